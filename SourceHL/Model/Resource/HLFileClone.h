@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Private copies of media files. A resource must never share its data with the user's own
+// file (a hard link would let a later edit of the original change the project), so a copy is
+// a reflink where the file system offers one and a byte copy otherwise. Every step is
+// checked; a failure removes what was made and says why.
+class HLFileClone
+{
+public:
+    // Copies the regular file source to target, which must not exist yet.
+    static bool cloneFile(const QString &source, const QString &target, QString *reason = nullptr);
+    // Copies the folder source with everything in it to target, which must not exist yet.
+    static bool cloneFolder(const QString &source, const QString &target, QString *reason = nullptr);
+    // A second name for a file the program owns (hard link), else a copy of it.
+    static bool linkOrClone(const QString &source, const QString &target, QString *reason = nullptr);
+};
