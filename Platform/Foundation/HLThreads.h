@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+
+// How many threads parallel work may use: the processors the process may run on (all of the
+// machine's, or those taskset leaves it), unless the environment variable HL_THREADS holds a
+// positive number, which stands in for it (to run the program, its tests and its benchmarks as
+// a machine with that many threads would). HL_THREADS is read once.
+namespace HLThreads {
+
+// HL_THREADS when it holds a positive number.
+std::optional<int> forced();
+// forced(), else the processors this process may run on; at least 1.
+int count();
+
+} // namespace HLThreads
