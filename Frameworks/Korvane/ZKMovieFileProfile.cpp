@@ -230,8 +230,8 @@ void snapVideoBitrate(ZKMovieFileProfile &p)
         p.pixelFormat = isPal(p.frameRate) ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_YUV411P;
         f.video_bitrate = 25000000;
     } else if (p.isDVD) {
-        // DVD players take up to 9.8 Mbit/s of video.
-        f.video_bitrate = std::clamp(f.video_bitrate, 500000, 9800000);
+        // The ceiling waits for the sound's rate (fitDVDMux).
+        f.video_bitrate = std::max(f.video_bitrate, 500000);
         p.gopSize = isPal(p.frameRate) ? 15 : 18;
     } else {
         f.video_bitrate = std::max(f.video_bitrate, 32000);
@@ -343,6 +343,17 @@ bool snapSound(ZKMovieFileProfile &p, const AVOutputFormat *muxer, const QString
     return true;
 }
 
+// A DVD's pictures get what is left of its mux rate once the sound and the packs' own
+// headers and navigation packs (about 2 %) are counted, and never more than DVD-Video
+// allows them; the encoder's peak is held there too, so the muxer never falls behind.
+void fitDVDMux(ZKMovieFileProfile &p)
+{
+    ZKFFMovieFileOutputFormat &f = p.format;
+    const int left = int(qint64(ZKMovieFileProfile::kDVDMuxRate) * 98 / 100) - f.audio_bitrate;
+    p.maxVideoBitrate = std::min(ZKMovieFileProfile::kDVDVideoRate, left);
+    f.video_bitrate = std::min(f.video_bitrate, p.maxVideoBitrate);
+}
+
 } // namespace
 
 ZKMovieFileProfile ZKMovieFileProfile::of(const QString &path,
@@ -352,7 +363,7 @@ ZKMovieFileProfile ZKMovieFileProfile::of(const QString &path,
     p.format = format;
     const QString extension = QFileInfo(path).suffix().toLower();
     const AVOutputFormat *muxer = containerOf(p, extension);
-    if (muxer && (!p.takesVideo || snapVideo(p, muxer, extension)))
-        snapSound(p, muxer, extension);
+    if (muxer && (!p.takesVideo || snapVideo(p, muxer, extension)) && snapSound(p, muxer, extension) && p.isDVD)
+        fitDVDMux(p);
     return p;
 }

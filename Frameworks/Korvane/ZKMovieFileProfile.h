@@ -17,6 +17,11 @@ struct ZKMovieFileProfile
     // no known container or a codec does not fit it.
     static ZKMovieFileProfile of(const QString &path, const ZKFFMovieFileOutputFormat &format);
 
+    // A DVD program stream carries everything at this rate at most, in bit/s: its pictures
+    // alone may take kDVDVideoRate, but only what the sound and the packs' headers leave.
+    static constexpr int kDVDMuxRate = 10080000;
+    static constexpr int kDVDVideoRate = 9800000;
+
     bool isValid() const { return error.isEmpty(); }
 
     QString error;
@@ -33,5 +38,6 @@ struct ZKMovieFileProfile
     double displayAspect = 1.0;     // width / height of the shown picture
     int channels = 2;
     int gopSize = -1;               // -1: the encoder's own
+    int maxVideoBitrate = 0;        // the encoder's peak rate in bit/s (0: its own)
     ZKFFMovieFileOutputFormat format{}; // the settings after snapping
 };

@@ -61,7 +61,7 @@ bool ZKMovieFileWriter::open(const QString &path, const ZKMovieFileProfile &prof
     if (profile.isDVD) {
         // DVD sectors are 2048-byte packs; players read at most 10.08 Mbit/s.
         av_dict_set(&options, "packetsize", "2048", 0);
-        av_dict_set(&options, "muxrate", "10080000", 0);
+        av_dict_set_int(&options, "muxrate", ZKMovieFileProfile::kDVDMuxRate, 0);
     }
     code = avformat_write_header(m_format, &options);
     av_dict_free(&options);
@@ -100,7 +100,7 @@ bool ZKMovieFileWriter::openVideo(const ZKMovieFileProfile &profile)
         // the encoder closes groups only without its own scene-cut key pictures.
         m_video->flags |= AV_CODEC_FLAG_CLOSED_GOP;
         av_opt_set_int(m_video->priv_data, "sc_threshold", 1000000000, 0);
-        m_video->rc_max_rate = 9800000;
+        m_video->rc_max_rate = profile.maxVideoBitrate;
         m_video->rc_min_rate = 0;
         m_video->rc_buffer_size = 224 * 1024 * 8;
     }

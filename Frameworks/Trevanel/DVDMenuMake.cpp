@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -27,13 +28,32 @@ const QString letterboxPrefix = QStringLiteral("letterbox-");
 const QString letterboxOutput = QStringLiteral("menu-spumux-letterbox.mpg");
 
 // A layer picture of a 16:9 frame as a 4:3 set shows it letterboxed. Unsmoothed, so the
-// subpicture keeps its few colours.
-QImage letterboxed(const QImage &layer)
+// subpicture keeps its few colours. spumux numbers a stream's colours in the order it meets
+// them inside the buttons, and the player lights both streams with one colour table: so each
+// letterbox button holds its wide button's rows, first and last included, and the two streams
+// number their colours alike.
+QImage letterboxed(const QImage &layer, const std::vector<DVDFrameButton> &wide,
+                   const std::vector<DVDFrameButton> &letterbox)
 {
-    QImage result(layer.size(), QImage::Format_ARGB32);
+    QImage source = layer.convertToFormat(QImage::Format_ARGB32);
+    QImage result(source.size(), QImage::Format_ARGB32);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    painter.drawImage(QRect(0, layer.height() / 8, layer.width(), layer.height() * 3 / 4), layer);
+    painter.drawImage(QRect(0, source.height() / 8, source.width(), source.height() * 3 / 4), source);
+    painter.end();
+    for (size_t i = 0; i < wide.size() && i < letterbox.size(); ++i) {
+        const DVDFrameButton &from = wide[i];
+        const DVDFrameButton &to = letterbox[i];
+        const int x0 = std::max(from.x0, 0);
+        const int x1 = std::min(from.x1, source.width());
+        for (int y = std::max(to.y0, 0); y < std::min(to.y1, result.height()); ++y) {
+            const int row = from.y0 + int(qint64(y - to.y0) * (from.y1 - from.y0) / (to.y1 - to.y0));
+            if (x1 > x0 && row >= 0 && row < source.height())
+                std::copy(reinterpret_cast<const QRgb *>(source.constScanLine(row)) + x0,
+                          reinterpret_cast<const QRgb *>(source.constScanLine(row)) + x1,
+                          reinterpret_cast<QRgb *>(result.scanLine(y)) + x0);
+        }
+    }
     return result;
 }
 
@@ -133,6 +153,10 @@ bool DVDMenuMake::start(HLJobState &state)
                                                   {highlightFile, QStringLiteral("menu_highlight")},
                                                   {selectFile, QStringLiteral("menu_select")}};
     const bool wide = m_dvd->aspectType() == 1;
+    // The same buttons again where a 4:3 set shows them, as stream 1.
+    std::vector<DVDFrameButton> letterbox;
+    for (const DVDFrameButton &b : buttons)
+        letterbox.push_back(DVDMenuGeometry::letterboxButton(b, int(m_dvd->dvdVideoSize().height())));
     const QString output = work.filePath(spumuxOutput);
     const QString letterboxMenu = work.filePath(letterboxOutput);
     // The scratch files go whatever happens; only the menu file stays.
@@ -148,17 +172,13 @@ bool DVDMenuMake::start(HLJobState &state)
     for (const auto &[file, name] : layers) {
         const QImage layer = m_generator->layerImage(name);
         if (!layer.save(work.filePath(file), "PNG")
-            || (wide && !letterboxed(layer).save(work.filePath(letterboxPrefix + file), "PNG")))
+            || (wide && !letterboxed(layer, buttons, letterbox).save(work.filePath(letterboxPrefix + file), "PNG")))
             return p_fail(QStringLiteral("Cannot write %1").arg(work.filePath(file)));
     }
     if (!p_spumux(state, spumuxDescription(buttons, QString()), 0, m_video, output))
         return false;
     QString made = output;
     if (wide) {
-        // The same buttons again where a 4:3 set shows them, as stream 1.
-        std::vector<DVDFrameButton> letterbox;
-        for (const DVDFrameButton &b : buttons)
-            letterbox.push_back(DVDMenuGeometry::letterboxButton(b, int(m_dvd->dvdVideoSize().height())));
         if (!p_spumux(state, spumuxDescription(letterbox, letterboxPrefix), 1, output, letterboxMenu))
             return false;
         made = letterboxMenu;

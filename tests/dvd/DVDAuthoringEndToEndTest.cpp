@@ -98,6 +98,15 @@ TEST_P(DVDDiscCases, FolderReadsBackAsDescribed)
         } else {
             EXPECT_EQ(summary.buttonGroups, 1);
         }
+        // Each stream's picture lights its button, highlighted and pressed: the pixel values
+        // it draws there are the ones the button colours give a contrast.
+        ASSERT_EQ(summary.buttonLights.size(), size_t(summary.buttonGroups));
+        for (int g = 0; g < summary.buttonGroups; ++g) {
+            const auto &light = summary.buttonLights[size_t(g)];
+            EXPECT_EQ(light.stream, g) << "group " << g;
+            EXPECT_GT(light.highlightContrast, 0) << "stream " << light.stream;
+            EXPECT_GT(light.selectContrast, 0) << "stream " << light.stream;
+        }
         ASSERT_EQ(summary.buttons.size(), 2u);
         EXPECT_EQ(summary.buttons[0].title, 1);
         EXPECT_EQ(summary.buttons[0].chapter, 1);

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -65,6 +67,145 @@ QColor entryColor(quint32 coli, const pgc_t &pgc)
     return colorOf(pgc.palette[index], contrast);
 }
 
+// A decoded subpicture: its display area and each pixel's 2-bit value.
+struct Subpicture
+{
+    int x0 = 0;
+    int y0 = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<quint8> pixels;
+
+    // The value at a frame position, or -1 outside the display area.
+    int at(int x, int y) const
+    {
+        if (x < x0 || y < y0 || x >= x0 + width || y >= y0 + height)
+            return -1;
+        return pixels[size_t((y - y0) * width + (x - x0))];
+    }
+};
+
+// A subpicture unit: its size, the offset of its control sequences, the run-length coded
+// fields, then the control sequences. Only the first sequence is read: it places the picture.
+std::optional<Subpicture> decodeSubpicture(const QByteArray &unit)
+{
+    const auto byte = [&unit](int i) { return i >= 0 && i < unit.size() ? int(quint8(unit[i])) : 0; };
+    if (unit.size() < 4)
+        return std::nullopt;
+    Subpicture picture;
+    int fieldStart[2] = {-1, -1};
+    bool placed = false;
+    int p = (byte(2) << 8 | byte(3)) + 4; // past the sequence's delay and next offset
+    for (bool more = true; more;) {
+        if (p >= unit.size())
+            return std::nullopt;
+        switch (byte(p++)) {
+        case 0x00: // forced start
+        case 0x01: // start
+        case 0x02: // stop
+            break;
+        case 0x03: // colours
+        case 0x04: // contrasts
+            p += 2;
+            break;
+        case 0x05: { // display area: x0, x1, y0, y1 in 12 bits each
+            picture.x0 = byte(p) << 4 | byte(p + 1) >> 4;
+            picture.width = ((byte(p + 1) & 0x0f) << 8 | byte(p + 2)) - picture.x0 + 1;
+            picture.y0 = byte(p + 3) << 4 | byte(p + 4) >> 4;
+            picture.height = ((byte(p + 4) & 0x0f) << 8 | byte(p + 5)) - picture.y0 + 1;
+            placed = true;
+            p += 6;
+            break;
+        }
+        case 0x06: // where the top and bottom fields start
+            fieldStart[0] = byte(p) << 8 | byte(p + 1);
+            fieldStart[1] = byte(p + 2) << 8 | byte(p + 3);
+            p += 4;
+            break;
+        case 0xff:
+            more = false;
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    if (!placed || fieldStart[0] < 0 || picture.width <= 0 || picture.height <= 0)
+        return std::nullopt;
+    picture.pixels.assign(size_t(picture.width) * size_t(picture.height), 0);
+    int nibble[2] = {fieldStart[0] * 2, fieldStart[1] * 2};
+    for (int y = 0; y < picture.height; ++y) {
+        int &n = nibble[y & 1];
+        const auto next = [&] {
+            const int value = byte(n / 2);
+            return (n++ % 2 == 0) ? value >> 4 : value & 0x0f;
+        };
+        for (int x = 0; x < picture.width;) {
+            // A run is 1 to 4 nibbles: the count's leading zero bits say how many.
+            int code = next();
+            for (int limit = 0x04; code < limit && limit <= 0x40; limit <<= 2)
+                code = code << 4 | next();
+            const int count = code >> 2 == 0 ? picture.width - x : std::min(code >> 2, picture.width - x);
+            std::fill_n(picture.pixels.begin() + (y * picture.width + x), count, quint8(code & 3));
+            x += count;
+        }
+        n += n % 2; // each line starts on a byte
+    }
+    return picture;
+}
+
+// The first whole subpicture unit of each stream (0 to 31) in a menu's VOB.
+std::map<int, QByteArray> subpictureUnits(dvd_file_t *file)
+{
+    std::map<int, QByteArray> units;
+    std::map<int, QByteArray> partial;
+    unsigned char block[DVD_VIDEO_LB_LEN];
+    const ssize_t sectors = DVDFileSize(file);
+    for (ssize_t sector = 0; sector < sectors; ++sector) {
+        if (DVDReadBlocks(file, int(sector), 1, block) != 1)
+            break;
+        // The packets after the pack header; private stream 1 carries subpictures as 0x20 + n.
+        int p = 14 + (block[13] & 7);
+        while (p + 9 <= DVD_VIDEO_LB_LEN && block[p] == 0 && block[p + 1] == 0 && block[p + 2] == 1) {
+            const int end = std::min(p + 6 + (block[p + 4] << 8 | block[p + 5]), DVD_VIDEO_LB_LEN);
+            const int payload = p + 9 + block[p + 8];
+            if (block[p + 3] == 0xbd && payload < end && (block[payload] & 0xe0) == 0x20) {
+                const int stream = block[payload] & 0x1f;
+                if (!units.count(stream)) {
+                    QByteArray &unit = partial[stream];
+                    unit.append(reinterpret_cast<const char *>(block + payload + 1), end - payload - 1);
+                    const int size = unit.size() >= 2 ? (quint8(unit[0]) << 8 | quint8(unit[1])) : 0;
+                    if (size > 0 && unit.size() >= size)
+                        units[stream] = unit.left(size);
+                }
+            }
+            p = end;
+        }
+    }
+    return units;
+}
+
+// The subpicture stream a button group's display type shows, from the program chain's
+// control word: 4:3 in bits 24-28, wide in 16-20, letterbox in 8-12, pan-scan in 0-4.
+int streamOfGroup(int displayType, quint32 control)
+{
+    const int shift = (displayType & 1) ? 16 : (displayType & 2) ? 8 : (displayType & 4) ? 0 : 24;
+    return int((control >> shift) & 0x1f);
+}
+
+// The highest contrast a colour entry gives the pixel values under a button.
+int lightUnder(const btni_t &button, const Subpicture &picture, quint32 coli)
+{
+    int contrast = 0;
+    for (int y = int(button.y_start); y <= int(button.y_end); ++y) {
+        for (int x = int(button.x_start); x <= int(button.x_end); ++x) {
+            const int value = picture.at(x, y);
+            if (value >= 0)
+                contrast = std::max(contrast, int((coli >> (4 * value)) & 0x0f));
+        }
+    }
+    return contrast;
+}
+
 void readMenu(dvd_reader_t *dvd, ifo_handle_t *vts, DVDReadSummary &summary)
 {
     if (!vts->pgci_ut || vts->pgci_ut->nr_of_lus == 0)
@@ -79,6 +220,7 @@ void readMenu(dvd_reader_t *dvd, ifo_handle_t *vts, DVDReadSummary &summary)
     dvd_file_t *file = DVDOpenFile(dvd, 1, DVD_READ_MENU_VOBS);
     if (!file)
         return;
+    const std::map<int, QByteArray> units = subpictureUnits(file);
     unsigned char block[DVD_VIDEO_LB_LEN];
     for (int sector = 0; sector < 64; ++sector) {
         if (DVDReadBlocks(file, sector, 1, block) != 1)
@@ -100,6 +242,21 @@ void readMenu(dvd_reader_t *dvd, ifo_handle_t *vts, DVDReadSummary &summary)
         const int group = std::max(1, int(pci.hli.btnit[0].btn_coln)) - 1;
         summary.highlightColor = entryColor(pci.hli.btn_colit.btn_coli[group][0], *pgc);
         summary.selectColor = entryColor(pci.hli.btn_colit.btn_coli[group][1], *pgc);
+        const int groupTypes[] = {int(pci.hli.hl_gi.btngr1_dsp_ty), int(pci.hli.hl_gi.btngr2_dsp_ty),
+                                  int(pci.hli.hl_gi.btngr3_dsp_ty)};
+        for (int g = 0; g < std::min(summary.buttonGroups, 3); ++g) {
+            DVDReadSummary::ButtonLight light;
+            light.stream = streamOfGroup(groupTypes[g], pgc->subp_control[0]);
+            const btni_t &button = pci.hli.btnit[g * (36 / summary.buttonGroups)];
+            const auto unit = units.find(light.stream);
+            const auto picture = unit == units.end() ? std::nullopt : decodeSubpicture(unit->second);
+            if (picture && button.btn_coln > 0) {
+                const auto &colors = pci.hli.btn_colit.btn_coli[button.btn_coln - 1];
+                light.highlightContrast = lightUnder(button, *picture, colors[0]);
+                light.selectContrast = lightUnder(button, *picture, colors[1]);
+            }
+            summary.buttonLights.push_back(light);
+        }
         break;
     }
     DVDCloseFile(file);

@@ -29,6 +29,16 @@ struct DVDReadSummary
     // (0x80000000 and the stream number each display mode shows).
     quint32 menuSubpictureControl = 0;
     int buttonGroups = 0;            // of the first menu's navigation pack
+    // Per button group of that pack: the subpicture stream its display mode shows, and the
+    // highest contrast (0..15) that the group's first button lights, highlighted and pressed,
+    // over the pixels that stream's picture draws under the button.
+    struct ButtonLight
+    {
+        int stream = -1;
+        int highlightContrast = 0;
+        int selectContrast = 0;
+    };
+    std::vector<ButtonLight> buttonLights;
     int pictureWidth = 0;            // of the first title set
     int pictureHeight = 0;
     double frameRate = 0;            // of the first title's cells: 25 or 29.97

@@ -335,6 +335,119 @@ TEST(ZKVideoConverterTest, SnapsRefusedSettings)
     }
 }
 
+// A DVD muxes pictures and sound at 10.08 Mbit/s at most. Its pictures get what the 448 kbit/s
+// sound and the packs' headers (about 2 %) leave: 9.4304 Mbit/s, under the 9.8 DVD-Video allows
+// video alone, which beside the sound would overrun the mux. Asked for more, the profile uses
+// the ceiling and says so, as the mean rate and as the encoder's peak.
+TEST(ZKVideoConverterTest, DVDVideoGetsWhatTheMuxLeaves)
+{
+    const int ceiling = 9430400;
+    const struct
+    {
+        int asked;
+        int used;
+    } cases[] = {{12000000, ceiling}, {9800000, ceiling}, {ceiling, ceiling}, {6000000, 6000000}, {100000, 500000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.asked);
+        ZKFFMovieFileOutputFormat f = formatOf("mpeg2", "ac3", 720, 576);
+        f.video_bitrate = c.asked;
+        ZKVideoConverter converter;
+        converter.setPath(QStringLiteral("/tmp/a.dvd"));
+        converter.setMovieOutputFormat(f);
+        converter.updateConverterContent();
+        const ZKFFMovieFileOutputFormat used = converter.usedOutputFormat();
+        EXPECT_EQ(used.video_bitrate, c.used);
+        EXPECT_EQ(used.audio_bitrate, 448000);
+        const ZKMovieFileProfile profile = ZKMovieFileProfile::of(QStringLiteral("/tmp/a.dvd"), f);
+        ASSERT_TRUE(profile.isValid()) << profile.error.toStdString();
+        EXPECT_EQ(profile.maxVideoBitrate, ceiling);
+    }
+}
+
+namespace {
+
+// Pictures busy enough to fill any DVD rate: a gradient under noise that changes every frame.
+class BusySource : public ToneSource
+{
+public:
+    using ToneSource::ToneSource;
+    void decodeImageAtTime(qint64 time, const FrameAction &action, bool) override
+    {
+        QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
+        quint32 seed = quint32(time / 1000) * 2654435761u + 1;
+        for (int y = 0; y < image.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                seed ^= seed << 13;
+                seed ^= seed >> 17;
+                seed ^= seed << 5;
+                const int noise = int(seed % 51) - 25;
+                row[x] = qRgb(std::clamp(x * 255 / image.width() + noise, 0, 255),
+                              std::clamp(y * 255 / image.height() + noise, 0, 255), std::clamp(128 + noise, 0, 255));
+            }
+        }
+        action(std::make_shared<ZKMovieImage>(image, time));
+    }
+};
+
+// A 33-bit time stamp of a PES header or a pack's clock reference, in 90 kHz ticks.
+qint64 stampOf(const uchar *b)
+{
+    return qint64((b[0] >> 1) & 7) << 30 | qint64(b[1]) << 22 | qint64(b[2] >> 1) << 15 | qint64(b[3]) << 7 | b[4] >> 1;
+}
+
+// The stream packets of an MPEG program stream that arrive after their decoding time: the pack
+// carrying them has a system clock reference later than their DTS (or PTS when alone).
+int latePackets(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = file.readAll();
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    int late = 0;
+    for (qsizetype pack = 0; pack + 2048 <= data.size(); pack += 2048) {
+        const uchar *b = bytes + pack;
+        if (b[0] != 0 || b[1] != 0 || b[2] != 1 || b[3] != 0xba)
+            continue;
+        const qint64 scr = qint64((b[4] >> 3) & 7) << 30 | qint64(b[4] & 3) << 28 | qint64(b[5]) << 20
+                           | qint64(b[6] >> 3) << 15 | qint64(b[6] & 3) << 13 | qint64(b[7]) << 5 | b[8] >> 3;
+        for (int p = 14 + (b[13] & 7); p + 19 <= 2048 && b[p] == 0 && b[p + 1] == 0 && b[p + 2] == 1;
+             p += 6 + (b[p + 4] << 8 | b[p + 5])) {
+            const int id = b[p + 3];
+            const bool media = id == 0xbd || (id & 0xe0) == 0xc0 || (id & 0xf0) == 0xe0;
+            if (!media || !(b[p + 7] & 0x80))
+                continue;
+            const qint64 decode = stampOf(b + p + ((b[p + 7] & 0x40) ? 14 : 9));
+            late += scr > decode ? 1 : 0;
+        }
+    }
+    return late;
+}
+
+} // namespace
+
+// Busy pictures asked at more than a DVD takes: every packet reaches the player before it is
+// due, at the 10.08 Mbit/s the disc is read at (9.8 Mbit/s of pictures beside the sound came
+// up to a quarter of a second late).
+TEST(ZKVideoConverterTest, BusyDVDFileFitsItsMuxRate)
+{
+    TestFolder folder;
+    const QString path = folder.file("title0.dvd");
+    auto source = std::make_shared<BusySource>(8 * tb, Qt::black);
+    source->m_size = QSize(720, 576);
+    ZKFFMovieFileOutputFormat f = formatOf("mpeg2", "ac3", 720, 576);
+    f.video_bitrate = 12000000;
+    ZKVideoConverter converter;
+    converter.setMovies({segmentOf(source)});
+    converter.setMovieOutputFormat(f);
+    converter.setPath(path);
+    runToEnd(converter);
+    ASSERT_EQ(converter.errorString(), QString());
+    EXPECT_EQ(latePackets(path), 0);
+    EXPECT_GT(QFileInfo(path).size() * 8 / 8.0, 9.0e6); // the pictures did fill what they were given
+}
+
 // One short movie for every container and codec choice of the export window.
 TEST(ZKVideoConverterTest, WritesEveryOfferedContainerAndCodec)
 {

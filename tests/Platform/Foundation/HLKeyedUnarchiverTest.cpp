@@ -321,6 +321,8 @@ TEST_F(HLKeyedUnarchiverTest, damagedValuesInsideTheArchiveAreReported)
          "kNSCodingList[1].kNSCodingCount: missing"},
         {"colour component above one", topWith("kNSCodingColor", colorOf(1.5)),
          [](HLKeyedUnarchiver &c) { c.decodeColor("kNSCodingColor"); }, "colour component out of range"},
+        {"colour component below zero", topWith("kNSCodingColor", colorOf(-0.25)),
+         [](HLKeyedUnarchiver &c) { c.decodeColor("kNSCodingColor"); }, "colour component out of range"},
         {"colour component NaN", topWith("kNSCodingColor", colorOf(std::numeric_limits<double>::quiet_NaN())),
          [](HLKeyedUnarchiver &c) { c.decodeColor("kNSCodingColor"); }, "colour component out of range"},
         {"picture that is not PNG", topWith("kNSCodingThumb", plist_new_data("GIF89a", 6)),

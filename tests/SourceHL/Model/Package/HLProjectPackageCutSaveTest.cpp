@@ -1,5 +1,6 @@
 #include "PackageTestSupport.h"
 
+#include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
@@ -78,8 +79,12 @@ TEST_F(CutSave, TheNextOpenClearsCutSavesAndKeepsANewerCompleteOne)
     const QString building = HLPackageFiles::makeFolderBeside(package, "saving");
     const HLPackageFiles::FolderLock held(building);
     ASSERT_TRUE(held.locked());
-    // An old complete one (an old package put aside whose removal was cut short).
-    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), out.file("old.qlbyprj")));
+    // An old complete one (an old package put aside whose removal was cut short), holding an
+    // earlier state of the project, so that which one is kept shows.
+    HLProjectContents earlier = HLProjectContents::fromArchivedData(project.archivedData());
+    earlier.sizer->setSzRender(earlier.sizer->szRender() / 2);
+    ASSERT_FALSE(SampleProject::sameProject(earlier, project));
+    ASSERT_NO_THROW(HLProjectPackage::write(earlier.archivedData(), out.file("old.qlbyprj")));
     setDataTime(out.file("old.qlbyprj"), QDateTime::currentDateTime().addSecs(-7200));
     const QString old = HLPackageFiles::makeFolderBeside(package, "saving");
     ASSERT_TRUE(QDir().rmdir(old) && QDir().rename(out.file("old.qlbyprj"), old));
@@ -89,6 +94,7 @@ TEST_F(CutSave, TheNextOpenClearsCutSavesAndKeepsANewerCompleteOne)
     EXPECT_EQ(leftovers(out.path()), QStringList{QFileInfo(building).fileName()});
     const QString recovered = out.file("Holiday (recovered).qlbyprj");
     EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(recovered), HLProjectPackage::read(package)));
+    EXPECT_FALSE(SampleProject::sameProject(HLProjectPackage::read(recovered), earlier));
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes.front().contains("Holiday (recovered)")) << notes.front().toStdString();
     EXPECT_EQ(treeOf(package), before);
