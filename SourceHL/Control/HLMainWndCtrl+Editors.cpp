@@ -7,10 +7,7 @@
 #include "SourceHL/Editors/HLTextEditVCtrl.h"
 #include "SourceHL/Model/Audioline/HLAudioItem.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
-#include "SourceHL/Model/Render/HLQuartzItem.h"
-#include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
-#include "SourceHL/View/HLQuartzPreviewView.h"
 
 #include <QPointer>
 
@@ -26,14 +23,10 @@ void HLMainWndCtrl::p_setupEditors()
         return HLTextEditVCtrl::Target{oTextline()->textItemOf(identifier), m_window->vDisplayBackView,
                                        oSizer()->renderRatio()};
     });
-    // The editor's tile shows the chosen template's name and picture; static text empties it.
+    // Static text names no template: its tile is emptied.
     m_vCtrlTextEdit->setUpSync(
-        [](HLQuartzPreviewView *tile, int kind, const std::optional<QString> &name) {
-            const auto pool = HLQuartzPool::quartzPoolOf(kind);
-            const auto item = pool && name ? pool->quartzOf(*name) : nullptr;
-            tile->setStrTitle(item ? item->strName() : QString());
-            tile->setImgStatic(item ? item->imgThumb() : QImage());
-            tile->update(QImage());
+        [this](HLQuartzPreviewView *tile, int kind, const std::optional<QString> &name) {
+            p_syncTemplateTile(tile, kind, name.value_or(QString()));
         },
         [this] { p_stopEditing(); });
 

@@ -42,17 +42,9 @@ void HLMainWndCtrl::p_setupTemplateWindows()
     const auto itemOf = [self](const QString &ssid) {
         return self ? self->oTimeline()->slideshowItemOf(ssid) : nullptr;
     };
-    // The editor's tile shows, and plays on hover, the chooser's tile of its template.
     const HLTemplatePopUp::SyncBlock sync = [self](HLQuartzPreviewView *tile, qint64 type, const QString &name) {
-        HLQuartzPreviewView *chooser = self ? self->m_vCtrlQuartzs->previewViewOf(type, name) : nullptr;
-        if (chooser) {
-            tile->syncContentWith(*chooser);
-            return;
-        }
-        tile->setStrTitle(QString());
-        tile->setImgStatic(QImage());
-        tile->setUpMouseEnter({}, {}, {});
-        tile->QWidget::update();
+        if (self)
+            self->p_syncTemplateTile(tile, type, name);
     };
     const auto end = [self] {
         if (self)
@@ -94,6 +86,19 @@ void HLMainWndCtrl::p_setupTemplateWindows()
                                    [self, info] { self->oTimeline()->applyTransitionInfoToAll(info); });
         });
     installEditor(HLEditorPane::Transition, m_vCtrlTransitionEdit.get());
+}
+
+void HLMainWndCtrl::p_syncTemplateTile(HLQuartzPreviewView *tile, qint64 type, const QString &name) const
+{
+    // An editor's tile shows, and plays on hover, the chooser's tile of its template.
+    if (HLQuartzPreviewView *chooser = m_vCtrlQuartzs->previewViewOf(type, name)) {
+        tile->syncContentWith(*chooser);
+        return;
+    }
+    tile->setStrTitle(QString());
+    tile->setImgStatic(QImage());
+    tile->setUpMouseEnter({}, {}, {});
+    tile->QWidget::update();
 }
 
 void HLMainWndCtrl::p_applyToAll(const QString &information, HLChange::Kinds kinds, bool valid,

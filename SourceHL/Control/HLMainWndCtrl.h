@@ -32,6 +32,7 @@ class HLMainWindow;
 class HLMediaImport;
 class HLPlayLoop;
 class HLProjectDocument;
+class HLQuartzPreviewView;
 class HLQuartzsPreviewVCtrl;
 class HLQuartzPool;
 class HLRenderSizer;
@@ -239,6 +240,8 @@ private:
     void p_setupLineScale();
     void p_setupWindows();
     void p_setupTemplateWindows();
+    // An editor's template tile takes the chooser's tile of that template, or is emptied.
+    void p_syncTemplateTile(HLQuartzPreviewView *tile, qint64 type, const QString &name) const;
     // The chosen item's template type and name (none for a static title or no item).
     std::pair<std::int64_t, QString> p_chosenTemplate() const;
     // The chooser follows the chosen item.

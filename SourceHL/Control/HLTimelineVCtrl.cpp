@@ -202,8 +202,8 @@ void HLTimelineVCtrl::updateUI()
         gone.append(view);
     for (auto *view : tileCellPool)
         gone.append(view);
-    m_aryChosenBkViews.removeIf([&](QWidget *view) { return gone.contains(view); });
-    m_aryChosenRIViews.removeIf([&](HLRenderItemView *view) { return gone.contains(view); });
+    const qsizetype lost = m_aryChosenBkViews.removeIf([&](QWidget *view) { return gone.contains(view); }) +
+                           m_aryChosenRIViews.removeIf([&](HLRenderItemView *view) { return gone.contains(view); });
     if (gone.contains(m_vChosenFirstBkView))
         m_vChosenFirstBkView = nullptr;
     if (gone.contains(m_vChosenFirstRIView))
@@ -212,6 +212,9 @@ void HLTimelineVCtrl::updateUI()
         view->hide();
         view->deleteLater(); // it may be the one whose event is being handled
     }
+    // Items removed elsewhere (the sorter) must not stay chosen where the tool bar reads it.
+    if (lost > 0)
+        p_timelineStatus();
 }
 
 double HLTimelineVCtrl::p_layoutOn(double x, HLTimelineSlideshowBackView *row,

@@ -207,6 +207,7 @@ void HLAudioEditVCtrl::p_build()
     grid->addWidget(btnDone, row++, 0, 1, 4, Qt::AlignRight);
     base->adjustSize();
     base->setFixedHeight(base->sizeHint().height());
+    HLEditPaneLayout::passWheelsOverSliders(m_view);
 }
 
 void HLAudioEditVCtrl::p_typedTime(QLineEdit *field, const std::function<void(float seconds)> &apply)

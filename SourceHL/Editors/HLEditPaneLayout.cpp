@@ -2,13 +2,42 @@
 
 #include "widgets/HLViewHelper.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// Hands the wheel of a slider without focus to the nearest scroll view around it.
+class HLSliderWheelPass : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *slider = qobject_cast<QSlider *>(watched);
+        if (event->type() != QEvent::Wheel || !slider || slider->hasFocus())
+            return QObject::eventFilter(watched, event);
+        for (QWidget *up = slider->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+                QCoreApplication::sendEvent(area->viewport(), event);
+                return true;
+            }
+        }
+        event->ignore(); // no scroll view: the wheel goes on to the slider's parents
+        return true;
+    }
+};
+
+} // namespace
 
 HLEditPaneLayout::HLEditPaneLayout(QWidget *parent)
     : QObject(parent)
@@ -48,6 +77,13 @@ bool HLEditPaneLayout::eventFilter(QObject *watched, QEvent *event)
     if ((event->type() == QEvent::Resize && watched == m_vBase) || hlIsViewportResize(m_sclEdit, watched, event))
         updateFrames();
     return QObject::eventFilter(watched, event);
+}
+
+void HLEditPaneLayout::passWheelsOverSliders(QWidget *pane)
+{
+    auto *pass = new HLSliderWheelPass(pane);
+    for (QSlider *slider : pane->findChildren<QSlider *>())
+        slider->installEventFilter(pass);
 }
 
 void HLEditPaneLayout::updateFrames()

@@ -20,6 +20,10 @@ public:
     // and holds a grid with the panes' margins, for panes laid out in one grid.
     static HLEditPaneLayout *withGrid(QWidget *view, int panelWidth, QGridLayout *&grid);
 
+    // Every slider of pane leaves a wheel to the scroll view around it unless it has focus, so
+    // that a wheel over the pane scrolls it; call once the pane's sliders are made.
+    static void passWheelsOverSliders(QWidget *pane);
+
     QScrollArea *sclEdit() const { return m_sclEdit; }
     QWidget *vBack() const { return m_vBack; }
     QWidget *vBase() const { return m_vBase; }

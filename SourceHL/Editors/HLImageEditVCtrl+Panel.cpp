@@ -201,6 +201,7 @@ void HLImageEditVCtrl::p_makePanel()
     base->setFixedWidth(kPanelWidth);
     base->setFixedHeight(column->sizeHint().height());
     m_layout->updateFrames();
+    HLEditPaneLayout::passWheelsOverSliders(m_view);
 }
 
 void HLImageEditVCtrl::p_makeDisplay()

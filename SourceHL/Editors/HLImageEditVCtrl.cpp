@@ -36,6 +36,16 @@ QRect qtRectOf(const Rect &r, int parentHeight)
     return QRectF(r.x, parentHeight - r.y - r.height, r.width, r.height).toAlignedRect();
 }
 
+// Sides before places: the record keeps a place inside the picture by the side it holds, so a
+// place set first would be held back by the old side.
+void storeCrop(HLRenderEditCrop &crop, const HLImageEditGeometry::CropRatios &ratios)
+{
+    crop.setDRatioW(ratios.w);
+    crop.setDRatioH(ratios.h);
+    crop.setDRatioX(ratios.x);
+    crop.setDRatioY(ratios.y);
+}
+
 } // namespace
 
 HLImageEditVCtrl::HLImageEditVCtrl()
@@ -239,12 +249,7 @@ void HLImageEditVCtrl::p_syncCropRatio()
     const HLImageEditGeometry::CropRatios now{crop->dRatioX(), crop->dRatioY(), crop->dRatioW(), crop->dRatioH()};
     if (*ratios == now)
         return;
-    p_write(HLChange::Style, [&] {
-        crop->setDRatioX(ratios->x);
-        crop->setDRatioY(ratios->y);
-        crop->setDRatioW(ratios->w);
-        crop->setDRatioH(ratios->h);
-    });
+    p_write(HLChange::Style, [&] { storeCrop(*crop, *ratios); });
 }
 
 float HLImageEditVCtrl::p_nowSeconds() const
@@ -386,12 +391,8 @@ void HLImageEditVCtrl::p_typedCrop(bool width, float pixels)
         width ? crop->setDRatioW(float(pixels / side)) : crop->setDRatioH(float(pixels / side));
         p_updateImageCropFrame();
         const auto ratios = HLImageEditGeometry::cropRatiosOf(m_rctImageDisplay, vImageCrop->rctDisplayFrame());
-        if (ratios) {
-            crop->setDRatioX(ratios->x);
-            crop->setDRatioY(ratios->y);
-            crop->setDRatioW(ratios->w);
-            crop->setDRatioH(ratios->h);
-        }
+        if (ratios)
+            storeCrop(*crop, *ratios);
     });
     p_setupInterfaceCrop();
     vImageCropBack->update();

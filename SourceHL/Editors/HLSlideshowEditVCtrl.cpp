@@ -120,6 +120,7 @@ void HLSlideshowEditVCtrl::p_build()
         section->setFixedWidth(kPanelWidth - 24);
         sections->addWidget(section);
     }
+    HLEditPaneLayout::passWheelsOverSliders(m_view);
 }
 
 QWidget *HLSlideshowEditVCtrl::p_buildDuration()

@@ -1,6 +1,7 @@
 #include "SourceHL/Editors/HLTransitionEditVCtrl.h"
 
 #include "SourceHL/Editors/HLDurationControl.h"
+#include "SourceHL/Editors/HLEditPaneLayout.h"
 #include "SourceHL/Editors/HLUIEditBackView.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
@@ -66,6 +67,7 @@ HLTransitionEditVCtrl::HLTransitionEditVCtrl() : HLSlideshowItemPane(new HLUIEdi
             write();
         p_refreshDuration();
     });
+    HLEditPaneLayout::passWheelsOverSliders(m_view);
     m_quartz->setupChoose([this](const QString &name) { changeQuartzName(name); });
     connect(m_btnApplyToAllDuration, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllDuration);
     connect(m_btnApplyToAllInformation, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllInformation);

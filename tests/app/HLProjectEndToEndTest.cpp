@@ -13,6 +13,7 @@
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Control/HLTextlineVCtrl.h"
 #include "SourceHL/Control/HLTimelineVCtrl.h"
+#include "SourceHL/Editors/HLCropView.h"
 #include "SourceHL/Editors/HLImageEditVCtrl.h"
 #include "SourceHL/Editors/HLAudioEditVCtrl.h"
 #include "widgets/HLColorWell.h"
@@ -53,6 +54,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QRegularExpression>
@@ -428,6 +430,88 @@ TEST(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
             << kept.name().toStdString() << " cut " << cut.name().toStdString();
         EXPECT_LT(std::abs(c.red() - c.blue()), 20) << "grey";
     }
+}
+
+// A crop drawn in the photo editor by dragging its lower left handle in two moves, saved,
+// opened again and exported: the movie shows the rectangle drawn. The photo's left and bottom
+// quarters are red and green; the drag cuts both off.
+TEST(ProjectEndToEnd, ACropDrawnByItsHandleIsTheCropSavedAndExported)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-end-to-end-crop"));
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.window()));
+
+    TestFolder media;
+    TestFolder out;
+    QImage picture(320, 160, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, 80, 160, Qt::red);
+    QPainter(&picture).fillRect(0, 120, 320, 40, Qt::green);
+    const QString photo = media.file(QStringLiteral("Strips.png"));
+    ASSERT_TRUE(MediaFixtures::writeImage(photo, picture, "PNG"));
+    ctrl.mediaImport().p_addVideosAndImagesOutTo({photo}, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl.oTimeline()->resourceItems().size() == 1 && !ctrl.mediaImport().isImporting(); },
+                                kHangGuardMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, kHangGuardMs));
+    HLRenderItemView *cell = ctrl.vCtrlContentline()->vCtrlTimeline().arySlidItemViews().value(0);
+    ASSERT_TRUE(cell);
+    HLImageEditVCtrl &pane = *ctrl.vCtrlImageEdit();
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    QTest::mouseDClick(cell, Qt::LeftButton, {}, cell->rect().center());
+    ASSERT_TRUE(pane.isNowEditing());
+
+    // 35 % off the left and the bottom, dragged 3 points inside the corner, in two moves.
+    HLCropView *crop = pane.vImageCrop;
+    const HLCropGeometry::Rect d = pane.imageDisplayFrame();
+    const QPoint press = crop->mapToParent(QPoint(3, crop->height() - 3));
+    const QPoint travel(int(d.width * 0.35), -int(d.height * 0.35));
+    QTest::mousePress(crop, Qt::LeftButton, {}, crop->mapFromParent(press));
+    for (const QPoint to : {press + travel / 2, press + travel})
+        QTest::mouseMove(crop, crop->mapFromParent(to));
+    QTest::mouseRelease(crop, Qt::LeftButton, {}, crop->mapFromParent(press + travel));
+    QTest::mouseClick(pane.btnDone, Qt::LeftButton);
+    const auto record = [&ctrl] { return ctrl.oTimeline()->renderItemsOf(ctrl.oTimeline()->resourceHashIDs()).value(0)->oCrop(); };
+    const float x = record()->dRatioX(), y = record()->dRatioY(), w = record()->dRatioW(), h = record()->dRatioH();
+    EXPECT_NEAR(x, travel.x() / d.width, 1e-5);
+    EXPECT_NEAR(y, -travel.y() / d.height, 1e-5);
+    EXPECT_NEAR(x + w, 1.0, 1e-5) << "the right edge stays";
+    EXPECT_NEAR(y + h, 1.0, 1e-5) << "the top edge stays";
+
+    const QString package = out.file(QStringLiteral("Cropped.qlbyprj"));
+    {
+        QSignalSpy saved(&ctrl.document(), &HLProjectDocument::saveFinished);
+        ctrl.document().p_saveProjectTo(package);
+        ASSERT_TRUE(saved.wait(kHangGuardMs));
+        ASSERT_TRUE(saved.first().first().toBool());
+    }
+    {
+        QSignalSpy opened(&ctrl.document(), &HLProjectDocument::openFinished);
+        ctrl.document().p_openProjectFrom(package);
+        ASSERT_TRUE(opened.wait(kHangGuardMs));
+        ASSERT_TRUE(opened.first().first().toBool());
+    }
+    EXPECT_EQ(record()->dRatioX(), x);
+    EXPECT_EQ(record()->dRatioY(), y);
+    EXPECT_EQ(record()->dRatioW(), w);
+    EXPECT_EQ(record()->dRatioH(), h);
+
+    const QString movie = exportMovie(delegate, out.file(QStringLiteral("Cropped")));
+    ASSERT_FALSE(movie.isEmpty());
+    const QImage frame = frameOfMovie(movie, 1.0, out.file(QStringLiteral("frame.png")));
+    ASSERT_FALSE(frame.isNull());
+    int red = 0, green = 0, blue = 0;
+    for (int row = 0; row < frame.height(); row += 2)
+        for (int col = 0; col < frame.width(); col += 2) {
+            const QColor c = frame.pixelColor(col, row);
+            red += near(c, Qt::red, 80);
+            green += near(c, Qt::green, 80);
+            blue += near(c, Qt::blue, 80);
+        }
+    EXPECT_EQ(red, 0) << "the left quarter is cut off";
+    EXPECT_EQ(green, 0) << "the bottom quarter is cut off";
+    EXPECT_GT(blue, frame.width() * frame.height() / 40) << "the kept part shows";
 }
 
 } // namespace

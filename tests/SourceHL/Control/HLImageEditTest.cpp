@@ -4,8 +4,10 @@
 #include "Frameworks/Korvane/ZKFFMovie.h"
 #include "Frameworks/Korvane/ZKTime.h"
 #include "SourceHL/Common/HLEditGate.h"
+#include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Editors/HLCropView.h"
+#include "SourceHL/Editors/HLImageEditGeometry.h"
 #include "SourceHL/Editors/HLImageEditVCtrl.h"
 #include "SourceHL/Editors/HLTrimlineVCtrl.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -197,6 +200,84 @@ TEST_F(HLImageEditTest, PhotoIsCroppedTurnedFlippedAndColouredThroughItsControls
     EXPECT_FALSE(pane().isNowEditing());
     EXPECT_GT(item->iDirtyGeneration(), before);
     EXPECT_EQ(pane().vDisplay->parentWidget(), nullptr) << "the display left the preview area";
+}
+
+// Every handle of the crop rectangle dragged inwards in two moves, each on its own photo: the
+// record holds the rectangle drawn, as the view shows it, and so does the project saved and
+// opened again.
+TEST_F(HLImageEditTest, EachHandleDraggedInStepsIsTheCropRecordedAndSaved)
+{
+    using Rect = HLCropGeometry::Rect;
+    struct Case
+    {
+        const char *what;
+        double fx, fy;    // the press, as fractions of the crop view (y-up), on its grab band
+        double left, bottom, right, top; // how far each edge goes in, in points
+    };
+    const Case cases[] = {
+        {"lower left", 0, 0, 100, 60, 0, 0},   {"upper left", 0, 1, 100, 0, 0, 60},
+        {"upper right", 1, 1, 0, 0, 100, 60},  {"lower right", 1, 0, 0, 60, 100, 0},
+        {"left edge", 0, 0.5, 100, 0, 0, 0},   {"right edge", 1, 0.5, 0, 0, 100, 0},
+        {"top edge", 0.5, 1, 0, 0, 0, 60},     {"bottom edge", 0.5, 0, 0, 60, 0, 0},
+    };
+    constexpr int kCases = int(std::size(cases));
+    addItems({kCases});
+    const QStringList photos = hashes().value(0);
+    ASSERT_EQ(photos.size(), kCases);
+    const auto items = ctrl().oTimeline()->renderItemsOf(photos);
+    QList<HLImageEditGeometry::CropRatios> drawn;
+    for (int i = 0; i < kCases; ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.what);
+        if (ctrl().bIsEditing())
+            QTest::mouseClick(pane().btnDone, Qt::LeftButton);
+        open(i);
+        ASSERT_EQ(pane().oItem(), items[i]);
+        HLCropView *crop = pane().vImageCrop;
+        const Rect d = pane().imageDisplayFrame();
+        ASSERT_EQ(crop->rctDisplayFrame(), d) << "uncropped";
+        // 3 points inside the view from the grabbed side: the edge follows the pointer exactly.
+        const auto inside = [](double f, double side) { return f == 0 ? 3 : f == 1 ? side - 3 : side / 2 + 1; };
+        const QPoint press = crop->mapToParent(
+            QPoint(int(inside(c.fx, crop->width())), crop->height() - int(inside(c.fy, crop->height()))));
+        const QPoint travel(int(c.left - c.right), int(c.top - c.bottom)); // y-down
+        QTest::mousePress(crop, Qt::LeftButton, {}, crop->mapFromParent(press));
+        for (const QPoint to : {press + travel / 2, press + travel}) // the view moves under the pointer
+            QTest::mouseMove(crop, crop->mapFromParent(to));
+        QTest::mouseRelease(crop, Qt::LeftButton, {}, crop->mapFromParent(press + travel));
+        const Rect expected{d.x + c.left, d.y + c.bottom, d.width - c.left - c.right, d.height - c.bottom - c.top};
+        EXPECT_EQ(crop->rctDisplayFrame(), expected);
+        const auto want = *HLImageEditGeometry::cropRatiosOf(d, expected);
+        const auto &record = *items[i]->oCrop();
+        EXPECT_NEAR(record.dRatioX(), want.x, 1e-6);
+        EXPECT_NEAR(record.dRatioY(), want.y, 1e-6);
+        EXPECT_NEAR(record.dRatioW(), want.w, 1e-6);
+        EXPECT_NEAR(record.dRatioH(), want.h, 1e-6);
+        drawn.append({record.dRatioX(), record.dRatioY(), record.dRatioW(), record.dRatioH()});
+    }
+    QTest::mouseClick(pane().btnDone, Qt::LeftButton);
+
+    const QString package = folder.file(QStringLiteral("Cropped.qlbyprj"));
+    {
+        QSignalSpy saved(&ctrl().document(), &HLProjectDocument::saveFinished);
+        ctrl().document().p_saveProjectTo(package);
+        ASSERT_TRUE(saved.wait(60000));
+        ASSERT_TRUE(saved.first().first().toBool());
+    }
+    {
+        QSignalSpy opened(&ctrl().document(), &HLProjectDocument::openFinished);
+        ctrl().document().p_openProjectFrom(package);
+        ASSERT_TRUE(opened.wait(60000));
+        ASSERT_TRUE(opened.first().first().toBool());
+    }
+    const auto reopened = ctrl().oTimeline()->renderItemsOf(ctrl().oTimeline()->resourceHashIDs());
+    ASSERT_EQ(reopened.size(), kCases);
+    for (int i = 0; i < kCases; ++i) {
+        const auto &record = *reopened[i]->oCrop();
+        EXPECT_EQ((HLImageEditGeometry::CropRatios{record.dRatioX(), record.dRatioY(), record.dRatioW(), record.dRatioH()}),
+                  drawn[i])
+            << cases[i].what;
+    }
 }
 
 TEST_F(HLImageEditTest, CropSyncWaitsForALaidOutDisplay)

@@ -10,6 +10,9 @@
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLTextlineVCtrl.h"
 #include "SourceHL/Editors/HLAudioEditVCtrl.h"
+#include "SourceHL/Editors/HLImageEditVCtrl.h"
+#include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
+#include "SourceHL/Editors/HLTransitionEditVCtrl.h"
 #include "widgets/HLColorWell.h"
 #include "SourceHL/Editors/HLTextEditVCtrl.h"
 #include "SourceHL/Model/Audioline/HLAudioEdit.h"
@@ -18,6 +21,8 @@
 #include "SourceHL/Model/Textline/HLTextEdit.h"
 #include "SourceHL/Model/Textline/HLTextItem.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
+#include "SourceHL/Model/Timeline/HLSlideshowItem.h"
+#include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "SourceHL/View/HLAudioItemView.h"
 #include "SourceHL/View/HLTextDisplayView.h"
 #include "SourceHL/View/HLTextItemView.h"
@@ -30,10 +35,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +279,88 @@ TEST_F(HLItemEditorsTest, AMusicClipIsTrimmedFadedAndSetLouderThroughItsPane)
     EXPECT_FLOAT_EQ(clip->dPlayMin(), 0.0f);
     EXPECT_FLOAT_EQ(clip->dPlayMax(), 4.0f);
     EXPECT_TRUE(ctrl->window()->isWindowModified());
+}
+
+// In all five panes a wheel over a slider that has no focus scrolls the pane, which may be
+// taller than its place, and leaves the value alone; a slider with focus takes the wheel.
+TEST_F(HLItemEditorsTest, AWheelOverASliderWithoutFocusScrollsThePane)
+{
+    QTest::mouseClick(ctrl->window()->btnAddText, Qt::LeftButton);
+    QSignalSpy finished(&ctrl->audioImport(), &HLAudioImport::finished);
+    ctrl->audioImport().p_addAudios({tone}, [](HLAudiolineItem &line, const auto &items) { line.add(items); });
+    ASSERT_TRUE(finished.wait(kHangGuardMs));
+    ctrl->window()->resize(ctrl->window()->minimumSize());
+    const QString ssid = ctrl->oTimeline()->aryItems().value(0)->strSSID();
+    struct Case
+    {
+        const char *what;
+        HLContentChoice choice;
+        QWidget *view;
+        bool scrolls; // the pane lies in a scroll view
+    };
+    HLContentChoice slideshow, transition, photo, title, music;
+    slideshow.strSSSID = ssid;
+    transition.strTSSID = ssid;
+    photo.strRDID = ctrl->oTimeline()->resourceHashIDs().value(0);
+    title.strTTID = ctrl->oTextline()->aryItems().value(0)->strTTID();
+    music.strAUID = ctrl->oAudioline()->aryItems().at(0)->strAUID();
+    const Case cases[] = {
+        {"slideshow", slideshow, ctrl->vCtrlSlideshowEdit()->view(), true},
+        {"transition", transition, ctrl->vCtrlTransitionEdit()->view(), false},
+        {"photo", photo, ctrl->vCtrlImageEdit()->view(), true},
+        {"title", title, ctrl->vCtrlTextEdit()->view(), true},
+        {"music", music, ctrl->vCtrlAudioEdit()->view(), true},
+    };
+    const auto wheel = [](QSlider *slider, int steps) {
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &event);
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choice.bCanEdit = true;
+        ctrl->updateChoice(c.choice);
+        if (!ctrl->bIsEditing())
+            ctrl->p_startEditing();
+        ASSERT_TRUE(c.view->isVisible());
+        if (c.choice.strSSSID == ssid) { // the photo frame's sliders too
+            for (QCheckBox *on : {ctrl->vCtrlSlideshowEdit()->btnPhotoBorder(), ctrl->vCtrlSlideshowEdit()->btnPhotoBack()})
+                if (!on->isChecked())
+                    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        ctrl->window()->windowHandle()->requestActivate(); // focus is asked for below
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == ctrl->window(); }));
+        QScrollArea *area = c.view->findChild<QScrollArea *>();
+        ASSERT_EQ(area != nullptr, c.scrolls);
+        QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+        if (bar) {
+            ASSERT_GT(bar->maximum(), 0) << "the pane is taller than its place";
+        }
+        int sliders = 0;
+        for (QSlider *slider : c.view->findChildren<QSlider *>()) {
+            if (!slider->isVisibleTo(c.view) || !slider->isEnabled())
+                continue;
+            SCOPED_TRACE(testing::Message() << "slider " << ++sliders);
+            if (area)
+                area->ensureWidgetVisible(slider);
+            slider->clearFocus();
+            const int value = slider->value();
+            const int scrolled = bar ? bar->value() : 0;
+            const int steps = bar && scrolled == bar->maximum() ? 1 : -1; // up at the end, else down
+            wheel(slider, steps);
+            EXPECT_EQ(slider->value(), value);
+            if (bar) {
+                const int moved = bar->value() - scrolled;
+                EXPECT_TRUE(steps < 0 ? moved > 0 : moved < 0) << "scrolled by " << moved;
+            }
+            slider->setFocus();
+            ASSERT_TRUE(slider->hasFocus());
+            wheel(slider, value == slider->minimum() ? 1 : -1);
+            EXPECT_NE(slider->value(), value) << "a focused slider takes the wheel";
+        }
+        EXPECT_GT(sliders, 0);
+    }
 }
 
 } // namespace

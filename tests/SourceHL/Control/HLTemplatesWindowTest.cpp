@@ -8,6 +8,7 @@
 #include "SourceHL/Control/HLPlayLoop.h"
 #include "SourceHL/Editors/HLDurationControl.h"
 #include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
+#include "SourceHL/Editors/HLTextEditVCtrl.h"
 #include "SourceHL/Editors/HLTransitionEditVCtrl.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
 #include "SourceHL/Model/Textline/HLTextInfo.h"
@@ -37,6 +38,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -209,30 +212,55 @@ TEST_F(HLTemplatesWindowTest, ApplyChangesATransitionKeepingItsLengthAndATitlesT
 
 TEST_F(HLTemplatesWindowTest, TheEditorsTilesPlayTheChoosersPreviews)
 {
-    choose(item(0)->strSSID());
-    ctrl->p_startEditing();
-    HLSlideshowEditVCtrl &editor = *ctrl->vCtrlSlideshowEdit();
-    ASSERT_TRUE(editor.isNowEditing());
-    EXPECT_TRUE(editor.view()->isVisible());
-    EXPECT_FALSE(chooser().view()->isVisible());
-    HLQuartzPreviewView *tile = editor.quartz()->vQuartzPreview();
-    const HLQuartzPreviewView *source = chooser().previewViewOf(0, QStringLiteral("KenBurns"));
-    ASSERT_NE(source, nullptr);
-    EXPECT_EQ(tile->strTitle(), QStringLiteral("KenBurns"));
-    EXPECT_EQ(tile->imgStatic().cacheKey(), source->imgStatic().cacheKey());
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(tile, &enter);
-    EXPECT_EQ(grid(0).vDisplayView(), tile);
-    QTRY_VERIFY_WITH_TIMEOUT(!tile->imgDynamic().isNull(), kHangGuardMs);
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(tile, &leave);
-    EXPECT_TRUE(tile->imgDynamic().isNull());
+    // The title plays a template, chosen and applied in the chooser.
+    const auto title = ctrl->oTextline()->aryItems().value(0);
+    ASSERT_TRUE(title);
+    choose(QString(), QString(), title->strTTID());
+    QTest::mouseClick(chooser().p_templateViewOf(QuartzUITypeText), Qt::LeftButton);
+    clickTile(QuartzUITypeText, QStringLiteral("Typewriter"));
+    chooser().apply();
+    ASSERT_TRUE(title->oTextInfo());
 
-    // The transition editor's tile follows the chooser's Transition tab.
-    choose(QString(), item(0)->strSSID());
-    HLTransitionEditVCtrl &transition = *ctrl->vCtrlTransitionEdit();
-    ASSERT_TRUE(transition.isNowEditing());
-    EXPECT_EQ(transition.quartz()->vQuartzPreview()->strTitle(), QStringLiteral("Dissolve"));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> choose;
+        std::function<HLQuartzPreviewView *()> tile;
+        QuartzUIType tab;
+        std::int64_t type;
+        QString name;
+    };
+    const Case cases[] = {
+        {"slideshow", [&] { choose(item(0)->strSSID()); },
+         [&] { return ctrl->vCtrlSlideshowEdit()->quartz()->vQuartzPreview(); }, QuartzUITypeSlideshow, 0,
+         QStringLiteral("KenBurns")},
+        {"transition", [&] { choose(QString(), item(0)->strSSID()); },
+         [&] { return ctrl->vCtrlTransitionEdit()->quartz()->vQuartzPreview(); }, QuartzUITypeTransition, 2,
+         QStringLiteral("Dissolve")},
+        {"title", [&] { choose(QString(), QString(), title->strTTID()); },
+         [&] { return ctrl->vCtrlTextEdit()->vDynamicQuartzPreview; }, QuartzUITypeText, 3, QStringLiteral("Typewriter")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choose();
+        if (!ctrl->bIsEditing())
+            ctrl->p_startEditing();
+        ASSERT_TRUE(ctrl->bIsEditing());
+        EXPECT_FALSE(chooser().view()->isVisible());
+        HLQuartzPreviewView *tile = c.tile();
+        EXPECT_TRUE(tile->isVisible());
+        const HLQuartzPreviewView *source = chooser().previewViewOf(c.type, c.name);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(tile->strTitle(), c.name);
+        EXPECT_EQ(tile->imgStatic().cacheKey(), source->imgStatic().cacheKey());
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(tile, &enter);
+        EXPECT_EQ(grid(c.tab).vDisplayView(), tile);
+        QTRY_VERIFY_WITH_TIMEOUT(!tile->imgDynamic().isNull(), kHangGuardMs);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(tile, &leave);
+        EXPECT_TRUE(tile->imgDynamic().isNull());
+    }
 }
 
 TEST_F(HLTemplatesWindowTest, TheSlideshowEditorsWritesReachTheModelOnceAndApplyToAllAsks)

@@ -6,6 +6,7 @@
 #include "SourceHL/View/HLDisplayVCtrl.h"
 #include "SourceHL/View/HLDisplayView.h"
 #include "SourceHL/View/HLInsideDrag.h"
+#include "SourceHL/View/HLRenderItemView.h"
 #include "SourceHL/View/HLTimelineSlideshowBackView.h"
 #include "SourceHL/Windows/HLSettingWndCtrl.h"
 #include "SourceHL/Windows/HLSizeWndCtrl.h"
@@ -87,6 +88,51 @@ TEST_F(HLWindowsTest, TheStripFollowsTheSorterWhenItCloses)
     EXPECT_FALSE(ctrl().bIsSorting());
     EXPECT_EQ(stripRows(), ssids());
     EXPECT_TRUE(ctrl().window()->isWindowModified());
+}
+
+// What the sorter deletes leaves the choice of the strip with it: Edit no longer offers it.
+TEST_F(HLWindowsTest, TheSortersDeletionsClearTheChoiceTheToolBarReads)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<QWidget *()> chosenInStrip;
+        int tile;  // the sorter's tile to delete from
+        int photo; // its photo to delete; -1 for the whole tile
+        const char *label; // the Edit command's label afterwards; none when it is disabled
+    };
+    const Case cases[] = {
+        {"the chosen photo", [&] { return cell(0, 0); }, 0, 0, nullptr},
+        {"the chosen slideshow item", [&] { return row(0); }, 0, -1, nullptr},
+        {"another photo", [&] { return cell(0, 0); }, 1, 0, "Edit Photo"},
+    };
+    HLSortWndCtrl *sorter = ctrl().sortWndCtrl();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        addItems({2, 2});
+        press(c.chosenInStrip());
+        ASSERT_TRUE(ctrl().window()->btnEdit->isEnabled());
+        whileOpen(ctrl().window()->btnSort, sorter->window(), [&] {
+            HLSortSlidView *tile = sorter->slidViews().at(c.tile);
+            QWidget *doomed = c.photo < 0 ? static_cast<QWidget *>(tile) : sorter->subItemViewsOf(tile).at(c.photo);
+            QTest::mouseClick(doomed, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+            QTest::keyClick(sorter->window(), Qt::Key_Delete);
+        });
+        QToolButton *edit = ctrl().window()->btnEdit;
+        EXPECT_EQ(edit->isEnabled(), c.label != nullptr);
+        if (c.label) {
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.label));
+        } else {
+            EXPECT_EQ(edit->text(), QStringLiteral("Edit"));
+            EXPECT_TRUE(ctrl().choice().strRDID.isEmpty());
+            EXPECT_TRUE(ctrl().choice().strSSSID.isEmpty());
+        }
+        edit->click();
+        EXPECT_EQ(ctrl().bIsEditing(), c.label != nullptr) << "an editor opens only on what is there";
+        if (ctrl().bIsEditing())
+            edit->click();
+        ctrl().gate().perform(HLChange::Structure, [&] { ctrl().oTimeline()->remove(ssids()); });
+    }
 }
 
 TEST_F(HLWindowsTest, OpeningAndClosingTheSorterChangesNothing)
