@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -354,14 +355,45 @@ TEST(ZKAudioVoice, LeavingTheMixRampsToSilenceAndStopsReadingTheFeed)
     EXPECT_EQ(feed->reads, readsAtFade); // another voice may take the feed over at once
 }
 
+// A clock feed whose first read waits until the test lets it go, so that a seek can come in
+// while sound of the old position is being read.
+class HeldClockFeed : public ClockFeed
+{
+public:
+    void read(float *buffer, int frames) override
+    {
+        if (!m_held) {
+            m_held = true;
+            m_reading.set_value();
+            m_release.get_future().wait();
+        }
+        ClockFeed::read(buffer, frames);
+    }
+    void waitUntilReading() { m_readingSeen.wait(); }
+    void release() { m_release.set_value(); }
+
+private:
+    bool m_held = false; // the feeder thread's alone
+    std::promise<void> m_reading;
+    std::shared_future<void> m_readingSeen = m_reading.get_future().share();
+    std::promise<void> m_release;
+};
+
+// Sound read for the old position while the seek came in is never heard: after the seek the
+// voice sounds from the new position on.
 TEST(ZKAudioVoice, ASeekMovesThePositionAndItsSound)
 {
-    ZKAudioVoice voice(ZKSoundFeed::silence(), 0, 1.0);
-    mixWhenReady(voice, 441);
+    const auto feed = std::make_shared<HeldClockFeed>();
+    ZKAudioVoice voice(feed, 0, 1.0);
+    feed->waitUntilReading();
     voice.seek(3 * zk_default_time_base());
     EXPECT_EQ(voice.position(), 3 * zk_default_time_base());
-    mixWhenReady(voice, 441);
+    feed->release();
+    const std::vector<float> out = mixWhenReady(voice, 441);
     EXPECT_NEAR(zk_ff_time_to_double(voice.position()), 3.01, 1e-6);
+    // Past the voice's opening ramp, frame i is the clock at 3 s + i frames.
+    for (int i = ZKAudioVoice::kRampFrames + 1; i < 441; ++i)
+        ASSERT_FLOAT_EQ(out[size_t(i) * 2], float(3 * 44100 + i) / 441000) << "frame " << i;
 }
 
 // The preview's mix passes its sum through the limiter, as the export does: two loud sounds
