@@ -203,6 +203,8 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         {"whole.jpg", 1, 1.0, true},
         {"tail cut.jpg", 1, 0.9, true},
         {"turned tail cut.jpg", 6, 0.9, true},
+        {"two thirds.jpg", 1, 2.0 / 3, false},
+        {"turned two thirds.jpg", 6, 2.0 / 3, false},
         {"half.jpg", 1, 0.5, false},
         {"turned half.jpg", 6, 0.5, false},
     };
