@@ -157,6 +157,42 @@ qint64 ZKMediaFile::presentLength() const
     return cut ? length : m_duration;
 }
 
+qint64 ZKMediaFile::lastFrameStart()
+{
+    AVStream *stream = videoStream();
+    if (!stream)
+        return 0;
+    AVStream *sound = audioStream();
+    const AVDiscard soundDiscard = sound ? sound->discard : AVDISCARD_ALL;
+    if (sound)
+        sound->discard = AVDISCARD_ALL;
+    armDeadline(std::chrono::seconds(2));
+    // Any frame, not just a keyframe: only the packets' stamps are read, nothing is decoded.
+    const qint64 target = streamTimeOf(std::max<qint64>(m_duration - AV_TIME_BASE, 0), stream);
+    if (av_seek_frame(m_context, m_video, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+        avformat_seek_file(m_context, m_video, INT64_MIN, target, target, 0);
+    qint64 last = -1;
+    AVPacket *packet = av_packet_alloc();
+    while (packet && !pastDeadline() && av_read_frame(m_context, packet) >= 0) {
+        const qint64 stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->stream_index == m_video && stamp != AV_NOPTS_VALUE) {
+            const qint64 ticks = ticksOf(stamp, stream);
+            if (ticks < m_duration)
+                last = std::max(last, ticks);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (sound)
+        sound->discard = soundDiscard;
+    if (last < 0) {
+        // No stamps to read: one frame before the end.
+        const AVRational rate = av_guess_frame_rate(m_context, stream, nullptr);
+        last = m_duration - (rate.num > 0 ? av_rescale(AV_TIME_BASE, rate.den, rate.num) : AV_TIME_BASE / 25);
+    }
+    return std::max<qint64>(last, 0);
+}
+
 ZKMediaFile::~ZKMediaFile()
 {
     if (m_context)

@@ -34,6 +34,9 @@ public:
     // Ticks the container promises; longer than duration when the file is cut short.
     qint64 declaredDuration() const { return m_declaredDuration; }
     qint64 origin() const { return m_origin; }     // ticks of the container's first timestamp, 0 when negative
+    // Ticks at which the last picture the file holds starts (within duration), found by reading
+    // the stamps of the picture track's last second; 0 without one. Moves the demuxer.
+    qint64 lastFrameStart();
     QSize displaySize() const { return m_displaySize; } // aspect ratio and rotation applied
     int rotation() const { return m_rotation; }         // clockwise degrees: 0, 90, 180, 270
     // False for bare audio streams (MP3, ADTS, AC-3 …): their demuxers seek by guessing a byte
