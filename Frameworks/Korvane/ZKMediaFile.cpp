@@ -1,6 +1,7 @@
 #include "Frameworks/Korvane/ZKMediaFile.h"
 
 #include "Frameworks/Korvane/ZKLibrarySetup.h"
+#include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLThreads.h"
 
 #include <QFileInfo>
@@ -135,6 +136,8 @@ qint64 ZKMediaFile::presentLength() const
     const int64_t size = m_context->pb ? avio_size(m_context->pb) : -1;
     if (size <= 0)
         return m_duration;
+    if (!m_seeksExactly)
+        return bareLength(size);
     qint64 length = 0;
     bool cut = false;
     for (int index : {m_video, m_audio}) {
@@ -191,6 +194,38 @@ qint64 ZKMediaFile::lastFrameStart()
         last = m_duration - (rate.num > 0 ? av_rescale(AV_TIME_BASE, rate.den, rate.num) : AV_TIME_BASE / 25);
     }
     return std::max<qint64>(last, 0);
+}
+
+qint64 ZKMediaFile::bareLength(int64_t size) const
+{
+    // A bare stream has no index: its length comes from a header (an MP3's Xing frame count)
+    // or from the bit rate. Where the bytes that length needs are there, it holds.
+    const AVStream *stream = audioStream();
+    const int64_t rate = stream ? stream->codecpar->bit_rate : 0;
+    if (rate <= 0 || double(rate) / 8 * zk_ff_time_to_double(m_duration) <= double(size) * 1.05)
+        return m_duration;
+    // Cut short: the length is where its packets end, counted from the start on a demuxer of
+    // its own (demuxed, not decoded).
+    AVFormatContext *context = avformat_alloc_context();
+    if (!context)
+        return m_duration;
+    context->interrupt_callback = m_context->interrupt_callback;
+    const QByteArray local = QFile::encodeName(m_path);
+    if (avformat_open_input(&context, local.constData(), m_context->iformat, nullptr) < 0)
+        return m_duration;
+    qint64 end = AV_NOPTS_VALUE;
+    AVPacket *packet = av_packet_alloc();
+    const bool same = int(context->nb_streams) > m_audio;
+    while (packet && same && !pastDeadline() && av_read_frame(context, packet) >= 0) {
+        if (packet->stream_index == m_audio && packet->pts != AV_NOPTS_VALUE)
+            end = std::max<qint64>(end, packet->pts + std::max<int64_t>(packet->duration, 0));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    const bool counted = same && !pastDeadline() && end != AV_NOPTS_VALUE;
+    const qint64 length = counted ? ticksOf(end, context->streams[m_audio]) : m_duration;
+    avformat_close_input(&context);
+    return std::clamp<qint64>(length, 0, m_duration);
 }
 
 ZKMediaFile::~ZKMediaFile()

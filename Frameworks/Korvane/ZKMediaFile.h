@@ -58,6 +58,7 @@ public:
 private:
     ZKMediaFile() = default;
     qint64 presentLength() const; // ticks up to where the data stops, m_duration when whole
+    qint64 bareLength(int64_t size) const; // the same for a stream without an index
     static int interruptCallback(void *opaque);
 
     AVFormatContext *m_context = nullptr;
