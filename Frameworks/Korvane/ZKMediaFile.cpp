@@ -5,6 +5,7 @@
 #include "Platform/Foundation/HLThreads.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -127,6 +128,31 @@ std::unique_ptr<ZKMediaFile> ZKMediaFile::open(const QString &path)
         file->m_displaySize = display;
     }
     return file;
+}
+
+bool ZKMediaFile::lacksIndex(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(8).mid(4) != "ftyp")
+        return false;
+    const qint64 size = file.size();
+    // The top-level boxes, each its 32-bit size (1: a 64-bit one follows; 0: to the end) and type.
+    for (qint64 position = 0; position + 8 <= size;) {
+        if (!file.seek(position))
+            return false;
+        const QByteArray head = file.read(16);
+        if (head.size() < 8)
+            return false;
+        if (head.mid(4, 4) == "moov")
+            return false;
+        qint64 length = qFromBigEndian<quint32>(head.constData());
+        if (length == 1 && head.size() == 16)
+            length = qint64(qFromBigEndian<quint64>(head.constData() + 8));
+        if (length < 8)
+            break; // to the end of the file, or no box at all
+        position += length;
+    }
+    return true;
 }
 
 qint64 ZKMediaFile::presentLength() const

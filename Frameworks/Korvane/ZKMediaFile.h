@@ -19,6 +19,9 @@ class ZKMediaFile
 public:
     // nullptr when the path is no regular file or no container with a picture or sound stream.
     static std::unique_ptr<ZKMediaFile> open(const QString &path);
+    // An MP4 or MOV file (it opens with an ftyp box) without its index (the moov box), as a
+    // camera leaves a recording cut off before it wrote the index at the end.
+    static bool lacksIndex(const QString &path);
     ~ZKMediaFile();
     ZKMediaFile(const ZKMediaFile &) = delete;
     ZKMediaFile &operator=(const ZKMediaFile &) = delete;

@@ -357,6 +357,34 @@ TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
     EXPECT_FALSE(message.contains(QStringLiteral("whole.jpg"))) << qPrintable(message);
 }
 
+// Files left out because they are cut short say so in the user's words: a camera clip cut off
+// before its index was written, a picture whose data stops early.
+TEST_F(HLStripTest, AnImportSaysWhichFilesAreCutShort)
+{
+    MediaFixtures::ClipRecipe recipe;
+    recipe.seconds = 2.0;
+    const QString wholeClip = folder.file(QStringLiteral("in/whole.mov"));
+    ASSERT_TRUE(MediaFixtures::makeNumberedClip(wholeClip, recipe)); // its index comes last
+    const QByteArray clip = MediaFixtures::readBytes(wholeClip);
+    const QString cutClip = folder.file(QStringLiteral("in/cut.mov"));
+    ASSERT_TRUE(MediaFixtures::writeBytes(cutClip, clip.left(clip.size() / 2)));
+    const QString wholePhoto = folder.file(QStringLiteral("in/whole.png"));
+    ASSERT_TRUE(MediaFixtures::texturedPhoto(400, 300).save(wholePhoto, "PNG"));
+    const QByteArray photo = MediaFixtures::readBytes(wholePhoto);
+    const QString cutPhoto = folder.file(QStringLiteral("in/cut.png"));
+    ASSERT_TRUE(MediaFixtures::writeBytes(cutPhoto, photo.left(photo.size() / 2)));
+
+    ctrl().mediaImport().p_addVideosAndImagesOutTo({cutClip, cutPhoto}, QString());
+    waitForImport();
+    EXPECT_TRUE(ctrl().oTimeline()->resourceItems().isEmpty());
+    const QString message = takeModalMessage();
+    EXPECT_TRUE(message.contains(QStringLiteral("2 files were not added."))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("cut.mov: the file is cut short or damaged (its index is missing)")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("cut.png: Cannot read %1: the file is cut short or damaged").arg(cutPhoto)))
+        << qPrintable(message);
+}
+
 TEST_F(HLStripTest, ExportRunsOnlyWhenThereIsSomethingToExport)
 {
     int exports = 0;
