@@ -326,6 +326,13 @@ TEST_F(HLStripTest, AnImportKeepsItsPhotosWhenItsTargetGoesAndNamesWhatItLeftOut
     EXPECT_TRUE(message.contains(QStringLiteral("lost.jpg: the file is not there"))) << qPrintable(message);
 }
 
+// The first share of whole's bytes written to path, as a failed copy leaves a file.
+bool writeCut(const QString &whole, const QString &path, double share)
+{
+    const QByteArray bytes = MediaFixtures::readBytes(whole);
+    return MediaFixtures::writeBytes(path, bytes.left(qsizetype(double(bytes.size()) * share)));
+}
+
 // Files taken in spite of damage are named with what is wrong, beside the files left out.
 TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
 {
@@ -334,14 +341,12 @@ TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
     recipe.extra = {"-movflags", "+faststart"}; // the index comes first and stays whole
     const QString wholeClip = folder.file(QStringLiteral("in/whole.mp4"));
     ASSERT_TRUE(MediaFixtures::makeNumberedClip(wholeClip, recipe));
-    const QByteArray clip = MediaFixtures::readBytes(wholeClip);
     const QString cutClip = folder.file(QStringLiteral("in/cut.mp4"));
-    ASSERT_TRUE(MediaFixtures::writeBytes(cutClip, clip.left(clip.size() / 2)));
+    ASSERT_TRUE(writeCut(wholeClip, cutClip, 0.5));
     const QString wholePhoto = folder.file(QStringLiteral("in/whole.jpg"));
     ASSERT_TRUE(MediaFixtures::texturedPhoto(400, 300).save(wholePhoto, "JPEG"));
-    const QByteArray photo = MediaFixtures::readBytes(wholePhoto);
     const QString cutPhoto = folder.file(QStringLiteral("in/cut.jpg"));
-    ASSERT_TRUE(MediaFixtures::writeBytes(cutPhoto, photo.left(photo.size() * 97 / 100)));
+    ASSERT_TRUE(writeCut(wholePhoto, cutPhoto, 0.97));
 
     ctrl().mediaImport().p_addVideosAndImagesOutTo(
         {wholePhoto, cutClip, folder.file(QStringLiteral("in/lost.jpg")), cutPhoto}, QString());
@@ -365,14 +370,12 @@ TEST_F(HLStripTest, AnImportSaysWhichFilesAreCutShort)
     recipe.seconds = 2.0;
     const QString wholeClip = folder.file(QStringLiteral("in/whole.mov"));
     ASSERT_TRUE(MediaFixtures::makeNumberedClip(wholeClip, recipe)); // its index comes last
-    const QByteArray clip = MediaFixtures::readBytes(wholeClip);
     const QString cutClip = folder.file(QStringLiteral("in/cut.mov"));
-    ASSERT_TRUE(MediaFixtures::writeBytes(cutClip, clip.left(clip.size() / 2)));
+    ASSERT_TRUE(writeCut(wholeClip, cutClip, 0.5));
     const QString wholePhoto = folder.file(QStringLiteral("in/whole.png"));
     ASSERT_TRUE(MediaFixtures::texturedPhoto(400, 300).save(wholePhoto, "PNG"));
-    const QByteArray photo = MediaFixtures::readBytes(wholePhoto);
     const QString cutPhoto = folder.file(QStringLiteral("in/cut.png"));
-    ASSERT_TRUE(MediaFixtures::writeBytes(cutPhoto, photo.left(photo.size() / 2)));
+    ASSERT_TRUE(writeCut(wholePhoto, cutPhoto, 0.5));
 
     ctrl().mediaImport().p_addVideosAndImagesOutTo({cutClip, cutPhoto}, QString());
     waitForImport();
