@@ -1,6 +1,7 @@
 #include "Frameworks/Korvane/ZKAudioReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -19,6 +20,51 @@ constexpr qint64 kMaxLeadingSilence = 10LL * ZKAudioReader::kSampleRate;
 // comes before the time is dropped.
 constexpr qint64 kSeekPreroll = AV_TIME_BASE / 5;
 constexpr qint64 kUnknownStart = INT64_MIN; // a decoded frame without a timestamp
+
+// The stereo fold-down of every layout, the one ITU-R BS.775 gives: the front sides as they
+// are, the centre and the surrounds at −3 dB to their side, a back centre at −6 dB to both,
+// no LFE; a lone centre (mono) sounds on both sides at its own level. Not normalised: the
+// front stays at its level, and the mix's soft limit keeps loud sums from clipping.
+std::vector<double> foldDownMatrix(const AVChannelLayout &layout)
+{
+    const int channels = layout.nb_channels;
+    std::vector<double> matrix(size_t(2 * channels), 0.0); // row left, then row right
+    const auto add = [&](int channel, double left, double right) {
+        matrix[size_t(channel)] += left;
+        matrix[size_t(channels + channel)] += right;
+    };
+    for (int i = 0; i < channels; ++i) {
+        switch (av_channel_layout_channel_from_index(&layout, unsigned(i))) {
+        case AV_CHAN_FRONT_LEFT:
+        case AV_CHAN_FRONT_LEFT_OF_CENTER:
+        case AV_CHAN_STEREO_LEFT:
+            add(i, 1, 0);
+            break;
+        case AV_CHAN_FRONT_RIGHT:
+        case AV_CHAN_FRONT_RIGHT_OF_CENTER:
+        case AV_CHAN_STEREO_RIGHT:
+            add(i, 0, 1);
+            break;
+        case AV_CHAN_FRONT_CENTER:
+            add(i, channels == 1 ? 1 : M_SQRT1_2, channels == 1 ? 1 : M_SQRT1_2);
+            break;
+        case AV_CHAN_BACK_LEFT:
+        case AV_CHAN_SIDE_LEFT:
+            add(i, M_SQRT1_2, 0);
+            break;
+        case AV_CHAN_BACK_RIGHT:
+        case AV_CHAN_SIDE_RIGHT:
+            add(i, 0, M_SQRT1_2);
+            break;
+        case AV_CHAN_BACK_CENTER:
+            add(i, 0.5, 0.5);
+            break;
+        default: // LFE, heights and the rest: left out, as players do
+            break;
+        }
+    }
+    return matrix;
+}
 
 qint64 framesOf(qint64 ticks)
 {
@@ -150,24 +196,33 @@ bool ZKAudioReader::setUpResampler(const AVFrame *frame)
     swr_free(&m_swr);
     if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0)
         return false;
+    // The layout the stream names (the frame's when the stream names none of its count), or
+    // the usual one for its count of channels.
+    const AVChannelLayout &named = m_file->audioStream()->codecpar->ch_layout;
+    const AVChannelLayout &given = named.order != AV_CHANNEL_ORDER_UNSPEC
+                                           && named.nb_channels == frame->ch_layout.nb_channels
+                                       ? named
+                                       : frame->ch_layout;
     AVChannelLayout input;
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&input, frame->ch_layout.nb_channels);
-    else if (av_channel_layout_copy(&input, &frame->ch_layout) < 0)
+    if (given.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&input, given.nb_channels);
+    else if (av_channel_layout_copy(&input, &given) < 0)
         return false;
+    std::vector<double> matrix = foldDownMatrix(input);
+    if (std::all_of(matrix.begin(), matrix.end(), [](double k) { return k == 0; })) {
+        // No channel with a place we know (ambisonics, unknown ones): the usual layout instead.
+        av_channel_layout_uninit(&input);
+        av_channel_layout_default(&input, given.nb_channels);
+        matrix = foldDownMatrix(input);
+    }
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     const int made = swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_FLT, kSampleRate, &input,
                                          AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-    if (made < 0 || !m_swr) {
-        av_channel_layout_uninit(&input);
+    av_channel_layout_uninit(&input);
+    if (made < 0 || !m_swr || swr_set_matrix(m_swr, matrix.data(), frame->ch_layout.nb_channels) < 0) {
+        swr_free(&m_swr);
         return false;
     }
-    if (input.nb_channels == 1) {
-        // A mono file sounds on both sides at its own level.
-        const double matrix[2] = {1.0, 1.0};
-        swr_set_matrix(m_swr, matrix, 1);
-    }
-    av_channel_layout_uninit(&input);
     if (swr_init(m_swr) < 0) {
         swr_free(&m_swr);
         return false;

@@ -41,6 +41,7 @@ std::shared_ptr<ZKFFMovie> ZKFFMovie::open(const QString &path)
     movie->m_duration = file->duration();
     movie->m_declaredDuration = file->declaredDuration();
     movie->m_videoSize = file->displaySize();
+    movie->m_lastFrameTime = file->lastFrameStart();
     return movie;
 }
 

@@ -39,6 +39,8 @@ public:
     qint64 duration() const override { return m_duration; }
     // What the file's header promises; longer than duration when the file is cut short.
     qint64 declaredDuration() const { return m_declaredDuration; }
+    // Ticks at which the last picture starts; 0 without pictures.
+    qint64 lastFrameTime() const { return m_lastFrameTime; }
     // The picture size as shown: sample aspect ratio and rotation applied.
     QSize videoSize() const { return m_videoSize; }
 
@@ -93,6 +95,7 @@ private:
     bool m_hasAudio = false;
     qint64 m_duration = 0;
     qint64 m_declaredDuration = 0;
+    qint64 m_lastFrameTime = 0;
     QSize m_videoSize;
 
     mutable std::mutex m_stateMutex; // position, gains, playing voice

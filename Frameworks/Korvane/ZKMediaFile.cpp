@@ -1,9 +1,11 @@
 #include "Frameworks/Korvane/ZKMediaFile.h"
 
 #include "Frameworks/Korvane/ZKLibrarySetup.h"
+#include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLThreads.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstring>
@@ -128,6 +130,31 @@ std::unique_ptr<ZKMediaFile> ZKMediaFile::open(const QString &path)
     return file;
 }
 
+bool ZKMediaFile::lacksIndex(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.peek(8).mid(4) != "ftyp")
+        return false;
+    const qint64 size = file.size();
+    // The top-level boxes, each its 32-bit size (1: a 64-bit one follows; 0: to the end) and type.
+    for (qint64 position = 0; position + 8 <= size;) {
+        if (!file.seek(position))
+            return false;
+        const QByteArray head = file.read(16);
+        if (head.size() < 8)
+            return false;
+        if (head.mid(4, 4) == "moov")
+            return false;
+        qint64 length = qFromBigEndian<quint32>(head.constData());
+        if (length == 1 && head.size() == 16)
+            length = qint64(qFromBigEndian<quint64>(head.constData() + 8));
+        if (length < 8)
+            break; // to the end of the file, or no box at all
+        position += length;
+    }
+    return true;
+}
+
 qint64 ZKMediaFile::presentLength() const
 {
     // A file cut short keeps the index its header promised (an MP4 whose index comes
@@ -135,6 +162,8 @@ qint64 ZKMediaFile::presentLength() const
     const int64_t size = m_context->pb ? avio_size(m_context->pb) : -1;
     if (size <= 0)
         return m_duration;
+    if (!m_seeksExactly)
+        return bareLength(size);
     qint64 length = 0;
     bool cut = false;
     for (int index : {m_video, m_audio}) {
@@ -155,6 +184,74 @@ qint64 ZKMediaFile::presentLength() const
         length = std::max(length, end);
     }
     return cut ? length : m_duration;
+}
+
+qint64 ZKMediaFile::lastFrameStart()
+{
+    AVStream *stream = videoStream();
+    if (!stream)
+        return 0;
+    AVStream *sound = audioStream();
+    const AVDiscard soundDiscard = sound ? sound->discard : AVDISCARD_ALL;
+    if (sound)
+        sound->discard = AVDISCARD_ALL;
+    armDeadline(std::chrono::seconds(2));
+    // Any frame, not just a keyframe: only the packets' stamps are read, nothing is decoded.
+    const qint64 target = streamTimeOf(std::max<qint64>(m_duration - AV_TIME_BASE, 0), stream);
+    if (av_seek_frame(m_context, m_video, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+        avformat_seek_file(m_context, m_video, INT64_MIN, target, target, 0);
+    qint64 last = -1;
+    AVPacket *packet = av_packet_alloc();
+    while (packet && !pastDeadline() && av_read_frame(m_context, packet) >= 0) {
+        const qint64 stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (packet->stream_index == m_video && stamp != AV_NOPTS_VALUE) {
+            const qint64 ticks = ticksOf(stamp, stream);
+            if (ticks < m_duration)
+                last = std::max(last, ticks);
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (sound)
+        sound->discard = soundDiscard;
+    if (last < 0) {
+        // No stamps to read: one frame before the end.
+        const AVRational rate = av_guess_frame_rate(m_context, stream, nullptr);
+        last = m_duration - (rate.num > 0 ? av_rescale(AV_TIME_BASE, rate.den, rate.num) : AV_TIME_BASE / 25);
+    }
+    return std::max<qint64>(last, 0);
+}
+
+qint64 ZKMediaFile::bareLength(int64_t size) const
+{
+    // A bare stream has no index: its length comes from a header (an MP3's Xing frame count)
+    // or from the bit rate. Where the bytes that length needs are there, it holds.
+    const AVStream *stream = audioStream();
+    const int64_t rate = stream ? stream->codecpar->bit_rate : 0;
+    if (rate <= 0 || double(rate) / 8 * zk_ff_time_to_double(m_duration) <= double(size) * 1.05)
+        return m_duration;
+    // Cut short: the length is where its packets end, counted from the start on a demuxer of
+    // its own (demuxed, not decoded).
+    AVFormatContext *context = avformat_alloc_context();
+    if (!context)
+        return m_duration;
+    context->interrupt_callback = m_context->interrupt_callback;
+    const QByteArray local = QFile::encodeName(m_path);
+    if (avformat_open_input(&context, local.constData(), m_context->iformat, nullptr) < 0)
+        return m_duration;
+    qint64 end = AV_NOPTS_VALUE;
+    AVPacket *packet = av_packet_alloc();
+    const bool same = int(context->nb_streams) > m_audio;
+    while (packet && same && !pastDeadline() && av_read_frame(context, packet) >= 0) {
+        if (packet->stream_index == m_audio && packet->pts != AV_NOPTS_VALUE)
+            end = std::max<qint64>(end, packet->pts + std::max<int64_t>(packet->duration, 0));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    const bool counted = same && !pastDeadline() && end != AV_NOPTS_VALUE;
+    const qint64 length = counted ? ticksOf(end, context->streams[m_audio]) : m_duration;
+    avformat_close_input(&context);
+    return std::clamp<qint64>(length, 0, m_duration);
 }
 
 ZKMediaFile::~ZKMediaFile()

@@ -19,6 +19,9 @@ class ZKMediaFile
 public:
     // nullptr when the path is no regular file or no container with a picture or sound stream.
     static std::unique_ptr<ZKMediaFile> open(const QString &path);
+    // An MP4 or MOV file (it opens with an ftyp box) without its index (the moov box), as a
+    // camera leaves a recording cut off before it wrote the index at the end.
+    static bool lacksIndex(const QString &path);
     ~ZKMediaFile();
     ZKMediaFile(const ZKMediaFile &) = delete;
     ZKMediaFile &operator=(const ZKMediaFile &) = delete;
@@ -34,6 +37,9 @@ public:
     // Ticks the container promises; longer than duration when the file is cut short.
     qint64 declaredDuration() const { return m_declaredDuration; }
     qint64 origin() const { return m_origin; }     // ticks of the container's first timestamp, 0 when negative
+    // Ticks at which the last picture the file holds starts (within duration), found by reading
+    // the stamps of the picture track's last second; 0 without one. Moves the demuxer.
+    qint64 lastFrameStart();
     QSize displaySize() const { return m_displaySize; } // aspect ratio and rotation applied
     int rotation() const { return m_rotation; }         // clockwise degrees: 0, 90, 180, 270
     // False for bare audio streams (MP3, ADTS, AC-3 …): their demuxers seek by guessing a byte
@@ -55,6 +61,7 @@ public:
 private:
     ZKMediaFile() = default;
     qint64 presentLength() const; // ticks up to where the data stops, m_duration when whole
+    qint64 bareLength(int64_t size) const; // the same for a stream without an index
     static int interruptCallback(void *opaque);
 
     AVFormatContext *m_context = nullptr;

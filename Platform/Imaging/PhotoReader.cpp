@@ -31,6 +31,28 @@ QSize fittedInside(const QSize &size, const QSize &limit)
     return fitted.expandedTo(QSize(1, 1));
 }
 
+// A picture whose header reads but whose data does not, in the user's words.
+QString cutOrDamaged(const QString &path, const QString &what)
+{
+    return QStringLiteral("Cannot read %1: the file is cut short or damaged (%2)").arg(path, what);
+}
+
+QString unreadable(const QString &path, const QImageReader &reader)
+{
+    if (reader.error() == QImageReader::InvalidDataError)
+        return cutOrDamaged(path, QStringLiteral("its picture data is incomplete"));
+    return QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
+}
+
+QString unreadable(const QString &path, const heif_error &error)
+{
+    if (error.code == heif_error_Invalid_input)
+        return cutOrDamaged(path, error.subcode == heif_suberror_End_of_data
+                                      ? QStringLiteral("its picture data is incomplete")
+                                      : QStringLiteral("its index is missing"));
+    return QStringLiteral("Cannot read %1: %2").arg(path, QString::fromUtf8(error.message));
+}
+
 bool looksLikeHeif(const QString &path)
 {
     QFile file(path);
@@ -162,7 +184,7 @@ QImage PhotoReader::readWithQt()
     if (!stored.isValid() || cutShort || (!m_region.isEmpty() && turn != QImageIOHandler::TransformationNone)) {
         QImage image = reader.read();
         if (image.isNull())
-            return failed(QStringLiteral("Cannot read %1: %2").arg(m_path, reader.errorString()));
+            return failed(unreadable(m_path, reader));
         QRect usable = image.rect();
         if (cutShort) {
             image = std::move(image).convertToFormat(kFormat);
@@ -189,7 +211,7 @@ QImage PhotoReader::readWithQt()
     }
     QImage image = reader.read();
     if (image.isNull())
-        return failed(QStringLiteral("Cannot read %1: %2").arg(m_path, reader.errorString()));
+        return failed(unreadable(m_path, reader));
     return image;
 }
 
@@ -213,12 +235,12 @@ QImage PhotoReader::readHeif()
         return failed(QStringLiteral("Out of memory reading %1").arg(m_path));
     heif_error error = heif_context_read_from_file(context.get(), QFile::encodeName(m_path).constData(), nullptr);
     if (error.code != heif_error_Ok)
-        return failed(QStringLiteral("Cannot read %1: %2").arg(m_path, QString::fromUtf8(error.message)));
+        return failed(unreadable(m_path, error));
     heif_image_handle *rawHandle = nullptr;
     error = heif_context_get_primary_image_handle(context.get(), &rawHandle);
     std::unique_ptr<heif_image_handle, HeifFree> handle(rawHandle);
     if (error.code != heif_error_Ok)
-        return failed(QStringLiteral("Cannot read %1: %2").arg(m_path, QString::fromUtf8(error.message)));
+        return failed(unreadable(m_path, error));
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
     // libheif applies the stored rotation and mirroring itself while decoding.
     heif_image *rawImage = nullptr;
@@ -226,7 +248,7 @@ QImage PhotoReader::readHeif()
                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
     std::unique_ptr<heif_image, HeifFree> decoded(rawImage);
     if (error.code != heif_error_Ok)
-        return failed(QStringLiteral("Cannot decode %1: %2").arg(m_path, QString::fromUtf8(error.message)));
+        return failed(unreadable(m_path, error));
     int stride = 0;
     const uint8_t *data = heif_image_get_plane_readonly(decoded.get(), heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(decoded.get(), heif_channel_interleaved);

@@ -1,5 +1,6 @@
 #include "SourceHL/Control/HLMediaImport.h"
 
+#include "Frameworks/Korvane/ZKMediaFile.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Common/HLEditGate.h"
@@ -168,7 +169,8 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
             if (!QFileInfo(path).isFile())
                 reason = tr("the file is not there");
             else if (!image && !HLResourceItem::isKindOfVideo(path))
-                reason = tr("not a photo or a video");
+                reason = ZKMediaFile::lacksIndex(path) ? tr("the file is cut short or damaged (its index is missing)")
+                                                       : tr("not a photo or a video");
             else
                 item = HLResourcePool::resourcePoolOfSource(HLResourceSourceTemp,
                                                             image ? HLResourceTypeImage : HLResourceTypeVideo)

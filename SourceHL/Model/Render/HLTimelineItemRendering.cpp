@@ -75,8 +75,10 @@ std::vector<HLRanger> HLTimelineItemRendering::renderingSoloRangers(const HLTime
     for (const auto &item : timeline.aryItems()) {
         const float offset = timeline.slideshowOffsetOf(item);
         for (const std::size_t index : item->logicResourceVideoIndexSet()) {
-            const auto trim = item->logicRenderItemAt(index)->oTrim();
-            if (!trim || !trim->bSolo())
+            const auto renderItem = item->logicRenderItemAt(index);
+            const auto trim = renderItem->oTrim();
+            // A clip without sound keeps its solo setting but has nothing to play over the music.
+            if (!trim || !trim->bSolo() || (renderItem->oResource() && renderItem->oResource()->videoIsSilent()))
                 continue;
             const ResourceRenderRange range = item->resourceRenderRangeAt(index);
             HLRanger ranger;

@@ -24,7 +24,8 @@ public:
     // The music's factor at the current time under the solo video clips (HLSoloDucking), as
     // the export ducks it.
     static float renderingAmbientRatio(const HLTimelineItem &timeline);
-    // The play range (timeline seconds) of every video clip marked solo, in timeline order.
+    // The play range (timeline seconds) of every video clip marked solo that has sound, in
+    // timeline order.
     static std::vector<HLRanger> renderingSoloRangers(const HLTimelineItem &timeline);
     // The render item of the video slide on screen, and its played (trimmed) time in time.
     static std::shared_ptr<HLRenderItem> p_renderingRenderVideo(const HLTimelineItem &timeline, float *time);

@@ -1,6 +1,7 @@
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 
 #include "Frameworks/Korvane/ZKFFMovie.h"
+#include "Frameworks/Korvane/ZKMediaFile.h"
 #include "Frameworks/Korvane/ZKSegmentMovie.h"
 #include "Frameworks/Korvane/ZKTime.h"
 #include "SourceHL/Common/HLImageHelper.h"
@@ -136,4 +137,19 @@ QImage HLResourceItem::videoFrameAt(qint64 time) const
 {
     const auto decoder = p_decoder();
     return decoder ? decoder->videoFrameAt(time) : QImage();
+}
+
+bool HLResourceItem::videoIsSilent() const
+{
+    if (!isVideo())
+        return false;
+    int tracks = m_videoSoundTracks.load();
+    if (tracks < 0) {
+        const auto file = ZKMediaFile::open(sourcePath());
+        if (!file)
+            return false;
+        tracks = file->audioStream() ? 1 : 0;
+        m_videoSoundTracks = tracks;
+    }
+    return tracks == 0;
 }

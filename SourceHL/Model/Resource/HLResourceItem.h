@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -115,6 +116,9 @@ public:
     void videoSeek() const;
     // The frame at time (media ticks).
     QImage videoFrameAt(qint64 time) const;
+    // The clip's file was read and holds no sound track: it has nothing to play solo. False
+    // while the file cannot be read.
+    bool videoIsSilent() const;
 
     // Image.
     static void configureForImage();
@@ -153,6 +157,7 @@ private:
     mutable std::mutex m_lock; // guards the switches and the identifier
     HLAtomicProperty<QString> m_importWarning;
     bool m_thumbnailLost = false;
+    mutable std::atomic<int> m_videoSoundTracks{-1}; // -1 until the file is read
     Switch m_preview;
     Switch m_source;
 };

@@ -27,10 +27,10 @@ std::shared_ptr<HLVideoDecoder> HLVideoDecoder::videoDecoderOf(const QString &pa
 QImage HLVideoDecoder::videoFrameAt(qint64 time)
 {
     std::lock_guard lock(m_mutex);
-    // Within [0, duration − 0.1 s]; a clip shorter than 0.1 s is served at 0, never before it.
+    // Within [0, start of the last frame], so that every frame shows and a time past the end
+    // is the last frame's.
     const qint64 second = zk_default_time_base();
-    const qint64 latest = std::max<qint64>(0, m_movie->duration() - second / 10);
-    const qint64 mediaTime = std::clamp<qint64>(time, 0, latest);
+    const qint64 mediaTime = std::clamp<qint64>(time, 0, m_movie->lastFrameTime());
 
     const qint64 difference = mediaTime - m_lastTime;
     if (m_seekPending.exchange(false) || difference < 0 || difference >= second)

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 
 namespace {
 
@@ -192,6 +193,80 @@ TEST(ZKAudioResample, MonoAt22050SoundsOnBothSidesAtItsPitchAndLevel)
     EXPECT_NEAR(peak, 0.5, 0.01);
 }
 
+// The level of the tone at hz on one side (0 left, 1 right) of interleaved stereo at 44100 Hz
+// holding whole seconds.
+double toneLevel(const float *stereo, int frames, int side, double hz)
+{
+    double cosine = 0, sine = 0;
+    for (int n = 0; n < frames; ++n) {
+        const double phase = 2 * M_PI * hz * n / 44100;
+        cosine += stereo[2 * n + side] * std::cos(phase);
+        sine += stereo[2 * n + side] * std::sin(phase);
+    }
+    return 2 * std::hypot(cosine, sine) / frames;
+}
+
+// Many-channel sound folds down to stereo as ffmpeg -ac 2 does it, channel by channel: each
+// channel of the file carries a tone of its own, and each tone comes out on each side at
+// ffmpeg's level. The layout is the stream's, or the usual one for its count when it names none.
+TEST(ZKAudioResample, EveryLayoutFoldsDownToStereoAsFfmpegDoes)
+{
+    TestFolder folder;
+    const struct
+    {
+        const char *layout; // empty: the file names none
+        int channels;
+        const char *file;
+        QStringList codec;
+    } cases[] = {
+        {"5.1", 6, "wide.m4a", {"-c:a", "aac", "-b:a", "384k"}},
+        {"5.1", 6, "back.wav", {"-c:a", "pcm_f32le"}},
+        {"5.1(side)", 6, "side.wav", {"-c:a", "pcm_s16le"}},
+        {"3.0", 3, "3.0.wav", {"-c:a", "pcm_f32le"}},
+        {"quad", 4, "quad.wav", {"-c:a", "pcm_f32le"}},
+        {"6.1", 7, "6.1.wav", {"-c:a", "pcm_f32le"}},
+        {"7.1", 8, "7.1.flac", {"-c:a", "flac"}},
+        {"", 6, "unnamed.mkv", {"-c:a", "pcm_s16le"}},
+    };
+    constexpr int kFrames = 44100 * 3 / 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        // Channel i carries 0.125 × sin(2π (300 + 100 i) t).
+        QStringList tones;
+        QString pan = QStringLiteral("pan=%1c").arg(c.channels);
+        for (int i = 0; i < c.channels; ++i) {
+            tones << QStringLiteral("0.125*sin(2*PI*%1*t)").arg(300 + 100 * i);
+            pan += QStringLiteral("|c%1=c%1").arg(i);
+        }
+        const QString source = QStringLiteral("aevalsrc=exprs=%1:s=44100:d=1.5").arg(tones.join('|'));
+        const QStringList args{"-f", "lavfi", "-i", *c.layout ? source + QStringLiteral(":c=") + c.layout : source};
+        const QStringList unnamed = *c.layout ? QStringList() : QStringList{"-af", pan};
+        const QString path = folder.file(c.file);
+        ASSERT_TRUE(MediaFixtures::runFFmpeg(args + unnamed + c.codec + QStringList{path}));
+        const QString reference = folder.file(QStringLiteral("%1.f32").arg(c.file));
+        ASSERT_TRUE(MediaFixtures::runFFmpeg({"-i", path, "-ac", "2", "-ar", "44100", "-f", "f32le", reference}));
+        const QByteArray theirs = MediaFixtures::readBytes(reference);
+        ASSERT_GE(theirs.size(), qsizetype(sizeof(float)) * 2 * kFrames);
+
+        const auto movie = ZKFFMovie::open(path);
+        ASSERT_TRUE(movie);
+        std::vector<float> ours(size_t(2 * kFrames));
+        ASSERT_TRUE(movie->readSample(ours.data(), 0, kFrames));
+        // One whole second from a quarter second in, past any codec's priming.
+        const int from = 44100 / 4;
+        const auto *reference32 = reinterpret_cast<const float *>(theirs.constData());
+        EXPECT_NEAR(toneLevel(ours.data() + 2 * from, 44100, 0, 300), 0.125, 0.003); // the front left as it is
+        for (int i = 0; i < c.channels; ++i) {
+            for (int side = 0; side < 2; ++side) {
+                const double hz = 300 + 100 * i;
+                EXPECT_NEAR(toneLevel(ours.data() + 2 * from, 44100, side, hz),
+                            toneLevel(reference32 + 2 * from, 44100, side, hz), 0.002)
+                    << "channel " << i << (side ? " right" : " left");
+            }
+        }
+    }
+}
+
 // A feed of one constant value.
 class ConstantFeed : public ZKSoundFeed
 {
@@ -354,14 +429,45 @@ TEST(ZKAudioVoice, LeavingTheMixRampsToSilenceAndStopsReadingTheFeed)
     EXPECT_EQ(feed->reads, readsAtFade); // another voice may take the feed over at once
 }
 
+// A clock feed whose first read waits until the test lets it go, so that a seek can come in
+// while sound of the old position is being read.
+class HeldClockFeed : public ClockFeed
+{
+public:
+    void read(float *buffer, int frames) override
+    {
+        if (!m_held) {
+            m_held = true;
+            m_reading.set_value();
+            m_release.get_future().wait();
+        }
+        ClockFeed::read(buffer, frames);
+    }
+    void waitUntilReading() { m_readingSeen.wait(); }
+    void release() { m_release.set_value(); }
+
+private:
+    bool m_held = false; // the feeder thread's alone
+    std::promise<void> m_reading;
+    std::shared_future<void> m_readingSeen = m_reading.get_future().share();
+    std::promise<void> m_release;
+};
+
+// Sound read for the old position while the seek came in is never heard: after the seek the
+// voice sounds from the new position on.
 TEST(ZKAudioVoice, ASeekMovesThePositionAndItsSound)
 {
-    ZKAudioVoice voice(ZKSoundFeed::silence(), 0, 1.0);
-    mixWhenReady(voice, 441);
+    const auto feed = std::make_shared<HeldClockFeed>();
+    ZKAudioVoice voice(feed, 0, 1.0);
+    feed->waitUntilReading();
     voice.seek(3 * zk_default_time_base());
     EXPECT_EQ(voice.position(), 3 * zk_default_time_base());
-    mixWhenReady(voice, 441);
+    feed->release();
+    const std::vector<float> out = mixWhenReady(voice, 441);
     EXPECT_NEAR(zk_ff_time_to_double(voice.position()), 3.01, 1e-6);
+    // Past the voice's opening ramp, frame i is the clock at 3 s + i frames.
+    for (int i = ZKAudioVoice::kRampFrames + 1; i < 441; ++i)
+        ASSERT_FLOAT_EQ(out[size_t(i) * 2], float(3 * 44100 + i) / 441000) << "frame " << i;
 }
 
 // The preview's mix passes its sum through the limiter, as the export does: two loud sounds

@@ -1,4 +1,5 @@
 #include "Frameworks/Korvane/ZKFFMovie.h"
+#include "Frameworks/Korvane/ZKMediaFile.h"
 #include "Frameworks/Korvane/ZKMovieImage.h"
 #include "Frameworks/Korvane/ZKSegmentMovie.h"
 #include "Frameworks/Korvane/ZKTime.h"
@@ -282,6 +283,45 @@ TEST(ZKFFMovieBroken, ATruncatedStreamDecodesWhatItHoldsWithoutHanging)
     movie->setCurrentTime(ticks(0.5));
     EXPECT_TRUE(movie->readSample(samples.data(), 0, 44100 * 3));
     EXPECT_EQ(samples.back(), 0.0f);
+}
+
+// A recording cut off before its index was written (cameras write it last) cannot be opened,
+// but is told apart from a file that is no movie at all.
+TEST(ZKFFMovieBroken, ARecordingCutBeforeItsIndexIsToldApart)
+{
+    TestFolder folder;
+    ClipRecipe recipe;
+    recipe.seconds = 2.0;
+    recipe.audioCodec = {"-c:a", "aac"};
+    ASSERT_TRUE(MediaFixtures::makeNumberedClip(folder.file("whole.mp4"), recipe));
+    ASSERT_TRUE(MediaFixtures::makeNumberedClip(folder.file("whole.mov"), recipe));
+    recipe.extra = {"-movflags", "+faststart"};
+    ASSERT_TRUE(MediaFixtures::makeNumberedClip(folder.file("first.mp4"), recipe));
+    ASSERT_TRUE(MediaFixtures::writeTone(folder.file("tone.wav")));
+    const auto bytes = [&](const char *name) { return MediaFixtures::readBytes(folder.file(name)); };
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+        bool opens;
+        bool lacksIndex;
+    } cases[] = {
+        {"whole.mp4", bytes("whole.mp4"), true, false},
+        {"cut.mp4", bytes("whole.mp4").left(bytes("whole.mp4").size() / 2), false, true},
+        {"cut.mov", bytes("whole.mov").left(bytes("whole.mov").size() / 2), false, true},
+        {"type only.mp4", bytes("whole.mp4").left(40), false, true},
+        {"index first cut.mp4", bytes("first.mp4").left(bytes("first.mp4").size() / 2), true, false},
+        {"tone.wav", bytes("tone.wav"), true, false},
+        {"notes.mp4", QByteArray("ftyp is a word in these notes, nothing more"), false, false},
+        {"empty.mp4", QByteArray(), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(QStringLiteral("case ") + c.name);
+        ASSERT_TRUE(MediaFixtures::writeBytes(path, c.content));
+        EXPECT_EQ(ZKFFMovie::open(path) != nullptr, c.opens);
+        EXPECT_EQ(ZKMediaFile::lacksIndex(path), c.lacksIndex);
+    }
 }
 
 // A movie whose second half is missing is as long as what it holds, not what its header

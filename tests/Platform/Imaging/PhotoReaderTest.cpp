@@ -182,6 +182,38 @@ TEST(PhotoReader, UnusableFilesGiveNothingAndSayWhy)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A picture whose header reads but whose data does not is named as what it most likely is: a
+// file cut short or damaged, in words a user knows, never the decoder's own.
+TEST(PhotoReader, PicturesCutShortSaySo)
+{
+    TestFolder folder;
+    const QByteArray png = encoded(MediaFixtures::texturedPhoto(320, 240), "PNG");
+    const QString heicPath = folder.file("whole.heic");
+    const bool heic = MediaFixtures::writeHeic(heicPath, MediaFixtures::texturedPhoto(320, 240));
+    const QByteArray heif = heic ? MediaFixtures::readBytes(heicPath) : QByteArray();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *damage;
+    } files[] = {
+        {"half.png", png.left(png.size() / 2), "its picture data is incomplete"},
+        {"header only.png", png.left(40), "its picture data is incomplete"},
+        {"half.heic", heif.left(heif.size() / 2), "its picture data is incomplete"},
+        {"cut in its index.heic", heif.left(200), "its index is missing"},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        if (f.bytes.isEmpty())
+            continue; // no HEVC encoder in this libheif
+        writeFile(folder.file(f.name), f.bytes);
+        QString error;
+        EXPECT_TRUE(PhotoReader::load(folder.file(f.name), {}, &error).isNull());
+        EXPECT_EQ(error, QStringLiteral("Cannot read %1: the file is cut short or damaged (%2)")
+                             .arg(folder.file(f.name), QString::fromLatin1(f.damage)));
+    }
+}
+
 bool greyFill(QRgb p)
 {
     return std::abs(qRed(p) - 128) <= 2 && std::abs(qGreen(p) - 128) <= 2 && std::abs(qBlue(p) - 128) <= 2;
@@ -203,6 +235,8 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         {"whole.jpg", 1, 1.0, true},
         {"tail cut.jpg", 1, 0.9, true},
         {"turned tail cut.jpg", 6, 0.9, true},
+        {"two thirds.jpg", 1, 2.0 / 3, false},
+        {"turned two thirds.jpg", 6, 2.0 / 3, false},
         {"half.jpg", 1, 0.5, false},
         {"turned half.jpg", 6, 0.5, false},
     };

@@ -326,6 +326,13 @@ TEST_F(HLStripTest, AnImportKeepsItsPhotosWhenItsTargetGoesAndNamesWhatItLeftOut
     EXPECT_TRUE(message.contains(QStringLiteral("lost.jpg: the file is not there"))) << qPrintable(message);
 }
 
+// The first share of whole's bytes written to path, as a failed copy leaves a file.
+bool writeCut(const QString &whole, const QString &path, double share)
+{
+    const QByteArray bytes = MediaFixtures::readBytes(whole);
+    return MediaFixtures::writeBytes(path, bytes.left(qsizetype(double(bytes.size()) * share)));
+}
+
 // Files taken in spite of damage are named with what is wrong, beside the files left out.
 TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
 {
@@ -334,14 +341,12 @@ TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
     recipe.extra = {"-movflags", "+faststart"}; // the index comes first and stays whole
     const QString wholeClip = folder.file(QStringLiteral("in/whole.mp4"));
     ASSERT_TRUE(MediaFixtures::makeNumberedClip(wholeClip, recipe));
-    const QByteArray clip = MediaFixtures::readBytes(wholeClip);
     const QString cutClip = folder.file(QStringLiteral("in/cut.mp4"));
-    ASSERT_TRUE(MediaFixtures::writeBytes(cutClip, clip.left(clip.size() / 2)));
+    ASSERT_TRUE(writeCut(wholeClip, cutClip, 0.5));
     const QString wholePhoto = folder.file(QStringLiteral("in/whole.jpg"));
     ASSERT_TRUE(MediaFixtures::texturedPhoto(400, 300).save(wholePhoto, "JPEG"));
-    const QByteArray photo = MediaFixtures::readBytes(wholePhoto);
     const QString cutPhoto = folder.file(QStringLiteral("in/cut.jpg"));
-    ASSERT_TRUE(MediaFixtures::writeBytes(cutPhoto, photo.left(photo.size() * 97 / 100)));
+    ASSERT_TRUE(writeCut(wholePhoto, cutPhoto, 0.97));
 
     ctrl().mediaImport().p_addVideosAndImagesOutTo(
         {wholePhoto, cutClip, folder.file(QStringLiteral("in/lost.jpg")), cutPhoto}, QString());
@@ -355,6 +360,32 @@ TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
     EXPECT_TRUE(message.contains(clipWarning)) << qPrintable(message);
     EXPECT_TRUE(message.contains(QRegularExpression(QStringLiteral("cut\\.jpg: .*cut short")))) << qPrintable(message);
     EXPECT_FALSE(message.contains(QStringLiteral("whole.jpg"))) << qPrintable(message);
+}
+
+// Files left out because they are cut short say so in the user's words: a camera clip cut off
+// before its index was written, a picture whose data stops early.
+TEST_F(HLStripTest, AnImportSaysWhichFilesAreCutShort)
+{
+    MediaFixtures::ClipRecipe recipe;
+    recipe.seconds = 2.0;
+    const QString wholeClip = folder.file(QStringLiteral("in/whole.mov"));
+    ASSERT_TRUE(MediaFixtures::makeNumberedClip(wholeClip, recipe)); // its index comes last
+    const QString cutClip = folder.file(QStringLiteral("in/cut.mov"));
+    ASSERT_TRUE(writeCut(wholeClip, cutClip, 0.5));
+    const QString wholePhoto = folder.file(QStringLiteral("in/whole.png"));
+    ASSERT_TRUE(MediaFixtures::texturedPhoto(400, 300).save(wholePhoto, "PNG"));
+    const QString cutPhoto = folder.file(QStringLiteral("in/cut.png"));
+    ASSERT_TRUE(writeCut(wholePhoto, cutPhoto, 0.5));
+
+    ctrl().mediaImport().p_addVideosAndImagesOutTo({cutClip, cutPhoto}, QString());
+    waitForImport();
+    EXPECT_TRUE(ctrl().oTimeline()->resourceItems().isEmpty());
+    const QString message = takeModalMessage();
+    EXPECT_TRUE(message.contains(QStringLiteral("2 files were not added."))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("cut.mov: the file is cut short or damaged (its index is missing)")))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("cut.png: Cannot read %1: the file is cut short or damaged").arg(cutPhoto)))
+        << qPrintable(message);
 }
 
 TEST_F(HLStripTest, ExportRunsOnlyWhenThereIsSomethingToExport)

@@ -277,6 +277,53 @@ TEST_F(HLResourceItemTest, AClipCutShortIsAsLongAsWhatItHoldsAndSaysSo)
     EXPECT_TRUE(music->importWarning().contains("is cut short")) << music->importWarning().toStdString();
 }
 
+// An MP3 has no index, only a header that promises its length. Cut in half, it is taken at
+// the length its sound holds, and the user is told how much of it could be read.
+TEST_F(HLResourceItemTest, AnMp3CutShortIsAsLongAsItsSoundAndSaysSo)
+{
+    const struct
+    {
+        const char *name;
+        QStringList codec;
+    } cases[] = {
+        {"constant.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"variable.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(makeTone(input(c.name), 6.0, 44100, 2, c.codec));
+        const QByteArray bytes = readBytes(input(c.name));
+        const QString cut = input(QStringLiteral("cut ") + c.name);
+        ASSERT_TRUE(writeBytes(cut, bytes.left(bytes.size() / 2)));
+        QString reason;
+        const auto whole = import(HLResourceTypeAudio, input(c.name), &reason);
+        ASSERT_NE(whole, nullptr) << reason.toStdString();
+        EXPECT_NEAR(whole->audioDuration(), 6.0, 0.1);
+        EXPECT_TRUE(whole->importWarning().isEmpty()) << whole->importWarning().toStdString();
+
+        const auto item = import(HLResourceTypeAudio, cut, &reason);
+        ASSERT_NE(item, nullptr) << reason.toStdString();
+        const float length = item->audioDuration();
+        EXPECT_NEAR(length, 3.0, 0.2);
+        const QString warning = item->importWarning();
+        EXPECT_TRUE(warning.contains(cut)) << warning.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("only %1 s of 6.0 s could be read").arg(length, 0, 'f', 1)))
+            << warning.toStdString();
+        // Its sound goes on to the end of that length.
+        item->setBLoadPreview(true);
+        const auto movie = item->audio();
+        ASSERT_NE(movie, nullptr);
+        movie->setCurrentTime(zk_ff_time_from_double(length - 0.1));
+        std::vector<float> samples(2 * 2205);
+        ASSERT_TRUE(movie->readSample(samples.data(), 0, 2205));
+        float loudest = 0;
+        for (float sample : samples)
+            loudest = std::max(loudest, std::abs(sample));
+        EXPECT_GT(loudest, 0.2f);
+        item->setBLoadPreview(false);
+    }
+}
+
 TEST_F(HLResourceItemTest, ImportsClips)
 {
     ASSERT_TRUE(writeClip(input("clip.mp4"), true));

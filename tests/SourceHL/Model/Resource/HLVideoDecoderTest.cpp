@@ -73,17 +73,39 @@ TEST_F(HLVideoDecoderTest, TimesAreClampedIntoTheClip)
 {
     const auto decoder = HLVideoDecoder::videoDecoderOf(s_folder->file("clip.mp4"));
     ASSERT_TRUE(decoder);
-    EXPECT_EQ(indexAt(*decoder, 7.0f), 47); // served at duration − 0.1
-    EXPECT_FLOAT_EQ(decoder->dLastTime(), decoder->dDuration() - 0.1f);
+    EXPECT_EQ(indexAt(*decoder, 7.0f), 49); // served at the start of the last frame
+    EXPECT_FLOAT_EQ(decoder->dLastTime(), 1.96f);
     EXPECT_EQ(indexAt(*decoder, -3.0f), 0);
     EXPECT_EQ(indexAt(*decoder, std::nanf("")), 0);
     EXPECT_EQ(decoder->dLastTime(), 0.0f);
 
-    // A clip shorter than 0.1 s is served at 0, not before it.
+    // A clip of one frame is served at 0, not before it.
     const auto blink = HLVideoDecoder::videoDecoderOf(s_folder->file("blink.mp4"));
     ASSERT_TRUE(blink);
     EXPECT_EQ(indexAt(*blink, 0.5f), 0);
     EXPECT_EQ(blink->dLastTime(), 0.0f);
+}
+
+// Every frame of a clip shows, its last ones too, however the times fall: a 30 fps counter
+// played at its own rate, and at the rate of a 25 fps movie.
+TEST_F(HLVideoDecoderTest, TheLastFramesOfAClipShow)
+{
+    MediaFixtures::ClipRecipe recipe;
+    recipe.fps = 30;
+    recipe.seconds = 6.0;
+    ASSERT_TRUE(MediaFixtures::makeNumberedClip(s_folder->file("counter.mp4"), recipe));
+    const auto decoder = HLVideoDecoder::videoDecoderOf(s_folder->file("counter.mp4"));
+    ASSERT_TRUE(decoder);
+    const auto numberAt = [&](double seconds) {
+        return MediaFixtures::frameNumberOf(decoder->videoFrameAt(zk_ff_time_from_double(seconds)));
+    };
+    for (int frame = 170; frame < 180; ++frame)
+        EXPECT_EQ(numberAt(frame / 30.0), frame);
+    EXPECT_EQ(numberAt(5.96), 178);
+    EXPECT_EQ(numberAt(5.99), 179);
+    EXPECT_EQ(numberAt(6.0), 179);
+    EXPECT_EQ(numberAt(9.0), 179);
+    EXPECT_NEAR(decoder->dLastTime(), 179 / 30.0, 1e-4);
 }
 
 TEST_F(HLVideoDecoderTest, FramesComeAtTheSizeAskedAndKeepOneFrameObject)
