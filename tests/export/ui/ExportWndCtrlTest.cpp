@@ -3,6 +3,7 @@
 #include "export/ui/ExportWndCtrl.h"
 #include "export/ui/TemplateViewItem.h"
 #include "ExportWindowTestMovie.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/NamedControl.h"
 #include "tests/support/TestFolder.h"
 
@@ -224,6 +225,8 @@ TEST(ExportWndCtrl, ExportThroughTheWindowsWritesTheChosenMovie)
             typeInto(control<QLineEdit>(ctrl, "videoBitrateLabel"), QStringLiteral("800"));
             QTest::mouseClick(control<QPushButton>(ctrl, "exportButton"), Qt::LeftButton);
         });
+        // The notice says the movie is written; its button shows it in the file manager.
+        AlertAnswers notice({{QStringLiteral("Show in Folder"), QStringLiteral("The movie is written.")}});
         ctrl.exportMovie(windowTestMovie(1));
         watch.stop();
 
