@@ -183,6 +183,8 @@ void ConvertProgressWindowController::selectOutputDVDFile(const QString &path, c
                        m_window ? m_window->parentWidget() : nullptr);
     notice.setObjectName(QStringLiteral("writtenNotice"));
     notice.setInformativeText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    // Room for a path on one line, as far as it goes.
+    notice.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 360px; }"));
     QPushButton *show = revealer ? notice.addButton(QStringLiteral("Show in Folder"), QMessageBox::ActionRole) : nullptr;
     notice.setDefaultButton(QMessageBox::Ok);
     notice.exec();
