@@ -86,10 +86,6 @@ std::optional<QFont> lookUp(const QString &name)
     return postScriptFont(trimmed);
 }
 
-} // namespace
-
-namespace {
-
 struct Listing
 {
     QStringList names;
