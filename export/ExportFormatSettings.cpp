@@ -138,6 +138,11 @@ QString spaceDisplayStringWithSize(qint64 bytes)
     return QString::asprintf("%.1f %s", size, qPrintable(unit));
 }
 
+QString upperBoundSizeText(qint64 bytes)
+{
+    return QStringLiteral("up to %1").arg(spaceDisplayStringWithSize(bytes));
+}
+
 QString durationText(double seconds)
 {
     const qint64 whole = seconds > 0 ? qint64(seconds) : 0;

@@ -41,6 +41,9 @@ QString framerateText(double fps);
 qint64 estimatedBytes(double seconds, double bitrate);
 // "%.1f MB" of bytes / 1000000 (integer division), or "%.1f GB" above 1000 MB.
 QString spaceDisplayStringWithSize(qint64 bytes);
+// "up to " and the size: the encoder writes less than the bit rate allows where the
+// pictures stand still, never more.
+QString upperBoundSizeText(qint64 bytes);
 // "%02d:%02d:%02d" of the whole seconds.
 QString durationText(double seconds);
 // "%d*%d" of the size truncated.

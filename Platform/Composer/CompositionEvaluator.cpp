@@ -1,5 +1,7 @@
 #include "Platform/Composer/CompositionEvaluator.h"
 
+#include "Platform/Imaging/FontFaces.h"
+
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -338,10 +340,14 @@ void CompositionEvaluator::textLayer(const CompositionLayer &l, Item &it, double
     shadow(l.shadow, it);
     if (it.text.isEmpty())
         return;
-    QFont font(text(l.font));
+    // A face the name names; else the font configuration's stand-in for the name.
+    const QString name = text(l.font);
+    QFont font = FontFaces::fontOf(name).value_or(QFont(name));
     font.setPixelSize(int(px));
-    font.setBold(l.bold);
-    font.setItalic(l.italic);
+    if (l.bold)
+        font.setBold(true);
+    if (l.italic)
+        font.setItalic(true);
     font.setKerning(false); // letters are placed one by one; keep whole texts the same
     font.setStyleStrategy(QFont::PreferAntialias);
     it.font = font;

@@ -42,7 +42,7 @@ bool HLAudioImport::isImporting() const
 void HLAudioImport::addAudios()
 {
     m_host.stopPlayingAndEditing();
-    const QStringList paths = hl_runAddPanel(m_host.sheetHost());
+    const QStringList paths = hl_runAddPanel(m_host.sheetHost(), HLAddPanelKind::Audio);
     if (paths.isEmpty())
         return;
     p_addAudios(paths, [](HLAudiolineItem &audioline, const ResourceItems &items) {

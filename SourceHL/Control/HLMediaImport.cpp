@@ -64,7 +64,7 @@ HLMediaImport::~HLMediaImport()
 void HLMediaImport::addVideosAndImages()
 {
     m_host.stopPlayingAndEditing();
-    const QStringList paths = hl_runAddPanel(m_host.sheetHost());
+    const QStringList paths = hl_runAddPanel(m_host.sheetHost(), HLAddPanelKind::Media);
     if (paths.isEmpty())
         return;
     // The panel has closed by the time the question or the import comes.

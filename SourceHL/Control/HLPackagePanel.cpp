@@ -1,9 +1,14 @@
 #include "SourceHL/Control/HLPackagePanel.h"
 
 #include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "widgets/HLPanelFolder.h"
 
+#include <QAbstractItemView>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -11,6 +16,11 @@ namespace {
 bool isPackageFolder(const QFileInfo &info)
 {
     return info.isDir() && info.suffix() == HLProjectPackage::kArchiveProjectExten;
+}
+
+QString folderKey(HLPackagePanel::Mode mode)
+{
+    return mode == HLPackagePanel::Open ? QStringLiteral("OpenProject") : QStringLiteral("SaveProject");
 }
 
 } // namespace
@@ -31,14 +41,22 @@ HLPackagePanel::HLPackagePanel(QWidget *parent, Mode mode) : QFileDialog(parent)
     setOption(QFileDialog::DontUseNativeDialog);
     setIconProvider(&m_icons);
     setWindowModality(Qt::WindowModal);
+    setNameFilter(tr("Projects (*.%1)").arg(HLProjectPackage::kArchiveProjectExten));
+    setDirectory(hl_panelStartFolder(folderKey(mode), QStandardPaths::DocumentsLocation));
     if (mode == Open) {
         setWindowTitle(tr("Open Project"));
-        setFileMode(QFileDialog::Directory);
-        setLabelText(QFileDialog::Accept, tr("Select"));
+        setFileMode(QFileDialog::ExistingFile);
+        setLabelText(QFileDialog::Accept, tr("Open"));
+        // The views would walk into a package on a double-click or Return: it is opened first.
+        for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
+            if (view->objectName() != QLatin1String("listView") && view->objectName() != QLatin1String("treeView"))
+                continue;
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+        }
     } else {
         setWindowTitle(tr("Save Project"));
         setAcceptMode(QFileDialog::AcceptSave);
-        setNameFilter(tr("Projects (*.%1)").arg(HLProjectPackage::kArchiveProjectExten));
         setDefaultSuffix(HLProjectPackage::kArchiveProjectExten);
         selectFile(tr("Untitled"));
     }
@@ -48,7 +66,35 @@ HLPackagePanel::HLPackagePanel(QWidget *parent, Mode mode) : QFileDialog(parent)
 QString HLPackagePanel::run(QWidget *window, Mode mode)
 {
     HLPackagePanel panel(window, mode);
-    return panel.exec() == QDialog::Accepted ? panel.chosenPath() : QString();
+    if (panel.exec() != QDialog::Accepted)
+        return {};
+    hl_rememberPanelFolder(folderKey(mode), QFileInfo(panel.chosenPath()).absolutePath());
+    return panel.chosenPath();
+}
+
+QString HLPackagePanel::p_packageAt(const QModelIndex &index)
+{
+    const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+    return !path.isEmpty() && isPackageFolder(QFileInfo(path)) ? path : QString();
+}
+
+bool HLPackagePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    QModelIndex index;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (auto *view = qobject_cast<QAbstractItemView *>(watched->parent()))
+            index = view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        if (view && (key == Qt::Key_Return || key == Qt::Key_Enter))
+            index = view->currentIndex();
+    }
+    const QString package = index.isValid() ? p_packageAt(index) : QString();
+    if (package.isEmpty())
+        return QFileDialog::eventFilter(watched, event);
+    p_choose(package);
+    return true;
 }
 
 void HLPackagePanel::p_entered(const QString &directory)

@@ -5,8 +5,9 @@
 #include <QString>
 
 // The open and save panels of projects. A package is a folder, but to the user it is one
-// document: it shows as a file and is picked, never entered. Naming an existing package in
-// the save panel asks to replace it; a place inside a package is never chosen.
+// document: it shows as a file and is picked, never entered (a double-click or Return on one
+// opens it). Naming an existing package in the save panel asks to replace it; a place inside
+// a package is never chosen. Each starts where it was last used, Documents the first time.
 class HLPackagePanel : public QFileDialog
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     class Icons : public QFileIconProvider
     {
@@ -36,6 +40,8 @@ private:
     void p_entered(const QString &directory);
     bool p_mayReplace(const QString &package);
     void p_choose(const QString &path);
+    // The package an item of the panel's views stands for; empty for anything else.
+    static QString p_packageAt(const QModelIndex &index);
 
     Mode m_mode;
     QString m_chosen;

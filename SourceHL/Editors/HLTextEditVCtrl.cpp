@@ -1,5 +1,6 @@
 #include "SourceHL/Editors/HLTextEditVCtrl.h"
 
+#include "Platform/Imaging/FontFaces.h"
 #include "SourceHL/Common/HLFontHelper.h"
 #include "SourceHL/Common/HLTextFieldHelper.h"
 #include "widgets/HLColorWell.h"
@@ -20,8 +21,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,7 +77,7 @@ HLTextEditVCtrl::HLTextEditVCtrl(HLEditWrite write) : m_write(std::move(write))
     m_aryQuartzNames = QStringList{QString::fromLatin1(kStrStatic)};
     if (const auto pool = HLQuartzPool::quartzPoolOf(kTextTemplates))
         m_aryQuartzNames += pool->quartzNames();
-    m_aryFontNames = QFontDatabase::families();
+    m_aryFontNames = FontFaces::names();
     p_build();
     m_vTextDisplay = new HLTextDisplayView;
     m_vTextDisplay->hide();
@@ -476,9 +475,10 @@ void HLTextEditVCtrl::p_setupInterfaceFont()
     const QString font = edit ? edit->strFont() : m_aryFontNames.value(0);
     int shown = ppBtnFontNames->findText(font);
     // A name this system lacks (a title from another machine, or the default "LucidaGrande")
-    // shows the family the title is drawn in instead of a blank box; the title keeps its name.
+    // or a PostScript name shows the face the title is drawn in instead of a blank box; the
+    // title keeps its name.
     if (shown < 0)
-        shown = ppBtnFontNames->findText(QFontInfo(hl_fontWithName(font, 11)).family());
+        shown = ppBtnFontNames->findText(FontFaces::nameOf(hl_fontWithName(font, 11)));
     ppBtnFontNames->setCurrentIndex(shown);
     sldFontSize->setValue(edit ? qRound(edit->dFontSize()) : 0);
     clwlFontColor->setColor(edit ? edit->clFont() : QColor(Qt::white));

@@ -39,7 +39,12 @@ Side sideOf(const std::string &text)
         return {Verdict::TooSmall, value};
     if (value > kMaxSide)
         return {Verdict::TooLarge, value};
-    return {Verdict::Valid, value};
+    return {Verdict::Valid, writtenSide(value)};
+}
+
+std::int64_t writtenSide(std::int64_t side)
+{
+    return side - side % 2;
 }
 
 } // namespace HLSizeRules

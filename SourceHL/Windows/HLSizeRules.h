@@ -30,7 +30,9 @@ struct Side
     std::int64_t value = 0; // whole pixels; a fraction is dropped
 };
 // Digits with at most one "." are a number (the empty text reads as 0); anything else is
-// invalid. A number is held to 30 … 4000.
+// invalid. A number is held to 30 … 4000; a valid one is the side that will be written.
 Side sideOf(const std::string &text);
+// The side the encoder writes: its pictures have even sides, so an odd one loses a pixel.
+std::int64_t writtenSide(std::int64_t side);
 
 } // namespace HLSizeRules

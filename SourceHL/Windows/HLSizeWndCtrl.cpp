@@ -69,6 +69,9 @@ void HLSizeWndCtrl::p_loadWindow()
     grid->addWidget(new QLabel(tr("Height:"), back), 1, 2, Qt::AlignRight);
     grid->addWidget(m_edtHeight, 1, 3);
     grid->addWidget(new QLabel(tr("pixels"), back), 1, 4);
+    auto *evenNote = new QLabel(tr("Odd sides are rounded down to even, as the encoder needs."), back);
+    evenNote->setObjectName(QStringLiteral("evenNote"));
+    grid->addWidget(evenNote, 2, 1, 1, 4);
     inner->addLayout(grid);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -114,8 +117,8 @@ void HLSizeWndCtrl::editSize(QSizeF size)
 
 void HLSizeWndCtrl::p_updateUITextField(QSizeF size)
 {
-    m_edtWidth->setText(QString::number(qint64(size.width())));
-    m_edtHeight->setText(QString::number(qint64(size.height())));
+    m_edtWidth->setText(QString::number(HLSizeRules::writtenSide(qint64(size.width()))));
+    m_edtHeight->setText(QString::number(HLSizeRules::writtenSide(qint64(size.height()))));
     m_strAcceptedWidth = m_edtWidth->text();
     m_strAcceptedHeight = m_edtHeight->text();
 }

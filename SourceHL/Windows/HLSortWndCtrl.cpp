@@ -74,7 +74,8 @@ QRect flipped(const HLSortGeometry::Rect &rect, double parentHeight)
 
 } // namespace
 
-HLSortWndCtrl::HLSortWndCtrl(QObject *parent) : QObject(parent), m_panel(&hl_runAddPanel)
+HLSortWndCtrl::HLSortWndCtrl(QObject *parent)
+    : QObject(parent), m_panel([](QWidget *window) { return hl_runAddPanel(window, HLAddPanelKind::Media); })
 {
 }
 

@@ -4,6 +4,8 @@
 #include "export/ui/ConvertProgressWindowController.h"
 #include "Platform/Foundation/HLJob.h"
 
+#include <QFileInfo>
+
 DVDFileOutputFlow::DVDFileOutputFlow(std::unique_ptr<DVDOutputJob> output) : m_output(std::move(output)) {}
 
 DVDFileOutputFlow::~DVDFileOutputFlow() = default;
@@ -16,7 +18,9 @@ bool DVDFileOutputFlow::run(HLJobState &state)
 void DVDFileOutputFlow::finish(ConvertProgressWindowController &window, const HLJobState &state)
 {
     if (state.outcome() == HLJobState::Outcome::Succeeded)
-        window.selectOutputDVDFile(m_output->resultPath());
+        window.selectOutputDVDFile(m_output->resultPath(), QFileInfo(m_output->resultPath()).isDir()
+                                                               ? QStringLiteral("The DVD folder is written.")
+                                                               : QStringLiteral("The ISO image is written."));
     else if (state.outcome() == HLJobState::Outcome::Failed)
         window.showFailure(QStringLiteral("The DVD could not be made."), state.errorString());
 }

@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,7 +31,6 @@ constexpr int kRefreshMs = 200;
 } // namespace
 
 ConvertProgressWindowController::ConvertProgressWindowController(QWidget *parent)
-    : m_revealer(&FileManagerReveal::reveal)
 {
     p_makeWindow(parent);
 }
@@ -171,13 +171,25 @@ void ConvertProgressWindowController::updateProgressWithValue(double p)
     m_progressIndicator->setValue(int(std::lround(m_progress * kBarRange)));
 }
 
-void ConvertProgressWindowController::selectOutputDVDFile(const QString &path)
+void ConvertProgressWindowController::selectOutputDVDFile(const QString &path, const QString &message)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
     HLFileManager::touchFile(path);
-    if (m_revealer)
-        m_revealer(path);
+    const Revealer revealer = m_revealer ? *m_revealer
+                                         : FileManagerReveal::isAvailable() ? Revealer(&FileManagerReveal::reveal)
+                                                                            : Revealer();
+    QMessageBox notice(QMessageBox::Information, QStringLiteral("Export"), message, QMessageBox::Ok,
+                       m_window ? m_window->parentWidget() : nullptr);
+    notice.setObjectName(QStringLiteral("writtenNotice"));
+    notice.setInformativeText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    // Room for a path on one line, as far as it goes.
+    notice.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 360px; }"));
+    QPushButton *show = revealer ? notice.addButton(QStringLiteral("Show in Folder"), QMessageBox::ActionRole) : nullptr;
+    notice.setDefaultButton(QMessageBox::Ok);
+    notice.exec();
+    if (show && notice.clickedButton() == show)
+        revealer(path);
     showRateApplicationWindow();
 }
 

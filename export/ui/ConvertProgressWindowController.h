@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ConvertProgressFlow;
 class HLJob;
@@ -46,10 +47,12 @@ public:
     // The share shown, 0 to 1.
     double progress() const { return m_progress; }
 
-    // A finished file or folder at path: its date made now and shown in the file manager.
+    // A finished file or folder at path: its date made now, and a notice that says message
+    // and where it is, with a button that shows it in the file manager when there is one.
     // Nothing when nothing stands there.
-    void selectOutputDVDFile(const QString &path);
-    // How a result is shown; the desktop's file manager unless replaced.
+    void selectOutputDVDFile(const QString &path, const QString &message);
+    // How a result is shown; the desktop's file manager, when it has one, unless replaced. An
+    // empty revealer stands for a desktop without a file manager.
     void setRevealer(Revealer revealer) { m_revealer = std::move(revealer); }
     // What runs once a result has been shown: after a revealed movie, folder or image, and
     // after a burned disc. Set once by the application, which owns the prompt's window.
@@ -89,5 +92,5 @@ private:
     double m_progress = 0;
     std::shared_ptr<ConvertProgressFlow> m_flow;
     std::unique_ptr<HLJob> m_job;
-    Revealer m_revealer;
+    std::optional<Revealer> m_revealer; // none: the desktop's
 };

@@ -35,7 +35,7 @@ void ConvertVideoFlow::finish(ConvertProgressWindowController &window, const HLJ
 {
     // After a cancel or a failure an older file of the same name may stand there: leave it.
     if (state.outcome() == HLJobState::Outcome::Succeeded)
-        window.selectOutputDVDFile(m_converter->path());
+        window.selectOutputDVDFile(m_converter->path(), QStringLiteral("The movie is written."));
     else if (state.outcome() == HLJobState::Outcome::Failed)
         window.showFailure(QStringLiteral("The movie could not be exported."), state.errorString());
 }

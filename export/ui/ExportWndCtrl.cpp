@@ -352,7 +352,7 @@ void ExportWndCtrl::p_showUsedSettings()
     m_videoFramerateLabel->setText(framerateText(double(used.framerate) / std::max(1, used.frameTime)));
     m_resolutionLabel->setText(m_timeline_movie ? resolutionText(QSizeF(used.width, used.height)) : QString());
     const double seconds = m_timeline_movie ? zk_ff_time_to_double(m_timeline_movie->duration()) : 0;
-    m_exportVideoSizeLabel->setText(spaceDisplayStringWithSize(estimatedBytes(seconds, used.video_bitrate)));
+    m_exportVideoSizeLabel->setText(upperBoundSizeText(estimatedBytes(seconds, used.video_bitrate)));
     // A codec with fixed sound settings (DV) shows what it writes.
     showImposed(m_audioSampleBtn,
                 used.sample_rate != asked.sample_rate ? QStringLiteral("%1 Hz").arg(used.sample_rate) : QString());

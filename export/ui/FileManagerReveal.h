@@ -8,8 +8,12 @@
 class FileManagerReveal
 {
 public:
+    // A file manager answers: the D-Bus interface is offered, or folders have a default
+    // application to open them.
+    static bool isAvailable();
     static void reveal(const QString &path);
 
 private:
+    static bool p_offersShowItems();
     static bool p_showItems(const QString &path);
 };

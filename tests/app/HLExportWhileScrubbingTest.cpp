@@ -15,6 +15,7 @@
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/dvd/DVDReadSummary.h"
 #include "tests/dvd/ui/DVDWindowControls.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/SampleProject.h"
 #include "tests/support/TestProject.h"
 #include "tests/support/WindowAnswers.h"
@@ -124,6 +125,7 @@ TEST(ExportWhileScrubbing, AMovieAndADiscImageAreMadeWhileThePreviewIsScrubbed)
             QTest::mouseClick(control<QPushButton>(exporter, "exportButton"), Qt::LeftButton);
         });
         Scrubber scrubber(ctrl);
+        AlertAnswers notice({{QStringLiteral("Show in Folder"), QStringLiteral("The movie is written.")}});
         QTest::mouseClick(ctrl.window()->btnExport, Qt::LeftButton);
         EXPECT_TRUE(choices.answered());
         EXPECT_TRUE(panel.answered());
@@ -151,6 +153,7 @@ TEST(ExportWhileScrubbing, AMovieAndADiscImageAreMadeWhileThePreviewIsScrubbed)
             namedControl<QPushButton>(tab, "dvdStartBurnBtn")->click();
         });
         Scrubber scrubber(ctrl);
+        AlertAnswers notice({{QStringLiteral("Show in Folder"), QStringLiteral("The ISO image is written.")}});
         QTest::mouseClick(ctrl.window()->btnExport, Qt::LeftButton);
         EXPECT_TRUE(choices.answered());
         EXPECT_TRUE(panel.answered());

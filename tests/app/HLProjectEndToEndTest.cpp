@@ -39,6 +39,7 @@
 #include "export/VEExportHandOff.h"
 #include "export/ui/ConvertProgressWindowController.h"
 #include "export/ui/ExportWndCtrl.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ModalMessage.h"
@@ -145,8 +146,10 @@ QString exportMovie(AppDelegate &delegate, const QString &base)
             progressText = progress.convertVideoStatus()->text();
     });
     watch.start();
+    AlertAnswers notice({{QStringLiteral("Show in Folder"), QStringLiteral("The movie is written.")}});
     QTest::mouseClick(window->btnExport, Qt::LeftButton);
     watch.stop();
+    EXPECT_TRUE(notice.allAnswered());
     EXPECT_FALSE(fillIn.isActive());
     EXPECT_EQ(progressText, QStringLiteral("Exporting to Video …"));
     EXPECT_DOUBLE_EQ(progress.progress(), 1.0);

@@ -532,4 +532,41 @@ TEST(CompositionRendererTest, TextScalesFromTheReferenceCanvas)
     EXPECT_EQ(inkWidth(QSize(600, 450), 0), 0); // not yet moved in
 }
 
+// A title is drawn in the face its font's name names: a family's face or a PostScript name.
+TEST(CompositionRendererTest, TextIsDrawnInTheNamedFace)
+{
+    const auto c = make(R"J({"format": 1, "layers": [{"type": "text", "size": 40}]})J");
+    auto draw = [&](const QString &font) {
+        CompositionRenderer r(c, QSize(400, 120));
+        r.setValue("Content", "Heavy ink");
+        r.setValue("FontName", font);
+        r.setValue("FontColor", QColor(Qt::white));
+        return r.render(0);
+    };
+    auto ink = [](const QImage &img) {
+        qint64 sum = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                sum += qAlpha(img.pixel(x, y));
+        return sum;
+    };
+    const struct
+    {
+        const char *regular, *face;
+        bool heavier;
+    } cases[] = {
+        {"DejaVu Sans", "DejaVu Sans Bold", true},
+        {"Helvetica", "Helvetica-Bold", true},
+        {"DejaVu Serif", "DejaVu Serif Italic", false},
+        {"Times-Roman", "Times-Italic", false},
+    };
+    for (const auto &k : cases) {
+        const QImage regular = draw(k.regular), face = draw(k.face);
+        EXPECT_GT(ink(regular), 0) << k.regular;
+        EXPECT_NE(regular, face) << k.face;
+        if (k.heavier)
+            EXPECT_GT(double(ink(face)), 1.2 * double(ink(regular))) << k.face;
+    }
+}
+
 } // namespace

@@ -77,6 +77,12 @@ TEST(HLFontHelper, NamedFontOrTheSystemFont)
     EXPECT_EQ(QFontInfo(hl_fontWithName(QStringLiteral("Times New Roman"), 12)).family(),
               QStringLiteral("Liberation Serif"));
 
+    // A face by name, or by PostScript name, is that face.
+    const QFontInfo bold(hl_fontWithName(QStringLiteral("Helvetica-Bold"), 12));
+    EXPECT_EQ(bold.family(), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(bold.bold());
+    EXPECT_TRUE(QFontInfo(hl_fontWithName(QStringLiteral("DejaVu Serif Bold Italic"), 12)).italic());
+
     const QFont missing = hl_fontWithName(QStringLiteral("No Such Font Family 7361"), 21);
     EXPECT_EQ(missing.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     EXPECT_DOUBLE_EQ(missing.pointSizeF(), 21.0);

@@ -9,8 +9,10 @@
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/AlertAnswers.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/SampleProject.h"
 #include "tests/support/TestProject.h"
+#include "tests/support/UserHome.h"
 #include "widgets/HLUIWindowTitleView.h"
 
 #include <QAbstractButton>
@@ -18,10 +20,12 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -491,6 +495,71 @@ TEST_F(HLProjectDocumentTest, PackagesArePickedAsDocumentsNeverEntered)
     EXPECT_EQ(answers.seen()[0].informativeText, "A project cannot be saved inside the project “MyShow”.");
     EXPECT_TRUE(nestedPackages(package).isEmpty());
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
+}
+
+// The open panel shows projects (packages) as documents: a double-click or Return on one opens
+// it without ever walking into it, and only projects are offered.
+TEST(HLPackagePanelTest, TheOpenPanelOpensAPackageWithoutEnteringIt)
+{
+    UserHome home;
+    const QString package = home.folder("Documents") + "/MyShow.qlbyprj";
+    ASSERT_TRUE(QDir().mkpath(package + "/Images"));
+    for (const bool byKey : {false, true}) {
+        HLPackagePanel panel(nullptr, HLPackagePanel::Open);
+        EXPECT_EQ(panel.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(panel.nameFilters(), QStringList{"Projects (*.qlbyprj)"});
+        EXPECT_EQ(QDir::cleanPath(panel.directory().absolutePath()), home.folder("Documents"));
+        QSignalSpy entered(&panel, &QFileDialog::directoryEntered);
+        panel.show();
+        auto *view = panel.findChild<QListView *>(QStringLiteral("listView"));
+        ASSERT_TRUE(view);
+        QModelIndex item;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                if (view->model()->index(row, 0, root).data().toString() == "MyShow.qlbyprj")
+                    item = view->model()->index(row, 0, root);
+            return item.isValid();
+        }, kHangGuardMs));
+        if (byKey) {
+            view->setCurrentIndex(item);
+            QTest::keyClick(view, Qt::Key_Return);
+        } else {
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+        }
+        EXPECT_EQ(panel.result(), QDialog::Accepted) << byKey;
+        EXPECT_EQ(panel.chosenPath(), package) << byKey;
+        EXPECT_EQ(entered.count(), 0) << qPrintable(entered.value(0).value(0).toString());
+        EXPECT_EQ(QDir::cleanPath(panel.directory().absolutePath()), home.folder("Documents")) << byKey;
+    }
+}
+
+// The project panels start in Documents, then where each was last used.
+TEST(HLPackagePanelTest, ProjectPanelsStartInDocumentsThenWhereTheyWereUsed)
+{
+    UserHome home;
+    const QString shows = home.other("Shows");
+    const QString package = shows + "/Trip.qlbyprj";
+    ASSERT_TRUE(QDir().mkpath(package));
+    for (const HLPackagePanel::Mode mode : {HLPackagePanel::Open, HLPackagePanel::Save}) {
+        QStringList started;
+        auto run = [&](const QString &typed) {
+            ModalWatch<QFileDialog> watch([&](QFileDialog *panel) {
+                started << QDir::cleanPath(panel->directory().absolutePath());
+                if (typed.isEmpty()) {
+                    panel->reject();
+                    return;
+                }
+                panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
+                static_cast<QDialog *>(panel)->accept();
+            });
+            return HLPackagePanel::run(nullptr, mode);
+        };
+        const QString typed = mode == HLPackagePanel::Open ? package : shows + "/New";
+        EXPECT_EQ(run(typed), mode == HLPackagePanel::Open ? package : shows + "/New.qlbyprj");
+        run({});
+        EXPECT_EQ(started, (QStringList{home.folder("Documents"), shows})) << mode;
+    }
 }
 
 } // namespace

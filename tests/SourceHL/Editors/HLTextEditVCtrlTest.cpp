@@ -76,17 +76,47 @@ TEST_F(HLTextEditVCtrlTest, TheOverlayTakesTheProjectsShapeOverTheHost)
     EXPECT_EQ(pane->clwlFontColor->color(), QColor(Qt::white));
 }
 
-TEST_F(HLTextEditVCtrlTest, AFontThisSystemLacksShowsTheFamilyTheTitleIsDrawnIn)
+// A name the list lacks (from another machine, the default "LucidaGrande", a PostScript
+// name) shows the face the title is drawn in.
+TEST_F(HLTextEditVCtrlTest, AFontThisSystemLacksShowsTheFaceTheTitleIsDrawnIn)
 {
-    for (const QString &name : {QStringLiteral("LucidaGrande"), QStringLiteral("No Such Face")}) {
-        style().setStrFont(name);
+    const struct
+    {
+        QString stored, shown;
+    } cases[] = {
+        {QStringLiteral("LucidaGrande"), QFontInfo(hl_fontWithName(QStringLiteral("LucidaGrande"), 11)).family()},
+        {QStringLiteral("No Such Face"), QFontInfo(hl_fontWithName(QStringLiteral("No Such Face"), 11)).family()},
+        {QStringLiteral("Helvetica-Bold"), QStringLiteral("Liberation Sans Bold")},
+        {QStringLiteral("Times-Italic"), QStringLiteral("Liberation Serif Italic")},
+    };
+    for (const auto &c : cases) {
+        style().setStrFont(c.stored);
         pane->startEditing(title, &host, 4.0f / 3.0f);
-        EXPECT_EQ(pane->ppBtnFontNames->currentText(), QFontInfo(hl_fontWithName(name, 11)).family()) << qPrintable(name);
-        EXPECT_FALSE(pane->ppBtnFontNames->currentText().isEmpty()) << qPrintable(name);
-        EXPECT_EQ(style().strFont(), name); // only shown: the title keeps its font's name
+        EXPECT_EQ(pane->ppBtnFontNames->currentText(), c.shown) << qPrintable(c.stored);
+        EXPECT_FALSE(pane->ppBtnFontNames->currentText().isEmpty()) << qPrintable(c.stored);
+        EXPECT_EQ(style().strFont(), c.stored); // only shown: the title keeps its font's name
         pane->stopEditing();
     }
     EXPECT_TRUE(writes.isEmpty());
+}
+
+// The list offers every face, bold and italic ones too, each shown in its own face; the face
+// chosen is the name the title keeps.
+TEST_F(HLTextEditVCtrlTest, TheFontListOffersFacesAndWritesTheChosenOne)
+{
+    pane->startEditing(title, &host, 4.0f / 3.0f);
+    const int bold = pane->ppBtnFontNames->findText(QStringLiteral("DejaVu Sans Bold"));
+    ASSERT_GE(bold, 0);
+    EXPECT_TRUE(pane->ppBtnFontNames->itemData(bold, Qt::FontRole).value<QFont>().bold());
+    const int italic = pane->ppBtnFontNames->findText(QStringLiteral("DejaVu Serif Italic"));
+    ASSERT_GE(italic, 0);
+    EXPECT_TRUE(pane->ppBtnFontNames->itemData(italic, Qt::FontRole).value<QFont>().italic());
+    emit pane->ppBtnFontNames->textActivated(QStringLiteral("DejaVu Sans Bold"));
+    EXPECT_EQ(style().strFont(), QStringLiteral("DejaVu Sans Bold"));
+    pane->stopEditing();
+    pane->startEditing(title, &host, 4.0f / 3.0f);
+    EXPECT_EQ(pane->ppBtnFontNames->currentText(), QStringLiteral("DejaVu Sans Bold"));
+    pane->stopEditing();
 }
 
 TEST_F(HLTextEditVCtrlTest, EveryControlWritesTheStyleOnceAndRaisesItsMark)

@@ -43,6 +43,9 @@ TEST(HLSizeRulesTest, TypedSides)
         {"4000", Verdict::Valid, 4000},    {"29", Verdict::TooSmall, 29},    {"4001", Verdict::TooLarge, 4001},
         {"", Verdict::TooSmall, 0},        {"5", Verdict::TooSmall, 5},      {"12a", Verdict::Invalid, 0},
         {"1.2.3", Verdict::Invalid, 0},    {"-640", Verdict::Invalid, 0},    {" 640", Verdict::Invalid, 0},
+        // The encoder writes even sides: a valid side is the one written.
+        {"1001", Verdict::Valid, 1000},    {"777", Verdict::Valid, 776},     {"31.5", Verdict::Valid, 30},
+        {"3999", Verdict::Valid, 3998},
     };
     for (const Case &c : cases) {
         const auto side = HLSizeRules::sideOf(c.text);

@@ -116,6 +116,10 @@ TEST_F(HLSizeWndCtrlTest, OpensOnThePresetOrTheCustomEntry)
     EXPECT_EQ(dialog.edtHeight()->text(), "450");
     dialog.size(dialog.customIndex());
     EXPECT_EQ(dialog.edtWidth()->text(), "800");
+    // An odd size stored before shows as the size the encoder writes.
+    dialog.open(QSizeF(1001, 777));
+    EXPECT_EQ(dialog.edtWidth()->text(), "1000");
+    EXPECT_EQ(dialog.edtHeight()->text(), "776");
 }
 
 TEST_F(HLSizeWndCtrlTest, TypedSidesAreCheckedWhenTheirEditingEnds)
@@ -135,6 +139,8 @@ TEST_F(HLSizeWndCtrlTest, TypedSidesAreCheckedWhenTheirEditingEnds)
         {"0640", "640", ""},
         {"640.9", "640", ""},
         {"30", "30", ""},
+        {"1001", "1000", ""},
+        {"31", "30", ""},
     };
     for (const Case &c : cases) {
         dialog.open(QSizeF(640, 480));
@@ -172,6 +178,22 @@ TEST_F(HLSizeWndCtrlTest, ApplyRefusesAnUncheckedSideAndStaysOpen)
     dialog.apply();
     EXPECT_FALSE(dialog.window()->isVisible());
     EXPECT_EQ(reported, QSizeF(800, 480));
+}
+
+// An odd size typed goes out as the even size the encoder writes, which the fields show.
+TEST_F(HLSizeWndCtrlTest, AnOddSizeIsAppliedAsTheSizeWritten)
+{
+    dialog.open(QSizeF(640, 480));
+    dialog.edtWidth()->setFocus();
+    dialog.edtWidth()->selectAll();
+    QTest::keyClicks(dialog.edtWidth(), QStringLiteral("1001"));
+    dialog.edtHeight()->setFocus();
+    dialog.edtHeight()->selectAll();
+    QTest::keyClicks(dialog.edtHeight(), QStringLiteral("777")); // still editing
+    dialog.apply();
+    EXPECT_EQ(dialog.edtWidth()->text(), "1000");
+    EXPECT_EQ(dialog.edtHeight()->text(), "776");
+    EXPECT_EQ(reported, QSizeF(1000, 776));
 }
 
 TEST(TipWndCtrTest, StoredValuesAndTheSilentEntry)

@@ -280,6 +280,9 @@ TEST(ExportDVDWndCtrl, FolderAndImageThroughTheWindowsReadBackAsDiscs)
             control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(output.type);
             control<QPushButton>(tab, "dvdStartBurnBtn")->click();
         });
+        AlertAnswers notice({{QStringLiteral("Show in Folder"), output.type == ExportDVDWndCtrl::BurnToFolder
+                                                                    ? QStringLiteral("The DVD folder is written.")
+                                                                    : QStringLiteral("The ISO image is written.")}});
         t.exportCtrl.exportMovie(movie);
         EXPECT_FALSE(t.exportCtrl.window()->isVisible());
         ASSERT_TRUE(QTest::qWaitFor([&] { return t.revealed == QStringList{output.result}; }, 240000))

@@ -3,6 +3,7 @@
 #include "export/ui/ConvertProgressWindowController.h"
 #include "ExportWindowTestMovie.h"
 #include "Platform/Foundation/HLJob.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/TestFolder.h"
 
 #include <QDir>
@@ -139,23 +140,49 @@ TEST(ConvertProgressWindow, CancelHalfWayLeavesTheTargetAsItWas)
     }
 }
 
-// A shown result is followed by the rate prompt's entry; nothing there, neither happens.
-TEST(ConvertProgressWindow, ARevealedResultIsFollowedByTheRatePrompt)
+// A finished result is announced with where it is; the file manager shows it only when asked
+// and only when there is one; the rate prompt follows. Nothing there, nothing happens.
+TEST(ConvertProgressWindow, AWrittenResultIsAnnouncedAndRevealedOnRequest)
 {
     TestFolder folder;
     const QString movie = folder.path() + "/movie.mp4";
     QFile file(movie);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    ConvertProgressWindowController ctrl;
-    QStringList steps;
-    ctrl.setRevealer([&](const QString &path) { steps << "reveal " + path; });
-    ConvertProgressWindowController::setRatePrompt([&] { steps << "rate"; });
-    ctrl.selectOutputDVDFile(folder.path() + "/missing.mp4");
-    EXPECT_TRUE(steps.isEmpty());
-    ctrl.selectOutputDVDFile(movie);
-    ConvertProgressWindowController::setRatePrompt({});
-    EXPECT_EQ(steps, (QStringList{"reveal " + movie, "rate"}));
+    const struct
+    {
+        const char *name;
+        bool fileManager;
+        QString answer;
+        QStringList steps;
+    } cases[] = {
+        {"shown", true, "Show in Folder", {"reveal " + movie, "rate"}},
+        {"only told", true, "OK", {"rate"}},
+        {"no file manager", false, "OK", {"rate"}},
+    };
+    for (const auto &c : cases) {
+        ConvertProgressWindowController ctrl;
+        QStringList steps;
+        if (c.fileManager)
+            ctrl.setRevealer([&](const QString &path) { steps << "reveal " + path; });
+        else
+            ctrl.setRevealer({});
+        ConvertProgressWindowController::setRatePrompt([&] { steps << "rate"; });
+        {
+            AlertAnswers nothing(QStringList{QStringLiteral("OK")});
+            ctrl.selectOutputDVDFile(folder.path() + "/missing.mp4", "The movie is written.");
+            EXPECT_TRUE(nothing.seen().isEmpty()) << c.name;
+        }
+        EXPECT_TRUE(steps.isEmpty()) << c.name;
+        AlertAnswers answers(QStringList{c.answer});
+        ctrl.selectOutputDVDFile(movie, "The movie is written.");
+        ConvertProgressWindowController::setRatePrompt({});
+        ASSERT_EQ(answers.seen().size(), 1) << c.name;
+        EXPECT_EQ(answers.seen().first().text, "The movie is written.") << c.name;
+        EXPECT_EQ(answers.seen().first().informativeText, QDir::toNativeSeparators(movie)) << c.name;
+        EXPECT_EQ(answers.seen().first().buttons.contains("Show in Folder"), c.fileManager) << c.name;
+        EXPECT_EQ(steps, c.steps) << c.name;
+    }
 }
 
 // A failed conversion says why and reveals nothing (the older file stays as it was).

@@ -3,6 +3,7 @@
 #include "export/ui/ExportWndCtrl.h"
 #include "export/ui/TemplateViewItem.h"
 #include "ExportWindowTestMovie.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/NamedControl.h"
 #include "tests/support/TestFolder.h"
 
@@ -66,6 +67,7 @@ TEST(ExportWndCtrl, EachContainerOffersItsCodecsInTableOrder)
     }
 }
 
+// The estimate is the bit rate over the length: the most that can be written.
 TEST(ExportWndCtrl, LabelsAndEstimateFollowTheControls)
 {
     ExportWndCtrl ctrl;
@@ -73,15 +75,15 @@ TEST(ExportWndCtrl, LabelsAndEstimateFollowTheControls)
         EXPECT_EQ(control<QLabel>(ctrl, "exportVideoLengthLabel")->text(), "00:01:00");
         EXPECT_EQ(control<QLabel>(ctrl, "resolutionLabel")->text(), "1280*960");
         EXPECT_EQ(control<QLineEdit>(ctrl, "videoBitrateLabel")->text(), "10000");
-        EXPECT_EQ(control<QLabel>(ctrl, "exportVideoSizeLabel")->text(), "75.0 MB");
+        EXPECT_EQ(control<QLabel>(ctrl, "exportVideoSizeLabel")->text(), "up to 75.0 MB");
         control<QSlider>(ctrl, "videoBitrateBtn")->setValue(2000000);
         EXPECT_EQ(control<QLineEdit>(ctrl, "videoBitrateLabel")->text(), "2000");
-        EXPECT_EQ(control<QLabel>(ctrl, "exportVideoSizeLabel")->text(), "15.0 MB");
+        EXPECT_EQ(control<QLabel>(ctrl, "exportVideoSizeLabel")->text(), "up to 15.0 MB");
         // DV writes its standard's frame at its own bit rate: the fields say so.
         choose(control<QComboBox>(ctrl, "formatBtn"), QStringLiteral("DV"));
         EXPECT_EQ(control<QLabel>(ctrl, "resolutionLabel")->text(), "720*480");
         EXPECT_EQ(control<QLineEdit>(ctrl, "videoBitrateLabel")->text(), "25000");
-        EXPECT_EQ(control<QLabel>(ctrl, "exportVideoSizeLabel")->text(), "187.0 MB");
+        EXPECT_EQ(control<QLabel>(ctrl, "exportVideoSizeLabel")->text(), "up to 187.0 MB");
         EXPECT_FALSE(control<QSlider>(ctrl, "videoBitrateBtn")->isEnabled());
         // and its sound at 48 kHz, whatever the pop-up held; the choice comes back after.
         EXPECT_FALSE(control<QComboBox>(ctrl, "audioSampleBtn")->isEnabled());
@@ -223,6 +225,8 @@ TEST(ExportWndCtrl, ExportThroughTheWindowsWritesTheChosenMovie)
             typeInto(control<QLineEdit>(ctrl, "videoBitrateLabel"), QStringLiteral("800"));
             QTest::mouseClick(control<QPushButton>(ctrl, "exportButton"), Qt::LeftButton);
         });
+        // The notice says the movie is written; its button shows it in the file manager.
+        AlertAnswers notice({{QStringLiteral("Show in Folder"), QStringLiteral("The movie is written.")}});
         ctrl.exportMovie(windowTestMovie(1));
         watch.stop();
 

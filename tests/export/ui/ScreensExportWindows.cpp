@@ -1,5 +1,5 @@
 // Pictures of the export window (video tab as it opens, with DV chosen), of the progress
-// window during a conversion, and of the sound trim bar.
+// window during a conversion, of the notice of a written movie, and of the sound trim bar.
 #include "export/ui/AudioEditProgressView.h"
 #include "export/ui/ConvertProgressWindowController.h"
 #include "export/ui/ExportWndCtrl.h"
@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +48,23 @@ int main(int argc, char **argv)
     progress.window()->show();
     ok = save(progress.window(), out, QStringLiteral("progress-window-converting.png")) && ok;
     progress.window()->hide();
+
+    // The notice of a written movie, with the button of a desktop that has a file manager.
+    const QString movie = out.filePath(QStringLiteral("Summer Holiday.mp4"));
+    QFile(movie).open(QIODevice::WriteOnly);
+    progress.setRevealer([](const QString &) {});
+    QTimer grab;
+    QObject::connect(&grab, &QTimer::timeout, [&] {
+        auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!notice || !notice->isVisible())
+            return;
+        grab.stop();
+        ok = save(notice, out, QStringLiteral("export-written-notice.png")) && ok;
+        notice->accept();
+    });
+    grab.start(20);
+    progress.selectOutputDVDFile(movie, QStringLiteral("The movie is written."));
+    QFile::remove(movie);
 
     QWidget host;
     host.setPalette(HLDarkStyle::darkPalette());

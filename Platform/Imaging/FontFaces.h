@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Fonts named by face: a family alone ("DejaVu Sans", the face that family draws in by
+// default), a family and one of its styles ("DejaVu Sans Bold"), or a PostScript name
+// ("Helvetica-Bold", its family looked up by the font configuration).
+namespace FontFaces {
+
+// Every face of the installed families once, by a name that draws in it: the family alone
+// for the face the family draws in by default, else the family and the style. A face that
+// several families share (fontconfig's aliases, fonts with two family names) is listed under
+// the first of them whose name draws it.
+QStringList names();
+// The listed name of the face font draws in; empty when none is listed.
+QString nameOf(const QFont &font);
+// The font of the face that name names; none when it names no installed family, no face of
+// one and no PostScript face.
+std::optional<QFont> fontOf(const QString &name);
+
+} // namespace FontFaces

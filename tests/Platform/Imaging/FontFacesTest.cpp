@@ -1,0 +1,55 @@
+#include "Platform/Imaging/FontFaces.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+
+// Every face is listed by a name that draws in that face: the family alone for its default
+// face, the family and the style for the others.
+TEST(FontFaces, EveryListedFaceDrawsInItsFace)
+{
+    const QStringList names = FontFaces::names();
+    for (const char *name : {"DejaVu Sans", "DejaVu Sans Bold", "DejaVu Sans Oblique", "DejaVu Serif Bold Italic",
+                             "Liberation Serif Italic"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(names.contains(QStringLiteral("DejaVu Sans Book"))); // the default face is the family
+    EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
+    for (const QString &name : names) {
+        const auto font = FontFaces::fontOf(name);
+        ASSERT_TRUE(font) << qPrintable(name);
+        EXPECT_EQ(FontFaces::nameOf(*font), name);
+    }
+    // Fontconfig's aliases add no second name for a face.
+    EXPECT_FALSE(names.contains(QStringLiteral("Monospace")));
+    EXPECT_EQ(FontFaces::nameOf(QFont(QStringLiteral("Monospace"))), QStringLiteral("DejaVu Sans Mono"));
+}
+
+// Stored names of every kind: a family, a face, a PostScript name; a name this system has no
+// font for gives none, so the caller keeps its stand-in.
+TEST(FontFaces, NamesOfEveryKindFindTheirFace)
+{
+    const struct
+    {
+        const char *name;
+        const char *family;
+        const char *style;
+    } cases[] = {
+        {"DejaVu Serif", "DejaVu Serif", "Book"},
+        {"DejaVu Sans Bold", "DejaVu Sans", "Bold"},
+        {"dejavu sans bold oblique", "DejaVu Sans", "Bold Oblique"},
+        {"DejaVu Sans Condensed Bold", "DejaVu Sans Condensed", "Condensed Bold"},
+        {"Helvetica-Bold", "Liberation Sans", "Bold"},
+        {"Times-Roman", "Liberation Serif", "Regular"},
+        {"Times-BoldItalic", "Liberation Serif", "Bold Italic"},
+        {"Arial-ItalicMT", "Liberation Sans", "Italic"},
+    };
+    for (const auto &c : cases) {
+        const auto font = FontFaces::fontOf(QString::fromLatin1(c.name));
+        ASSERT_TRUE(font) << c.name;
+        const QFontInfo drawn(*font);
+        EXPECT_EQ(drawn.family(), QString::fromLatin1(c.family)) << c.name;
+        EXPECT_EQ(drawn.styleName(), QString::fromLatin1(c.style)) << c.name;
+    }
+    for (const char *name : {"LucidaGrande", "No Such Face", "NoSuchFamily-Bold", "", "DejaVu Sans Wobbly"})
+        EXPECT_FALSE(FontFaces::fontOf(QString::fromLatin1(name))) << name;
+}

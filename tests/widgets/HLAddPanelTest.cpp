@@ -1,0 +1,76 @@
+#include "widgets/HLAddPanel.h"
+#include "tests/support/ModalWatch.h"
+#include "tests/support/UserHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Seen
+{
+    QString folder;
+    QStringList filters;
+    QString filter;
+};
+
+// Runs one Add panel: what it showed on opening, and the files it gave after answer.
+QStringList runPanel(HLAddPanelKind kind, Seen &seen, const std::function<void(QFileDialog *)> &answer)
+{
+    ModalWatch<QFileDialog> watch([&](QFileDialog *panel) {
+        seen = {QDir::cleanPath(panel->directory().absolutePath()), panel->nameFilters(), panel->selectedNameFilter()};
+        answer(panel);
+    });
+    const QStringList files = hl_runAddPanel(nullptr, kind);
+    EXPECT_TRUE(watch.answered());
+    return files;
+}
+
+void choose(QFileDialog *panel, const QString &file)
+{
+    panel->selectFile(file);
+    static_cast<QDialog *>(panel)->accept(); // QFileDialog::accept, which checks the name
+}
+
+} // namespace
+
+// Each Add panel starts in its user folder the first time and then where it was last used;
+// the media panel shows all files and offers photos, videos and music beside them.
+TEST(HLAddPanel, EachPanelStartsInItsFolderThenWhereItWasLastUsed)
+{
+    UserHome home;
+    const QString trip = home.other("Trip");
+    const QString photo = trip + "/beach.jpg";
+    QFile(photo).open(QIODevice::WriteOnly);
+
+    Seen seen;
+    EXPECT_EQ(runPanel(HLAddPanelKind::Media, seen, [&](QFileDialog *panel) { choose(panel, photo); }),
+              QStringList{photo});
+    EXPECT_EQ(seen.folder, home.folder("Pictures"));
+    ASSERT_EQ(seen.filters.size(), 4);
+    EXPECT_EQ(seen.filter, seen.filters[0]);
+    EXPECT_TRUE(seen.filters[0].startsWith("All Files")) << qPrintable(seen.filters[0]);
+    EXPECT_TRUE(seen.filters[1].startsWith("Photos (") && seen.filters[1].contains("*.jpg"));
+    EXPECT_TRUE(seen.filters[2].startsWith("Videos (") && seen.filters[2].contains("*.mp4"));
+    EXPECT_TRUE(seen.filters[3].startsWith("Music (") && seen.filters[3].contains("*.mp3"));
+
+    // The audio panel has its own memory: Music the first time.
+    runPanel(HLAddPanelKind::Audio, seen, [](QFileDialog *panel) { panel->reject(); });
+    EXPECT_EQ(seen.folder, home.folder("Music"));
+
+    // The media panel comes back where it was used; a cancel changes nothing.
+    EXPECT_TRUE(runPanel(HLAddPanelKind::Media, seen, [](QFileDialog *panel) { panel->reject(); }).isEmpty());
+    EXPECT_EQ(seen.folder, trip);
+    runPanel(HLAddPanelKind::Media, seen, [](QFileDialog *panel) { panel->reject(); });
+    EXPECT_EQ(seen.folder, trip);
+
+    // A folder that has gone sends it back to Pictures.
+    ASSERT_TRUE(QDir(trip).removeRecursively());
+    runPanel(HLAddPanelKind::Media, seen, [](QFileDialog *panel) { panel->reject(); });
+    EXPECT_EQ(seen.folder, home.folder("Pictures"));
+}
