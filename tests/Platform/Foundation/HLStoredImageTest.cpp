@@ -85,6 +85,22 @@ TEST(HLStoredImage, ArchivesCarryTheBytesAndEncodeEachPictureOnce)
     EXPECT_EQ(HLStoredImage::decodeCount(), decodes);
 }
 
+// A key archived again drops the pictures its first value held: only the last are written.
+TEST(HLStoredImage, AKeyArchivedAgainKeepsOnlyItsLastPictures)
+{
+    QImage first(3, 2, QImage::Format_ARGB32);
+    first.fill(Qt::red);
+    const HLStoredImage last(samplePicture());
+    HLKeyedArchiver archiver;
+    archiver.encodeImage(QStringLiteral("kNSCodingThumb"), first);
+    archiver.encodeDictionary(QStringLiteral("kNSCodingInfo"), {{QStringLiteral("Thumbnail"), first}});
+    archiver.encodeImage(QStringLiteral("kNSCodingThumb"), last);
+    archiver.encodeDictionary(QStringLiteral("kNSCodingInfo"), {{QStringLiteral("Name"), QStringLiteral("x")}});
+    HLKeyedUnarchiver coder = HLKeyedUnarchiver::fromData(archiver.encodedData());
+    EXPECT_EQ(coder.decodeImage(QStringLiteral("kNSCodingThumb")).data(), last.data());
+    EXPECT_EQ(coder.decodeDictionary(QStringLiteral("kNSCodingInfo")).keys(), QStringList{QStringLiteral("Name")});
+}
+
 // Damage is told from the bytes' structure and checksums, without decoding them.
 TEST(HLStoredImage, DamagedBytesAreToldWithoutDecoding)
 {
