@@ -6,7 +6,6 @@
 #include "Platform/Foundation/HLPlistNesting.h"
 #include "Platform/Foundation/HLPlistNode.h"
 
-#include <QBuffer>
 #include <QSaveFile>
 #include <QSize>
 
@@ -17,9 +16,18 @@ using namespace HLArchiveFormat;
 
 struct HLKeyedArchiver::Private
 {
+    // A data node whose bytes go in when the archive is written.
+    struct Picture
+    {
+        plist_t node;
+        HLStoredImage picture;
+        QString where;
+    };
+
     HLPlistNode root{plist_new_dict()};
     std::vector<plist_t> containers; // back() is the container being written
     QStringList path;
+    std::vector<Picture> pictures;
 
     QString where(const QString &key) const
     {
@@ -44,7 +52,22 @@ struct HLKeyedArchiver::Private
     {
         if (key.isEmpty() || key.startsWith(QLatin1Char('$')))
             fail(key, QStringLiteral("reserved or empty key"));
-        plist_dict_set_item(containers.back(), key.toUtf8().constData(), node.release());
+        const QByteArray name = key.toUtf8();
+        if (plist_t replaced = plist_dict_get_item(containers.back(), name.constData()))
+            forgetPicturesIn(replaced);
+        plist_dict_set_item(containers.back(), name.constData(), node.release());
+    }
+
+    // The value of a key encoded twice is freed: its pictures are no longer to be filled.
+    void forgetPicturesIn(plist_t replaced)
+    {
+        std::erase_if(pictures, [replaced](const Picture &picture) {
+            for (plist_t node = picture.node; node; node = plist_get_parent(node)) {
+                if (node == replaced)
+                    return true;
+            }
+            return false;
+        });
     }
 
     HLPlistNode stringNode(const QString &key, const QString &value) const
@@ -80,20 +103,31 @@ struct HLKeyedArchiver::Private
         return node;
     }
 
-    HLPlistNode imageNode(const QString &key, const QImage &value) const
+    HLPlistNode imageNode(const QString &key, const HLStoredImage &value)
     {
-        QByteArray png;
-        if (!value.isNull()) {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (!value.save(&buffer, "PNG"))
-                fail(key, QStringLiteral("picture cannot be written as PNG"));
-        }
-        return HLPlistNode(plist_new_data(png.constData(), quint64(png.size())));
+        HLPlistNode node(plist_new_data("", 0));
+        if (!value.isNull())
+            pictures.push_back({node.get(), value, where(key)});
+        return node;
     }
 
-    HLPlistNode valueNode(const QString &key, const QVariant &value, int depth) const
+    // Puts the pictures' bytes into their nodes, encoding those that have none yet.
+    void fillPictures()
     {
+        for (const Picture &picture : pictures) {
+            const QByteArray png = picture.picture.data();
+            if (png.isEmpty())
+                throw HLArchiveError(
+                    QStringLiteral("cannot archive %1: picture cannot be written as PNG").arg(picture.where));
+            plist_set_data_val(picture.node, png.constData(), quint64(png.size()));
+        }
+        pictures.clear();
+    }
+
+    HLPlistNode valueNode(const QString &key, const QVariant &value, int depth)
+    {
+        if (value.typeId() == qMetaTypeId<HLStoredImage>())
+            return imageNode(key, value.value<HLStoredImage>());
         switch (value.typeId()) {
         case QMetaType::Bool:
             return HLPlistNode(plist_new_bool(value.toBool()));
@@ -144,7 +178,7 @@ struct HLKeyedArchiver::Private
         }
     }
 
-    HLPlistNode mapNode(const QString &key, const QVariantMap &map, int depth) const
+    HLPlistNode mapNode(const QString &key, const QVariantMap &map, int depth)
     {
         if (depth > HLKeyedArchiver::maximumDepth)
             fail(key, QStringLiteral("nested too deeply"));
@@ -185,6 +219,8 @@ HLKeyedArchiver::HLKeyedArchiver()
 }
 
 HLKeyedArchiver::~HLKeyedArchiver() = default;
+HLKeyedArchiver::HLKeyedArchiver(HLKeyedArchiver &&) noexcept = default;
+HLKeyedArchiver &HLKeyedArchiver::operator=(HLKeyedArchiver &&) noexcept = default;
 
 void HLKeyedArchiver::encodeInt64(const QString &key, qint64 value)
 {
@@ -221,7 +257,7 @@ void HLKeyedArchiver::encodeColor(const QString &key, const QColor &value)
     d->set(key, d->colorNode(key, value));
 }
 
-void HLKeyedArchiver::encodeImage(const QString &key, const QImage &value)
+void HLKeyedArchiver::encodeImage(const QString &key, const HLStoredImage &value)
 {
     d->set(key, d->imageNode(key, value));
 }
@@ -264,6 +300,7 @@ void HLKeyedArchiver::encodeDictionary(const QString &key, const QVariantMap &va
 
 QByteArray HLKeyedArchiver::encodedData() const
 {
+    d->fillPictures();
     char *bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(d->root.get(), &bytes, &length);
@@ -274,12 +311,13 @@ QByteArray HLKeyedArchiver::encodedData() const
     return data;
 }
 
-void HLKeyedArchiver::writeToFile(const QString &path) const
+QByteArray HLKeyedArchiver::writeToFile(const QString &path) const
 {
     const QByteArray data = encodedData();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return data;
 }
 
 void HLKeyedArchiver::archiveRootObject(const QMap<QString, std::shared_ptr<const HLCoding>> &root,

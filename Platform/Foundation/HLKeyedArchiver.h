@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/HLCoding.h"
+#include "Platform/Foundation/HLStoredImage.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -19,6 +20,10 @@
 // and strings are stored as such, pictures as PNG data, colours as four reals (r, g, b, a),
 // sizes as two reals (width, height).
 //
+// Building the archive copies values and shares pictures; the pictures' bytes (encoded then
+// for a picture that has none yet) go in only when the archive is written, so the records
+// can be archived cheaply on one thread and the archive written on another.
+//
 // The archiver starts in the root container; encodeObject() enters the record's own container
 // while the record encodes itself. Keys beginning with '$' are reserved. Encoding a key twice
 // keeps the last value. Every failure throws HLArchiveError.
@@ -33,6 +38,8 @@ public:
     ~HLKeyedArchiver();
     HLKeyedArchiver(const HLKeyedArchiver &) = delete;
     HLKeyedArchiver &operator=(const HLKeyedArchiver &) = delete;
+    HLKeyedArchiver(HLKeyedArchiver &&) noexcept;
+    HLKeyedArchiver &operator=(HLKeyedArchiver &&) noexcept;
 
     void encodeInt64(const QString &key, qint64 value);
     void encodeDouble(const QString &key, double value);
@@ -44,8 +51,9 @@ public:
     void encodeSize(const QString &key, QSizeF value);
     // Stored as its RGB components (0..1); an invalid colour is refused.
     void encodeColor(const QString &key, const QColor &value);
-    // Stored as PNG data; a null picture is stored as empty data and decodes as null.
-    void encodeImage(const QString &key, const QImage &value);
+    // Stored as PNG data, a stored picture as its own bytes; a null picture is stored as empty
+    // data and decodes as null.
+    void encodeImage(const QString &key, const HLStoredImage &value);
     // A record in its own container; nullptr stores nil. The class must be registered in
     // HLCodingRegistry, so that nothing is written that could not be read back.
     void encodeObject(const QString &key, const std::shared_ptr<const HLCoding> &object);
@@ -59,13 +67,14 @@ public:
         encodeObjects(key, list);
     }
     // An info dictionary. Values may be bool, integers, float, double, QString, QSizeF/QSize,
-    // QColor, QImage, and QVariantList/QVariantMap of these.
+    // QColor, QImage, HLStoredImage, and QVariantList/QVariantMap of these.
     void encodeDictionary(const QString &key, const QVariantMap &value);
 
-    // The whole archive as a binary property list.
+    // The whole archive as a binary property list. Not while another thread uses the archiver.
     QByteArray encodedData() const;
-    // Writes encodedData() atomically: the old file stays as it was if anything fails.
-    void writeToFile(const QString &path) const;
+    // Writes encodedData() atomically: the old file stays as it was if anything fails. The
+    // bytes written.
+    QByteArray writeToFile(const QString &path) const;
 
     // Archives each record under its key in the root container and writes the file.
     static void archiveRootObject(const QMap<QString, std::shared_ptr<const HLCoding>> &root,

@@ -9,8 +9,6 @@
 #include "Platform/Foundation/HLPlistNode.h"
 
 #include <QFile>
-#include <QImageReader>
-#include <QBuffer>
 
 #include <cmath>
 #include <limits>
@@ -124,23 +122,21 @@ struct HLKeyedUnarchiver::Private
         return QColor::fromRgbF(parts[0], parts[1], parts[2], parts[3]);
     }
 
-    QImage image(const QString &key, plist_t node) const
+    // The picture's bytes as stored, checked whole; decoded only when someone looks at it.
+    HLStoredImage image(const QString &key, plist_t node) const
     {
         if (plist_get_node_type(node) != PLIST_DATA)
             fail(key, QStringLiteral("expected a picture, found %1").arg(typeName(plist_get_node_type(node))));
-        QByteArray png = hlPlistData(node);
+        const QByteArray png = hlPlistData(node);
         if (png.isEmpty())
-            return QImage();
-        QBuffer buffer(&png);
-        QImageReader reader(&buffer, "PNG");
-        QImage picture;
-        if (!reader.read(&picture)) {
+            return HLStoredImage();
+        if (!HLStoredImage::isIntactPNG(png)) {
             if (!damagedPictures)
-                fail(key, QStringLiteral("picture cannot be read (%1)").arg(reader.errorString()));
+                fail(key, QStringLiteral("picture cannot be read (its PNG data is damaged)"));
             *damagedPictures << key;
-            return QImage();
+            return HLStoredImage();
         }
-        return picture;
+        return HLStoredImage::fromData(png);
     }
 
     QVariant variant(const QString &key, plist_t node, int depth) const
@@ -155,7 +151,7 @@ struct HLKeyedUnarchiver::Private
         case PLIST_STRING:
             return hlPlistString(node);
         case PLIST_DATA:
-            return image(key, node);
+            return QVariant::fromValue(image(key, node));
         case PLIST_ARRAY: {
             if (depth + 1 > HLKeyedArchiver::maximumDepth)
                 fail(key, QStringLiteral("nested too deeply"));
@@ -344,7 +340,7 @@ QColor HLKeyedUnarchiver::decodeColor(const QString &key)
     return d->color(key, d->value(key, PLIST_DICT, QStringLiteral("a colour")));
 }
 
-QImage HLKeyedUnarchiver::decodeImage(const QString &key)
+HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key)
 {
     return d->image(key, d->value(key, PLIST_DATA, QStringLiteral("a picture")));
 }

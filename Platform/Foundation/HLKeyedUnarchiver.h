@@ -2,10 +2,10 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLCoding.h"
+#include "Platform/Foundation/HLStoredImage.h"
 
 #include <QByteArray>
 #include <QColor>
-#include <QImage>
 #include <QMap>
 #include <QSizeF>
 #include <QString>
@@ -47,9 +47,11 @@ public:
     QString decodeString(const QString &key);
     QSizeF decodeSize(const QString &key);
     QColor decodeColor(const QString &key);
-    // Null for stored empty data; damaged PNG data is an error.
-    QImage decodeImage(const QString &key);
-    // Integers come back as qint64, reals as double, sizes as QSizeF, pictures as QImage.
+    // Null for stored empty data; damaged PNG data is an error. The bytes are checked whole,
+    // not decoded: the picture is decoded when first asked for.
+    HLStoredImage decodeImage(const QString &key);
+    // Integers come back as qint64, reals as double, sizes as QSizeF, pictures as
+    // HLStoredImage (which a QVariant also gives as a QImage).
     QVariantMap decodeDictionary(const QString &key);
     // The same, with a damaged picture taken as a null one and its entry's path inside the
     // dictionary ("Thumbnail", "a.b") added to damagedPictures, for a reader that can make it again.

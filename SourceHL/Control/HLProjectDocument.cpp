@@ -3,6 +3,7 @@
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLJob.h"
+#include "Platform/Foundation/HLKeyedArchiver.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLPackagePanel.h"
@@ -149,13 +150,14 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     const HLProjectSession &session = *m_host.session();
     session.gate().stopPreview();
     const QString package = packagePath(path);
-    QByteArray snapshot;
+    std::shared_ptr<HLKeyedArchiver> snapshot;
     // What the snapshot holds: edits after this point are not in it.
     const quint64 generation = session.gate().iGeneration();
     const auto resources = session.contents().resourceItems();
     try {
-        // The copy the worker writes: edits after this point cannot reach it.
-        snapshot = session.contents().archivedData();
+        // The copy the worker writes: edits after this point cannot reach it. Its pictures
+        // are shared; the worker encodes the new ones.
+        snapshot = session.contents().snapshot();
     } catch (const HLArchiveError &error) {
         p_showFailure(tr("The project could not be saved."), QString::fromStdString(error.what()));
         emit saveFinished(false);
@@ -164,7 +166,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost());
     const HLProjectPackage::WriteHooks hooks = m_writeHooks;
     m_job = std::make_unique<HLJob>([snapshot, package, hooks](HLJobState &) {
-        HLProjectPackage::write(snapshot, package, hooks);
+        HLProjectPackage::write(snapshot->encodedData(), package, hooks);
         return true;
     });
     QPointer<HLProjectDocument> self(this);

@@ -17,9 +17,10 @@ class QWidget;
 // busy sheet over the window while the files are read or written, the question about
 // unsaved changes, the title ("Untitled" until saved) and the edited mark.
 //
-// The model is copied and switched on the main thread; the worker only touches files. A
-// save's next step (close, new, open) runs only when the save succeeded; a failure is shown
-// with its reason and leaves the project, its mark and the old package as they were.
+// The model is copied (its pictures shared, not encoded) and switched on the main thread; the
+// worker encodes the pictures that are new, writes and reads the files. A save's next step
+// (close, new, open) runs only when the save succeeded; a failure is shown with its reason
+// and leaves the project, its mark and the old package as they were.
 class HLProjectDocument : public QObject
 {
     Q_OBJECT

@@ -115,7 +115,7 @@ HLRenderItemView *HLTimelineVCtrl::p_makeCell(const QString &hashID, const QList
 {
     auto *cell = HLRenderItemView::renderItemViewOf(hashID);
     const QVariantMap info = infoOf(infos, hashID);
-    cell->updateThumb(info.value(kInfoKeySIThumb).value<QImage>(),
+    cell->updateThumb(info.value(kInfoKeySIThumb).value<HLStoredImage>(),
                       info.value(kInfoKeySIIsVid).toBool() ? mask : QImage());
     QPointer<HLTimelineVCtrl> self(this);
     cell->setUpMouseDown(
@@ -178,7 +178,7 @@ void HLTimelineVCtrl::updateUI()
                 tile->updateName(info.value(kInfoKeyTITrName).toString(), info.value(kInfoKeyTITrDura).toFloat());
                 tileCell =
                     hl_reuseView(tileCellPool, ssid, [&] { return HLRenderItemView::renderItemViewOf(ssid); });
-                tileCell->updateThumb(info.value(kInfoKeyTITrThum).value<QImage>(), QImage());
+                tileCell->updateThumb(info.value(kInfoKeyTITrThum).value<HLStoredImage>(), QImage());
                 tiles.append(tile);
                 base.append(tile);
                 tileCells.append(tileCell);

@@ -19,13 +19,27 @@ HLRenderItemView::HLRenderItemView(const QString &identifier) : m_strID(identifi
     setFixedSize(int(HLStripGeometry::kCellWidth), int(HLStripGeometry::kCellWidth));
 }
 
-void HLRenderItemView::updateThumb(const QImage &thumb, const QImage &mask)
+void HLRenderItemView::updateThumb(const HLStoredImage &thumb, const QImage &mask)
 {
+    m_thumb = thumb;
+    m_mask = mask;
+    m_imgThumb = QImage();
+    m_bThumbMade = false;
+    update();
+}
+
+const QImage &HLRenderItemView::imgThumb() const
+{
+    if (m_bThumbMade)
+        return m_imgThumb;
+    m_bThumbMade = true;
     const QSizeF side(kThumbSide, kThumbSide);
+    const QImage thumb = m_thumb.image();
     const QImage cropped = thumb.isNull() ? QImage() : HLImageHelper::hlLimitCroppedImageOf(thumb, side);
+    const QImage &mask = m_mask;
     if (mask.isNull() || cropped.isNull()) {
         m_imgThumb = cropped;
-        return;
+        return m_imgThumb;
     }
     const double maskHeight = mask.height() / mask.devicePixelRatio();
     m_imgThumb = HLImageHelper::hlImageOf(side, [&](QPainter &painter, const QRectF &rect) {
@@ -38,6 +52,7 @@ void HLRenderItemView::updateThumb(const QImage &thumb, const QImage &mask)
         painter.drawImage(QRectF(0, 0, kThumbSide, maskHeight), mask);
         painter.drawImage(QRectF(0, kThumbSide - maskHeight, kThumbSide, maskHeight), mask);
     });
+    return m_imgThumb;
 }
 
 void HLRenderItemView::setUpMouseDown(MouseBlock down, MouseBlock drag, MouseBlock up)
@@ -76,8 +91,8 @@ void HLRenderItemView::paintEvent(QPaintEvent *)
     painter.fillPath(picture, Qt::black);
     painter.save();
     painter.setClipPath(picture);
-    if (!m_imgThumb.isNull())
-        painter.drawImage(r1, m_imgThumb);
+    if (const QImage &thumb = imgThumb(); !thumb.isNull())
+        painter.drawImage(r1, thumb);
     painter.restore();
     if (m_bIsChosen) {
         QPainterPath wash;

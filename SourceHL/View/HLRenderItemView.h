@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/HLStoredImage.h"
 #include "SourceHL/View/UIHashableProtocol.h"
 
 #include <QImage>
@@ -21,14 +22,15 @@ public:
     // Nothing for an empty identifier.
     static HLRenderItemView *renderItemViewOf(const QString &identifier);
 
-    // The thumbnail cut to a square; a clip's mask laid along the top and the bottom.
-    void updateThumb(const QImage &thumb, const QImage &mask);
+    // The thumbnail cut to a square; a clip's mask laid along the top and the bottom. The
+    // picture is decoded and cut when the cell is first drawn.
+    void updateThumb(const HLStoredImage &thumb, const QImage &mask);
     void setUpMouseDown(MouseBlock down, MouseBlock drag, MouseBlock up);
 
     bool bIsChosen() const { return m_bIsChosen; }
     void setBIsChosen(bool chosen);
     QString strID() const { return m_strID; }
-    const QImage &imgThumb() const { return m_imgThumb; }
+    const QImage &imgThumb() const;
     QString UIHashID() const override { return m_strID; }
 
     static constexpr double kThumbSide = 75;
@@ -44,7 +46,10 @@ private:
 
     bool m_bIsChosen = false;
     QString m_strID;
-    QImage m_imgThumb;
+    HLStoredImage m_thumb;
+    QImage m_mask;
+    mutable QImage m_imgThumb;
+    mutable bool m_bThumbMade = false;
     MouseBlock m_blkDown;
     MouseBlock m_blkDrag;
     MouseBlock m_blkUp;

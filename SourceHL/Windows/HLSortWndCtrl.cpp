@@ -266,7 +266,7 @@ void HLSortWndCtrl::p_updateUI()
                 }
                 const QVariantMap picture = infoOf(pictures, kInfoKeySIHasID, ids[k]);
                 HLRenderItemView *made = HLRenderItemView::renderItemViewOf(ids[k]);
-                made->updateThumb(picture.value(kInfoKeySIThumb).value<QImage>(),
+                made->updateThumb(picture.value(kInfoKeySIThumb).value<HLStoredImage>(),
                                   picture.value(kInfoKeySIIsVid).toBool() ? mask : QImage());
                 made->setUpMouseDown([this](HLRenderItemView *view, QMouseEvent *event) { p_riMouseDown(view, event); },
                                      [this](HLRenderItemView *view, QMouseEvent *event) {

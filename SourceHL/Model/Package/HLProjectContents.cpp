@@ -31,11 +31,16 @@ void HLProjectContents::p_encode(HLKeyedArchiver &archiver) const
     archiver.encodeObject(kAudioLineKey, audioline);
 }
 
+std::shared_ptr<HLKeyedArchiver> HLProjectContents::snapshot() const
+{
+    auto archiver = std::make_shared<HLKeyedArchiver>();
+    p_encode(*archiver);
+    return archiver;
+}
+
 QByteArray HLProjectContents::archivedData() const
 {
-    HLKeyedArchiver archiver;
-    p_encode(archiver);
-    return archiver.encodedData();
+    return snapshot()->encodedData();
 }
 
 std::vector<HLProjectContents> HLProjectContents::copies(int count) const
@@ -48,11 +53,11 @@ std::vector<HLProjectContents> HLProjectContents::copies(int count) const
     return made;
 }
 
-void HLProjectContents::writeArchive(const QString &path) const
+QByteArray HLProjectContents::writeArchive(const QString &path) const
 {
     HLKeyedArchiver archiver;
     p_encode(archiver);
-    archiver.writeToFile(path);
+    return archiver.writeToFile(path);
 }
 
 HLProjectContents HLProjectContents::fromArchivedData(const QByteArray &data)

@@ -31,14 +31,20 @@ struct HLProjectContents
     // Registers every class the archive may hold.
     static void registerCoding();
 
-    // The four objects as a keyed archive: a copy of the project that later edits don't reach.
-    // The one deep copy of a project: the save snapshot, and what copies() are made from.
+    // The four objects as a keyed archive not yet written: a copy of the project that later
+    // edits don't reach, its pictures shared rather than encoded, so it is cheap enough to take
+    // on the main thread. Its bytes (encodedData(), new pictures encoded then) may be made on
+    // another thread, once.
+    std::shared_ptr<HLKeyedArchiver> snapshot() const;
+    // The snapshot's bytes. The one deep copy of a project: the save's, and what copies() are
+    // made from.
     QByteArray archivedData() const;
     // count copies of the project read from one archive: objects of their own, sharing
     // nothing with the project or each other (HLArchiveError when they cannot be made).
     std::vector<HLProjectContents> copies(int count) const;
-    // The same archive written to the file at path (HLArchiveError when it cannot be).
-    void writeArchive(const QString &path) const;
+    // The same archive written to the file at path (HLArchiveError when it cannot be); the
+    // bytes written.
+    QByteArray writeArchive(const QString &path) const;
     // Reads an archive of the four objects; every key must be there with its class
     // (HLArchiveError otherwise).
     static HLProjectContents fromArchivedData(const QByteArray &data);

@@ -12,6 +12,7 @@
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -144,8 +145,8 @@ void remakeThumbnails(const HLProjectContents &contents, const QString &package,
     }
 }
 
-// The project data of the package, read and checked, without looking beside it.
-HLProjectContents readChecked(const QString &package, QStringList *notes)
+// The bytes of the package's project data, of a size it may have.
+QByteArray readData(const QString &package)
 {
     using HLPackageFiles::Entry;
     QByteArray data;
@@ -168,7 +169,13 @@ HLProjectContents readChecked(const QString &package, QStringList *notes)
         throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: its “%2” is not a file.")
                                  .arg(displayName(package), kArchiveProjectData));
     }
+    return data;
+}
 
+// The project in data, the project data of package, checked without looking beside the
+// package. Pictures are checked whole, not decoded.
+HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes)
+{
     HLProjectContents contents;
     try {
         const QVariantMap raw = HLPropertyList::dictionaryFromData(data);
@@ -184,6 +191,17 @@ HLProjectContents readChecked(const QString &package, QStringList *notes)
     checkResources(contents, package);
     remakeThumbnails(contents, package, notes);
     return contents;
+}
+
+HLProjectContents readChecked(const QString &package, QStringList *notes)
+{
+    return checkedContents(package, readData(package), notes);
+}
+
+// What the save compares the project data it wrote with what reads back.
+QByteArray digestOf(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Blake2b_256);
 }
 
 // A package whose project data reads and checks.
@@ -339,8 +357,9 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
 
         step(hooks, Step::WriteArchive);
         copy.makeResourcesPersistent();
+        QByteArray written;
         try {
-            copy.writeArchive(QDir(building).filePath(kArchiveProjectData));
+            written = digestOf(copy.writeArchive(QDir(building).filePath(kArchiveProjectData)));
         } catch (const HLArchiveError &error) {
             throw HLPackageError(QStringLiteral("The project data could not be written: %1").arg(error.what()));
         }
@@ -348,9 +367,14 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
         step(hooks, Step::Flush);
         flushTree(building);
 
+        // The bytes as written (every picture's among them), then the project they hold: no
+        // picture needs decoding to tell it came back whole.
         step(hooks, Step::Verify);
         try {
-            readChecked(building, nullptr);
+            const QByteArray data = readData(building);
+            if (digestOf(data) != written)
+                throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
+            checkedContents(building, data, nullptr);
         } catch (const HLPackageError &error) {
             throw HLPackageError(QStringLiteral("The saved project did not read back: %1").arg(error.message()));
         }

@@ -47,14 +47,16 @@ QString kindFolder(qint64 kind);
 // Reads and checks the package: "ProjectData" a regular file of at most 64 MB, the four root
 // objects with their classes, no real that is not a number, every resource an identifier of
 // the saved project's pools with a digit hash key, its files regular files inside the
-// package (no links, pipes or devices). A damaged thumbnail is made again from its media.
+// package (no links, pipes or devices). Pictures are checked whole, not decoded (each decodes
+// when first shown); a damaged thumbnail is made again from its media.
 // The staging folders of saves cut short beside it are cleared first (a newer complete one
 // is kept under a visible name). What the user should hear of (a thumbnail made again, a
 // copy kept) goes to notes.
 HLProjectContents read(const QString &package, QStringList *notes = nullptr);
 
-// Writes the project archived in snapshot (HLProjectContents::archivedData, identifiers as
-// the live model has them) as the package at path. The media come from the pools the
+// Writes the project archived in snapshot (HLProjectContents::snapshot's bytes, identifiers
+// as the live model has them) as the package at path. Pictures are written as the snapshot
+// holds them; the read-back compares the archive's hash and checks its structure, decoding none. The media come from the pools the
 // identifiers name. An existing package at path is replaced when this program may change every
 // folder of it; anything else there is left alone and refused. The staging folders of saves
 // cut short beside it are cleared first. On failure nothing at path has changed.

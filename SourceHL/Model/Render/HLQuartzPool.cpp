@@ -1,5 +1,7 @@
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 
+#include "Platform/Foundation/HLStoredImage.h"
+
 #include "Platform/Composer/Composition.h"
 #include "Platform/Composer/SlideTiming.h"
 #include "Platform/Foundation/HLAssert.h"
@@ -109,7 +111,8 @@ QList<std::shared_ptr<const HLQuartzItem>> HLQuartzPool::p_quartzItemsOf(HLRende
 
             const QString name = QFileInfo(contentName).completeBaseName();
             info.insert(kQuartzKeyName, name);
-            info.insert(kQuartzKeyThumbName, thumb);
+            // One stored picture per template: the items made from it share its encoding.
+            info.insert(kQuartzKeyThumbName, QVariant::fromValue(HLStoredImage(thumb)));
             result.append(std::make_shared<HLQuartzItem>(type, name, content, indexes, thumb, info));
         }
     }

@@ -120,7 +120,7 @@ QString HLResourceItem::imageFormat() const
 
 QImage HLResourceItem::imageThumbnail() const
 {
-    return isImage() ? m_dicInfo.value(QStringLiteral("Thumbnail")).value<QImage>() : QImage();
+    return isImage() ? thumbnail().image() : QImage();
 }
 
 QSizeF HLResourceItem::imageResolution() const

@@ -101,7 +101,7 @@ float HLResourceItem::videoDuration() const
 
 QImage HLResourceItem::videoThumbnail() const
 {
-    return isVideo() ? m_dicInfo.value(QStringLiteral("Thumbnail")).value<QImage>() : QImage();
+    return isVideo() ? thumbnail().image() : QImage();
 }
 
 QSizeF HLResourceItem::videoResolution() const

@@ -38,6 +38,14 @@ HLResourceItem::HLResourceItem(HLResourceType type, const QString &resourceID, c
     , m_dicInfo(info)
 {
     HL_ASSERT(!resourceID.isEmpty() && !hashID.isEmpty(), "wrong paras");
+    const auto thumbnail = m_dicInfo.find(QStringLiteral("Thumbnail"));
+    if (thumbnail != m_dicInfo.end())
+        *thumbnail = QVariant::fromValue(thumbnail->value<HLStoredImage>());
+}
+
+HLStoredImage HLResourceItem::thumbnail() const
+{
+    return m_dicInfo.value(QStringLiteral("Thumbnail")).value<HLStoredImage>();
 }
 
 bool HLResourceItem::isEqual(const HLResourceItem &other) const
@@ -174,6 +182,9 @@ std::shared_ptr<HLResourceItem> HLResourceItem::initWithCoder(HLKeyedUnarchiver 
                                  .arg(resourceID));
     if (thumbnailLost)
         info.remove(QStringLiteral("Thumbnail"));
+    else if (info.contains(QStringLiteral("Thumbnail"))
+             && info.value(QStringLiteral("Thumbnail")).typeId() != qMetaTypeId<HLStoredImage>())
+        throw HLArchiveError(QStringLiteral("kNSCodingInfo.Thumbnail: expected a picture"));
     auto item = std::make_shared<HLResourceItem>(type, resourceID, hashID, info);
     item->m_thumbnailLost = thumbnailLost;
     return item;
@@ -190,7 +201,7 @@ bool HLResourceItem::remakeThumbnail(const QString &folder)
     if (thumbnail.isNull() && m_enType != HLResourceTypeAudio)
         return false;
     if (!thumbnail.isNull())
-        m_dicInfo.insert(QStringLiteral("Thumbnail"), thumbnail);
+        m_dicInfo.insert(QStringLiteral("Thumbnail"), QVariant::fromValue(HLStoredImage(thumbnail)));
     m_thumbnailLost = false;
     return true;
 }

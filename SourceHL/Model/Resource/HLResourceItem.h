@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLAtomicProperty.h"
 #include "Platform/Foundation/HLCoding.h"
+#include "Platform/Foundation/HLStoredImage.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 
 #include <QImage>
@@ -24,7 +25,8 @@ using HLResourceObject =
     std::variant<std::monostate, std::shared_ptr<ZKFFMovie>, std::shared_ptr<HLVideoDecoder>, QImage>;
 
 // One imported media file: its kind, identifier, the hash key naming its folder and the info
-// dictionary made at import ("Name", "Format", "Duration", "Thumbnail", "Resolution"). The
+// dictionary made at import ("Name", "Format", "Duration", "Thumbnail", "Resolution"; the
+// thumbnail kept as an HLStoredImage, so it is encoded once and decoded when first shown). The
 // working object (movie, decoder, picture) is loaded while anyone asks for it: the load
 // switches are counted, so the renderer, the players and an editor can hold one at the same
 // time and the last release frees it. The switches may be flipped from any thread.
@@ -68,6 +70,8 @@ public:
     QString importWarning() const { return m_importWarning.get(); }
     void setImportWarning(const QString &warning) { m_importWarning.set(warning); }
 
+    // The thumbnail of a photo or a clip, decoded when first asked for; null for music.
+    HLStoredImage thumbnail() const;
     // The archive held a thumbnail that could not be read (the item has none until remade).
     bool thumbnailLost() const { return m_thumbnailLost; }
     // Makes the thumbnail again from the media in folder, as the import did; false when the

@@ -24,7 +24,7 @@ std::shared_ptr<HLTextInfo> HLTextInfo::staticTextInfo(const QString &resourceFo
 {
     auto info = std::make_shared<HLTextInfo>();
     info->m_strName = QStringLiteral("Static");
-    info->m_imgThumb = QImage(QDir(resourceFolder).filePath(QStringLiteral("StaticText.png")));
+    info->m_imgThumb = HLStoredImage(QImage(QDir(resourceFolder).filePath(QStringLiteral("StaticText.png"))));
     return info;
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<HLTextInfo> HLTextInfo::textInfoOf(const QVariantMap &dictionary
         return nullptr;
     auto info = std::make_shared<HLTextInfo>();
     info->m_strName = name;
-    info->m_imgThumb = dictionary.value(kQuartzKeyThumbName).value<QImage>();
+    info->m_imgThumb = dictionary.value(kQuartzKeyThumbName).value<HLStoredImage>();
     return info;
 }
 

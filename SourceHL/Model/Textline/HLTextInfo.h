@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Foundation/HLCoding.h"
+#include "Platform/Foundation/HLStoredImage.h"
 
-#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
@@ -23,7 +23,7 @@ public:
     static std::shared_ptr<HLTextInfo> textInfoOf(const QVariantMap &dictionary);
 
     QString strName() const { return m_strName; }
-    QImage imgThumb() const { return m_imgThumb; }
+    const HLStoredImage &imgThumb() const { return m_imgThumb; }
 
     QString className() const override { return QStringLiteral("HLTextInfo"); }
     void encodeWithCoder(HLKeyedArchiver &coder) const override;
@@ -32,5 +32,5 @@ public:
 
 private:
     QString m_strName;
-    QImage m_imgThumb;
+    HLStoredImage m_imgThumb;
 };

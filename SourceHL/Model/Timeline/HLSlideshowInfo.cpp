@@ -12,7 +12,7 @@ std::shared_ptr<HLSlideshowInfo> HLSlideshowInfo::slideshowInfoOf(const QVariant
         return nullptr;
     auto info = std::make_shared<HLSlideshowInfo>();
     info->m_strName = HLPropertyList::string(dictionary, kQuartzKeyName);
-    info->m_imgThumb = dictionary.value(kQuartzKeyThumbName).value<QImage>();
+    info->m_imgThumb = dictionary.value(kQuartzKeyThumbName).value<HLStoredImage>();
     info->m_iBestCount = HLPropertyList::integer(dictionary, kQuartzKeyBestCount, 0);
     info->m_dBestDuration = float(HLPropertyList::number(dictionary, kQuartzKeyBestDuration, 0));
     info->m_bPreferBack = HLPropertyList::boolean(dictionary, kQuartzKeyDecorationBack, false);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Foundation/HLCoding.h"
+#include "Platform/Foundation/HLStoredImage.h"
 
-#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
@@ -22,8 +22,8 @@ public:
 
     QString strName() const { return m_strName; }
     void setStrName(const QString &name) { m_strName = name; }
-    QImage imgThumb() const { return m_imgThumb; }
-    void setImgThumb(const QImage &thumb) { m_imgThumb = thumb; }
+    const HLStoredImage &imgThumb() const { return m_imgThumb; }
+    void setImgThumb(const HLStoredImage &thumb) { m_imgThumb = thumb; }
     qint64 iBestCount() const { return m_iBestCount; }
     void setIBestCount(qint64 count) { m_iBestCount = count; }
     float dBestDuration() const { return m_dBestDuration; }
@@ -54,7 +54,7 @@ public:
 
 private:
     QString m_strName;
-    QImage m_imgThumb;
+    HLStoredImage m_imgThumb;
     qint64 m_iBestCount = 0;
     float m_dBestDuration = 0;
     bool m_bPreferBack = false;

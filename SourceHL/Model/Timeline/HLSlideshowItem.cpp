@@ -159,12 +159,9 @@ QList<QVariantMap> HLSlideshowItem::slideshowInfos() const
     QList<QVariantMap> infos;
     for (const auto &item : std::as_const(m_mtAryItems)) {
         const auto resource = item->oResource();
-        QImage thumb = resource->imageThumbnail();
-        if (thumb.isNull())
-            thumb = resource->videoThumbnail();
         infos.append(QVariantMap{
             {kInfoKeySIHasID, resource->strHashID()},
-            {kInfoKeySIThumb, thumb},
+            {kInfoKeySIThumb, QVariant::fromValue(resource->thumbnail())},
             {kInfoKeySIIsVid, resource->isVideo()},
         });
     }

@@ -363,10 +363,10 @@ QList<QVariantMap> HLTimelineItem::timelineInfos() const
             {kInfoKeyTICounts, qulonglong(item->logicItemsCount())},
             {kInfoKeyTISlDura, item->slideshowDuration()},
             {kInfoKeyTISlName, item->oSlideshowInfo()->strName()},
-            {kInfoKeyTISlThum, item->oSlideshowInfo()->imgThumb()},
+            {kInfoKeyTISlThum, QVariant::fromValue(item->oSlideshowInfo()->imgThumb())},
             {kInfoKeyTITrDura, item->transitionDuration()},
             {kInfoKeyTITrName, item->oTransitionInfo()->strName()},
-            {kInfoKeyTITrThum, item->oTransitionInfo()->imgThumb()},
+            {kInfoKeyTITrThum, QVariant::fromValue(item->oTransitionInfo()->imgThumb())},
         });
     }
     return infos;

@@ -12,7 +12,7 @@ std::shared_ptr<HLTransitionInfo> HLTransitionInfo::transitionInfoOf(const QVari
         return nullptr;
     auto info = std::make_shared<HLTransitionInfo>();
     info->m_strName = HLPropertyList::string(dictionary, kQuartzKeyName);
-    info->m_imgThumb = dictionary.value(kQuartzKeyThumbName).value<QImage>();
+    info->m_imgThumb = dictionary.value(kQuartzKeyThumbName).value<HLStoredImage>();
     info->m_dBestDuration = float(HLPropertyList::number(dictionary, kQuartzKeyBestDuration, 0));
     return info;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Foundation/HLCoding.h"
+#include "Platform/Foundation/HLStoredImage.h"
 
-#include <QImage>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,8 +19,8 @@ public:
 
     QString strName() const { return m_strName; }
     void setStrName(const QString &name) { m_strName = name; }
-    QImage imgThumb() const { return m_imgThumb; }
-    void setImgThumb(const QImage &thumb) { m_imgThumb = thumb; }
+    const HLStoredImage &imgThumb() const { return m_imgThumb; }
+    void setImgThumb(const HLStoredImage &thumb) { m_imgThumb = thumb; }
     // The default transition length in seconds.
     float dBestDuration() const { return m_dBestDuration; }
     void setDBestDuration(float duration) { m_dBestDuration = duration; }
@@ -32,6 +32,6 @@ public:
 
 private:
     QString m_strName;
-    QImage m_imgThumb;
+    HLStoredImage m_imgThumb;
     float m_dBestDuration = 0;
 };

@@ -59,7 +59,7 @@ struct SampleRecord : HLCoding
         record->name = coder.decodeString("kNSCodingName");
         record->size = coder.decodeSize("kNSCodingSize");
         record->color = coder.decodeColor("kNSCodingColor");
-        record->thumb = coder.decodeImage("kNSCodingThumb");
+        record->thumb = coder.decodeImage("kNSCodingThumb").image();
         record->child = coder.decodeOptionalObject<SampleRecord>("kNSCodingChild");
         record->items = coder.decodeObjectArray<SampleRecord>("kNSCodingItems");
         record->info = coder.decodeDictionary("kNSCodingInfo");

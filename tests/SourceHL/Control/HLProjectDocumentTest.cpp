@@ -1,3 +1,4 @@
+#include "Platform/Foundation/HLStoredImage.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
@@ -217,6 +218,28 @@ TEST_F(HLProjectDocumentTest, SaveNewOpenBringBackTheSameProject)
 
 // An edit that comes while a save runs is not in the package: the mark stays, and a photo
 // added then keeps its session identifier until a save puts its file in the package.
+// A save encodes the pictures that are new; saving the unchanged project again encodes none,
+// and opening it decodes none until something shows them.
+TEST_F(HLProjectDocumentTest, ResavesEncodeNoPictureAndOpensDecodeNone)
+{
+    const QString package = out.file("Trip.qlbyprj");
+    const quint64 before = HLStoredImage::encodeCount();
+    ASSERT_TRUE(save(package));
+    const quint64 saved = HLStoredImage::encodeCount();
+    EXPECT_GT(saved, before);
+    ctrl.setEdited(true);
+    ASSERT_TRUE(save(package));
+    EXPECT_EQ(HLStoredImage::encodeCount(), saved);
+
+    const quint64 decoded = HLStoredImage::decodeCount();
+    ASSERT_TRUE(open(package));
+    EXPECT_EQ(HLStoredImage::decodeCount(), decoded);
+    ctrl.setEdited(true);
+    ASSERT_TRUE(save(package));
+    EXPECT_EQ(HLStoredImage::encodeCount(), saved);
+    EXPECT_EQ(HLStoredImage::decodeCount(), decoded);
+}
+
 TEST_F(HLProjectDocumentTest, EditsMadeWhileASaveRunsStayMarkedAndUnsaved)
 {
     const QString package = out.file("During.qlbyprj");

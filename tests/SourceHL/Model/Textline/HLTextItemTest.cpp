@@ -144,7 +144,7 @@ TEST(HLTextInfo, StaticDescriptorTakesItsThumbnailFromTheResources)
     ASSERT_TRUE(thumb().save(folder.file("StaticText.png")));
     const auto info = HLTextInfo::staticTextInfo(folder.path());
     EXPECT_EQ(info->strName(), "Static");
-    EXPECT_EQ(info->imgThumb().size(), QSize(4, 3));
+    EXPECT_EQ(info->imgThumb().image().size(), QSize(4, 3));
 }
 
 // Title -------------------------------------------------------------------------------------

@@ -141,7 +141,7 @@ TEST_F(HLTextlineArchive, LineAndTitlesRoundTripEqualToThemselves)
     EXPECT_EQ(after[0]->oTextInfo(), nullptr);
     ASSERT_NE(after[1]->oTextInfo(), nullptr);
     EXPECT_EQ(after[1]->oTextInfo()->strName(), "FlyIn");
-    EXPECT_EQ(after[1]->oTextInfo()->imgThumb().convertToFormat(QImage::Format_ARGB32_Premultiplied), thumb());
+    EXPECT_EQ(after[1]->oTextInfo()->imgThumb().image().convertToFormat(QImage::Format_ARGB32_Premultiplied), thumb());
 
     // Play time and map are the owner's: a decoded line starts at 0 without a map.
     EXPECT_EQ(decoded->dNowTime(), 0);

@@ -49,7 +49,7 @@ TEST(TemplateInfo, SlideshowDescriptorFromAPropertyList)
     const auto info = HLSlideshowInfo::slideshowInfoOf(dictionary);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->strName(), "Pan");
-    EXPECT_EQ(info->imgThumb().pixelColor(0, 0), QColor(Qt::magenta));
+    EXPECT_EQ(info->imgThumb().image().pixelColor(0, 0), QColor(Qt::magenta));
     EXPECT_EQ(info->iBestCount(), 3);
     EXPECT_EQ(info->dBestDuration(), 12.5f);
     EXPECT_TRUE(info->bPreferBorder());
@@ -92,8 +92,8 @@ TEST(TemplateInfo, ArchiveKeepsEveryField)
     const auto s = coder.decodeObject<HLSlideshowInfo>(QStringLiteral("slideshow"));
     const auto t = coder.decodeObject<HLTransitionInfo>(QStringLiteral("transition"));
     EXPECT_EQ(s->strName(), "Pan");
-    EXPECT_EQ(s->imgThumb().convertToFormat(QImage::Format_ARGB32),
-              slideshow->imgThumb().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(s->imgThumb().image().convertToFormat(QImage::Format_ARGB32),
+              slideshow->imgThumb().image().convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(s->iBestCount(), 4);
     EXPECT_EQ(s->dBestDuration(), 12.5f);
     EXPECT_TRUE(s->bPreferBack() && s->bPreferBorder());
@@ -105,7 +105,7 @@ TEST(TemplateInfo, ArchiveKeepsEveryField)
     EXPECT_EQ(s->dDuration_T_B_2(), 6.0f);
     EXPECT_EQ(t->strName(), "Wipe");
     EXPECT_EQ(t->dBestDuration(), 0.5f);
-    EXPECT_EQ(t->imgThumb().pixelColor(1, 1), QColor(Qt::cyan));
+    EXPECT_EQ(t->imgThumb().image().pixelColor(1, 1), QColor(Qt::cyan));
 }
 
 } // namespace
