@@ -13,11 +13,13 @@
 //   ratio jump         first preview frame after a jump to a photo not yet loaded ÷ one
 //                      full-size decode of such a photo (the worst size)
 //   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
-//                      20-photo project, the same 20-s movie (each export a process of its own)
+//                      20-photo project, the same movie of each one's first 20 s (each export a
+//                      process of its own)
 #include "ExportBench.h"
 #include "export/VETimelineExportMovie.h"
 #include "export/VETimelineExportMovieConverter.h"
 #include "Frameworks/Korvane/ZKFFMovieFileOutputFormat.h"
+#include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLThreads.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Common/HLEditGate.h"
@@ -206,8 +208,8 @@ bool openProject(HLMainWndCtrl &ctrl, const QString &package, Step *step, Heartb
     return opened;
 }
 
-// The child's part of "ratio export memory": opens package, makes it last kMemorySeconds and
-// exports it through the main window; prints its peak resident memory in KiB.
+// The child's part of "ratio export memory": opens package and exports its first
+// kMemorySeconds through the main window; prints its peak resident memory in KiB.
 int exportMemory(const QString &package)
 {
     HLMainWndCtrl ctrl;
@@ -216,10 +218,11 @@ int exportMemory(const QString &package)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(package));
         return 1;
     }
-    ctrl.gate().perform(HLChange::Structure, [&] { ExportBench::fitDuration(*ctrl.oTimeline(), kMemorySeconds); });
     std::shared_ptr<VETimelineExportMovie> movie;
     ctrl.blkExportMovie = [&](const std::shared_ptr<VETimelineExportMovie> &source) { movie = source; };
     ctrl.p_export();
+    // The same movie from either project: its first seconds.
+    movie->setDuration(std::min(movie->duration(), zk_ff_time_from_double(kMemorySeconds)));
     QTemporaryDir out;
     VETimelineExportMovieConverter job;
     job.setTimeline(movie);
