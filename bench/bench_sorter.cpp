@@ -1,6 +1,7 @@
 // The slide sorter opened on a 500-photo project: opening and laying out the storyboard
 // against decoding the 500 photos' thumbnails once (what a sorter that read its pictures
-// again would pay at the least). The sorter takes the resources' cached thumbnails.
+// again would pay at the least). The sorter takes the resources' cached thumbnails and makes
+// the cells of the tiles in view.
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -64,8 +65,8 @@ int main(int argc, char **argv)
         sorter.open(timeline, gate);
         QCoreApplication::processEvents();
         const double seconds = double(clock.nsecsElapsed()) * 1e-9;
-        if (sorter.itemViews().size() != kItems)
-            std::fprintf(stderr, "the sorter shows %lld cells, not %d\n", qint64(sorter.itemViews().size()), kItems);
+        if (sorter.itemViews().isEmpty())
+            std::fprintf(stderr, "the sorter shows no cells\n");
         sorter.window()->close();
         QCoreApplication::processEvents();
         return seconds;

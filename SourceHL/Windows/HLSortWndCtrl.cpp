@@ -28,6 +28,9 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,6 +143,7 @@ void HLSortWndCtrl::p_loadWindow()
     m_vSortBack = new HLSortBackView;
     m_slvBack->setWidget(m_vSortBack);
     m_slvBack->viewport()->installEventFilter(this);
+    connect(m_slvBack->verticalScrollBar(), &QScrollBar::valueChanged, this, &HLSortWndCtrl::p_fillTilesInView);
     layout->addWidget(m_slvBack, 1);
 
     auto *bottom = new HLUISortBottomView(m_window);
@@ -213,6 +217,7 @@ void HLSortWndCtrl::p_updateModel(const std::shared_ptr<HLTimelineItem> &timelin
         tile->hide();
     m_aryItemViews.clear();
     m_arySlidViews.clear();
+    m_setFilledSSIDs.clear();
 }
 
 void HLSortWndCtrl::p_updateUI()
@@ -232,7 +237,11 @@ void HLSortWndCtrl::p_updateUI()
     m_board = HLSortGeometry::storyboardOf(scroll.width(), scroll.height(), counts, m_dRatio);
     m_vSortBack->resize(int(m_board.backWidth), int(std::lround(m_board.backHeight)));
     const QImage mask = HLNamedImage::pixmap(QStringLiteral("ThumbMaskVideo"), 1).toImage();
-    const double side = HLSortGeometry::cellSide(m_dRatio);
+    const QRect seen = p_areaInView();
+    QSet<QString> had;
+    for (const HLRenderItemView *cell : std::as_const(oldCells))
+        had.insert(cell->strID());
+    QSet<QString> filled;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto &item = items[i];
         const QString ssid = item->strSSID();
@@ -254,33 +263,12 @@ void HLSortWndCtrl::p_updateUI()
         if (tile->parentWidget() != m_vSortBack)
             tile->setParent(m_vSortBack);
         tile->setGeometry(flipped(frame, m_board.backHeight));
-        // Thumbnails are the resources' own; asked for only when a cell is new.
-        QList<QVariantMap> pictures;
-        bool picturesRead = false;
+        // Cells are made as their tile comes into view; a tile keeps the cells it has.
         const QStringList ids = item->resourceHashIDs();
-        for (qsizetype k = 0; k < ids.size(); ++k) {
-            HLRenderItemView *cell = hl_reuseView(oldCells, ids[k], [&] {
-                if (!picturesRead) {
-                    pictures = item->slideshowInfos();
-                    picturesRead = true;
-                }
-                const QVariantMap picture = infoOf(pictures, kInfoKeySIHasID, ids[k]);
-                HLRenderItemView *made = HLRenderItemView::renderItemViewOf(ids[k]);
-                made->updateThumb(picture.value(kInfoKeySIThumb).value<HLStoredImage>(),
-                                  picture.value(kInfoKeySIIsVid).toBool() ? mask : QImage());
-                made->setUpMouseDown([this](HLRenderItemView *view, QMouseEvent *event) { p_riMouseDown(view, event); },
-                                     [this](HLRenderItemView *view, QMouseEvent *event) {
-                                         p_riMouseDragged(view, event);
-                                     },
-                                     nullptr);
-                return made;
-            });
-            if (cell->parentWidget() != tile)
-                cell->setParent(tile);
-            cell->setFixedSize(int(std::lround(side)), int(std::lround(side)));
-            cell->setGeometry(flipped(HLSortGeometry::gridSquare(k, m_board.columns, frame.height, m_dRatio), frame.height));
-            cell->show();
-            cells.append(cell);
+        const bool hadCells = std::any_of(ids.begin(), ids.end(), [&](const QString &id) { return had.contains(id); });
+        if (hadCells || tile->geometry().intersects(seen)) {
+            p_placeCells(tile, *item, frame, mask, oldCells, cells);
+            filled.insert(ssid);
         }
         tile->updateAddUI();
         tile->show();
@@ -296,6 +284,7 @@ void HLSortWndCtrl::p_updateUI()
     }
     m_arySlidViews = tiles;
     m_aryItemViews = cells;
+    m_setFilledSSIDs = filled;
     // Chosen views that went stay unchosen.
     m_aryChosenSdViews.removeIf([&](const QPointer<HLSortSlidView> &view) { return !tiles.contains(view.data()); });
     m_aryChosenRIViews.removeIf([&](const QPointer<HLRenderItemView> &view) { return !cells.contains(view.data()); });
@@ -303,6 +292,63 @@ void HLSortWndCtrl::p_updateUI()
         m_vChosenFirstSdView = nullptr;
     if (!cells.contains(m_vChosenFirstRIView.data()))
         m_vChosenFirstRIView = nullptr;
+}
+
+void HLSortWndCtrl::p_placeCells(HLSortSlidView *tile, const HLSlideshowItem &item, const HLSortGeometry::Rect &frame,
+                                 const QImage &mask, QList<HLRenderItemView *> &oldCells,
+                                 QList<HLRenderItemView *> &cells)
+{
+    const double side = HLSortGeometry::cellSide(m_dRatio);
+    // Thumbnails are the resources' own; asked for only when a cell is new.
+    QList<QVariantMap> pictures;
+    bool picturesRead = false;
+    const QStringList ids = item.resourceHashIDs();
+    for (qsizetype k = 0; k < ids.size(); ++k) {
+        HLRenderItemView *cell = hl_reuseView(oldCells, ids[k], [&] {
+            if (!picturesRead) {
+                pictures = item.slideshowInfos();
+                picturesRead = true;
+            }
+            const QVariantMap picture = infoOf(pictures, kInfoKeySIHasID, ids[k]);
+            HLRenderItemView *made = HLRenderItemView::renderItemViewOf(ids[k]);
+            made->updateThumb(picture.value(kInfoKeySIThumb).value<HLStoredImage>(),
+                              picture.value(kInfoKeySIIsVid).toBool() ? mask : QImage());
+            made->setUpMouseDown([this](HLRenderItemView *view, QMouseEvent *event) { p_riMouseDown(view, event); },
+                                 [this](HLRenderItemView *view, QMouseEvent *event) { p_riMouseDragged(view, event); },
+                                 nullptr);
+            return made;
+        });
+        if (cell->parentWidget() != tile)
+            cell->setParent(tile);
+        cell->setFixedSize(int(std::lround(side)), int(std::lround(side)));
+        cell->setGeometry(flipped(HLSortGeometry::gridSquare(k, m_board.columns, frame.height, m_dRatio), frame.height));
+        cell->show();
+        cells.append(cell);
+    }
+}
+
+QRect HLSortWndCtrl::p_areaInView() const
+{
+    // A screen beyond each edge too, so that a scroll finds the tiles it brings in made.
+    const int height = m_slvBack->viewport()->height();
+    return QRect(0, m_slvBack->verticalScrollBar()->value() - height, m_vSortBack->width(), 3 * height);
+}
+
+void HLSortWndCtrl::p_fillTilesInView()
+{
+    if (!m_vSortBack || !m_oTimeline)
+        return;
+    const auto items = m_oTimeline->aryItems();
+    const QRect seen = p_areaInView();
+    const QImage mask = HLNamedImage::pixmap(QStringLiteral("ThumbMaskVideo"), 1).toImage();
+    QList<HLRenderItemView *> none;
+    for (qsizetype i = 0; i < m_arySlidViews.size() && i < items.size(); ++i) {
+        HLSortSlidView *tile = m_arySlidViews[i];
+        if (m_setFilledSSIDs.contains(tile->strID()) || !tile->geometry().intersects(seen))
+            continue;
+        p_placeCells(tile, *items[i], m_board.tiles[size_t(i)], mask, none, m_aryItemViews);
+        m_setFilledSSIDs.insert(tile->strID());
+    }
 }
 
 void HLSortWndCtrl::p_scrollToTop()

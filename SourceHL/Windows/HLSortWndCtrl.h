@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 class HLEditGate;
 class HLRenderItemView;
+class HLSlideshowItem;
 class HLResourceItem;
 class HLSortBackView;
 class HLSortSlidView;
@@ -79,6 +81,14 @@ private:
     void p_loadWindow();
     void p_updateModel(const std::shared_ptr<HLTimelineItem> &timeline);
     void p_updateUI();
+    // The cells of tile for item, taken from oldCells or made, placed in its grid.
+    void p_placeCells(HLSortSlidView *tile, const HLSlideshowItem &item, const HLSortGeometry::Rect &frame,
+                      const QImage &mask, QList<HLRenderItemView *> &oldCells, QList<HLRenderItemView *> &cells);
+    // The part of the back view whose tiles have their cells: the one in view and a screen
+    // above and below it.
+    QRect p_areaInView() const;
+    // Makes the cells of the tiles that came into that part.
+    void p_fillTilesInView();
     void p_scrollToTop();
     void p_windowWillClose();
     void p_keyDown(QKeyEvent *event);
@@ -119,7 +129,8 @@ private:
     Panel m_panel;
 
     QList<HLSortSlidView *> m_arySlidViews;
-    QList<HLRenderItemView *> m_aryItemViews;
+    QList<HLRenderItemView *> m_aryItemViews; // the cells of the tiles that have been in view
+    QSet<QString> m_setFilledSSIDs; // the slideshow items whose tiles have their cells
     HLSortGeometry::Storyboard m_board;
     float m_dRatio = 0;
 

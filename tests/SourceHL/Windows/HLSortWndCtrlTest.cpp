@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -286,6 +287,34 @@ TEST_F(HLSortWndCtrlTest, ZoomRefitsTheCells)
     sorter.setDRatio(2.0f);
     const auto columns = HLSortGeometry::columnsOf(tile(0)->width(), 2.0f);
     EXPECT_EQ(tile(0)->height(), 30 + 5 + 165 * HLSortGeometry::rowsOf(3, columns));
+}
+
+// A long timeline: the tiles far below the window get their cells only when scrolled to.
+TEST_F(HLSortWndCtrlTest, CellsAreMadeAsTheirTilesComeIntoView)
+{
+    sorter.window()->close();
+    timeline->setIMode(1);
+    ASSERT_TRUE(timeline->addOutTo(photos(40), QString()));
+    sorter.open(timeline, gate);
+    const qsizetype tiles = sorter.slidViews().size();
+    ASSERT_EQ(tiles, 43);
+    HLRenderItemView *first = cell(0, 0);
+    EXPECT_LT(sorter.itemViews().size(), 8 + 40);
+    EXPECT_TRUE(sorter.subItemViewsOf(tile(int(tiles) - 1)).isEmpty());
+
+    QScrollBar *bar = sorter.scrollView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const QList<HLRenderItemView *> last = sorter.subItemViewsOf(tile(int(tiles) - 1));
+    ASSERT_EQ(last.size(), 1);
+    EXPECT_EQ(last[0]->strID(), hashes().last().first());
+    EXPECT_FALSE(last[0]->imgThumb().isNull());
+    EXPECT_TRUE(last[0]->isVisible());
+    EXPECT_EQ(cell(0, 0), first) << "a tile keeps the cells it has";
+
+    // A re-layout keeps every cell made so far and makes those now in view.
+    sorter.setDRatio(0.5f);
+    EXPECT_EQ(sorter.subItemViewsOf(tile(int(tiles) - 1)).size(), 1);
+    EXPECT_EQ(cell(0, 0), first);
 }
 
 TEST_F(HLSortWndCtrlTest, AChoiceDoesNotSurviveClosing)

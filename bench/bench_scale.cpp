@@ -1,0 +1,653 @@
+// Projects as they grow: 100, 500 and 2000 photos of 12 MP (hard links to a few dozen distinct
+// generated JPEGs; 20 clips and 10 songs from 500 photos on), imported, saved, saved again,
+// opened, jumped in, sorted, scrubbed and exported through the main window's own controllers
+// on the offscreen platform. A main-thread heartbeat (a 5-ms timer) measures the longest gap
+// in which the window would not have answered. The sizes to run are the arguments
+// (`bench_scale 100 500`); none runs all three. Prints a table per size, then:
+//   stall ms           the longest stall of save, save again, open, export start, sorter open
+//                      and 20 scrubs at the largest size
+//   ratio resave       processor time of saving the unchanged project ÷ the first save's
+//   ratio save growth  save processor time per photo at the largest size ÷ at the smallest
+//   ratio import       import wall time of 500 photos ÷ (one photo's import processor time
+//                      × 500 ÷ the threads the program may use)
+//   ratio jump         first preview frame after a jump to a photo not yet loaded ÷ one
+//                      full-size decode of such a photo (the worst size)
+//   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
+//                      20-photo project, the same movie of each one's first 20 s (each export a
+//                      process of its own)
+#include "ExportBench.h"
+#include "export/VETimelineExportMovie.h"
+#include "export/VETimelineExportMovieConverter.h"
+#include "Frameworks/Korvane/ZKFFMovieFileOutputFormat.h"
+#include "Frameworks/Korvane/ZKTime.h"
+#include "Platform/Foundation/HLThreads.h"
+#include "Platform/Imaging/PhotoReader.h"
+#include "SourceHL/Common/HLEditGate.h"
+#include "SourceHL/Common/HLLastOperateQueue.h"
+#include "SourceHL/Common/HLRenderSizer.h"
+#include "SourceHL/Control/HLAudioImport.h"
+#include "SourceHL/Control/HLContentlineVCtrl.h"
+#include "SourceHL/Control/HLMainWindow.h"
+#include "SourceHL/Control/HLMainWndCtrl.h"
+#include "SourceHL/Control/HLMediaImport.h"
+#include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Model/Audioline/HLAudiolineItem.h"
+#include "SourceHL/Model/Resource/HLResourceItem.h"
+#include "SourceHL/Model/Resource/HLResourcePool.h"
+#include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "SourceHL/View/HLContentlineBackView.h"
+#include "SourceHL/Windows/HLSortWndCtrl.h"
+#include "tests/support/MediaFixtures.h"
+#include "widgets/HLDarkStyle.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <atomic>
+#include <map>
+#include <thread>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kDistinctPhotos = 24;
+constexpr QSize kPhotoSize(4000, 3000);
+constexpr int kClips = 20;
+constexpr int kSongs = 10;
+constexpr int kMediaFrom = 500; // projects of at least this many photos get clips and songs
+constexpr int kScrubs = 20;
+constexpr int kJumps = 5;
+constexpr int kMemoryPhotos = 20;
+constexpr float kMemorySeconds = 20.0f;
+
+// The longest gap between two ticks of a timer on the main thread since the last reset.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_clock.start();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
+        m_timer.start();
+    }
+    void reset()
+    {
+        m_last = m_clock.nsecsElapsed();
+        m_longest = 0;
+    }
+    double longestMs()
+    {
+        beat();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    void beat()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+struct Step
+{
+    double wall = 0; // s
+    double cpu = 0;  // s, the whole process
+    double stall = 0; // ms
+};
+
+// Seconds since the start, for the progress lines.
+double sinceStart()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return double(clock.elapsed()) / 1000;
+}
+
+// Runs the event loop until done; a message box that comes up (an import report) is closed
+// and named, so the run never waits for an answer.
+void waitUntil(const std::function<bool()> &done)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "closing a question: %s %s\n", qPrintable(box->text()), qPrintable(box->informativeText()));
+            box->close();
+        }
+        if (done())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+}
+
+// Waits for ms of event loop, the heartbeat going on.
+void idle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([&] { return clock.elapsed() >= ms; });
+}
+
+Step measure(Heartbeat &heart, const std::function<void()> &start, const std::function<bool()> &done)
+{
+    heart.reset();
+    const double cpu = ExportBench::cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    waitUntil(done);
+    return {double(clock.nsecsElapsed()) / 1e9, ExportBench::cpuSeconds(RUSAGE_SELF) - cpu, heart.longestMs()};
+}
+
+// A 12-MP photo told apart by its number, with detail that JPEG keeps.
+QImage distinctPhoto(int k)
+{
+    QImage photo = MediaFixtures::numberedPhoto(k).scaled(kPhotoSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&photo);
+    for (int x = 0; x < photo.width(); x += 40)
+        painter.fillRect(x, 0, 2, photo.height(), QColor::fromHsv((x / 40 * 37 + k * 11) % 360, 120, 200));
+    return photo;
+}
+
+ZKFFMovieFileOutputFormat movieFormat(const HLMainWndCtrl &ctrl)
+{
+    ZKFFMovieFileOutputFormat format = zk_get_default_movie_file_ouput_format();
+    format.width = ctrl.oSizer()->szRender().toSize().width();
+    format.height = ctrl.oSizer()->szRender().toSize().height();
+    format.video_bitrate = 4000000;
+    format.framerate = 30;
+    format.frameTime = 1;
+    return format;
+}
+
+bool openProject(HLMainWndCtrl &ctrl, const QString &package, Step *step, Heartbeat *heart)
+{
+    bool ended = false;
+    bool opened = false;
+    const auto connection = QObject::connect(&ctrl.document(), &HLProjectDocument::openFinished, [&](bool ok) {
+        ended = true;
+        opened = ok;
+    });
+    const auto start = [&] { ctrl.document().p_openProjectFrom(package); };
+    if (heart)
+        *step = measure(*heart, start, [&] { return ended; });
+    else {
+        start();
+        waitUntil([&] { return ended; });
+    }
+    QObject::disconnect(connection);
+    return opened;
+}
+
+// The child's part of "ratio export memory": opens package and exports its first
+// kMemorySeconds through the main window; prints its peak resident memory in KiB.
+int exportMemory(const QString &package)
+{
+    HLMainWndCtrl ctrl;
+    ctrl.showWindow();
+    if (!openProject(ctrl, package, nullptr, nullptr)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(package));
+        return 1;
+    }
+    std::shared_ptr<VETimelineExportMovie> movie;
+    ctrl.blkExportMovie = [&](const std::shared_ptr<VETimelineExportMovie> &source) { movie = source; };
+    ctrl.p_export();
+    // The same movie from either project: its first seconds.
+    movie->setDuration(std::min(movie->duration(), zk_ff_time_from_double(kMemorySeconds)));
+    QTemporaryDir out;
+    VETimelineExportMovieConverter job;
+    job.setTimeline(movie);
+    job.setMovieOutputFormat(movieFormat(ctrl));
+    job.setPath(out.filePath(QStringLiteral("memory.mp4")));
+    job.startConvert();
+    waitUntil([&] { return job.isFinished(); });
+    if (!job.errorString().isEmpty()) {
+        std::fprintf(stderr, "export failed: %s\n", qPrintable(job.errorString()));
+        return 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak %ld\n", usage.ru_maxrss);
+    return 0;
+}
+
+// Peak KiB of an export of package in a process of its own; 0 when it failed.
+long exportPeak(const QString &package)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-memory"), package});
+    child.waitForFinished(-1);
+    const QByteArray said = child.readAllStandardOutput();
+    const qsizetype at = said.indexOf("peak ");
+    return child.exitCode() == 0 && at >= 0 ? said.mid(at + 5).trimmed().toLong() : 0;
+}
+
+struct SizeRun
+{
+    int photos = 0;
+    Step import, save, resave, open, exportStart, sorter, scrubs;
+    double jumpMs = 0;
+    double decodeMs = 0;
+    qint64 packageBytes = 0;
+};
+
+class Bench
+{
+public:
+    Bench(HLMainWndCtrl &ctrl, Heartbeat &heart, const QString &root) : m_ctrl(ctrl), m_heart(heart), m_root(root)
+    {
+        ctrl.document().setSavePanel([](QWidget *) { return QString(); });
+        ctrl.document().setOpenPanel([](QWidget *) { return QString(); });
+    }
+
+    // The distinct photos, written on every core.
+    bool makePhotos()
+    {
+        std::fprintf(stderr, "writing %d distinct 12-MP photos …\n", kDistinctPhotos);
+        QDir().mkpath(m_root + QStringLiteral("/distinct"));
+        for (int k = 0; k < kDistinctPhotos; ++k)
+            m_distinct.append(m_root + QStringLiteral("/distinct/photo%1.jpg").arg(k));
+        std::atomic<int> next{0};
+        std::atomic<bool> written{true};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < HLThreads::count(); ++t)
+            writers.emplace_back([&] {
+                for (int k = next++; k < kDistinctPhotos; k = next++)
+                    if (!distinctPhoto(k).save(m_distinct[k], "JPEG", 85))
+                        written = false;
+            });
+        for (std::thread &writer : writers)
+            writer.join();
+        return written;
+    }
+
+    // The clips and songs of the larger projects, written when first needed.
+    bool makeClipsAndSongs()
+    {
+        if (!m_clips.isEmpty())
+            return true;
+        std::fprintf(stderr, "writing %d clips and %d songs …\n", kClips, kSongs);
+        for (int k = 0; k < kClips; ++k) {
+            const QString path = m_root + QStringLiteral("/distinct/clip%1.mp4").arg(k);
+            MediaFixtures::ClipRecipe recipe;
+            recipe.size = QSize(1280, 720);
+            recipe.seconds = 3.0;
+            recipe.audioCodec = {QStringLiteral("-c:a"), QStringLiteral("aac")};
+            if (!MediaFixtures::makeNumberedClip(path, recipe))
+                return false;
+            m_clips.append(path);
+        }
+        for (int k = 0; k < kSongs; ++k) {
+            const QString path = m_root + QStringLiteral("/distinct/song%1.m4a").arg(k);
+            if (!MediaFixtures::writeTone(path, 30.0))
+                return false;
+            m_songs.append(path);
+        }
+        return true;
+    }
+
+    // Processor seconds of importing one photo, straight into the staging pool.
+    double onePhotoImportCpu()
+    {
+        const auto pool = HLResourcePool::resourcePoolOfSource(HLResourceSourceTemp, HLResourceTypeImage);
+        const int count = 4;
+        const double before = ExportBench::cpuSeconds(RUSAGE_SELF);
+        for (int k = 0; k < count; ++k) {
+            QString reason;
+            if (!pool->addResourceFrom(m_distinct[k], HLResourceItem::itemOf, &reason))
+                std::fprintf(stderr, "cannot import: %s\n", qPrintable(reason));
+        }
+        return (ExportBench::cpuSeconds(RUSAGE_SELF) - before) / count;
+    }
+
+    // The chosen files of a project of photos: hard links to the distinct ones, clips among them.
+    QStringList filesOf(int photos)
+    {
+        if (photos >= kMediaFrom && !makeClipsAndSongs())
+            std::fprintf(stderr, "cannot write the clips and songs (ffmpeg)\n");
+        const QString folder = m_root + QStringLiteral("/in%1").arg(photos);
+        QDir().mkpath(folder);
+        QStringList files;
+        const int clips = photos >= kMediaFrom ? int(m_clips.size()) : 0;
+        for (int k = 0; k < photos; ++k) {
+            const QString path = folder + QStringLiteral("/photo%1.jpg").arg(k, 5, 10, QLatin1Char('0'));
+            if (!QFile::exists(path) && ::link(QFile::encodeName(m_distinct[k % kDistinctPhotos]).constData(),
+                                               QFile::encodeName(path).constData()) != 0)
+                QFile::copy(m_distinct[k % kDistinctPhotos], path);
+            files.append(path);
+            if (clips && k % (photos / clips) == photos / clips / 2 && files.size() < photos + clips)
+                files.append(m_clips[(k / (photos / clips)) % clips]);
+        }
+        return files;
+    }
+
+    void newProject()
+    {
+        m_ctrl.document().p_new();
+        waitUntil([&] { return !m_ctrl.document().isBusy(); });
+    }
+
+    Step importMedia(int photos)
+    {
+        const QStringList files = filesOf(photos);
+        HLMediaImport &import = m_ctrl.mediaImport();
+        Step step = measure(
+            m_heart, [&] { import.p_addVideosAndImagesOutTo(files, QString()); },
+            [&] { return !import.isImporting(); });
+        if (photos >= kMediaFrom && !m_songs.isEmpty()) {
+            bool ended = false;
+            const auto connection =
+                QObject::connect(&m_ctrl.audioImport(), &HLAudioImport::finished, [&] { ended = true; });
+            m_ctrl.audioImport().p_addAudios(m_songs, [](HLAudiolineItem &line, const auto &items) { line.add(items); });
+            waitUntil([&] { return ended; });
+            QObject::disconnect(connection);
+        }
+        return step;
+    }
+
+    Step save(const QString &package)
+    {
+        bool ended = false;
+        const auto connection =
+            QObject::connect(&m_ctrl.document(), &HLProjectDocument::saveFinished, [&](bool) { ended = true; });
+        const Step step = measure(
+            m_heart, [&] { m_ctrl.document().p_saveProjectTo(package); }, [&] { return ended; });
+        QObject::disconnect(connection);
+        return step;
+    }
+
+    // Mean milliseconds of the first preview frame after jumps to places not shown yet.
+    double jumps()
+    {
+        double total = 0;
+        const float duration = m_ctrl.oTimeline()->dDuration();
+        for (int k = 0; k < kJumps; ++k) {
+            const float at = duration * (0.15f + 0.19f * float(k));
+            QElapsedTimer clock;
+            clock.start();
+            m_ctrl.p_seekAt(at);
+            m_ctrl.oLastOperateQueue()->wait();
+            total += double(clock.nsecsElapsed()) / 1e6;
+            QCoreApplication::processEvents();
+        }
+        return total / kJumps;
+    }
+
+    // Mean milliseconds of decoding one of the photos whole.
+    double fullDecode()
+    {
+        double total = 0;
+        for (int k = 0; k < kJumps; ++k) {
+            QElapsedTimer clock;
+            clock.start();
+            const QImage photo = PhotoReader::load(m_distinct[k + 5]);
+            total += double(clock.nsecsElapsed()) / 1e6;
+            if (photo.size() != kPhotoSize)
+                std::fprintf(stderr, "the photo decodes at %dx%d\n", photo.width(), photo.height());
+        }
+        return total / kJumps;
+    }
+
+    Step exportStart()
+    {
+        std::shared_ptr<VETimelineExportMovie> movie;
+        m_ctrl.blkExportMovie = [&](const std::shared_ptr<VETimelineExportMovie> &source) { movie = source; };
+        VETimelineExportMovieConverter job;
+        const QString path = m_root + QStringLiteral("/start.mp4");
+        const Step step = measure(
+            m_heart,
+            [&] {
+                m_ctrl.p_export();
+                job.setTimeline(movie);
+                job.setMovieOutputFormat(movieFormat(m_ctrl));
+                job.setPath(path);
+                job.startConvert();
+            },
+            [&] { return job.progress() > 0 || job.isFinished(); });
+        job.cancel();
+        waitUntil([&] { return job.isFinished(); });
+        m_ctrl.blkExportMovie = nullptr;
+        QFile::remove(path);
+        return step;
+    }
+
+    Step sorterOpen()
+    {
+        // The sorter runs modally: closed as soon as its window shows.
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            HLSortWndCtrl *sorter = m_ctrl.sortWndCtrl();
+            if (sorter && sorter->window()->isVisible())
+                sorter->window()->close();
+        });
+        closer.start();
+        bool ended = false;
+        const Step step = measure(
+            m_heart,
+            [&] {
+                m_ctrl.sort();
+                ended = true;
+            },
+            [&] { return ended; });
+        return step;
+    }
+
+    Step scrubs()
+    {
+        HLContentlineBackView *back = m_ctrl.vCtrlContentline()->vContentlineBack();
+        const int y = back->height() - 2;
+        const int width = std::max(40, std::min(back->width(), m_ctrl.window()->width()) - 20);
+        int done = 0;
+        return measure(
+            m_heart,
+            [&] { QTest::mousePress(back, Qt::LeftButton, Qt::NoModifier, QPoint(10, y)); },
+            [&] {
+                // One move a frame, as a hand drags.
+                static QElapsedTimer since;
+                if (done > 0 && since.isValid() && since.elapsed() < 16)
+                    return false;
+                since.start();
+                if (done == kScrubs) {
+                    QTest::mouseRelease(back, Qt::LeftButton, Qt::NoModifier, QPoint(10 + width / 2, y));
+                    m_ctrl.oLastOperateQueue()->wait();
+                    return true;
+                }
+                ++done;
+                QTest::mouseMove(back, QPoint(10 + (done * 7919) % width, y));
+                return false;
+            });
+    }
+
+    SizeRun run(int photos)
+    {
+        SizeRun result;
+        result.photos = photos;
+        newProject();
+        std::fprintf(stderr, "%6.1f s  %d photos: import …\n", sinceStart(), photos);
+        result.import = importMedia(photos);
+        const QString package = packageOf(photos);
+        std::fprintf(stderr, "%6.1f s  %d photos: save …\n", sinceStart(), photos);
+        result.save = save(package);
+        result.packageBytes = bytesIn(package);
+        std::fprintf(stderr, "%6.1f s  %d photos: save again …\n", sinceStart(), photos);
+        result.resave = save(package);
+        std::fprintf(stderr, "%6.1f s  %d photos: open …\n", sinceStart(), photos);
+        newProject();
+        openProject(m_ctrl, package, &result.open, &m_heart);
+        idle(200);
+        std::fprintf(stderr, "%6.1f s  %d photos: jumps …\n", sinceStart(), photos);
+        result.jumpMs = jumps();
+        result.decodeMs = fullDecode();
+        std::fprintf(stderr, "%6.1f s  %d photos: export start …\n", sinceStart(), photos);
+        result.exportStart = exportStart();
+        std::fprintf(stderr, "%6.1f s  %d photos: sorter …\n", sinceStart(), photos);
+        result.sorter = sorterOpen();
+        std::fprintf(stderr, "%6.1f s  %d photos: scrubs …\n", sinceStart(), photos);
+        result.scrubs = scrubs();
+        return result;
+    }
+
+    // A small project of kMemoryPhotos photos saved for the memory baseline.
+    QString smallPackage()
+    {
+        newProject();
+        importMedia(kMemoryPhotos);
+        const QString package = packageOf(kMemoryPhotos);
+        save(package);
+        return package;
+    }
+
+    QString packageOf(int photos) const { return m_root + QStringLiteral("/project%1.qlbyprj").arg(photos); }
+
+private:
+    static qint64 bytesIn(const QString &folder)
+    {
+        qint64 bytes = 0;
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries)
+            bytes += entry.isDir() ? bytesIn(entry.filePath()) : entry.size();
+        return bytes;
+    }
+
+    HLMainWndCtrl &m_ctrl;
+    Heartbeat &m_heart;
+    QString m_root;
+    QStringList m_distinct;
+    QStringList m_clips;
+    QStringList m_songs;
+};
+
+void printRun(const SizeRun &run)
+{
+    std::printf("\n%d photos%s\n", run.photos, run.photos >= kMediaFrom ? ", 20 clips, 10 songs" : "");
+    std::printf("  %-24s %9s %9s %10s\n", "step", "wall s", "cpu s", "stall ms");
+    const auto line = [](const char *name, const Step &step) {
+        std::printf("  %-24s %9.2f %9.2f %10.1f\n", name, step.wall, step.cpu, step.stall);
+    };
+    line("import", run.import);
+    line("save", run.save);
+    line("save again", run.resave);
+    line("open", run.open);
+    line("export start", run.exportStart);
+    line("sorter open", run.sorter);
+    line("20 scrubs", run.scrubs);
+    std::printf("  save cpu per photo       %9.1f ms\n", run.save.cpu * 1000 / run.photos);
+    std::printf("  first frame after a jump %9.1f ms (full-size decode %.1f ms)\n", run.jumpMs, run.decodeMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZK_SILENT_AUDIO", "1");
+    QApplication app(argc, argv);
+    HLDarkStyle::applyTo(app);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QStringLiteral("--export-memory"))
+        return exportMemory(args[1]);
+
+    std::vector<int> sizes;
+    for (const QString &arg : args) {
+        bool ok = false;
+        const int size = arg.toInt(&ok);
+        if (!ok || size <= 0) {
+            std::fprintf(stderr, "usage: bench_scale [photos …] (default 100 500 2000)\n");
+            return 2;
+        }
+        sizes.push_back(size);
+    }
+    if (sizes.empty())
+        sizes = {100, 500, 2000};
+    std::sort(sizes.begin(), sizes.end());
+
+    QTemporaryDir root;
+    HLMainWndCtrl ctrl;
+    ctrl.showWindow();
+    ctrl.window()->resize(1280, 800);
+    Heartbeat heart;
+    Bench bench(ctrl, heart, root.path());
+    if (!bench.makePhotos()) {
+        std::fprintf(stderr, "cannot write the photos\n");
+        return 1;
+    }
+    const double onePhoto = bench.onePhotoImportCpu();
+    const int threads = HLThreads::count();
+
+    std::map<int, SizeRun> runs;
+    for (const int size : sizes) {
+        runs[size] = bench.run(size);
+        printRun(runs[size]);
+        std::fflush(stdout);
+    }
+    std::optional<double> memory;
+    if (runs.count(500)) {
+        const QString small = bench.smallPackage();
+        std::fprintf(stderr, "exporting %d and 500 photos for their memory …\n", kMemoryPhotos);
+        const long smallPeak = exportPeak(small);
+        const long largePeak = exportPeak(bench.packageOf(500));
+        std::printf("\nexport peak memory: %d photos %.0f MB, 500 photos %.0f MB\n", kMemoryPhotos, smallPeak / 1024.0,
+                    largePeak / 1024.0);
+        if (smallPeak > 0 && largePeak > 0)
+            memory = double(largePeak) / double(smallPeak);
+    }
+
+    const SizeRun &largest = runs.rbegin()->second;
+    const SizeRun &smallest = runs.begin()->second;
+    double stall = 0;
+    for (const Step *step : {&largest.save, &largest.resave, &largest.open, &largest.exportStart, &largest.sorter,
+                             &largest.scrubs})
+        stall = std::max(stall, step->stall);
+    double jump = 0;
+    for (const auto &[size, run] : runs)
+        jump = std::max(jump, run.jumpMs / run.decodeMs);
+    std::printf("\none photo's import: %.1f ms of processor time; %d threads\n", onePhoto * 1000, threads);
+    std::printf("save per photo: %.1f ms at %d, %.1f ms at %d\n", smallest.save.cpu * 1000 / smallest.photos,
+                smallest.photos, largest.save.cpu * 1000 / largest.photos, largest.photos);
+    std::printf("stall ms %.1f (at %d photos)\n", stall, largest.photos);
+    std::printf("ratio resave %.3f\n", largest.resave.cpu / largest.save.cpu);
+    std::printf("ratio save growth %.3f\n",
+                (largest.save.cpu / largest.photos) / (smallest.save.cpu / smallest.photos));
+    if (runs.count(500))
+        std::printf("ratio import %.3f\n", runs[500].import.wall / (onePhoto * 500 / threads));
+    else
+        std::printf("ratio import n/a (run with 500)\n");
+    std::printf("ratio jump %.3f\n", jump);
+    if (memory)
+        std::printf("ratio export memory %.3f\n", *memory);
+    else
+        std::printf("ratio export memory n/a (run with 500)\n");
+    return 0;
+}
