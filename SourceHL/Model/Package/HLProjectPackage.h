@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 // A saved project on disk: a folder with the extension "qlbyprj" holding "Audios", "Videos"
@@ -49,9 +50,11 @@ QString kindFolder(qint64 kind);
 // the saved project's pools with a digit hash key, its files regular files inside the
 // package (no links, pipes or devices). A damaged thumbnail is made again from its media.
 // The staging folders of saves cut short beside it are cleared first (a newer complete one
-// is kept under a visible name). What the user should hear of (a thumbnail made again, a
-// copy kept) goes to notes.
-HLProjectContents read(const QString &package, QStringList *notes = nullptr);
+// is kept as the one recovered copy, "… (recovered)", beside it). What the user should hear
+// of (a thumbnail made again, a copy kept and where) goes to notes. Once cancelled is set the
+// read stops at its next step with HLPackageError, having removed nothing it would keep.
+HLProjectContents read(const QString &package, QStringList *notes = nullptr,
+                       const std::atomic<bool> *cancelled = nullptr);
 
 // Writes the project archived in snapshot (HLProjectContents::archivedData, identifiers as
 // the live model has them) as the package at path. The media come from the pools the
