@@ -6,8 +6,13 @@
 #include "Platform/Foundation/HLPlistNesting.h"
 #include "Platform/Foundation/HLPlistNode.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QSize>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <limits>
@@ -314,9 +319,32 @@ QByteArray HLKeyedArchiver::encodedData() const
 QByteArray HLKeyedArchiver::writeToFile(const QString &path) const
 {
     const QByteArray data = encodedData();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    // Beside the file, then renamed over it: a failed write leaves the old file whole. Written
+    // with the system's calls, whose failures keep their reason ("No space left on device").
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    ::fchmod(fd, 0644);
+    qsizetype done = 0;
+    int error = 0;
+    while (done < data.size() && !error) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno != EINTR)
+            error = errno;
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(temporary.constData());
+        throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
     return data;
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/Foundation/HLPlistCheck.h"
 #include "Platform/Foundation/HLPlistNesting.h"
 #include "Platform/Foundation/HLPlistNode.h"
+#include "Platform/Foundation/HLQuoted.h"
 
 #include <QFile>
 
@@ -19,6 +20,11 @@ namespace {
 
 // Larger files are refused before reading: no project comes near this.
 constexpr qint64 kMaximumFileSize = qint64(512) << 20;
+// What an archive may grow to once read (shared objects are copied at each reference): a
+// project of thousands of photos stays far below, and the tree stays within a few hundred MB.
+constexpr quint64 kMaximumNodes = 1'000'000;
+constexpr quint64 kMaximumPayload = quint64(256) << 20;
+constexpr quint64 kMaximumString = quint64(1) << 20;
 
 QString typeName(plist_type type)
 {
@@ -52,6 +58,14 @@ struct HLKeyedUnarchiver::Private
     std::vector<plist_t> containers; // back() is the record being read
     QStringList path;
     QStringList *damagedPictures = nullptr; // set while a caller takes damaged pictures
+    QSize largestPicture;                   // set while a caller bounds them
+    const std::atomic<bool> *cancelled = nullptr;
+
+    void poll() const
+    {
+        if (cancelled && cancelled->load())
+            throw HLArchiveError(QStringLiteral("cancelled"));
+    }
 
     QString where(const QString &key) const
     {
@@ -130,9 +144,17 @@ struct HLKeyedUnarchiver::Private
         const QByteArray png = hlPlistData(node);
         if (png.isEmpty())
             return HLStoredImage();
-        if (!HLStoredImage::isIntactPNG(png)) {
+        const bool intact = HLStoredImage::isIntactPNG(png);
+        // Larger than any the program writes there: damaged, and not worth decoding.
+        const QSize stored = intact ? HLStoredImage::pngSize(png) : QSize();
+        const bool oversize = intact && !largestPicture.isEmpty()
+                              && (stored.width() > largestPicture.width() || stored.height() > largestPicture.height());
+        if (!intact || oversize) {
             if (!damagedPictures)
-                fail(key, QStringLiteral("picture cannot be read (its PNG data is damaged)"));
+                fail(key, oversize ? QStringLiteral("picture larger than %1 × %2")
+                                         .arg(largestPicture.width())
+                                         .arg(largestPicture.height())
+                                   : QStringLiteral("picture cannot be read (its PNG data is damaged)"));
             *damagedPictures << key;
             return HLStoredImage();
         }
@@ -156,9 +178,10 @@ struct HLKeyedUnarchiver::Private
             if (depth + 1 > HLKeyedArchiver::maximumDepth)
                 fail(key, QStringLiteral("nested too deeply"));
             QVariantList list;
-            const uint32_t count = plist_array_get_size(node);
-            for (uint32_t i = 0; i < count; ++i)
-                list << variant(QStringLiteral("%1[%2]").arg(key).arg(i), plist_array_get_item(node, i), depth + 1);
+            hlPlistForEachItem(node, [&](plist_t item) {
+                poll();
+                list << variant(QStringLiteral("%1[%2]").arg(key).arg(list.size()), item, depth + 1);
+            });
             return list;
         }
         case PLIST_DICT: {
@@ -182,13 +205,15 @@ struct HLKeyedUnarchiver::Private
             fail(key, QStringLiteral("nested too deeply"));
         QVariantMap result;
         hlPlistForEach(node, [&](const QString &entry, plist_t item) {
-            result.insert(entry, variant(key + QLatin1Char('.') + entry, item, depth));
+            poll();
+            result.insert(entry, variant(key + QLatin1Char('.') + hlQuoted(entry), item, depth));
         });
         return result;
     }
 
     std::shared_ptr<HLCoding> record(HLKeyedUnarchiver &coder, const QString &key, plist_t node, bool optional)
     {
+        poll();
         if (plist_get_node_type(node) != PLIST_DICT)
             fail(key, QStringLiteral("expected a record, found %1").arg(typeName(plist_get_node_type(node))));
         const QString name = className(node);
@@ -203,7 +228,7 @@ struct HLKeyedUnarchiver::Private
             fail(key, QStringLiteral("nested too deeply"));
         const HLCodingRegistry::Factory factory = HLCodingRegistry::factory(name);
         if (!factory)
-            fail(key, QStringLiteral("unknown class \"%1\"").arg(name));
+            fail(key, QStringLiteral("unknown class \"%1\"").arg(hlQuoted(name)));
 
         std::shared_ptr<HLCoding> object;
         try {
@@ -228,19 +253,29 @@ HLKeyedUnarchiver::HLKeyedUnarchiver(HLKeyedUnarchiver &&) noexcept = default;
 HLKeyedUnarchiver &HLKeyedUnarchiver::operator=(HLKeyedUnarchiver &&) noexcept = default;
 HLKeyedUnarchiver::~HLKeyedUnarchiver() = default;
 
-HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data)
+HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Options &options)
 {
     if (data.size() > kMaximumFileSize)
         throw HLArchiveError(QStringLiteral("not a project archive: file too large"));
     if (!data.startsWith("bplist00"))
         throw HLArchiveError(QStringLiteral("not a project archive: not a binary property list"));
-    const QString problem = HLPlistCheck::checkBinary(data, HLKeyedArchiver::maximumDepth + 4);
+    HLPlistCheck::Limits limits;
+    limits.maximumDepth = HLKeyedArchiver::maximumDepth + 4;
+    limits.maximumNodes = kMaximumNodes;
+    limits.maximumPayload = kMaximumPayload;
+    limits.maximumString = kMaximumString;
+    limits.refuseNaN = options.refuseNaN;
+    limits.cancelled = options.cancelled;
+    const QString problem = HLPlistCheck::checkBinary(data, limits);
+    if (options.cancelled && options.cancelled->load())
+        throw HLArchiveError(QStringLiteral("cancelled"));
     if (!problem.isEmpty())
         throw HLArchiveError(QStringLiteral("not a project archive: %1").arg(problem));
 
     plist_t parsed = nullptr;
     plist_from_bin(data.constData(), uint32_t(data.size()), &parsed);
     HLKeyedUnarchiver coder;
+    coder.d->cancelled = options.cancelled;
     coder.d->root.reset(parsed);
     if (!parsed)
         throw HLArchiveError(QStringLiteral("not a project archive: damaged property list"));
@@ -353,18 +388,21 @@ QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key)
     return d->map(key, node, int(d->containers.size()));
 }
 
-QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key, QStringList *damagedPictures)
+QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key, QStringList *damagedPictures, QSize largest)
 {
     QStringList found;
     d->damagedPictures = &found;
+    d->largestPicture = largest;
     QVariantMap result;
     try {
         result = decodeDictionary(key);
     } catch (...) {
         d->damagedPictures = nullptr;
+        d->largestPicture = QSize();
         throw;
     }
     d->damagedPictures = nullptr;
+    d->largestPicture = QSize();
     for (const QString &entry : std::as_const(found))
         *damagedPictures << entry.mid(key.size() + 1);
     return result;
@@ -387,12 +425,12 @@ std::vector<std::shared_ptr<HLCoding>> HLKeyedUnarchiver::decodeCodings(const QS
     if (int(d->containers.size()) + 1 > HLKeyedArchiver::maximumDepth)
         d->fail(key, QStringLiteral("nested too deeply"));
     std::vector<std::shared_ptr<HLCoding>> list;
-    const uint32_t count = plist_array_get_size(array);
-    list.reserve(count);
+    list.reserve(plist_array_get_size(array));
     // The array itself counts as a level of nesting, like when it was written.
     const HLPlistNesting entered(d->containers, array);
-    for (uint32_t i = 0; i < count; ++i)
-        list.push_back(d->record(*this, QStringLiteral("%1[%2]").arg(key).arg(i), plist_array_get_item(array, i), false));
+    hlPlistForEachItem(array, [&](plist_t item) {
+        list.push_back(d->record(*this, QStringLiteral("%1[%2]").arg(key).arg(list.size()), item, false));
+    });
     return list;
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,19 @@
 class HLKeyedUnarchiver
 {
 public:
-    static HLKeyedUnarchiver fromData(const QByteArray &data);
+    struct Options
+    {
+        // A real that is not a number anywhere in the file is damage (HLArchiveError naming its path).
+        bool refuseNaN = false;
+        // Polled while the file is checked and its records decoded: once set, reading stops
+        // with HLArchiveError("cancelled").
+        const std::atomic<bool> *cancelled = nullptr;
+    };
+
+    // The file is checked before it is read: no project expands past a million values or
+    // holds a string of a megabyte, so larger ones are refused without being expanded.
+    static HLKeyedUnarchiver fromData(const QByteArray &data, const Options &options);
+    static HLKeyedUnarchiver fromData(const QByteArray &data) { return fromData(data, Options()); }
     static HLKeyedUnarchiver fromFile(const QString &path);
 
     HLKeyedUnarchiver(HLKeyedUnarchiver &&) noexcept;
@@ -54,8 +67,9 @@ public:
     // HLStoredImage (which a QVariant also gives as a QImage).
     QVariantMap decodeDictionary(const QString &key);
     // The same, with a damaged picture taken as a null one and its entry's path inside the
-    // dictionary ("Thumbnail", "a.b") added to damagedPictures, for a reader that can make it again.
-    QVariantMap decodeDictionary(const QString &key, QStringList *damagedPictures);
+    // dictionary ("Thumbnail", "a.b") added to damagedPictures, for a reader that can make it
+    // again. A picture stored larger than largest (when given) is damaged, and not decoded.
+    QVariantMap decodeDictionary(const QString &key, QStringList *damagedPictures, QSize largest = QSize());
 
     // A record of class T (or a subclass); nil or absent is an error.
     template <class T>

@@ -1,8 +1,13 @@
 #include "Platform/Foundation/HLPlistCheck.h"
 
+#include "Platform/Foundation/HLQuoted.h"
+
 #include <QXmlStreamReader>
 
+#include <QStringList>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -11,9 +16,8 @@ namespace HLPlistCheck {
 namespace {
 
 constexpr qsizetype kTrailerSize = 32;
-// libplist copies every reference, so shared objects multiply; these bound the expanded tree.
-constexpr quint64 kMaximumNodes = 4'000'000;
-constexpr quint64 kMaximumPayload = quint64(512) << 20;
+// Objects walked between two looks at the cancel token.
+constexpr quint64 kCancelStride = 4096;
 
 quint64 readBigEndian(const uchar *bytes, int size)
 {
@@ -34,13 +38,16 @@ struct BinaryObject
 class BinaryChecker
 {
 public:
-    explicit BinaryChecker(const QByteArray &data)
-        : m_bytes(reinterpret_cast<const uchar *>(data.constData())), m_size(quint64(data.size()))
+    BinaryChecker(const QByteArray &data, const Limits &limits)
+        : m_bytes(reinterpret_cast<const uchar *>(data.constData())), m_size(quint64(data.size())), m_limits(limits)
     {
     }
 
-    QString check(int maximumDepth)
+    QString check()
     {
+        const int maximumDepth = m_limits.maximumDepth;
+        const quint64 maximumNodes = m_limits.maximumNodes;
+        const quint64 maximumPayload = m_limits.maximumPayload;
         if (m_size < 8 + kTrailerSize || std::memcmp(m_bytes, "bplist00", 8) != 0)
             return QStringLiteral("not a binary property list");
         const uchar *trailer = m_bytes + m_size - kTrailerSize;
@@ -69,7 +76,12 @@ public:
         };
         std::vector<Frame> path;
         QString error;
+        quint64 walked = 0;
         auto enter = [&](quint64 index) -> bool {
+            if (++walked % kCancelStride == 0 && m_limits.cancelled && m_limits.cancelled->load()) {
+                error = QStringLiteral("cancelled");
+                return false;
+            }
             if (state[index] == 2)
                 return true;
             if (state[index] == 1) {
@@ -79,6 +91,14 @@ public:
             BinaryObject object;
             if (!readObject(index, object, error))
                 return false;
+            if (object.payload > m_limits.maximumString && (object.kind == 0x5 || object.kind == 0x6)) {
+                error = QStringLiteral("property list holds a string of more than %1 bytes").arg(m_limits.maximumString);
+                return false;
+            }
+            if (m_limits.refuseNaN && object.kind == 0x2 && isNaN(index)) {
+                error = QStringLiteral("a value that is not a number at %1").arg(where(path));
+                return false;
+            }
             if (object.children.empty()) {
                 state[index] = 2;
                 height[index] = (object.kind == 0xA || object.kind == 0xD) ? 1 : 0;
@@ -114,8 +134,11 @@ public:
             quint64 bytes = 0;
             for (quint64 child : frame.object.children) {
                 tallest = std::max(tallest, height[child]);
-                nodeCount = std::min(nodeCount + nodes[child], kMaximumNodes + 1);
-                bytes = std::min(bytes + payload[child], kMaximumPayload + 1);
+                nodeCount = std::min(nodeCount + nodes[child], maximumNodes + 1);
+                bytes = std::min(bytes + payload[child], maximumPayload + 1);
+                // Stops at the cap: a container of many references never sums them all.
+                if (nodeCount > maximumNodes || bytes > maximumPayload)
+                    return QStringLiteral("property list too large once expanded");
             }
             height[frame.index] = tallest + 1;
             nodes[frame.index] = nodeCount;
@@ -123,14 +146,66 @@ public:
             state[frame.index] = 2;
             if (height[frame.index] > quint32(maximumDepth))
                 return QStringLiteral("property list nested too deeply");
-            if (nodeCount > kMaximumNodes || bytes > kMaximumPayload)
-                return QStringLiteral("property list too large once expanded");
             path.pop_back();
         }
         return QString();
     }
 
 private:
+    template <class Frame>
+    QString where(const std::vector<Frame> &path) const
+    {
+        QStringList names;
+        for (const Frame &frame : path) {
+            const size_t at = frame.next - 1;
+            if (frame.object.kind == 0xA)
+                names << QStringLiteral("[%1]").arg(at);
+            else
+                names << QLatin1String(".") + hlQuoted(text(frame.object.children[at - frame.object.keyCount]));
+        }
+        const QString joined = names.join(QString());
+        return joined.isEmpty() ? QStringLiteral("(top)") : joined.startsWith(QLatin1Char('.')) ? joined.mid(1) : joined;
+    }
+
+    // The text of a string object already checked by readObject.
+    QString text(quint64 index) const
+    {
+        quint64 position = 0;
+        QString ignored;
+        BinaryObject object;
+        if (!objectStart(index, position, ignored) || !readObject(index, object, ignored))
+            return QString();
+        const quint8 marker = m_bytes[position++];
+        quint64 length = 0;
+        readLength(position, marker & 0x0F, length, ignored);
+        const char *start = reinterpret_cast<const char *>(m_bytes + position);
+        if (object.kind == 0x5)
+            return QString::fromLatin1(start, qsizetype(length));
+        QString result(qsizetype(length), Qt::Uninitialized);
+        for (quint64 i = 0; i < length; ++i)
+            result[qsizetype(i)] = QChar(ushort(m_bytes[position + 2 * i] << 8 | m_bytes[position + 2 * i + 1]));
+        return result;
+    }
+
+    bool isNaN(quint64 index) const
+    {
+        quint64 position = 0;
+        QString ignored;
+        if (!objectStart(index, position, ignored))
+            return false;
+        const quint8 low = m_bytes[position++] & 0x0F;
+        const quint64 bits = readBigEndian(m_bytes + position, 1 << low);
+        if (low == 2) {
+            float number = 0;
+            const quint32 narrow = quint32(bits);
+            std::memcpy(&number, &narrow, 4);
+            return std::isnan(number);
+        }
+        double number = 0;
+        std::memcpy(&number, &bits, 8);
+        return std::isnan(number);
+    }
+
     bool objectStart(quint64 index, quint64 &offset, QString &error) const
     {
         offset = readBigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
@@ -258,6 +333,7 @@ private:
 
     const uchar *m_bytes;
     quint64 m_size;
+    const Limits &m_limits;
     int m_offsetSize = 0;
     int m_refSize = 0;
     quint64 m_objectCount = 0;
@@ -266,9 +342,9 @@ private:
 
 } // namespace
 
-QString checkBinary(const QByteArray &data, int maximumDepth)
+QString checkBinary(const QByteArray &data, const Limits &limits)
 {
-    return BinaryChecker(data).check(maximumDepth);
+    return BinaryChecker(data, limits).check();
 }
 
 QString checkXml(const QByteArray &data, int maximumDepth)
@@ -293,7 +369,7 @@ QString checkXml(const QByteArray &data, int maximumDepth)
     }
     if (reader.hasError())
         return QStringLiteral("damaged property list (%1 at line %2)")
-            .arg(reader.errorString())
+            .arg(hlQuoted(reader.errorString()))
             .arg(reader.lineNumber());
     if (!sawPlist)
         return QStringLiteral("not a property list");

@@ -69,3 +69,20 @@ void hlPlistForEach(plist_t dict, Visit visit)
         visit(key, item);
     }
 }
+
+// Calls visit(item) for each item of an array node in order, in one pass (an index into the
+// array walks it from the start every time); visit may throw.
+template <class Visit>
+void hlPlistForEachItem(plist_t array, Visit visit)
+{
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    const std::unique_ptr<void, decltype(&std::free)> owner(iter, &std::free);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            return;
+        visit(item);
+    }
+}

@@ -49,9 +49,8 @@ QVariant toVariant(plist_t node)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i)
-            list << toVariant(plist_array_get_item(node, i));
+        list.reserve(plist_array_get_size(node));
+        hlPlistForEachItem(node, [&list](plist_t item) { list << toVariant(item); });
         return list;
     }
     case PLIST_DICT: {
@@ -96,7 +95,9 @@ QVariantMap HLPropertyList::dictionaryFromData(const QByteArray &data)
     if (data.size() > kMaximumFileSize)
         throw HLPropertyListError(QStringLiteral("too large for a property list"));
     const bool binary = data.startsWith("bplist00");
-    const QString problem = binary ? HLPlistCheck::checkBinary(data, maximumDepth)
+    HLPlistCheck::Limits limits;
+    limits.maximumDepth = maximumDepth;
+    const QString problem = binary ? HLPlistCheck::checkBinary(data, limits)
                                    : HLPlistCheck::checkXml(data, maximumDepth + 2);
     if (!problem.isEmpty())
         throw HLPropertyListError(problem);

@@ -142,6 +142,14 @@ bool HLStoredImage::isIntactPNG(const QByteArray &data)
     return false;
 }
 
+QSize HLStoredImage::pngSize(const QByteArray &data)
+{
+    // The header chunk's width and height follow the signature, its length and its name.
+    if (data.size() < 24)
+        return QSize();
+    return QSize(int(bigEndian32(data.constData() + 16)), int(bigEndian32(data.constData() + 20)));
+}
+
 quint64 HLStoredImage::encodeCount()
 {
     return encodings.load();

@@ -35,6 +35,8 @@ public:
     // image reader may allocate, every chunk inside the data with its checksum right, the end
     // chunk last. Reads no pixel.
     static bool isIntactPNG(const QByteArray &data);
+    // The size in the header of bytes that isIntactPNG accepts.
+    static QSize pngSize(const QByteArray &data);
 
     // How many pictures this process has encoded and decoded so far.
     static quint64 encodeCount();

@@ -19,8 +19,15 @@ constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 // A photo cut short is taken when at least this share of it decoded.
 constexpr double kIntactShare = 0.75;
 
-// Enough for a 100-megapixel photo.
-constexpr int kAllocationLimitMB = 1024;
+// The largest photo the program takes, and what Qt may allocate for it (4 bytes a pixel);
+// a larger one would hold gigabytes for as long as it is shown.
+constexpr qint64 kMaximumPixels = 100'000'000;
+constexpr int kAllocationLimitMB = int(kMaximumPixels * 4 >> 20) + 1;
+
+bool tooLarge(qint64 width, qint64 height)
+{
+    return width * height > kMaximumPixels;
+}
 
 // size reduced, aspect kept, to fit inside limit; unchanged when it fits already.
 QSize fittedInside(const QSize &size, const QSize &limit)
@@ -175,6 +182,11 @@ QImage PhotoReader::readWithQt()
     if (!reader.canRead())
         return failed(QStringLiteral("Not a picture: %1 (%2)").arg(m_path, reader.errorString()));
     const QSize stored = reader.size();
+    if (stored.isValid() && tooLarge(stored.width(), stored.height()))
+        return failed(QStringLiteral("Cannot read %1: %2 × %3 pixels is more than 100 megapixels")
+                          .arg(m_path)
+                          .arg(stored.width())
+                          .arg(stored.height()));
     const QImageIOHandler::Transformations turn = reader.transformation();
     // A JPEG cut short is read whole, so that the grey the decoder fills its missing part
     // with is found and left out before any cut.
@@ -241,6 +253,13 @@ QImage PhotoReader::readHeif()
     std::unique_ptr<heif_image_handle, HeifFree> handle(rawHandle);
     if (error.code != heif_error_Ok)
         return failed(unreadable(m_path, error));
+    const int storedWidth = heif_image_handle_get_width(handle.get());
+    const int storedHeight = heif_image_handle_get_height(handle.get());
+    if (tooLarge(storedWidth, storedHeight))
+        return failed(QStringLiteral("Cannot read %1: %2 × %3 pixels is more than 100 megapixels")
+                          .arg(m_path)
+                          .arg(storedWidth)
+                          .arg(storedHeight));
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
     // libheif applies the stored rotation and mirroring itself while decoding.
     heif_image *rawImage = nullptr;

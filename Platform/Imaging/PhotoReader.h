@@ -22,7 +22,8 @@ public:
     void setRegion(const QRect &region);
 
     // Qt refuses decodes above its allocation limit (128 MB in Qt 6.4: about 33 megapixels).
-    // Raised at start-up so large camera photos decode; the first read raises it too.
+    // Raised at start-up to what a 100-megapixel photo needs, so large camera photos decode;
+    // the first read raises it too. A photo of more pixels is refused before it is decoded.
     static void allowLargePhotos();
 
     // The upright photo in premultiplied ARGB32, or a null image when the file is missing,

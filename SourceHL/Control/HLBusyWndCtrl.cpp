@@ -4,7 +4,10 @@
 #include "SourceHL/Control/HLSheet.h"
 
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 HLBusyWndCtrl &HLBusyWndCtrl::sharedBusyWndCtrl()
 {
@@ -24,14 +27,28 @@ void HLBusyWndCtrl::p_makeWindow()
     progress->setTextVisible(false);
     progress->setFixedWidth(220);
     layout->addWidget(progress);
+    m_cancelButton = new QPushButton(QObject::tr("Cancel"), m_window);
+    m_cancelButton->setObjectName(QStringLiteral("HLBusyCancel"));
+    layout->addWidget(m_cancelButton, 0, Qt::AlignRight);
+    QObject::connect(m_cancelButton, &QPushButton::clicked, m_window, [this] {
+        // Once: the work is stopping, and the sheet goes when it has.
+        m_cancelButton->setEnabled(false);
+        if (const auto cancel = std::exchange(m_cancel, {}))
+            cancel();
+    });
+    m_window->setCancelButton(m_cancelButton);
 }
 
-void HLBusyWndCtrl::startBusingOn(QWidget *window)
+void HLBusyWndCtrl::startBusingOn(QWidget *window, std::function<void()> cancel)
 {
     QPointer<QWidget> target(window);
-    HLDispatch::onMain([this, target] {
+    HLDispatch::onMain([this, target, cancel = std::move(cancel)] {
         if (!m_window)
             p_makeWindow();
+        m_cancel = cancel;
+        m_cancelButton->setVisible(bool(cancel));
+        m_cancelButton->setEnabled(true);
+        m_window->adjustSize();
         m_window->showOn(target);
     });
 }
@@ -39,6 +56,7 @@ void HLBusyWndCtrl::startBusingOn(QWidget *window)
 void HLBusyWndCtrl::stopBusing()
 {
     HLDispatch::onMain([this] {
+        m_cancel = {};
         if (m_window)
             m_window->takeDown();
     });

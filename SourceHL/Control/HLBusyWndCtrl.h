@@ -3,6 +3,9 @@
 #include "SourceHL/Control/HLSheet.h"
 
 #include <QPointer>
+#include <QPushButton>
+
+#include <functional>
 
 // The shared busy sheet: a spinner that blocks a window while open, save or the first
 // phase of an import runs. Start and stop may be called from any thread; the window work
@@ -13,15 +16,19 @@ class HLBusyWndCtrl
 public:
     static HLBusyWndCtrl &sharedBusyWndCtrl();
 
-    void startBusingOn(QWidget *window);
+    // With cancel, the sheet shows a Cancel button that calls it (on the main thread, once).
+    void startBusingOn(QWidget *window, std::function<void()> cancel = {});
     void stopBusing();
 
     // Main thread: the sheet and its spinner, made on the first showing.
     HLSheet *window() const { return m_window; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
 
 private:
     HLBusyWndCtrl() = default;
     void p_makeWindow();
 
     QPointer<HLSheet> m_window;
+    QPointer<QPushButton> m_cancelButton;
+    std::function<void()> m_cancel;
 };

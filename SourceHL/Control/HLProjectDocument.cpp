@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 const QSizeF kNewProjectSize(1280, 720);
@@ -216,22 +218,35 @@ void HLProjectDocument::p_openProjectFrom(const QString &path)
     m_host.stopPlayingAndEditing();
     m_host.session()->gate().stopPreview();
     const QString package = packagePath(path);
-    HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost());
+    QPointer<HLProjectDocument> self(this);
+    // The open may be given up at any time: the window stays as it was before it.
+    HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost(), [self] {
+        if (self)
+            self->p_cancelOpen();
+    });
     const auto opened = std::make_shared<HLProjectContents>();
     const auto notes = std::make_shared<QStringList>(); // what the read mended or kept
-    m_job = std::make_unique<HLJob>([package, opened, notes](HLJobState &) {
-        *opened = HLProjectPackage::read(package, notes.get());
+    m_job = std::make_unique<HLJob>([package, opened, notes](HLJobState &state) {
+        *opened = HLProjectPackage::read(package, notes.get(), &state.cancelToken());
         return true;
     });
-    QPointer<HLProjectDocument> self(this);
+    m_opening = true;
+    m_openCancelled = false;
     m_job->start([self, package, opened, notes](const HLJobState &state) {
         HLBusyWndCtrl::sharedBusyWndCtrl().stopBusing();
         const bool succeeded = state.outcome() == HLJobState::Outcome::Succeeded;
+        const bool cancelled = state.outcome() == HLJobState::Outcome::Cancelled;
         const QString reason = state.errorString();
-        HLDispatch::onMain([self, package, opened, notes, succeeded, reason] {
+        HLDispatch::onMain([self, package, opened, notes, succeeded, cancelled, reason] {
             if (!self)
                 return;
             self->m_job.reset();
+            self->m_opening = false;
+            // Given up before the window changed: it stays so, however far the read got.
+            if (cancelled || std::exchange(self->m_openCancelled, false)) {
+                emit self->openFinished(false);
+                return;
+            }
             if (!succeeded) {
                 self->p_showFailure(tr("The project could not be opened."), reason);
                 emit self->openFinished(false);
@@ -244,6 +259,14 @@ void HLProjectDocument::p_openProjectFrom(const QString &path)
             emit self->openFinished(true);
         });
     });
+}
+
+void HLProjectDocument::p_cancelOpen()
+{
+    if (!m_job || !m_opening)
+        return;
+    m_openCancelled = true;
+    m_job->cancel();
 }
 
 void HLProjectDocument::p_opened(const QString &path, const HLProjectContents &contents)
@@ -278,8 +301,10 @@ bool HLProjectDocument::tryToOpen(const QString &path)
 
 bool HLProjectDocument::windowShouldClose()
 {
+    // An open is given up, and the window stays as it was before it.
+    p_cancelOpen();
     if (m_job)
-        return false; // the busy sheet is up; closing would lose the save or open under way
+        return false; // the busy sheet is up; closing would lose the save under way
     m_host.stopPlaying();
     const Completion terminate = m_terminate;
     if (!p_closeDirtyProject({}, [this, terminate] { p_save(terminate); }, {}))

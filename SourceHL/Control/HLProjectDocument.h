@@ -42,7 +42,9 @@ public:
     void p_saveAs(Completion f = {});
     void p_saveProjectTo(const QString &path, Completion f = {});
     // Reads the package in the background and, when it is sound, makes it the open project.
+    // The busy sheet's Cancel gives the open up: nothing of the window changes.
     void p_openProjectFrom(const QString &path);
+    void p_cancelOpen();
     // The unsaved-changes question: true when the project may go (clean, or "Don't Save").
     // "Save" runs save, "Don't Save" close, "Cancel" cancel (each may be empty).
     bool p_closeDirtyProject(const Completion &close, const Completion &save, const Completion &cancel);
@@ -50,7 +52,8 @@ public:
     // window is busy; asks about unsaved changes first; true when the open started.
     bool tryToOpen(const QString &path);
     // The window is being closed (or the program quit): asks about unsaved changes; true
-    // when the program may end now. After "Save" it ends once the save succeeded.
+    // when the program may end now. After "Save" it ends once the save succeeded. An open
+    // under way is cancelled instead, leaving the window as it was before it.
     bool windowShouldClose();
     // The session is ending (logout): true when it may; with canAsk the user is asked and
     // a chosen save runs to its end first.
@@ -84,6 +87,8 @@ private:
 
     HLWindowHost &m_host;
     std::unique_ptr<HLJob> m_job;
+    bool m_opening = false;       // m_job is an open, which may be given up
+    bool m_openCancelled = false; // and the user gave it up
     Panel m_openPanel;
     Panel m_savePanel;
     Completion m_terminate;

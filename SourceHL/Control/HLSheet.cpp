@@ -43,16 +43,29 @@ void HLSheet::takeDown()
     hide();
 }
 
+bool HLSheet::p_cancel()
+{
+    if (!m_cancel || m_cancel->isHidden() || !m_cancel->isEnabled())
+        return false;
+    m_cancel->click();
+    return true;
+}
+
 void HLSheet::keyPressEvent(QKeyEvent *event)
 {
-    // The work behind the sheet decides when it goes; Escape must not close it.
-    if (event->key() == Qt::Key_Escape)
+    // The work behind the sheet decides when it goes; Escape and Quit only ask it to stop.
+    const bool quit = event->matches(QKeySequence::Quit)
+                      || (event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier);
+    if (event->key() == Qt::Key_Escape || quit) {
+        p_cancel();
         return;
+    }
     QDialog::keyPressEvent(event);
 }
 
 void HLSheet::closeEvent(QCloseEvent *event)
 {
     // Nor may the window manager's close: the sheet stays up until its job ends.
+    p_cancel();
     event->ignore();
 }

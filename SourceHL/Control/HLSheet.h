@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QPointer>
 
@@ -15,9 +16,18 @@ public:
     void showOn(QWidget *window);
     // Main thread: hides and detaches.
     void takeDown();
+    // The button that stops the work behind the sheet, if it can be stopped: while it is shown,
+    // Escape, the Quit keys and a close of the sheet press it.
+    void setCancelButton(QAbstractButton *button) { m_cancel = button; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Presses the cancel button where there is one to press; true when it was pressed.
+    bool p_cancel();
+
+    QPointer<QAbstractButton> m_cancel;
 };

@@ -243,8 +243,9 @@ Entry readInside(const QString &folder, const QString &relative, qint64 limit, Q
     if (info.st_size > limit)
         return Entry::TooLarge;
     ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
-    // The file may grow while it is read: never past the limit.
-    QByteArray data(qsizetype(info.st_size), Qt::Uninitialized);
+    // The file may grow while it is read: never past the limit. A byte to spare shows the end
+    // without growing the buffer, which would hold the file twice for a moment.
+    QByteArray data(qsizetype(std::min<qint64>(info.st_size, limit) + 1), Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         if (done == data.size()) {

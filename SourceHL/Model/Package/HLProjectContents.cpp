@@ -60,9 +60,9 @@ QByteArray HLProjectContents::writeArchive(const QString &path) const
     return archiver.writeToFile(path);
 }
 
-HLProjectContents HLProjectContents::fromArchivedData(const QByteArray &data)
+HLProjectContents HLProjectContents::fromArchivedData(const QByteArray &data, const HLKeyedUnarchiver::Options &options)
 {
-    HLKeyedUnarchiver coder = HLKeyedUnarchiver::fromData(data);
+    HLKeyedUnarchiver coder = HLKeyedUnarchiver::fromData(data, options);
     HLProjectContents contents;
     contents.sizer = coder.decodeObject<HLRenderSizer>(kRenderSizerKey);
     contents.timeline = coder.decodeObject<HLTimelineItem>(kTimelineKey);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/HLKeyedUnarchiver.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -47,7 +49,8 @@ struct HLProjectContents
     QByteArray writeArchive(const QString &path) const;
     // Reads an archive of the four objects; every key must be there with its class
     // (HLArchiveError otherwise).
-    static HLProjectContents fromArchivedData(const QByteArray &data);
+    static HLProjectContents fromArchivedData(const QByteArray &data,
+                                              const HLKeyedUnarchiver::Options &options = HLKeyedUnarchiver::Options());
 
     // Every resource the project uses (slides, backgrounds, music), each once.
     std::vector<std::shared_ptr<HLResourceItem>> resourceItems() const;

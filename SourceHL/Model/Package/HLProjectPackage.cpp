@@ -2,8 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLAssert.h"
-#include "Platform/Foundation/HLPropertyList.h"
-#include "Platform/Foundation/HLPropertyListError.h"
+#include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Resource/HLFileClone.h"
@@ -19,7 +18,9 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <cmath>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace HLProjectPackage {
 
@@ -29,44 +30,24 @@ const char *const kKindFolders[] = {"Audios", "Videos", "Images"};
 // What makeFolderBeside names the folder a save builds in.
 const QString kStaging = QStringLiteral("saving");
 
-// The path of the first real in value that is not a number, or empty.
-QString firstNaN(const QVariant &value, const QString &path)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return std::isnan(value.toDouble()) ? (path.isEmpty() ? QStringLiteral("(top)") : path) : QString();
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            const QString found = firstNaN(it.value(), path.isEmpty() ? it.key() : path + "." + it.key());
-            if (!found.isEmpty())
-                return found;
-        }
-        return QString();
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList list = value.toList();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const QString found = firstNaN(list[i], QStringLiteral("%1[%2]").arg(path).arg(i));
-            if (!found.isEmpty())
-                return found;
-        }
-        return QString();
-    }
-    default: return QString();
-    }
-}
-
 [[noreturn]] void damaged(const QString &package, const QString &detail)
 {
     throw HLPackageError(
         QStringLiteral("The project “%1” cannot be opened: its data is damaged (%2).").arg(displayName(package), detail));
 }
 
+// As messages quote it: the name comes from the package.
 QString resourceName(const HLResourceItem &item)
 {
     const QString name = item.dicInfo().value(QStringLiteral("Name")).toString();
-    return name.isEmpty() ? item.strResourceID() : name;
+    return hlQuoted(name.isEmpty() ? item.strResourceID() : name);
+}
+
+// An open the user cancelled stops at the next look.
+void stopIfCancelled(const std::atomic<bool> *cancelled)
+{
+    if (cancelled && cancelled->load())
+        throw HLPackageError(QStringLiteral("The open was cancelled."));
 }
 
 // Larger project data is refused unread: no project comes near it.
@@ -83,7 +64,7 @@ QString relativeTo(const QString &package, const QString &path)
     const QString what = entry == HLPackageFiles::Entry::Link ? QStringLiteral("is a link, not a file of the package")
                                                               : QStringLiteral("is not a file");
     throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: “%2” of the media “%3” %4.")
-                             .arg(displayName(package), file, media, what));
+                             .arg(displayName(package), hlQuoted(file), media, what));
 }
 
 // The media file of every resource and everything beside it in its folder must be regular
@@ -105,9 +86,10 @@ void checkMediaFiles(const HLResourceItem &item, const QString &package, const Q
 
 // Every resource must live in the package: an identifier of the saved project's pools with
 // its file inside the package, never a path into another project or the session's folders.
-void checkResources(const HLProjectContents &contents, const QString &package)
+void checkResources(const HLProjectContents &contents, const QString &package, const std::atomic<bool> *cancelled)
 {
     for (const auto &item : contents.resourceItems()) {
+        stopIfCancelled(cancelled);
         const QString identifier = item->strResourceID();
         const QString hash = HLResourcePool::p_hashKeyOf(identifier);
         if (!identifier.startsWith(SourceTypeKeyProj) || hash.isEmpty() || !HLResourcePool::isValidHashKey(hash))
@@ -121,7 +103,8 @@ void checkResources(const HLProjectContents &contents, const QString &package)
 
 // A thumbnail whose picture was damaged is made again from the media it shows, in every
 // record of the resource (a photo may be a slide and a background too).
-void remakeThumbnails(const HLProjectContents &contents, const QString &package, QStringList *notes)
+void remakeThumbnails(const HLProjectContents &contents, const QString &package, QStringList *notes,
+                      const std::atomic<bool> *cancelled)
 {
     QSet<QString> noted;
     std::vector<std::shared_ptr<HLResourceItem>> records;
@@ -132,6 +115,7 @@ void remakeThumbnails(const HLProjectContents &contents, const QString &package,
     for (const auto &item : contents.audioline->resourceItems())
         records.push_back(item);
     for (const auto &item : records) {
+        stopIfCancelled(cancelled);
         if (!item || !item->thumbnailLost())
             continue;
         const QString folder = QDir(package).filePath(kindFolder(item->enType()) + "/" + item->strHashID());
@@ -174,28 +158,27 @@ QByteArray readData(const QString &package)
 
 // The project in data, the project data of package, checked without looking beside the
 // package. Pictures are checked whole, not decoded.
-HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes)
+HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,
+                                  const std::atomic<bool> *cancelled)
 {
     HLProjectContents contents;
+    HLKeyedUnarchiver::Options options;
+    options.refuseNaN = true;
+    options.cancelled = cancelled;
     try {
-        const QVariantMap raw = HLPropertyList::dictionaryFromData(data);
-        const QString nan = firstNaN(raw, QString());
-        if (!nan.isEmpty())
-            damaged(package, QStringLiteral("a value that is not a number at %1").arg(nan));
-        contents = HLProjectContents::fromArchivedData(data);
+        contents = HLProjectContents::fromArchivedData(data, options);
     } catch (const HLArchiveError &error) {
-        damaged(package, QString::fromStdString(error.what()));
-    } catch (const HLPropertyListError &error) {
+        stopIfCancelled(cancelled);
         damaged(package, QString::fromStdString(error.what()));
     }
-    checkResources(contents, package);
-    remakeThumbnails(contents, package, notes);
+    checkResources(contents, package, cancelled);
+    remakeThumbnails(contents, package, notes, cancelled);
     return contents;
 }
 
-HLProjectContents readChecked(const QString &package, QStringList *notes)
+HLProjectContents readChecked(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled)
 {
-    return checkedContents(package, readData(package), notes);
+    return checkedContents(package, readData(package), notes, cancelled);
 }
 
 // What the save compares the project data it wrote with what reads back.
@@ -205,12 +188,14 @@ QByteArray digestOf(const QByteArray &data)
 }
 
 // A package whose project data reads and checks.
-bool isComplete(const QString &package)
+bool isComplete(const QString &package, const std::atomic<bool> *cancelled)
 {
     try {
-        readChecked(package, nullptr);
+        readChecked(package, nullptr, cancelled);
         return true;
     } catch (const HLPackageError &) {
+        // Cut short, it says nothing of the package, which must not be cleared for it.
+        stopIfCancelled(cancelled);
         return false;
     }
 }
@@ -220,44 +205,65 @@ QDateTime dataTime(const QString &package)
     return QFileInfo(QDir(package).filePath(kArchiveProjectData)).lastModified();
 }
 
-// A free visible name beside package for a copy of it kept for the user.
+// The visible name beside package of the one copy of it kept for the user.
 QString recoveredName(const QString &package)
 {
     const QFileInfo info(package);
-    for (int n = 1;; ++n) {
-        const QString name = n == 1 ? QStringLiteral("%1 (recovered).%2").arg(info.completeBaseName(), kArchiveProjectExten)
-                                    : QStringLiteral("%1 (recovered %2).%3").arg(info.completeBaseName()).arg(n).arg(kArchiveProjectExten);
-        const QFileInfo candidate(info.dir().filePath(name));
-        if (!candidate.exists() && !candidate.isSymLink())
-            return candidate.filePath();
+    return info.dir().filePath(QStringLiteral("%1 (recovered).%2").arg(info.completeBaseName(), kArchiveProjectExten));
+}
+
+// Keeps the complete project in folder as the one recovered copy beside package, unless the
+// copy there is newer: a save cut short again and again leaves one copy, the newest.
+void keepRecovered(const QString &package, const QString &folder, QStringList *notes,
+                   const std::atomic<bool> *cancelled)
+{
+    const QString kept = recoveredName(package);
+    const QFileInfo there(kept);
+    try {
+        if (!there.exists() && !there.isSymLink()) {
+            HLPackageFiles::moveIntoPlace(folder, kept);
+        } else if (!isPackage(kept)) {
+            throw HLPackageError(QStringLiteral("“%1” is already there and is not a project").arg(kept));
+        } else if (!isComplete(kept, cancelled) || dataTime(folder) > dataTime(kept)) {
+            HLPackageFiles::exchange(folder, kept);
+            QDir(folder).removeRecursively(); // now the older copy
+        } else {
+            QDir(folder).removeRecursively();
+            return;
+        }
+        if (notes)
+            *notes << QStringLiteral("A save of “%1” that was cut short had written a newer copy of the project; it "
+                                     "is kept at “%2”.")
+                          .arg(displayName(package), kept);
+    } catch (const HLPackageError &error) {
+        stopIfCancelled(cancelled);
+        if (notes)
+            *notes << QStringLiteral("A save of “%1” that was cut short left a newer copy of the project at "
+                                     "“%2”: %3")
+                          .arg(displayName(package), folder, error.message());
     }
 }
 
 // Saves cut short leave their staging folders beside the package; those no running program
 // owns are cleared. One that holds a complete project newer than the package is the user's
 // latest work: it is kept under a visible name, and said in notes.
-void clearCutSaves(const QString &package, QStringList *notes)
+void clearCutSaves(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled)
 {
     const QDateTime current = dataTime(package);
     HLPackageFiles::forEachAbandonedFolder(package, kStaging, [&](const QString &folder) {
-        if (isComplete(folder) && (!current.isValid() || dataTime(folder) > current)) {
-            const QString kept = recoveredName(package);
-            try {
-                HLPackageFiles::moveIntoPlace(folder, kept);
-                if (notes)
-                    *notes << QStringLiteral("A save of “%1” that was cut short had written a newer copy of the "
-                                             "project; it was kept as “%2”.")
-                                  .arg(displayName(package), displayName(kept));
-            } catch (const HLPackageError &error) {
-                if (notes)
-                    *notes << QStringLiteral("A save of “%1” that was cut short left a newer copy of the project at "
-                                             "“%2”: %3")
-                                  .arg(displayName(package), folder, error.message());
-            }
-            return;
-        }
-        QDir(folder).removeRecursively();
+        stopIfCancelled(cancelled);
+        if (isComplete(folder, cancelled) && (!current.isValid() || dataTime(folder) > current))
+            keepRecovered(package, folder, notes, cancelled);
+        else
+            QDir(folder).removeRecursively();
     });
+}
+
+// A save that failed, for the user: the project's own path, what failed and the reason (the
+// system's, where it gave one).
+[[noreturn]] void saveFailed(const QString &target, const QString &what, const QString &reason)
+{
+    throw HLPackageError(QStringLiteral("The project “%1” could not be saved: %2. %3").arg(target, what, reason));
 }
 
 void step(const WriteHooks &hooks, Step which)
@@ -299,12 +305,15 @@ QString kindFolder(qint64 kind)
     return QString::fromLatin1(kKindFolders[kind]);
 }
 
-HLProjectContents read(const QString &package, QStringList *notes)
+HLProjectContents read(const QString &path, QStringList *notes, const std::atomic<bool> *cancelled)
 {
+    // Every path of the read is made from this one: a relative one would be taken against
+    // another folder somewhere on the way.
+    const QString package = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (!QFileInfo(package).isDir())
         throw HLPackageError(QStringLiteral("“%1” is not a project.").arg(QFileInfo(package).fileName()));
-    clearCutSaves(package, notes);
-    return readChecked(package, notes);
+    clearCutSaves(package, notes, cancelled);
+    return readChecked(package, notes, cancelled);
 }
 
 void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks)
@@ -331,19 +340,27 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
         return HLFileClone::linkFolder(from, to, reason);
     };
     const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
-    clearCutSaves(target, nullptr);
+    clearCutSaves(target, nullptr, nullptr);
 
     step(hooks, Step::MakeFolder);
-    QString building = HLPackageFiles::makeFolderBeside(target, kStaging);
+    QString building;
+    try {
+        building = HLPackageFiles::makeFolderBeside(target, kStaging);
+    } catch (const HLPackageError &error) {
+        saveFailed(target, QStringLiteral("no room for the new copy could be made beside it"), error.message());
+    }
     // Ours until the save ends: a save or open beside it leaves it alone.
     const HLPackageFiles::FolderLock owned(building);
+    // What the step under way would leave undone, in the user's words.
+    QString doing = QStringLiteral("its media folders could not be made");
     try {
         for (const char *kind : kKindFolders) {
-            if (!QDir(building).mkdir(QString::fromLatin1(kind)))
-                throw HLPackageError(QStringLiteral("Cannot create the folder “%1” in “%2”.").arg(kind, building));
+            if (::mkdir(QFile::encodeName(QDir(building).filePath(QString::fromLatin1(kind))).constData(), 0755) != 0)
+                throw HLPackageError(QString::fromLocal8Bit(std::strerror(errno)));
         }
 
         step(hooks, Step::CopyMedia);
+        doing = QStringLiteral("its media could not be copied into it");
         HLProjectContents copy = HLProjectContents::fromArchivedData(snapshot);
         for (const auto &item : copy.resourceItems()) {
             const QString from = HLResourcePool::resourceDirOf(item->strResourceID());
@@ -356,35 +373,39 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
         }
 
         step(hooks, Step::WriteArchive);
+        doing = QStringLiteral("its project data could not be written");
         copy.makeResourcesPersistent();
         QByteArray written;
         try {
             written = digestOf(copy.writeArchive(QDir(building).filePath(kArchiveProjectData)));
         } catch (const HLArchiveError &error) {
-            throw HLPackageError(QStringLiteral("The project data could not be written: %1").arg(error.what()));
+            throw HLPackageError(QString::fromStdString(error.what()));
         }
 
         step(hooks, Step::Flush);
+        doing = QStringLiteral("it could not be written to the disk");
         flushTree(building);
 
         // The bytes as written (every picture's among them), then the project they hold: no
         // picture needs decoding to tell it came back whole.
         step(hooks, Step::Verify);
-        try {
-            const QByteArray data = readData(building);
-            if (digestOf(data) != written)
-                throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
-            checkedContents(building, data, nullptr);
-        } catch (const HLPackageError &error) {
-            throw HLPackageError(QStringLiteral("The saved project did not read back: %1").arg(error.message()));
-        }
+        doing = QStringLiteral("the saved project did not read back");
+        const QByteArray data = readData(building);
+        if (digestOf(data) != written)
+            throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
+        checkedContents(building, data, nullptr, nullptr);
 
         step(hooks, Step::Swap);
+        doing = QStringLiteral("the new copy could not take the old one’s place");
         if (replacing)
             HLPackageFiles::exchange(building, target); // building now holds the old package
         else
             HLPackageFiles::moveIntoPlace(building, target);
         HLPackageFiles::flushFolder(QFileInfo(target).absolutePath());
+    } catch (const HLPackageError &error) {
+        QDir(building).removeRecursively();
+        // The folder being built is hidden and gone by now: the user knows the project's path.
+        saveFailed(target, doing, QString(error.message()).replace(building, target));
     } catch (...) {
         QDir(building).removeRecursively();
         throw;

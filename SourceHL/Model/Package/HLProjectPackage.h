@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 // A saved project on disk: a folder with the extension "qlbyprj" holding "Audios", "Videos"
@@ -50,9 +51,11 @@ QString kindFolder(qint64 kind);
 // package (no links, pipes or devices). Pictures are checked whole, not decoded (each decodes
 // when first shown); a damaged thumbnail is made again from its media.
 // The staging folders of saves cut short beside it are cleared first (a newer complete one
-// is kept under a visible name). What the user should hear of (a thumbnail made again, a
-// copy kept) goes to notes.
-HLProjectContents read(const QString &package, QStringList *notes = nullptr);
+// is kept as the one recovered copy, "… (recovered)", beside it). What the user should hear
+// of (a thumbnail made again, a copy kept and where) goes to notes. Once cancelled is set the
+// read stops at its next step with HLPackageError, having removed nothing it would keep.
+HLProjectContents read(const QString &package, QStringList *notes = nullptr,
+                       const std::atomic<bool> *cancelled = nullptr);
 
 // Writes the project archived in snapshot (HLProjectContents::snapshot's bytes, identifiers
 // as the live model has them) as the package at path. Pictures are written as the snapshot

@@ -1,5 +1,7 @@
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 
+#include "SourceHL/Common/HLImageHelper.h"
+
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLCodingRegistry.h"
@@ -167,7 +169,9 @@ std::shared_ptr<HLResourceItem> HLResourceItem::initWithCoder(HLKeyedUnarchiver 
     const QString resourceID = coder.decodeString(QStringLiteral("kNSCodingResourceID"));
     const QString hashID = coder.decodeString(QStringLiteral("kNSCodingHashID"));
     QStringList damaged;
-    QVariantMap info = coder.decodeDictionary(QStringLiteral("kNSCodingInfo"), &damaged);
+    // No thumbnail is made larger than its 100-pixel box stretched (HLImageHelper::hlThumbnailOf).
+    const QSize largestThumbnail = QSize(100, 100) * HLImageHelper::kThumbnailStretch;
+    QVariantMap info = coder.decodeDictionary(QStringLiteral("kNSCodingInfo"), &damaged, largestThumbnail);
     // Only the thumbnail can be made again from the media; any other damaged picture is an error.
     const bool thumbnailLost = damaged == QStringList{QStringLiteral("Thumbnail")};
     if (!damaged.isEmpty() && !thumbnailLost)

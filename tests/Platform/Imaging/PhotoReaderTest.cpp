@@ -153,6 +153,52 @@ TEST(PhotoReader, ReadsEveryFormatByItsContent)
     }
 }
 
+// A PNG that says it is of the given size, with hardly any pixels to decode.
+QByteArray pngHeaderOf(quint32 width, quint32 height)
+{
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 3; i >= 0; --i, value >>= 8)
+            bytes[i] = char(value & 0xFF);
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &body) {
+        quint32 crc = 0xFFFFFFFF;
+        for (const char byte : body) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        return bigEndian(quint32(body.size() - 4)) + body + bigEndian(~crc);
+    };
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+           + chunk("IHDR" + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5))
+           + chunk(QByteArray("IDAT\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 15)) + chunk("IEND");
+}
+
+// A photo of more than 100 megapixels is refused from its header, before any decode, saying so.
+TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreRefused)
+{
+    TestFolder folder;
+    const struct
+    {
+        quint32 width;
+        quint32 height;
+    } sizes[] = {{16000, 16000}, {10001, 10000}, {100000, 1001}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.width);
+        QFile file(folder.file("large.png"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(pngHeaderOf(size.width, size.height));
+        file.close();
+        QString error;
+        EXPECT_TRUE(PhotoReader::load(file.fileName(), {}, &error).isNull());
+        EXPECT_TRUE(error.contains("100 megapixels")) << error.toStdString();
+        EXPECT_TRUE(PhotoReader::load(file.fileName(), QSize(1200, 900), &error).isNull());
+        EXPECT_TRUE(error.contains("100 megapixels")) << error.toStdString();
+    }
+}
+
 TEST(PhotoReader, UnusableFilesGiveNothingAndSayWhy)
 {
     TestFolder folder;

@@ -1,5 +1,7 @@
 #include "Platform/Foundation/HLStoredImage.h"
+#include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Common/HLRenderSizer.h"
+#include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLPackagePanel.h"
@@ -280,7 +282,8 @@ TEST_F(HLProjectDocumentTest, AFailedSaveChangesNothingAndSaysWhy)
     EXPECT_FALSE(save(out.file("Other.qlbyprj")));
     ASSERT_EQ(answers.seen().size(), 1);
     EXPECT_EQ(answers.seen()[0].text, "The project could not be saved.");
-    EXPECT_EQ(answers.seen()[0].informativeText, "The disk is full.");
+    EXPECT_TRUE(answers.seen()[0].informativeText.contains("The disk is full."))
+        << answers.seen()[0].informativeText.toStdString();
     EXPECT_TRUE(ctrl.window()->isWindowModified());
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
     EXPECT_EQ(title(), "Trip");
@@ -583,6 +586,65 @@ TEST(HLPackagePanelTest, ProjectPanelsStartInDocumentsThenWhereTheyWereUsed)
         run({});
         EXPECT_EQ(started, (QStringList{home.folder("Documents"), shows})) << mode;
     }
+}
+
+// The busy sheet of an open has Cancel; Cancel, Escape and Quit on the sheet and the window's
+// close each give the open up, and the window stays as it was before it, with no alert.
+TEST_F(HLProjectDocumentTest, AnOpenIsGivenUpAndTheWindowStaysAsItWas)
+{
+    const QString other = out.file("Other.qlbyprj");
+    ASSERT_NO_THROW(HLProjectPackage::write(original.archivedData(), other));
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(save(package));
+    ctrl.setEdited(true);
+    const auto timeline = ctrl.oTimeline();
+
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"Cancel", [&] { busy.cancelButton()->click(); }},
+        {"Escape", [&] { QTest::keyClick(busy.window(), Qt::Key_Escape); }},
+        {"Quit", [&] { QTest::keyClick(busy.window(), Qt::Key_Q, Qt::ControlModifier); }},
+        {"the window's close", [&] { EXPECT_FALSE(document().windowShouldClose()); }},
+    };
+    for (const auto &[name, giveUp] : ways) {
+        SCOPED_TRACE(name);
+        int shown = 0;
+        // As the sheet comes up, before the read can end.
+        HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStartBusyingNotification",
+                                                          [&](const QString &, const QVariantMap &) {
+                                                              ++shown;
+                                                              ASSERT_TRUE(busy.cancelButton());
+                                                              EXPECT_FALSE(busy.cancelButton()->isHidden());
+                                                              giveUp();
+                                                          });
+        AlertAnswers answers(QStringList{});
+        QSignalSpy finished(&document(), &HLProjectDocument::openFinished);
+        document().p_openProjectFrom(other);
+        ASSERT_TRUE(finished.wait(kHangGuardMs));
+        HLNotificationCenter::defaultCenter().removeObserver(this);
+        EXPECT_EQ(shown, 1);
+        EXPECT_FALSE(finished.first().first().toBool());
+        EXPECT_TRUE(answers.seen().empty());
+        EXPECT_EQ(ctrl.oTimeline(), timeline);
+        EXPECT_EQ(ctrl.strWorkDirectory(), package);
+        EXPECT_TRUE(ctrl.window()->isWindowModified());
+        EXPECT_EQ(terminated, 0);
+        EXPECT_FALSE(document().isBusy());
+    }
+
+    // A save shows no Cancel: it runs to its end.
+    int shown = 0;
+    HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStartBusyingNotification",
+                                                      [&](const QString &, const QVariantMap &) {
+                                                          ++shown;
+                                                          EXPECT_TRUE(busy.cancelButton()->isHidden());
+                                                      });
+    EXPECT_TRUE(save(package));
+    HLNotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(shown, 1);
+    // And an open left alone still opens.
+    EXPECT_TRUE(open(other));
+    EXPECT_EQ(ctrl.strWorkDirectory(), other);
 }
 
 } // namespace

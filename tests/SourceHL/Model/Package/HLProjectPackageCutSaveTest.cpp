@@ -101,6 +101,39 @@ TEST_F(CutSave, TheNextOpenClearsCutSavesAndKeepsANewerCompleteOne)
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
 }
 
+// Saves cut short again and again leave one recovered copy beside the package, the newest;
+// each time one is kept the note says where it is.
+TEST_F(CutSave, OneRecoveredCopyIsKeptTheNewest)
+{
+    const QString kept = out.file("Holiday (recovered).qlbyprj");
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        setDataTime(package, now.addSecs(-3600));
+        if (QFileInfo::exists(kept))
+            setDataTime(kept, now.addSecs(-1800)); // older than the next cut save
+        cutSaveAt(Step::Swap);
+        cutSavesBack();
+        QStringList notes;
+        ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes.front().contains(kept)) << notes.front().toStdString();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList({"Holiday (recovered).qlbyprj", "Holiday.qlbyprj"}));
+        EXPECT_GT(QFileInfo(kept + "/ProjectData").lastModified(), now.addSecs(-1800));
+    }
+    // A cut save older than the copy kept is cleared, and the copy stays as it is.
+    setDataTime(kept, now.addSecs(3600));
+    const auto keptBefore = treeOf(kept);
+    cutSaveAt(Step::Swap);
+    cutSavesBack();
+    QStringList notes;
+    ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
+    EXPECT_TRUE(notes.isEmpty()) << notes.join("\n").toStdString();
+    EXPECT_EQ(treeOf(kept), keptBefore);
+    EXPECT_EQ(leftovers(out.path()), QStringList());
+}
+
 TEST_F(CutSave, TheNextSaveClearsCutSaves)
 {
     cutSaveAt(Step::Flush);

@@ -1,10 +1,15 @@
 #include "PackageOpenTest.h"
 
 #include "SourceHL/Model/Package/HLPackageError.h"
+#include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/HostileArchive.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -255,6 +260,78 @@ TEST_F(HostilePackage, ADamagedThumbnailIsMadeAgainWithANote)
     ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
     source.close();
     EXPECT_TRUE(readError().contains("thumbnail")) << readError().toStdString();
+}
+
+// Archives shaped to cost much from a little, each read by a child program held to 300 MB of
+// address space (and, so that a read without end fails instead of hanging, two minutes of
+// processor time): each is refused with a reason or opens.
+TEST_F(HostilePackage, CostlyArchivesAreRefusedOrOpenInBoundedMemory)
+{
+    for (const HostileArchive::Input &input : HostileArchive::table(archive)) {
+        SCOPED_TRACE(input.name.toStdString());
+        replaceData(input.bytes);
+        const ChildProcess child = ChildProcess::run(PACKAGE_OPEN_CHILD, {package, "300", "120"}, true);
+        const QByteArray answer = child.output.trimmed().split('\n').last();
+        EXPECT_TRUE(child.exitCode == 0 || (child.exitCode == 3 && answer.contains("Holiday")))
+            << child.exitCode << " " << answer.left(300).toStdString();
+    }
+}
+
+// A class name of half a million characters with line breaks among them: the refusal quotes
+// a short part of it, printable.
+TEST_F(HostilePackage, ARefusalQuotesLittleOfTheFile)
+{
+    replaceData(HostileArchive::withClassName(archive, "Evil\r\n" + QString(500'000, QLatin1Char('C'))));
+    const QString error = readError();
+    EXPECT_TRUE(error.contains("Holiday")) << error.left(300).toStdString();
+    EXPECT_LT(error.size(), 400) << error.left(300).toStdString();
+    EXPECT_FALSE(error.contains('\r') || error.contains('\n')) << error.left(300).toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Evil\uFFFD\uFFFDCCC")) && error.contains(QChar(0x2026)))
+        << error.left(300).toStdString();
+}
+
+// Thumbnails larger than any the program makes (500 × 500 pixels) are damaged: made again
+// from the media, with the note of a damaged thumbnail.
+TEST_F(HostilePackage, AnOversizeThumbnailIsMadeAgain)
+{
+    QImage large(500, 500, QImage::Format_ARGB32);
+    large.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QImageWriter(&buffer, "PNG").write(large));
+    QString xml = QString::fromUtf8(toXml(archive));
+    const QRegularExpression thumbnail("(<key>Thumbnail</key>\\s*<data>)([^<]*)(</data>)");
+    const qsizetype replaced = xml.count(thumbnail);
+    ASSERT_GT(replaced, 0);
+    xml.replace(thumbnail, "\\1" + QString::fromLatin1(png.toBase64()) + "\\3");
+    replaceData(toBinary(xml.toUtf8()));
+
+    QStringList notes;
+    HLProjectContents opened;
+    ASSERT_NO_THROW(opened = HLProjectPackage::read(package, &notes));
+    EXPECT_FALSE(notes.isEmpty());
+    EXPECT_TRUE(notes.join("\n").contains("thumbnail")) << notes.join("\n").toStdString();
+    for (const auto &item : opened.resourceItems()) {
+        const QImage picture = item->isImage() ? item->imageThumbnail() : item->videoThumbnail();
+        EXPECT_LE(picture.width(), 400);
+        EXPECT_LE(picture.height(), 400);
+    }
+}
+
+// A cancelled read stops before it looks at anything, and leaves a save cut short beside the
+// package alone (it may be the user's newest work).
+TEST_F(HostilePackage, ACancelledReadStopsAndRemovesNothing)
+{
+    const QString cut = HLPackageFiles::makeFolderBeside(package, "saving");
+    const std::atomic<bool> cancelled{true};
+    try {
+        HLProjectPackage::read(package, nullptr, &cancelled);
+        ADD_FAILURE() << "opened";
+    } catch (const HLPackageError &error) {
+        EXPECT_TRUE(error.message().contains("cancelled")) << error.what();
+    }
+    EXPECT_TRUE(QFileInfo(cut).isDir());
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+// package_open_child PACKAGE [MEGABYTES [SECONDS]]: reads the package with at most MEGABYTES of
+// address space beyond what the program has mapped before the read (its libraries alone map
+// some 270 MB), and SECONDS of processor time (0: no limit). Prints "opened CPU" (exit 0) or "refused CPU
+// REASON" (exit 3), CPU the processor seconds of the read alone; a read the limits end exits
+// otherwise, or dies.
+#include "SourceHL/Model/Package/HLPackageError.h"
+#include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "SourceHL/Model/Resource/HLResourceItem.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The address space mapped now (VmSize).
+rlim_t mappedBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) << 10;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return 2;
+    QCoreApplication app(argc, argv);
+    HLResourceItem::configureForAudio();
+    HLResourceItem::configureForVideo();
+    HLResourceItem::configureForImage();
+    HLProjectContents::registerCoding();
+    if (argc > 2 && std::strtoull(argv[2], nullptr, 10) > 0) {
+        const rlim_t bytes = mappedBytes() + (rlim_t(std::strtoull(argv[2], nullptr, 10)) << 20);
+        const rlimit space{bytes, bytes};
+        if (setrlimit(RLIMIT_AS, &space) != 0)
+            return 2;
+    }
+    if (argc > 3 && std::strtoull(argv[3], nullptr, 10) > 0) {
+        const rlim_t seconds = std::strtoull(argv[3], nullptr, 10);
+        const rlimit cpu{seconds, seconds};
+        if (setrlimit(RLIMIT_CPU, &cpu) != 0)
+            return 2;
+    }
+    const double start = processorSeconds();
+    try {
+        HLProjectPackage::read(QString::fromLocal8Bit(argv[1]));
+    } catch (const HLPackageError &error) {
+        std::printf("refused %.3f %s\n", processorSeconds() - start, error.what());
+        return 3;
+    }
+    std::printf("opened %.3f\n", processorSeconds() - start);
+    return 0;
+}

@@ -1,0 +1,255 @@
+#include "tests/support/HostileArchive.h"
+
+#include <QtEndian>
+
+#include <plist/plist.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace HostileArchive {
+
+namespace {
+
+// A binary property list written object by object, shared objects as the caller makes them
+// (libplist's own writer would copy what is shared, or merge what is equal).
+class Writer
+{
+public:
+    quint64 add(const QByteArray &bytes, std::vector<quint64> refs = {})
+    {
+        m_objects.push_back({bytes, std::move(refs)});
+        return m_objects.size() - 1;
+    }
+    void setRefs(quint64 object, std::vector<quint64> refs) { m_objects[object].refs = std::move(refs); }
+
+    static QByteArray marker(quint8 kind, quint64 length)
+    {
+        QByteArray head;
+        if (length < 15) {
+            head.append(char((kind << 4) | length));
+            return head;
+        }
+        head.append(char((kind << 4) | 0xF));
+        head.append(char(0x13));
+        head.append(bigEndian(length, 8));
+        return head;
+    }
+    static QByteArray bigEndian(quint64 value, int size)
+    {
+        QByteArray bytes(size, '\0');
+        for (int i = size - 1; i >= 0; --i, value >>= 8)
+            bytes[i] = char(value & 0xFF);
+        return bytes;
+    }
+    quint64 string(const QString &text)
+    {
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            return add(marker(0x5, quint64(text.size())) + text.toLatin1());
+        QByteArray utf16(text.size() * 2, '\0');
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            utf16[2 * i] = char(text[i].unicode() >> 8);
+            utf16[2 * i + 1] = char(text[i].unicode() & 0xFF);
+        }
+        return add(marker(0x6, quint64(text.size())) + utf16);
+    }
+    quint64 array(quint64 count) { return add(marker(0xA, count)); }
+    quint64 dictionary(quint64 count) { return add(marker(0xD, count)); }
+
+    // Copies a libplist tree, each node an object of its own.
+    // A dictionary may be given one more entry, added after its own.
+    quint64 copy(plist_t node, const std::function<std::pair<quint64, quint64>(Writer &)> &more = {})
+    {
+        switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t flag = 0;
+            plist_get_bool_val(node, &flag);
+            return add(QByteArray(1, flag ? char(0x09) : char(0x08)));
+        }
+        case PLIST_UINT: {
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return add(QByteArray(1, char(0x13)) + bigEndian(value, 8));
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            quint64 bits = 0;
+            std::memcpy(&bits, &value, 8);
+            return add(QByteArray(1, char(0x23)) + bigEndian(bits, 8));
+        }
+        case PLIST_STRING: {
+            char *text = nullptr;
+            plist_get_string_val(node, &text);
+            const quint64 object = string(QString::fromUtf8(text));
+            std::free(text);
+            return object;
+        }
+        case PLIST_DATA: {
+            char *bytes = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(node, &bytes, &length);
+            const quint64 object = add(marker(0x4, length) + QByteArray(bytes, qsizetype(length)));
+            std::free(bytes);
+            return object;
+        }
+        case PLIST_ARRAY: {
+            const uint32_t count = plist_array_get_size(node);
+            const quint64 object = array(count);
+            std::vector<quint64> refs;
+            plist_array_iter iter = nullptr;
+            plist_array_new_iter(node, &iter);
+            for (plist_t item = nullptr;;) {
+                plist_array_next_item(node, iter, &item);
+                if (!item)
+                    break;
+                refs.push_back(copy(item));
+            }
+            std::free(iter);
+            setRefs(object, std::move(refs));
+            return object;
+        }
+        case PLIST_DICT: {
+            const quint64 object = dictionary(plist_dict_get_size(node) + (more ? 1 : 0));
+            std::vector<quint64> keys;
+            std::vector<quint64> values;
+            plist_dict_iter iter = nullptr;
+            plist_dict_new_iter(node, &iter);
+            for (;;) {
+                char *key = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, iter, &key, &item);
+                if (!item) {
+                    std::free(key);
+                    break;
+                }
+                keys.push_back(string(QString::fromUtf8(key)));
+                std::free(key);
+                values.push_back(copy(item));
+            }
+            std::free(iter);
+            if (more) {
+                const auto [key, value] = more(*this);
+                keys.push_back(key);
+                values.push_back(value);
+            }
+            keys.insert(keys.end(), values.begin(), values.end());
+            setRefs(object, std::move(keys));
+            return object;
+        }
+        default:
+            return add(QByteArray(1, char(0x00)));
+        }
+    }
+
+    QByteArray write(quint64 top) const
+    {
+        const int refSize = m_objects.size() < 0xFF ? 1 : m_objects.size() < 0xFFFF ? 2 : m_objects.size() < 0xFFFFFF ? 3 : 4;
+        QByteArray out("bplist00");
+        std::vector<quint64> offsets;
+        offsets.reserve(m_objects.size());
+        for (const Object &object : m_objects) {
+            offsets.push_back(quint64(out.size()));
+            out.append(object.bytes);
+            for (quint64 ref : object.refs)
+                out.append(bigEndian(ref, refSize));
+        }
+        const quint64 table = quint64(out.size());
+        const int offsetSize = table < 0xFFFFFFFFull ? 4 : 8;
+        for (quint64 offset : offsets)
+            out.append(bigEndian(offset, offsetSize));
+        out.append(QByteArray(6, '\0'));
+        out.append(char(offsetSize));
+        out.append(char(refSize));
+        out.append(bigEndian(m_objects.size(), 8));
+        out.append(bigEndian(top, 8));
+        out.append(bigEndian(table, 8));
+        return out;
+    }
+
+private:
+    struct Object
+    {
+        QByteArray bytes;
+        std::vector<quint64> refs;
+    };
+    std::vector<Object> m_objects;
+};
+
+using Node = std::unique_ptr<void, void (*)(plist_t)>;
+
+Node parse(const QByteArray &archive)
+{
+    plist_t root = nullptr;
+    plist_from_bin(archive.constData(), uint32_t(archive.size()), &root);
+    return Node(root, plist_free);
+}
+
+// The archive written again with the value extra makes under a new key of the root.
+QByteArray withExtra(const QByteArray &archive, const std::function<quint64(Writer &)> &extra)
+{
+    const Node root = parse(archive);
+    Writer writer;
+    const quint64 top = writer.copy(root.get(), [&](Writer &w) {
+        const quint64 key = w.string(QStringLiteral("extra"));
+        return std::pair(key, extra(w));
+    });
+    return writer.write(top);
+}
+
+} // namespace
+
+QByteArray withSharedStrings(const QByteArray &archive, int count)
+{
+    return withExtra(archive, [count](Writer &writer) {
+        const quint64 list = writer.array(quint64(count));
+        writer.setRefs(list, std::vector<quint64>(size_t(count), writer.string(QStringLiteral("photo"))));
+        return list;
+    });
+}
+
+QByteArray withSharedLevels(const QByteArray &archive, int levels)
+{
+    return withExtra(archive, [levels](Writer &writer) {
+        quint64 below = writer.string(QStringLiteral("leaf"));
+        for (int i = 0; i < levels; ++i) {
+            const quint64 level = writer.array(2);
+            writer.setRefs(level, {below, below});
+            below = level;
+        }
+        return below;
+    });
+}
+
+QByteArray withClassName(const QByteArray &archive, const QString &name)
+{
+    const Node root = parse(archive);
+    plist_t top = plist_dict_get_item(root.get(), "$top");
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(top, &iter);
+    char *key = nullptr;
+    plist_t record = nullptr;
+    plist_dict_next_item(top, iter, &key, &record);
+    std::free(key);
+    std::free(iter);
+    if (record && plist_get_node_type(record) == PLIST_DICT)
+        plist_dict_set_item(record, "$class", plist_new_string(name.toUtf8().constData()));
+    Writer writer;
+    return writer.write(writer.copy(root.get()));
+}
+
+std::vector<Input> table(const QByteArray &archive)
+{
+    return {
+        {QStringLiteral("100,000 equal strings"), withSharedStrings(archive, 100'000)},
+        {QStringLiteral("1,000,000 references"), withSharedStrings(archive, 1'000'000)},
+        {QStringLiteral("20 levels of 2 references"), withSharedLevels(archive, 20)},
+        {QStringLiteral("a class name of 60,000,000 characters"), withClassName(archive, QString(60'000'000, QLatin1Char('C')))},
+    };
+}
+
+} // namespace HostileArchive

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// Project archives made to cost much from a little: a valid archive (a binary property list)
+// written again with something added, each kind the way an attacker would shape it.
+namespace HostileArchive {
+
+struct Input
+{
+    QString name;
+    QByteArray bytes;
+};
+
+// An array of count references to one short string under a new key at the top level.
+QByteArray withSharedStrings(const QByteArray &archive, int count);
+// levels arrays each holding two references to the one below, the last to a string.
+QByteArray withSharedLevels(const QByteArray &archive, int levels);
+// The "$class" of the first record in "$top" replaced by name.
+QByteArray withClassName(const QByteArray &archive, const QString &name);
+
+// The table the tests and the benchmark open: 100,000 equal strings, 1,000,000 references,
+// 20 levels of 2 references, a class name of 60,000,000 characters.
+std::vector<Input> table(const QByteArray &archive);
+
+} // namespace HostileArchive
