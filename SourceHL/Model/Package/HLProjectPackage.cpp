@@ -337,7 +337,7 @@ HLProjectContents read(const QString &path, QStringList *notes, const std::atomi
     return readChecked(package, notes, cancelled);
 }
 
-void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks)
+void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks, QStringList *notes)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(target).fileName();
@@ -361,7 +361,7 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
         return HLFileClone::linkFolder(from, to, reason);
     };
     const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
-    clearCutSaves(target, nullptr, nullptr);
+    clearCutSaves(target, notes, nullptr);
 
     step(hooks, Step::MakeFolder);
     QString building;

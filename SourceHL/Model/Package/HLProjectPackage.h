@@ -64,7 +64,10 @@ HLProjectContents read(const QString &package, QStringList *notes = nullptr,
 // holds them; the read-back compares the archive's hash and checks its structure, decoding none. The media come from the pools the
 // identifiers name. An existing package at path is replaced when this program may change every
 // folder of it; anything else there is left alone and refused. The staging folders of saves
-// cut short beside it are cleared first. On failure nothing at path has changed.
-void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks = {});
+// cut short beside it are cleared first, as the read clears them, and what the user should
+// hear of (a copy kept and where) goes to notes, whether the save then succeeds or not. On
+// failure nothing at path has changed.
+void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks = {},
+           QStringList *notes = nullptr);
 
 } // namespace HLProjectPackage
