@@ -224,6 +224,54 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
     return QSizeF(picture.size());
 }
 
+bool HLImageHelper::hlRemakePreview(const QString &source, const QString &preview, float compress, QSizeF limit,
+                                    QString *error)
+{
+    static_validate_object(source);
+    static_validate_object(preview);
+    static_validate_min_max(compress, 0, 1);
+    static_validate_size(limit);
+    QString reason;
+    auto failed = [&] {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QImageReader probe(source);
+    probe.setDecideFormatFromContent(true);
+    probe.setAutoTransform(true);
+    QSize upright = probe.size();
+    if (!upright.isValid()) {
+        reason = QStringLiteral("Cannot read %1: %2").arg(source, probe.errorString());
+        return failed();
+    }
+    if (probe.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        upright.transpose();
+    if (upright.width() <= limit.width() || upright.height() <= limit.height()) {
+        // A photo this small has no preview: it shows from its source.
+        if (QFileInfo::exists(preview) && !QFile::remove(preview)) {
+            reason = QStringLiteral("Cannot remove %1").arg(preview);
+            return failed();
+        }
+        return true;
+    }
+    // The size hlLimitInsideImageOf gives: the box fitted, cut to whole pixels.
+    const QSizeF inside = maxInsideSize(QSizeF(upright), limit);
+    const QSize reduced(std::max(1, int(inside.width())), std::max(1, int(inside.height())));
+    QImage picture = PhotoReader::load(source, reduced, &reason);
+    if (picture.isNull())
+        return failed();
+    if (picture.size() != reduced)
+        picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Transparency would turn black in a JPEG, as in hlValidate.
+    const bool png = mayBeTransparent(probe.imageFormat()) && hasTransparency(picture);
+    if (!writePicture(picture, preview, png, compress, &reason))
+        return failed();
+    if (error)
+        error->clear();
+    return true;
+}
+
 QImage HLImageHelper::hlGradientImageOf(QSizeF size, const QColor &start, const QColor &end, float angle)
 {
     static_validate_size(size);

@@ -53,6 +53,13 @@ public:
     // spite of a fault (a JPEG cut short keeps the part that decoded) says so in warning.
     static QSizeF hlValidate(const QString &path, const PathBlock &source, const PathBlock &preview,
                              float compress, QSizeF limit, QString *error = nullptr, QString *warning = nullptr);
+    // Writes the preview of a photo kept by hlValidate again from the source it kept, as
+    // hlValidate wrote it: reduced inside limit when the source is larger than limit in both
+    // directions (decoded at that size where the format allows), else none, any file at
+    // preview removed. False, the reason in error, when the source gives no picture or the
+    // preview cannot be written or removed.
+    static bool hlRemakePreview(const QString &source, const QString &preview, float compress, QSizeF limit,
+                                QString *error = nullptr);
 
     // A picture of size filled by a gradient from start to end; angle in degrees, 0 runs left
     // to right, 90 bottom to top.

@@ -167,26 +167,31 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     }
     HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost());
     const HLProjectPackage::WriteHooks hooks = m_writeHooks;
-    m_job = std::make_unique<HLJob>([snapshot, package, hooks](HLJobState &) {
-        HLProjectPackage::write(snapshot->encodedData(), package, hooks);
+    const auto notes = std::make_shared<QStringList>(); // a copy of a save cut short kept, and where
+    m_job = std::make_unique<HLJob>([snapshot, package, hooks, notes](HLJobState &) {
+        HLProjectPackage::write(snapshot->encodedData(), package, hooks, notes.get());
         return true;
     });
     QPointer<HLProjectDocument> self(this);
-    m_job->start([self, package, f, generation, resources](const HLJobState &state) {
+    m_job->start([self, package, f, generation, resources, notes](const HLJobState &state) {
         HLBusyWndCtrl::sharedBusyWndCtrl().stopBusing();
         const bool succeeded = state.outcome() == HLJobState::Outcome::Succeeded;
         const QString reason = state.errorString();
         // After the sheet is down (its work is queued in call order).
-        HLDispatch::onMain([self, package, f, succeeded, reason, generation, resources] {
+        HLDispatch::onMain([self, package, f, succeeded, reason, generation, resources, notes] {
             if (!self)
                 return;
             self->m_job.reset();
             if (!succeeded) {
-                self->p_showFailure(tr("The project could not be saved."), reason);
+                self->p_showFailure(tr("The project could not be saved."),
+                                    (QStringList{reason} + *notes).join(QLatin1Char('\n')));
                 emit self->saveFinished(false);
                 return;
             }
             self->p_saved(package, generation, resources);
+            if (!notes->isEmpty())
+                self->p_showFailure(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)),
+                                    notes->join(QLatin1Char('\n')));
             emit self->saveFinished(true);
             if (f)
                 f();

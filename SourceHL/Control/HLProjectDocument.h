@@ -20,7 +20,9 @@ class QWidget;
 // The model is copied (its pictures shared, not encoded) and switched on the main thread; the
 // worker encodes the pictures that are new, writes and reads the files. A save's next step
 // (close, new, open) runs only when the save succeeded; a failure is shown with its reason
-// and leaves the project, its mark and the old package as they were.
+// and leaves the project, its mark and the old package as they were. What else an open or a
+// save has to tell (a damaged picture made again, a copy of a save cut short kept and where)
+// is shown after it.
 class HLProjectDocument : public QObject
 {
     Q_OBJECT

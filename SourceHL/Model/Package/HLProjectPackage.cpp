@@ -101,6 +101,26 @@ void checkResources(const HLProjectContents &contents, const QString &package, c
     }
 }
 
+// A photo's preview larger than the import writes one is damaged: made again from the photo,
+// before a thumbnail is made from it. Only its header is read.
+void remakePreviews(const HLProjectContents &contents, const QString &package, QStringList *notes,
+                    const std::atomic<bool> *cancelled)
+{
+    for (const auto &item : contents.resourceItems()) {
+        stopIfCancelled(cancelled);
+        const QString folder = QDir(package).filePath(kindFolder(item->enType()) + "/" + item->strHashID());
+        if (!item->previewDamaged(folder))
+            continue;
+        QString reason;
+        if (!item->remakePreview(folder, &reason))
+            damaged(package, QStringLiteral("the preview of “%1” cannot be made again from its media: %2")
+                                 .arg(resourceName(*item), reason));
+        if (notes)
+            *notes << QStringLiteral("The preview of “%1” was damaged and has been made again from its media.")
+                          .arg(resourceName(*item));
+    }
+}
+
 // A thumbnail whose picture was damaged is made again from the media it shows, in every
 // record of the resource (a photo may be a slide and a background too).
 void remakeThumbnails(const HLProjectContents &contents, const QString &package, QStringList *notes,
@@ -172,6 +192,7 @@ HLProjectContents checkedContents(const QString &package, const QByteArray &data
         damaged(package, QString::fromStdString(error.what()));
     }
     checkResources(contents, package, cancelled);
+    remakePreviews(contents, package, notes, cancelled);
     remakeThumbnails(contents, package, notes, cancelled);
     return contents;
 }
@@ -316,7 +337,7 @@ HLProjectContents read(const QString &path, QStringList *notes, const std::atomi
     return readChecked(package, notes, cancelled);
 }
 
-void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks)
+void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks, QStringList *notes)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(target).fileName();
@@ -340,7 +361,7 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
         return HLFileClone::linkFolder(from, to, reason);
     };
     const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
-    clearCutSaves(target, nullptr, nullptr);
+    clearCutSaves(target, notes, nullptr);
 
     step(hooks, Step::MakeFolder);
     QString building;

@@ -49,11 +49,13 @@ QString kindFolder(qint64 kind);
 // objects with their classes, no real that is not a number, every resource an identifier of
 // the saved project's pools with a digit hash key, its files regular files inside the
 // package (no links, pipes or devices). Pictures are checked whole, not decoded (each decodes
-// when first shown); a damaged thumbnail is made again from its media.
-// The staging folders of saves cut short beside it are cleared first (a newer complete one
-// is kept as the one recovered copy, "… (recovered)", beside it). What the user should hear
-// of (a thumbnail made again, a copy kept and where) goes to notes. Once cancelled is set the
-// read stops at its next step with HLPackageError, having removed nothing it would keep.
+// when first shown); a damaged thumbnail is made again from its media, and so is a photo's
+// preview file larger than the import writes (known from its header, written again in the
+// package). The staging folders of saves cut short beside it are cleared first (a newer
+// complete one is kept as the one recovered copy, "… (recovered)", beside it). What the user
+// should hear of (a picture made again, a copy kept and where) goes to notes. Once cancelled
+// is set the read stops at its next step with HLPackageError, having removed nothing it would
+// keep.
 HLProjectContents read(const QString &package, QStringList *notes = nullptr,
                        const std::atomic<bool> *cancelled = nullptr);
 
@@ -62,7 +64,10 @@ HLProjectContents read(const QString &package, QStringList *notes = nullptr,
 // holds them; the read-back compares the archive's hash and checks its structure, decoding none. The media come from the pools the
 // identifiers name. An existing package at path is replaced when this program may change every
 // folder of it; anything else there is left alone and refused. The staging folders of saves
-// cut short beside it are cleared first. On failure nothing at path has changed.
-void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks = {});
+// cut short beside it are cleared first, as the read clears them, and what the user should
+// hear of (a copy kept and where) goes to notes, whether the save then succeeds or not. On
+// failure nothing at path has changed.
+void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks = {},
+           QStringList *notes = nullptr);
 
 } // namespace HLProjectPackage

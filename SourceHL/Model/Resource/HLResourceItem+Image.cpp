@@ -108,6 +108,28 @@ QImage HLResourceItem::p_imageThumbnailIn(const QString &folder)
     return thumbnailOf(pathMapPreviewFor(HLResourceTypeImage)(folder));
 }
 
+bool HLResourceItem::previewDamaged(const QString &folder) const
+{
+    const QString preview = QDir(folder).filePath(QStringLiteral("Preview"));
+    if (!isImage() || !QFileInfo::exists(preview))
+        return false;
+    QImageReader reader(preview);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    QSize upright = reader.size();
+    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        upright.transpose();
+    return upright.width() > previewLimit.width() || upright.height() > previewLimit.height();
+}
+
+bool HLResourceItem::remakePreview(const QString &folder, QString *reason) const
+{
+    return isImage()
+           && HLImageHelper::hlRemakePreview(QDir(folder).filePath(QStringLiteral("Source")),
+                                             QDir(folder).filePath(QStringLiteral("Preview")), compression,
+                                             previewLimit, reason);
+}
+
 QString HLResourceItem::imageName() const
 {
     return isImage() ? m_dicInfo.value(QStringLiteral("Name")).toString() : QString();

@@ -77,6 +77,12 @@ public:
     // Makes the thumbnail again from the media in folder, as the import did; false when the
     // media gives none. Before the item is shared.
     bool remakeThumbnail(const QString &folder);
+    // The photo's preview in folder is larger than the import writes one: damaged. Its size is
+    // read from its header; nothing is decoded. False for clips and music, which have none.
+    bool previewDamaged(const QString &folder) const;
+    // Writes the photo's preview in folder again from its media, as the import did; false,
+    // with the reason, when it cannot.
+    bool remakePreview(const QString &folder, QString *reason = nullptr) const;
 
     QString className() const override { return QStringLiteral("HLResourceItem"); }
     void encodeWithCoder(HLKeyedArchiver &coder) const override;

@@ -350,6 +350,61 @@ TEST_F(HLImageValidate, KeepsTransparencyAsPng)
     }
 }
 
+// A preview written again from the source hlValidate kept is the one it wrote: the same size
+// and format (JPEG for an opaque photo, PNG for one with transparency), or none for a photo
+// too small to have one. A source that gives no picture is said, and nothing is written.
+TEST_F(HLImageValidate, APreviewIsWrittenAgainFromTheSourceAsItWas)
+{
+    QImage clear = bands(400, 300);
+    {
+        QPainter painter(&clear);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(0, 0, 100, 300, Qt::transparent);
+    }
+    const struct
+    {
+        const char *name;
+        QImage photo;
+        const char *format;
+    } photos[] = {
+        {"opaque.jpg", bands(400, 300), "JPEG"},
+        {"tall.png", bands(300, 500), "PNG"},
+        {"clear.png", clear, "PNG"},
+        {"small.jpg", bands(400, 80), "JPEG"},
+    };
+    for (const auto &p : photos) {
+        SCOPED_TRACE(p.name);
+        ASSERT_FALSE(validate(write(p.name, p.photo, p.format), {120, 90}).isEmpty());
+        const QString source = folder.file(QStringLiteral("Source/") + p.name);
+        const QString preview = folder.file(QStringLiteral("Preview/") + p.name);
+        const bool had = QFile::exists(preview);
+        const QSize size = sizeAt(preview);
+        const QByteArray format = QImageReader(preview).format();
+        ASSERT_TRUE(solid(900, 700, Qt::black).save(preview, "PNG")); // damaged: larger than any written
+
+        QString error;
+        EXPECT_TRUE(HLImageHelper::hlRemakePreview(source, preview, 0.5f, {120, 90}, &error))
+            << error.toStdString();
+        EXPECT_EQ(QFile::exists(preview), had);
+        if (had) {
+            EXPECT_EQ(sizeAt(preview), size);
+            EXPECT_EQ(QImageReader(preview).format(), format);
+        }
+    }
+    EXPECT_EQ(QImageReader(folder.file("Preview/clear.png")).format(), "png");
+
+    const QString broken = folder.file("Source/broken.jpg");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xD8\xFF not really");
+    }
+    QString error;
+    EXPECT_FALSE(HLImageHelper::hlRemakePreview(broken, folder.file("Preview/broken.jpg"), 0.5f, {120, 90}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.file("Preview/broken.jpg")));
+}
+
 TEST_F(HLImageValidate, FailuresWriteNothingAndSayWhy)
 {
     const QString broken = folder.file("broken.jpg");

@@ -7,6 +7,7 @@
 #include "SourceHL/Control/HLPackagePanel.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
+#include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -307,6 +309,31 @@ TEST_F(HLProjectDocumentTest, AFailedSaveChangesNothingAndSaysWhy)
     EXPECT_TRUE(missing.seen()[0].informativeText.contains("missing")) << missing.seen()[0].informativeText.toStdString();
     EXPECT_EQ(identifiers(), ids);
     EXPECT_FALSE(QFileInfo::exists(out.file("Broken.qlbyprj")));
+}
+
+// A save cut short had written a newer complete project beside the package: the next save
+// keeps it as the recovered copy and tells the user where it is, as the open does.
+TEST_F(HLProjectDocumentTest, ASaveThatKeepsARecoveredCopySaysWhere)
+{
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(save(package));
+    ASSERT_NO_THROW(HLProjectPackage::write(ctrl.contents().archivedData(), out.file("Cut.qlbyprj")));
+    const QString cut = HLPackageFiles::makeFolderBeside(package, QStringLiteral("saving"));
+    ASSERT_TRUE(QDir().rmdir(cut) && QDir().rename(out.file("Cut.qlbyprj"), cut));
+    QFile data(package + "/ProjectData");
+    ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(data.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    data.close();
+
+    ctrl.setEdited(true);
+    AlertAnswers answers({"OK"});
+    ASSERT_TRUE(save(package));
+    ASSERT_EQ(answers.seen().size(), 1) << answers.said().toStdString();
+    EXPECT_EQ(answers.seen()[0].text, "The project “Trip” was saved.");
+    const QString kept = out.file("Trip (recovered).qlbyprj");
+    EXPECT_TRUE(answers.seen()[0].informativeText.contains(kept)) << answers.said().toStdString();
+    EXPECT_TRUE(HLProjectPackage::isPackage(kept));
+    EXPECT_FALSE(ctrl.window()->isWindowModified());
 }
 
 TEST_F(HLProjectDocumentTest, ADamagedPackageIsRefusedAndTheProjectStays)

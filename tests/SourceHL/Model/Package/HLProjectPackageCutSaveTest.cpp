@@ -134,6 +134,22 @@ TEST_F(CutSave, OneRecoveredCopyIsKeptTheNewest)
     EXPECT_EQ(leftovers(out.path()), QStringList());
 }
 
+// A save keeps a newer complete cut save as the one recovered copy, as an open does, and the
+// note says where it is.
+TEST_F(CutSave, TheNextSaveKeepsANewerCompleteOneAndSaysWhere)
+{
+    const QString kept = out.file("Holiday (recovered).qlbyprj");
+    setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
+    cutSaveAt(Step::Swap);
+    cutSavesBack();
+    QStringList notes;
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package, {}, &notes));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains(kept)) << notes.front().toStdString();
+    EXPECT_TRUE(HLProjectPackage::isPackage(kept));
+    EXPECT_EQ(leftovers(out.path()), QStringList());
+}
+
 TEST_F(CutSave, TheNextSaveClearsCutSaves)
 {
     cutSaveAt(Step::Flush);

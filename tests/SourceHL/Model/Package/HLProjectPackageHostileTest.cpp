@@ -1,5 +1,6 @@
 #include "PackageOpenTest.h"
 
+#include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
@@ -9,8 +10,12 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -35,6 +40,51 @@ void replaceWithFifo(const QString &path)
 {
     QFile::remove(path);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0) << path.toStdString();
+}
+
+// A whole PNG of width × height transparent pixels in about a megabyte, made without holding
+// its pixels: each row is compressed once and flushed so that its bytes repeat.
+QByteArray pictureBomb(quint32 width, quint32 height)
+{
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(value, bytes.data());
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &name, const QByteArray &body) {
+        const QByteArray named = name + body;
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(named.constData()), uInt(named.size()));
+        return bigEndian(quint32(body.size())) + named + bigEndian(quint32(crc));
+    };
+    QByteArray row(qsizetype(width) * 4 + 1, '\0'); // filter byte, then RGBA
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    const auto deflated = [&](int flush) {
+        QByteArray out(qsizetype(deflateBound(&stream, uLong(row.size()))) + 64, '\0');
+        stream.next_in = reinterpret_cast<Bytef *>(row.data());
+        stream.avail_in = flush == Z_FINISH ? 0 : uInt(row.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, flush);
+        out.truncate(out.size() - qsizetype(stream.avail_out));
+        return out;
+    };
+    // After a full flush the compressor starts afresh: every later row gives the same bytes.
+    QByteArray idat = deflated(Z_FULL_FLUSH);
+    const QByteArray repeated = deflated(Z_FULL_FLUSH);
+    for (quint32 y = 1; y < height; ++y)
+        idat += repeated;
+    QByteArray end = deflated(Z_FINISH);
+    deflateEnd(&stream);
+    const uLong rowSum = adler32(adler32(0, Z_NULL, 0), reinterpret_cast<const Bytef *>(row.constData()),
+                                 uInt(row.size()));
+    uLong sum = rowSum;
+    for (quint32 y = 1; y < height; ++y)
+        sum = adler32_combine(sum, rowSum, z_off_t(row.size()));
+    end.replace(end.size() - 4, 4, bigEndian(quint32(sum))); // the checksum of every row, not two
+    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", idat + end)
+           + chunk("IEND", {});
 }
 
 // The bytes with one bit flipped.
@@ -316,6 +366,54 @@ TEST_F(HostilePackage, AnOversizeThumbnailIsMadeAgain)
         const QImage picture = item->isImage() ? item->imageThumbnail() : item->videoThumbnail();
         EXPECT_LE(picture.width(), 400);
         EXPECT_LE(picture.height(), 400);
+    }
+}
+
+// A photo's preview larger than the import writes one (1200 × 900 at most) is damaged, known
+// from its header: made again from the photo as the import made it (none for a small photo,
+// which shows from its source), with the note of a damaged picture.
+TEST_F(HostilePackage, AnOversizePreviewIsMadeAgain)
+{
+    const auto large = TestProject::importPhoto(media, QColor(200, 120, 30), 1600, 1000);
+    ASSERT_TRUE(large);
+    project.timeline->addOutTo({large}, QString());
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
+    const QByteArray bomb = pictureBomb(16000, 16000);
+    ASSERT_LT(bomb.size(), 2 << 20);
+
+    QMap<QString, QSize> written; // each photo's preview as the import wrote it, or none
+    for (const auto &item : SampleProject::persistentCopy(project).resourceItems()) {
+        if (!item->isImage())
+            continue;
+        const QString preview = QDir(package).filePath("Images/" + item->strHashID() + "/Preview");
+        written.insert(item->imageName(), QImageReader(preview).size());
+        QFile::remove(preview); // may be a link to the working pool's
+        QFile file(preview);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bomb);
+    }
+    ASSERT_EQ(written.size(), 4);
+    ASSERT_EQ(written.value(large->imageName()), QSize(1200, 750));
+    ASSERT_EQ(QImageReader(QDir(package).filePath("Images/" + large->strHashID() + "/Preview")).size(),
+              QSize(16000, 16000));
+
+    QStringList notes;
+    HLProjectContents opened;
+    ASSERT_NO_THROW(opened = HLProjectPackage::read(package, &notes));
+    bindProjectPools(package);
+    for (const auto &item : opened.resourceItems()) {
+        if (!item->isImage())
+            continue;
+        SCOPED_TRACE(item->imageName().toStdString());
+        EXPECT_TRUE(notes.contains(QStringLiteral("The preview of “%1” was damaged and has been made again from its "
+                                                  "media.")
+                                       .arg(item->imageName())))
+            << notes.join("\n").toStdString();
+        const QString preview = QDir(package).filePath("Images/" + item->strHashID() + "/Preview");
+        const QSize expected = written.value(item->imageName());
+        EXPECT_EQ(QFileInfo::exists(preview), expected.isValid());
+        const QImage shown = PhotoReader::load(item->previewPath());
+        EXPECT_EQ(shown.size(), expected.isValid() ? expected : item->imageResolution().toSize());
     }
 }
 
