@@ -135,7 +135,7 @@ void HLProjectDocument::p_saveAs(Completion f)
     // Saved inside another package, it would be lost at that package's next save.
     const QString outer = HLProjectPackage::enclosingPackage(QFileInfo(package).path());
     if (!outer.isEmpty()) {
-        p_showFailure(tr("The project could not be saved."),
+        p_showAlert(tr("The project could not be saved."),
                       tr("A project cannot be saved inside the project “%1”.")
                           .arg(HLProjectPackage::displayName(outer)));
         emit saveFinished(false);
@@ -161,7 +161,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
         // are shared; the worker encodes the new ones.
         snapshot = session.contents().snapshot();
     } catch (const HLArchiveError &error) {
-        p_showFailure(tr("The project could not be saved."), QString::fromStdString(error.what()));
+        p_showAlert(tr("The project could not be saved."), QString::fromStdString(error.what()));
         emit saveFinished(false);
         return;
     }
@@ -183,14 +183,14 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
                 return;
             self->m_job.reset();
             if (!succeeded) {
-                self->p_showFailure(tr("The project could not be saved."),
+                self->p_showAlert(tr("The project could not be saved."),
                                     (QStringList{reason} + *notes).join(QLatin1Char('\n')));
                 emit self->saveFinished(false);
                 return;
             }
             self->p_saved(package, generation, resources);
             if (!notes->isEmpty())
-                self->p_showFailure(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)),
+                self->p_showAlert(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)),
                                     notes->join(QLatin1Char('\n')));
             emit self->saveFinished(true);
             if (f)
@@ -253,13 +253,13 @@ void HLProjectDocument::p_openProjectFrom(const QString &path)
                 return;
             }
             if (!succeeded) {
-                self->p_showFailure(tr("The project could not be opened."), reason);
+                self->p_showAlert(tr("The project could not be opened."), reason);
                 emit self->openFinished(false);
                 return;
             }
             self->p_opened(package, *opened);
             if (!notes->isEmpty())
-                self->p_showFailure(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)),
+                self->p_showAlert(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)),
                                     notes->join(QLatin1Char('\n')));
             emit self->openFinished(true);
         });
@@ -290,7 +290,7 @@ bool HLProjectDocument::tryToOpen(const QString &path)
         return false;
     const QString package = packagePath(path);
     if (QFileInfo(package).suffix() != HLProjectPackage::kArchiveProjectExten) {
-        p_showFailure(tr("“%1” is not a project.").arg(QFileInfo(package).fileName()),
+        p_showAlert(tr("“%1” is not a project.").arg(QFileInfo(package).fileName()),
                       tr("Projects are folders whose names end in “.%1”.").arg(HLProjectPackage::kArchiveProjectExten));
         return false;
     }
@@ -339,7 +339,7 @@ bool HLProjectDocument::sessionMayEnd(bool canAsk)
     return saved;
 }
 
-void HLProjectDocument::p_showFailure(const QString &message, const QString &reason)
+void HLProjectDocument::p_showAlert(const QString &message, const QString &reason)
 {
     QMessageBox alert(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
                       m_host.sheetHost());

@@ -82,7 +82,7 @@ private:
     void p_saved(const QString &path, quint64 generation,
                  const std::vector<std::shared_ptr<HLResourceItem>> &resources);
     void p_opened(const QString &path, const HLProjectContents &contents);
-    void p_showFailure(const QString &message, const QString &reason);
+    void p_showAlert(const QString &message, const QString &reason);
     void p_updateTitle();
     static QString p_defaultOpenPanel(QWidget *window);
     static QString p_defaultSavePanel(QWidget *window);
