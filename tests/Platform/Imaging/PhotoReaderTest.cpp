@@ -173,7 +173,7 @@ QByteArray pngHeaderOf(quint32 width, quint32 height)
     };
     return QByteArray("\x89PNG\r\n\x1a\n", 8)
            + chunk("IHDR" + bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5))
-           + chunk(QByteArray("IDAT\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 15)) + chunk("IEND");
+           + chunk(QByteArray("IDAT\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 13)) + chunk("IEND");
 }
 
 // A photo of more than 100 megapixels is refused from its header, before any decode, saying so.
