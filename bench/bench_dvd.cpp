@@ -104,8 +104,9 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     auto output = DVDOutputJob::iso(dvd, folder.filePath(QStringLiteral("disc.iso")), QStringLiteral("Bench"));
-    if (!output->job().runHere()) {
-        std::fprintf(stderr, "DVD failed: %s\n", qPrintable(output->job().state().errorString()));
+    HLJob job([&](HLJobState &state) { return output->run(state); });
+    if (!job.runHere()) {
+        std::fprintf(stderr, "DVD failed: %s\n", qPrintable(job.state().errorString()));
         return 1;
     }
     const double ours = timer.nsecsElapsed() / 1e9;

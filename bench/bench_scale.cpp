@@ -14,7 +14,8 @@
 //                      full-size decode of such a photo (the worst size)
 //   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
 //                      20-photo project, the same movie of each one's first 20 s (each export a
-//                      process of its own)
+//                      process of its own); without 500, the largest size's. With it, the most
+//                      threads either export ran at once.
 #include "ExportBench.h"
 #include "export/VETimelineExportMovie.h"
 #include "export/VETimelineExportMovieConverter.h"
@@ -229,27 +230,40 @@ int exportMemory(const QString &package)
     job.setMovieOutputFormat(movieFormat(ctrl));
     job.setPath(out.filePath(QStringLiteral("memory.mp4")));
     job.startConvert();
-    waitUntil([&] { return job.isFinished(); });
+    qsizetype threads = 0;
+    waitUntil([&] {
+        threads = std::max(threads, QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+        return job.isFinished();
+    });
     if (!job.errorString().isEmpty()) {
         std::fprintf(stderr, "export failed: %s\n", qPrintable(job.errorString()));
         return 1;
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak %ld\n", usage.ru_maxrss);
+    std::printf("peak %ld threads %lld\n", usage.ru_maxrss, qlonglong(threads));
     return 0;
 }
 
-// Peak KiB of an export of package in a process of its own; 0 when it failed.
-long exportPeak(const QString &package)
+// The peak KiB and the most threads of an export of package in a process of its own; zeros
+// when it failed.
+struct ExportPeak
+{
+    long kib = 0;
+    long threads = 0;
+};
+
+ExportPeak exportPeak(const QString &package)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-memory"), package});
     child.waitForFinished(-1);
-    const QByteArray said = child.readAllStandardOutput();
-    const qsizetype at = said.indexOf("peak ");
-    return child.exitCode() == 0 && at >= 0 ? said.mid(at + 5).trimmed().toLong() : 0;
+    const QList<QByteArray> said = child.readAllStandardOutput().simplified().split(' ');
+    const qsizetype at = said.indexOf("peak");
+    if (child.exitCode() != 0 || at < 0 || at + 3 >= said.size())
+        return {};
+    return {said[at + 1].toLong(), said[at + 3].toLong()};
 }
 
 struct SizeRun
@@ -613,15 +627,17 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
     std::optional<double> memory;
-    if (runs.count(500)) {
+    const int memoryPhotos = runs.count(500) ? 500 : runs.rbegin()->first;
+    {
         const QString small = bench.smallPackage();
-        std::fprintf(stderr, "exporting %d and 500 photos for their memory …\n", kMemoryPhotos);
-        const long smallPeak = exportPeak(small);
-        const long largePeak = exportPeak(bench.packageOf(500));
-        std::printf("\nexport peak memory: %d photos %.0f MB, 500 photos %.0f MB\n", kMemoryPhotos, smallPeak / 1024.0,
-                    largePeak / 1024.0);
-        if (smallPeak > 0 && largePeak > 0)
-            memory = double(largePeak) / double(smallPeak);
+        std::fprintf(stderr, "exporting %d and %d photos for their memory …\n", kMemoryPhotos, memoryPhotos);
+        const ExportPeak smallPeak = exportPeak(small);
+        const ExportPeak largePeak = exportPeak(bench.packageOf(memoryPhotos));
+        std::printf("\nexport peak memory: %d photos %.0f MB (%ld threads), %d photos %.0f MB (%ld threads)\n",
+                    kMemoryPhotos, smallPeak.kib / 1024.0, smallPeak.threads, memoryPhotos, largePeak.kib / 1024.0,
+                    largePeak.threads);
+        if (smallPeak.kib > 0 && largePeak.kib > 0)
+            memory = double(largePeak.kib) / double(smallPeak.kib);
     }
 
     const SizeRun &largest = runs.rbegin()->second;
@@ -646,8 +662,8 @@ int main(int argc, char **argv)
         std::printf("ratio import n/a (run with 500)\n");
     std::printf("ratio jump %.3f\n", jump);
     if (memory)
-        std::printf("ratio export memory %.3f\n", *memory);
+        std::printf("ratio export memory %.3f (%d photos ÷ %d)\n", *memory, memoryPhotos, kMemoryPhotos);
     else
-        std::printf("ratio export memory n/a (run with 500)\n");
+        std::printf("ratio export memory n/a (an export failed)\n");
     return 0;
 }

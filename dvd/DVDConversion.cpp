@@ -14,8 +14,7 @@ class ConverterConversion : public DVDConversion
 public:
     explicit ConverterConversion(std::shared_ptr<Converter> converter) : m_converter(std::move(converter)) {}
     QString path() const override { return m_converter->path(); }
-    void startConvert() override { m_converter->startConvert(); }
-    std::shared_ptr<HLJobState> jobState() const override { return m_converter->jobState(); }
+    bool run(HLJobState &state) override { return m_converter->run(state); }
 
 private:
     std::shared_ptr<Converter> m_converter;

@@ -26,8 +26,7 @@ public:
                                                       const QString &path, const ZKFFMovieFileOutputFormat &format);
 
     virtual QString path() const = 0;
-    // Starts the conversion and returns at once.
-    virtual void startConvert() = 0;
-    // The conversion's job: its progress, cancel, reason and end.
-    virtual std::shared_ptr<HLJobState> jobState() const = 0;
+    // Does the conversion on the calling thread, reporting into state (its progress, cancel
+    // and reason). Once.
+    virtual bool run(HLJobState &state) = 0;
 };

@@ -50,13 +50,6 @@ bool DVDOutputJob::run(HLJobState &state)
     return m_work(state);
 }
 
-HLJob &DVDOutputJob::job()
-{
-    if (!m_job)
-        m_job = std::make_unique<HLJob>(m_work);
-    return *m_job;
-}
-
 namespace {
 
 BurnDVDWorkflow::Placement placementOf(bool replace)

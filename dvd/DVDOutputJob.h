@@ -10,7 +10,6 @@
 
 class BurnDVDWorkflowQuestions;
 class DVDBurn;
-class HLJob;
 class HLJobState;
 class Trevanel;
 
@@ -43,8 +42,6 @@ public:
 
     // Does the output on the calling job's thread, reporting into its state. Once.
     bool run(HLJobState &state);
-    // The output as a job of its own, for a caller that has none running.
-    HLJob &job();
     // Where the folder or image was put (empty for a burn, or before success).
     QString resultPath() const { return m_out->resultPath.get(); }
     // The image being burned, once made.
@@ -64,5 +61,4 @@ private:
 
     std::shared_ptr<Out> m_out = std::make_shared<Out>();
     Work m_work;
-    std::unique_ptr<HLJob> m_job;
 };

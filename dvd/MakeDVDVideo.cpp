@@ -68,15 +68,14 @@ double MakeDVDVideo::lengthFromMovies(const Movies &movies)
     return total;
 }
 
-bool MakeDVDVideo::p_waitForConverter(HLJobStages &stages, HLJobState &state,
-                                      const std::shared_ptr<DVDConversion> &conversion, double weight)
+bool MakeDVDVideo::p_runConversion(HLJobStages &stages, HLJobState &state,
+                                   const std::shared_ptr<DVDConversion> &conversion, double weight)
 {
     if (state.isCancelled()) {
         state.fail(QStringLiteral("Cancelled"));
         return false;
     }
-    conversion->startConvert();
-    if (!stages.follow(*conversion->jobState(), weight))
+    if (!stages.run(weight, [&](HLJobState &part) { return conversion->run(part); }))
         return false;
     if (!DVDToolFiles::isNonEmptyFile(conversion->path())) {
         state.fail(QStringLiteral("%1 was not written").arg(conversion->path()));
@@ -131,7 +130,7 @@ bool MakeDVDVideo::makeDVDVideo(const std::shared_ptr<Trevanel> &dvd, const QStr
                                                   : nullptr;
         const auto conversion = slideshow ? DVDConversion::ofSlideshow(slideshow, path, format)
                                           : DVDConversion::ofMovies(movies, path, format, chapterFrames[i]);
-        titlesMade = p_waitForConverter(stages, state, conversion, weightOf(lengthFromMovies(movies)));
+        titlesMade = p_runConversion(stages, state, conversion, weightOf(lengthFromMovies(movies)));
     }
     if (!titlesMade)
         state.cancel();
@@ -164,14 +163,14 @@ bool MakeDVDVideo::p_makeMenu(HLJobStages &stages, HLJobState &state, const std:
     for (const auto &music : menuVideo->musicVcMovies())
         musics.push_back(DVDSoundOnlyMovie::soundSegmentOf(*music));
     if (!musics.empty()) {
-        if (!p_waitForConverter(stages, state, DVDConversion::ofMovies(musics, musicPath, format), 0.0)) {
+        if (!p_runConversion(stages, state, DVDConversion::ofMovies(musics, musicPath, format), 0.0)) {
             removeTemporaries();
             return false;
         }
         menuVideo->setAudioMovie(ZKSegmentMovie::movieWithPath(musicPath));
     }
     const Movies video = getMoviesFromTitle({ZKSegmentMovie::movieWithFFmovie(menuVideo)});
-    if (!p_waitForConverter(stages, state, DVDConversion::ofMovies(video, videoPath, format), weight)) {
+    if (!p_runConversion(stages, state, DVDConversion::ofMovies(video, videoPath, format), weight)) {
         removeTemporaries();
         return false;
     }

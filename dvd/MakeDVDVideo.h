@@ -34,8 +34,8 @@ public:
     static double lengthFromMovies(const Movies &movies);
 
 private:
-    static bool p_waitForConverter(HLJobStages &stages, HLJobState &state,
-                                   const std::shared_ptr<DVDConversion> &conversion, double weight);
+    static bool p_runConversion(HLJobStages &stages, HLJobState &state,
+                                const std::shared_ptr<DVDConversion> &conversion, double weight);
     static bool p_makeMenu(HLJobStages &stages, HLJobState &state, const std::shared_ptr<Trevanel> &dvd,
                            size_t index, const QString &folder, const ZKFFMovieFileOutputFormat &format,
                            double weight);

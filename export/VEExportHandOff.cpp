@@ -1,6 +1,7 @@
 #include "export/VEExportHandOff.h"
 
 #include "export/HLAudiolineItem+AudioExport.h"
+#include "export/VEExportCopies.h"
 #include "export/HLTimelineItem+AudioExport.h"
 #include "export/VETimelineAudioItem.h"
 #include "export/VETimelineAudioItemExport.h"
@@ -31,28 +32,6 @@ std::shared_ptr<ZKSegmentMovieFade> rampOf(qint64 start, qint64 stop, double fro
     fade->setVolumeStart(from);
     fade->setVolumeStop(to);
     return fade;
-}
-
-// Frame blocks for the converter's picture workers, each over a copy of the timeline and the
-// text line of its own with renderers of its own: the export never renders on the project the
-// preview and the play heads go on using. One copy, rendered in order, where there is one worker.
-std::vector<VETimelineExportMovie::GetImage> copiedFrameBlocksOf(const HLProjectContents &project,
-                                                                 const HLTimelineRender &timelineRender,
-                                                                 const HLTextlineRender &textlineRender)
-{
-    std::vector<VETimelineExportMovie::GetImage> blocks;
-    for (const HLProjectContents &copy : project.copies(ZKVideoConverter::pictureWorkers())) {
-        const auto timelineRenderCopy = HLTimelineRender::timelineRenderOf(
-            copy.timeline, timelineRender.bFreely(), copy.sizer, timelineRender.oSlideshowPool(),
-            timelineRender.oTransitionPool());
-        const auto textlineRenderCopy = HLTextlineRender::textlineRenderOf(
-            copy.textline, textlineRender.bFreely(), copy.sizer, textlineRender.oTextPool());
-        HL_ASSERT(timelineRenderCopy && textlineRenderCopy, "wrong copy");
-        // The block keeps its copies alive; the frame block itself holds them weakly.
-        const auto block = exportFrameBlockOf(timelineRenderCopy, textlineRenderCopy);
-        blocks.push_back([block, copy, timelineRenderCopy, textlineRenderCopy](qint64 time) { return block(time); });
-    }
-    return blocks;
 }
 
 } // namespace
@@ -124,7 +103,8 @@ std::shared_ptr<VETimelineExportMovie> exportMovieOf(const HLProjectContents &pr
                                                      const HLTextlineRender &textlineRender)
 {
     HL_ASSERT(project.sizer && project.timeline && project.textline && project.audioline, "wrong paras");
-    const auto blocks = copiedFrameBlocksOf(project, timelineRender, textlineRender);
+    const auto blocks =
+        VEExportCopies::of(project, timelineRender, textlineRender, ZKVideoConverter::pictureWorkers())->frameBlocks();
     // Without the frame blocks, frames are rendered one at a time on the first copy.
     auto movie = exportMovieOf(project.sizer->szRender(), *project.timeline, *project.audioline, blocks.front());
     movie->setFrameBlocks(blocks);

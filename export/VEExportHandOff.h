@@ -24,9 +24,10 @@ class ZKSegmentMovieFade;
 
 // What the main window's export hands to the export window: the movie source of the project
 // at its sizer's render size. Its frames are rendered in export mode on copies of the project
-// (HLProjectContents::copies) with renderers made like the two given, one for each of the
-// converter's picture workers: never on the project itself, which the preview and the play
-// heads go on using. HLArchiveError when the project cannot be copied.
+// (VEExportCopies, made by the first frame asked for, on the export's thread) with renderers
+// made like the two given, one for each of the converter's picture workers: never on the
+// project itself, which the preview and the play heads go on using. Only a snapshot of the
+// project is taken here; the first frame throws HLArchiveError when it cannot be copied.
 std::shared_ptr<VETimelineExportMovie> exportMovieOf(const HLProjectContents &project,
                                                      const HLTimelineRender &timelineRender,
                                                      const HLTextlineRender &textlineRender);

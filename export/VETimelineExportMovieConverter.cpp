@@ -72,6 +72,18 @@ void VETimelineExportMovieConverter::startConvert()
 {
     if (m_job.isStarted())
         return;
+    p_prepare();
+    m_job.start();
+}
+
+bool VETimelineExportMovieConverter::run(HLJobState &state)
+{
+    p_prepare();
+    return p_run(state);
+}
+
+void VETimelineExportMovieConverter::p_prepare()
+{
     m_movie = timeline();
     m_outputPath = path();
     m_audioPath = HLFileManager::tempFilePath(kTempAudioFolder, QStringLiteral("m4a"));
@@ -85,14 +97,11 @@ void VETimelineExportMovieConverter::startConvert()
         m_audioPass = convert_audio(m_movie, m_audioPath);
         m_moviePass = convert_movie(m_movie, movieOutputFormat(), m_outputPath);
     }
-    m_job.start();
 }
 
-bool VETimelineExportMovieConverter::waitVideoConverterFinished(HLJobStages &stages,
-                                                                const std::shared_ptr<ZKVideoConverter> &converter)
+bool VETimelineExportMovieConverter::runPass(HLJobStages &stages, const std::shared_ptr<ZKVideoConverter> &converter)
 {
-    converter->startConvert();
-    return stages.follow(*converter->jobState());
+    return stages.run(1.0, [&](HLJobState &part) { return converter->run(part); });
 }
 
 bool VETimelineExportMovieConverter::p_run(HLJobState &state)
@@ -103,14 +112,14 @@ bool VETimelineExportMovieConverter::p_run(HLJobState &state)
     }
     HLJobStages stages(state, {kSoundShare, kMovieShare});
     stages.begin(SoundPass);
-    bool ok = waitVideoConverterFinished(stages, m_audioPass);
+    bool ok = runPass(stages, m_audioPass);
     bool wrote = false;
     if (ok && !state.isCancelled()) {
         stages.begin(MoviePass);
         const auto sound = ZKSegmentMovie::movieWithPath(m_audioPath);
         if (sound && sound->duration() > zk_ff_time_from_double(0.01))
             m_movie->setFfaudio(sound->ffmovie());
-        ok = wrote = waitVideoConverterFinished(stages, m_moviePass);
+        ok = wrote = runPass(stages, m_moviePass);
         // The movie holds the sound file open no longer than the job.
         m_movie->setFfaudio(nullptr);
     }

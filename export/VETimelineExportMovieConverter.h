@@ -34,6 +34,9 @@ public:
 
     // Starts the job on a thread of its own and returns at once. Only once.
     void startConvert();
+    // Does the whole export on the calling thread instead, reporting into state: for a caller
+    // that runs it as a part of its own job. Once, and not besides startConvert.
+    bool run(HLJobState &state);
     // The job has ended: done, cancelled or failed, with its files cleaned up.
     bool isFinished() const { return m_job.state().isFinished(); }
     bool isCancelled() const { return m_job.state().isCancelled(); }
@@ -56,14 +59,16 @@ public:
                                                            const QString &path);
 
 private:
+    // Takes the settings and makes the two passes, before the work runs.
+    void p_prepare();
     bool p_run(HLJobState &state);
-    // Runs one pass to its end as the running stage; false when it failed or was cancelled.
-    static bool waitVideoConverterFinished(HLJobStages &stages, const std::shared_ptr<ZKVideoConverter> &converter);
+    // Runs one pass here to its end as the running stage; false when it failed or was cancelled.
+    static bool runPass(HLJobStages &stages, const std::shared_ptr<ZKVideoConverter> &converter);
 
     HLAtomicProperty<std::shared_ptr<VETimelineExportMovie>> m_timeline;
     HLAtomicProperty<QString> m_path;
     HLAtomicProperty<ZKFFMovieFileOutputFormat> m_movieOutputFormat;
-    // Made by startConvert before the job starts, read by the job only.
+    // Made by p_prepare before the work runs, read by the work only.
     std::shared_ptr<VETimelineExportMovie> m_movie;
     std::shared_ptr<ZKVideoConverter> m_audioPass;
     std::shared_ptr<ZKVideoConverter> m_moviePass;

@@ -180,6 +180,14 @@ QSize ZKFFMovie::frameSize() const
     return m_frameSize;
 }
 
+void ZKFFMovie::setFramesKeptBehind(int count)
+{
+    std::lock_guard lock(m_frameMutex);
+    m_framesKeptBehind = count;
+    if (m_videoReader)
+        m_videoReader->setKeptBehind(count);
+}
+
 void ZKFFMovie::seekFrames(qint64 time)
 {
     std::lock_guard lock(m_frameMutex);
@@ -214,6 +222,8 @@ void ZKFFMovie::decodeNow(qint64 time, const FrameAction &action)
         if (!m_videoReader && !m_videoFailed) {
             m_videoReader = ZKVideoReader::open(m_path);
             m_videoFailed = !m_videoReader;
+            if (m_videoReader)
+                m_videoReader->setKeptBehind(m_framesKeptBehind);
         }
         if (!m_videoReader)
             return;

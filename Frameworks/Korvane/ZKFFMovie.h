@@ -70,6 +70,9 @@ public:
     // The size frames are decoded to; empty (the default) means videoSize.
     void setFrameSize(QSize size);
     QSize frameSize() const;
+    // How many pictures before the last one asked for the frame decoder keeps, for users that
+    // share the movie and ask for frames slightly out of order (ZKVideoReader::setKeptBehind).
+    void setFramesKeptBehind(int count);
     void decodeImageAtTime(qint64 time, const FrameAction &action, bool waitUntilDone) override;
     // The next frame decodes from the keyframe at or before time (after a jump by the user).
     void seekFrames(qint64 time);
@@ -111,6 +114,7 @@ private:
     std::unique_ptr<ZKVideoReader> m_videoReader;
     bool m_videoFailed = false;
     QSize m_frameSize;
+    int m_framesKeptBehind = 0;
     bool m_frameSeekPending = false;
     qint64 m_frameSeekTime = 0;
 

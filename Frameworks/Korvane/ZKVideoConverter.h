@@ -51,6 +51,9 @@ public:
 
     // Returns at once; the conversion runs on the converter's own threads. Only once.
     void startConvert();
+    // Does the conversion on the calling thread instead, reporting into state: for a caller
+    // that runs it as a part of its own job. Once, and not besides startConvert.
+    bool run(HLJobState &state) { return p_work(state); }
     bool isFinished() const { return m_job.state().isFinished(); }
     // Written time / total time, 0 to 1.
     double progress() const { return m_job.state().progress(); }

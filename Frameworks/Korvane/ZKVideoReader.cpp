@@ -5,6 +5,8 @@
 
 #include <QTransform>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -52,6 +54,7 @@ std::unique_ptr<ZKVideoReader> ZKVideoReader::open(const QString &path)
 
 ZKVideoReader::~ZKVideoReader()
 {
+    dropKept();
     sws_freeContext(m_sws);
     av_frame_free(&m_current);
     av_frame_free(&m_next);
@@ -63,6 +66,51 @@ void ZKVideoReader::reposition(qint64 time)
 {
     m_pendingReposition = true;
     m_repositionTime = time;
+}
+
+void ZKVideoReader::setKeptBehind(int count)
+{
+    m_keptBehind = std::max(count, 0);
+    while (int(m_kept.size()) > m_keptBehind) {
+        av_frame_free(&m_kept.front().second);
+        m_kept.pop_front();
+    }
+}
+
+void ZKVideoReader::dropKept()
+{
+    for (auto &[ticks, frame] : m_kept)
+        av_frame_free(&frame);
+    m_kept.clear();
+}
+
+// The current picture joins the kept ones before the next takes its place.
+void ZKVideoReader::keepCurrent()
+{
+    if (m_keptBehind == 0 || !m_hasCurrent)
+        return;
+    AVFrame *kept = av_frame_alloc();
+    if (!kept)
+        return;
+    av_frame_move_ref(kept, m_current);
+    m_kept.emplace_back(m_currentTime, kept);
+    if (int(m_kept.size()) > m_keptBehind) {
+        av_frame_free(&m_kept.front().second);
+        m_kept.pop_front();
+    }
+}
+
+const AVFrame *ZKVideoReader::keptFrameAt(qint64 time, qint64 *frameTicks) const
+{
+    const qint64 reach = time + kStampSlack;
+    if (m_kept.empty() || !m_hasCurrent || reach >= m_currentTime || m_kept.front().first > reach)
+        return nullptr;
+    // The last kept picture starting at or before the time.
+    auto shown = m_kept.begin();
+    for (auto it = m_kept.begin(); it != m_kept.end() && it->first <= reach; ++it)
+        shown = it;
+    *frameTicks = shown->first;
+    return shown->second;
 }
 
 bool ZKVideoReader::needsSeek(qint64 time) const
@@ -103,6 +151,7 @@ bool ZKVideoReader::seekTo(qint64 time)
     if (result < 0)
         result = av_seek_frame(context, -1, 0, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(m_codec);
+    dropKept();
     av_frame_unref(m_current);
     av_frame_unref(m_next);
     m_hasCurrent = m_hasNext = false;
@@ -220,6 +269,11 @@ void ZKVideoReader::seekBefore(qint64 time)
 QImage ZKVideoReader::frameAt(qint64 time, QSize size, qint64 *frameTime)
 {
     m_file->armDeadline();
+    qint64 keptTicks = 0;
+    if (!m_pendingReposition) {
+        if (const AVFrame *kept = keptFrameAt(time, &keptTicks))
+            return shownImage(kept, keptTicks, size, frameTime);
+    }
     if (m_pendingReposition) {
         m_pendingReposition = false;
         seekBefore(std::min(m_repositionTime, time));
@@ -233,6 +287,7 @@ QImage ZKVideoReader::frameAt(qint64 time, QSize size, qint64 *frameTime)
             // ahead of the first frame) that first frame serves.
             if (m_nextTime > time + kStampSlack)
                 break;
+            keepCurrent();
             av_frame_unref(m_current);
             av_frame_move_ref(m_current, m_next);
             m_currentTime = m_nextTime;
@@ -247,7 +302,11 @@ QImage ZKVideoReader::frameAt(qint64 time, QSize size, qint64 *frameTime)
     const AVFrame *shown = m_hasCurrent ? m_current : (m_hasNext ? m_next : nullptr);
     if (!shown)
         return QImage();
-    const qint64 shownTime = m_hasCurrent ? m_currentTime : m_nextTime;
+    return shownImage(shown, m_hasCurrent ? m_currentTime : m_nextTime, size, frameTime);
+}
+
+QImage ZKVideoReader::shownImage(const AVFrame *shown, qint64 shownTime, QSize size, qint64 *frameTime)
+{
     if (frameTime)
         *frameTime = shownTime;
     if (size.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <deque>
 #include <memory>
 
 class ZKDeinterlacer;
@@ -30,6 +31,10 @@ public:
     QImage frameAt(qint64 time, QSize size, qint64 *frameTime = nullptr);
     // The next frameAt decodes from the keyframe at or before time.
     void reposition(qint64 time);
+    // Keeps the count pictures decoded last before the current one, so that a request a few
+    // frames back (users that share the reader and ask slightly out of order) is answered
+    // without moving the demuxer. 0, the default, keeps none.
+    void setKeptBehind(int count);
     // How often the demuxer was moved.
     int seekCount() const { return m_seekCount; }
 
@@ -43,6 +48,12 @@ private:
     bool decodeNext();               // decodes into m_next; false (and ended) at the end
     qint64 frameTicks(const AVFrame *frame); // AV_NOPTS_VALUE when it cannot be known
     QImage convert(const AVFrame *frame, QSize size);
+    // The picture shown at time, as frameAt would give it.
+    QImage shownImage(const AVFrame *frame, qint64 frameTicks, QSize size, qint64 *frameTime);
+    // The kept picture shown at time, when the kept ones reach back to it; nullptr otherwise.
+    const AVFrame *keptFrameAt(qint64 time, qint64 *frameTicks) const;
+    void keepCurrent();
+    void dropKept();
 
     std::unique_ptr<ZKMediaFile> m_file;
     AVCodecContext *m_codec = nullptr;
@@ -61,6 +72,9 @@ private:
     bool m_ticksKnown = true;       // false after a jump until a stamped picture comes
     bool m_onlySomeStamped = false; // pictures without their own stamp are counted on
     int m_seekCount = 0;
+    int m_keptBehind = 0;
+    // Pictures decoded just before the current one, oldest first and without gaps.
+    std::deque<std::pair<qint64, AVFrame *>> m_kept;
 
     std::unique_ptr<ZKDeinterlacer> m_deinterlacer; // made at the first interlaced picture
     bool m_deinterlacerEnded = false;

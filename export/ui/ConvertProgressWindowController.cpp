@@ -139,8 +139,6 @@ void ConvertProgressWindowController::cancel()
     m_isCancelled = true;
     if (m_job)
         m_job->cancel();
-    if (m_flow)
-        m_flow->cancel();
     m_cancelButton->setEnabled(false);
 }
 

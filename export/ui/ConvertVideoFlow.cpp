@@ -3,7 +3,6 @@
 #include "export/VETimelineExportMovieConverter.h"
 #include "export/ui/ConvertProgressWindowController.h"
 #include "Platform/Foundation/HLJob.h"
-#include "Platform/Foundation/HLJobStages.h"
 
 #include <QFileInfo>
 
@@ -14,21 +13,13 @@ ConvertVideoFlow::ConvertVideoFlow(std::shared_ptr<VETimelineExportMovieConverte
 
 bool ConvertVideoFlow::run(HLJobState &state)
 {
-    m_converter->startConvert();
-    HLJobStages stages(state, {1.0});
-    stages.begin(0);
-    if (!stages.follow(*m_converter->jobState()))
+    if (!m_converter->run(state))
         return false;
     if (!QFileInfo::exists(m_converter->path())) {
         state.fail(QStringLiteral("The movie was not written"));
         return false;
     }
     return true;
-}
-
-void ConvertVideoFlow::cancel()
-{
-    m_converter->cancel();
 }
 
 void ConvertVideoFlow::finish(ConvertProgressWindowController &window, const HLJobState &state)

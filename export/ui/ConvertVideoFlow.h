@@ -6,15 +6,14 @@
 
 class VETimelineExportMovieConverter;
 
-// One movie conversion: starts the converter, follows it as the flow's one stage until it
-// has ended, then reveals the movie, but only after success; a failure shows its reason.
+// One movie conversion: runs the converter in the flow's own job (so Cancel reaches it as
+// the job's cancel), then reveals the movie, but only after success; a failure shows its reason.
 class ConvertVideoFlow : public ConvertProgressFlow
 {
 public:
     explicit ConvertVideoFlow(std::shared_ptr<VETimelineExportMovieConverter> converter);
 
     bool run(HLJobState &state) override;
-    void cancel() override;
     void finish(ConvertProgressWindowController &window, const HLJobState &state) override;
 
 private:

@@ -135,9 +135,10 @@ TEST(DVDAuthoringEndToEnd, IsoOpensAndCarriesItsVolumeNameAndBurnsByteForByte)
     const auto dvd = DVDTestDisc::disc(folder, recipe);
     const QString isoPath = folder.file(QStringLiteral("images/disc.iso"));
     auto output = DVDOutputJob::iso(dvd, isoPath, QStringLiteral("Été 2019: a summer of sun and sea"));
-    ASSERT_TRUE(output->job().runHere()) << output->job().state().errorString().toStdString();
+    HLJob job([&](HLJobState &state) { return output->run(state); });
+    ASSERT_TRUE(job.runHere()) << job.state().errorString().toStdString();
     EXPECT_EQ(output->resultPath(), isoPath);
-    EXPECT_DOUBLE_EQ(output->job().state().progress(), 1.0);
+    EXPECT_DOUBLE_EQ(job.state().progress(), 1.0);
     ASSERT_TRUE(QFileInfo(isoPath).isFile());
     EXPECT_EQ(QFileInfo(isoPath).size() % 2048, 0);
     EXPECT_EQ(QDir(folder.file(QStringLiteral("images"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -152,7 +153,8 @@ TEST(DVDAuthoringEndToEnd, IsoOpensAndCarriesItsVolumeNameAndBurnsByteForByte)
 
     // A second image of the same name goes beside the first.
     auto again = DVDOutputJob::iso(dvd, isoPath, QStringLiteral("Again"));
-    ASSERT_TRUE(again->job().runHere());
+    HLJob againJob([&](HLJobState &state) { return again->run(state); });
+    ASSERT_TRUE(againJob.runHere());
     EXPECT_EQ(again->resultPath(), folder.file(QStringLiteral("images/disc1.iso")));
 
     const QString burned = folder.file(QStringLiteral("burned.img"));
@@ -175,7 +177,8 @@ TEST(DVDAuthoringEndToEnd, DiscJobBurnsAReadableDisc)
     auto burner = std::make_shared<DVDBurn>();
     burner->setDevice(std::make_shared<DVDLibburnDevice>(QStringLiteral("stdio:") + burned, QStringLiteral("file")));
     auto output = DVDOutputJob::disc(dvd, burner, QStringLiteral("Burned"), nullptr);
-    ASSERT_TRUE(output->job().runHere()) << output->job().state().errorString().toStdString();
+    HLJob job([&](HLJobState &state) { return output->run(state); });
+    ASSERT_TRUE(job.runHere()) << job.state().errorString().toStdString();
     const DVDReadSummary summary = DVDReadSummary::of(burned);
     ASSERT_TRUE(summary.opened);
     EXPECT_EQ(summary.titleCount, 1);
@@ -207,13 +210,14 @@ TEST(DVDAuthoringEndToEnd, FurtherCopiesEachMoveTheBarOn)
     };
     copies.failed = [&](const QString &reason) { failures << reason; };
     auto output = DVDOutputJob::disc(dvd, burner, QStringLiteral("Copies"), nullptr, copies);
-    running = &output->job();
-    ASSERT_TRUE(output->job().runHere()) << output->job().state().errorString().toStdString();
+    HLJob job([&](HLJobState &state) { return output->run(state); });
+    running = &job;
+    ASSERT_TRUE(job.runHere()) << job.state().errorString().toStdString();
     // folder 0.5 and image 0.05, then a quarter of 0.45 per disc
     ASSERT_EQ(before.size(), 3u);
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_NEAR(before[i], 0.55 + 0.1125 * double(i + 1), 1e-9) << i;
     EXPECT_EQ(failures, QStringList{QStringLiteral("Write error")});
     EXPECT_EQ(drive->burns.load(), 4);
-    EXPECT_DOUBLE_EQ(output->job().state().progress(), 1.0);
+    EXPECT_DOUBLE_EQ(job.state().progress(), 1.0);
 }

@@ -311,10 +311,11 @@ TEST(DVDWorkflowCancel, CancelLeavesNothingBehind)
     title->setChapters({chapter});
     const auto cancelled = DVDTestDisc::disc(folder, {});
     cancelled->setTitles({title});
-    auto job = DVDOutputJob::iso(cancelled, iso, QStringLiteral("Disc"));
-    running = &job->job();
-    EXPECT_FALSE(job->job().runHere());
-    EXPECT_EQ(job->job().state().outcome(), HLJobState::Outcome::Cancelled);
+    auto output = DVDOutputJob::iso(cancelled, iso, QStringLiteral("Disc"));
+    HLJob job([&](HLJobState &state) { return output->run(state); });
+    running = &job;
+    EXPECT_FALSE(job.runHere());
+    EXPECT_EQ(job.state().outcome(), HLJobState::Outcome::Cancelled);
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("out"))));
     expectNoTemporaries();
 

@@ -98,7 +98,8 @@ TEST(DVDProjectAssembly, SlideshowBecomesAFolderNamedAfterTheDisc)
     const auto dvd = DVDProjectAssembly::getDVDObj(menuSettings(), slideshow());
     const QString destination = folder.file(DVDDiscName::folderName(QStringLiteral("Summer/2019")));
     auto output = DVDOutputJob::media(dvd, destination);
-    ASSERT_TRUE(output->job().runHere()) << output->job().state().errorString().toStdString();
+    HLJob job([&](HLJobState &state) { return output->run(state); });
+    ASSERT_TRUE(job.runHere()) << job.state().errorString().toStdString();
     EXPECT_EQ(output->resultPath(), folder.file(QStringLiteral("Summer2019")));
     const DVDReadSummary summary = DVDReadSummary::of(output->resultPath());
     ASSERT_TRUE(summary.opened);

@@ -43,16 +43,6 @@ QByteArray HLProjectContents::archivedData() const
     return snapshot()->encodedData();
 }
 
-std::vector<HLProjectContents> HLProjectContents::copies(int count) const
-{
-    registerCoding();
-    const QByteArray data = archivedData();
-    std::vector<HLProjectContents> made;
-    for (int i = 0; i < count; ++i)
-        made.push_back(fromArchivedData(data));
-    return made;
-}
-
 QByteArray HLProjectContents::writeArchive(const QString &path) const
 {
     HLKeyedArchiver archiver;

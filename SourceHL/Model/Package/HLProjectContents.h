@@ -38,12 +38,9 @@ struct HLProjectContents
     // on the main thread. Its bytes (encodedData(), new pictures encoded then) may be made on
     // another thread, once.
     std::shared_ptr<HLKeyedArchiver> snapshot() const;
-    // The snapshot's bytes. The one deep copy of a project: the save's, and what copies() are
-    // made from.
+    // The snapshot's bytes. The one deep copy of a project: the save's, and what an export's
+    // copies are read from (each read an object of its own, sharing nothing with the project).
     QByteArray archivedData() const;
-    // count copies of the project read from one archive: objects of their own, sharing
-    // nothing with the project or each other (HLArchiveError when they cannot be made).
-    std::vector<HLProjectContents> copies(int count) const;
     // The same archive written to the file at path (HLArchiveError when it cannot be); the
     // bytes written.
     QByteArray writeArchive(const QString &path) const;

@@ -45,8 +45,13 @@ qint64 ticksOf(float seconds)
     return zk_ff_time_from_double(seconds);
 }
 
-// Clip frames decode straight to the size they are shown at rather than the clip's own.
-void setDecodeSize(const HLResourceItem &resource, QSizeF limit)
+// An export's copies share each clip's decoder and ask for its frames a few at once, out of
+// order by up to one per picture worker (two for a clip of twice the movie's frame rate).
+constexpr int kExportFramesKeptBehind = 8;
+
+// Clip frames decode straight to the size they are shown at rather than the clip's own; an
+// export's decoders keep the frames just behind the last one asked for.
+void setDecodeSize(const HLResourceItem &resource, QSizeF limit, HLRenderMode mode)
 {
     const QSizeF clip = resource.videoResolution();
     if (clip.isEmpty())
@@ -56,8 +61,11 @@ void setDecodeSize(const HLResourceItem &resource, QSizeF limit)
                               : clip;
     const QSize size = hlWholePixels(fitted);
     for (const HLResourceObject &object : {resource.oResourceSource(), resource.oResourcePreview()}) {
-        if (const auto *decoder = std::get_if<std::shared_ptr<HLVideoDecoder>>(&object); decoder && *decoder)
+        if (const auto *decoder = std::get_if<std::shared_ptr<HLVideoDecoder>>(&object); decoder && *decoder) {
             (*decoder)->setFrameSize(size);
+            if (mode == HLRenderModeExport)
+                (*decoder)->setFramesKeptBehind(kExportFramesKeptBehind);
+        }
     }
 }
 
@@ -80,7 +88,7 @@ HLRenderCache::Task pictureTask(const HLRenderCache &cache, const std::shared_pt
         const QSizeF limit(size);
         const auto resource = renderItem->oResource();
         if (resource->isVideo())
-            setDecodeSize(*resource, mode == HLRenderModePreview ? limit : limit * 1.2);
+            setDecodeSize(*resource, mode == HLRenderModePreview ? limit : limit * 1.2, mode);
         // Loads are asked through the model's render item, which keeps them until syncLoad
         // gives them back; the edits come from the copy. The crop is cut first, at full detail.
         Picture picture = renderItem->originalImage(mode, videoTime, limit, resident, edits->oCrop().get(),

@@ -33,7 +33,7 @@ QImage HLVideoDecoder::videoFrameAt(qint64 time)
     const qint64 mediaTime = std::clamp<qint64>(time, 0, m_movie->lastFrameTime());
 
     const qint64 difference = mediaTime - m_lastTime;
-    if (m_seekPending.exchange(false) || difference < 0 || difference >= second)
+    if (m_seekPending.exchange(false) || difference >= second)
         m_movie->seekFrames(mediaTime);
     m_lastTime = mediaTime;
 
@@ -61,6 +61,11 @@ void HLVideoDecoder::videoSeek()
 void HLVideoDecoder::setFrameSize(QSize size)
 {
     m_movie->setFrameSize(size);
+}
+
+void HLVideoDecoder::setFramesKeptBehind(int count)
+{
+    m_movie->setFramesKeptBehind(count);
 }
 
 float HLVideoDecoder::dLastTime() const

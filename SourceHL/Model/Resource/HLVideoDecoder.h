@@ -12,10 +12,11 @@ class ZKFFMovie;
 class ZKMovieImage;
 
 // The picture of a video file at a time in media ticks. Frames are asked for mostly in playing
-// order; the decoder moves the movie's frame position only when the time jumps backwards or
-// at least one second forwards, or after a seek by the user, and otherwise lets the movie
-// decode forward from where it stands. Frames are asked for on the render thread while
-// videoSeek comes from the main thread.
+// order; the decoder moves the movie's frame position when the time jumps at least one second
+// forwards or after a seek by the user; a step back is the movie's to answer (from the frames
+// it keeps, else by moving), and otherwise it decodes forward from where it stands. Frames are
+// asked for on the render threads (an export's copies share one decoder) while videoSeek
+// comes from the main thread.
 class HLVideoDecoder
 {
 public:
@@ -29,6 +30,8 @@ public:
 
     // Frames are decoded straight to this size (empty: the clip's own display size).
     void setFrameSize(QSize size);
+    // Frames kept behind the last one asked for (ZKFFMovie::setFramesKeptBehind).
+    void setFramesKeptBehind(int count);
 
     std::shared_ptr<ZKFFMovie> oMovie() const { return m_movie; }
     float dDuration() const { return m_duration; }

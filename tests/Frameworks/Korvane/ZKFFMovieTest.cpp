@@ -186,6 +186,37 @@ TEST_F(FrameTest, RepositionsOnlyForBackwardOrLongForwardJumps)
     }
 }
 
+// Users that share a movie ask for frames slightly out of order: the frames it keeps behind
+// the last one answer a short step back, and decoding goes on forward from where it stood.
+TEST_F(FrameTest, KeptFramesAnswerShortStepsBackWithoutRepositioning)
+{
+    struct Case
+    {
+        int kept, back;
+        bool repositions;
+    };
+    const Case cases[] = {
+        {0, 1, true}, // nothing kept: any step back moves the demuxer
+        {4, 1, false},
+        {4, 4, false},
+        {4, 5, true}, // further back than what is kept
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kept << " kept, " << c.back << " back");
+        const auto movie = ZKFFMovie::open(clipPath());
+        ASSERT_TRUE(movie);
+        movie->setFramesKeptBehind(c.kept);
+        for (int i = 0; i <= 20; ++i)
+            ASSERT_EQ(MediaFixtures::frameIndexOf(frameAt(*movie, (i + 0.5) / 25)), i);
+        EXPECT_EQ(MediaFixtures::frameIndexOf(frameAt(*movie, (20 - c.back + 0.5) / 25)), 20 - c.back);
+        EXPECT_EQ(movie->frameSeekCount(), c.repositions ? 1 : 0);
+        if (!c.repositions) {
+            EXPECT_EQ(MediaFixtures::frameIndexOf(frameAt(*movie, 21.5 / 25)), 21);
+            EXPECT_EQ(movie->frameSeekCount(), 0);
+        }
+    }
+}
+
 TEST_F(FrameTest, BackwardAndRandomFramesShowTheirTime)
 {
     const auto movie = ZKFFMovie::open(clipPath());

@@ -233,10 +233,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
     drive->blank = true;
     drive->space = needed - 1;
     tab.devicesDidChanged();
-    tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &flow) {
-        ++flows;
-        flow->cancel();
-    });
+    tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
     tab.dvdStartBurn();
     EXPECT_EQ(flows, 1);
 }

@@ -47,7 +47,6 @@ public:
         return true;
     }
     double progress(const HLJobState &) const override { return 0.64; }
-    void cancel() override {}
     bool isBurning() const override { return true; }
     void finish(ConvertProgressWindowController &, const HLJobState &) override {}
 };

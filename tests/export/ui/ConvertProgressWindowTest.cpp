@@ -39,7 +39,6 @@ public:
         return !state.isCancelled();
     }
     double progress(const HLJobState &) const override { return shown; }
-    void cancel() override {}
     bool isBurning() const override { return burning; }
     void finish(ConvertProgressWindowController &, const HLJobState &state) override { outcome = state.outcome(); }
     HLJobState::Outcome outcome = HLJobState::Outcome::Running;
@@ -125,7 +124,7 @@ TEST(ConvertProgressWindow, CancelHalfWayLeavesTheTargetAsItWas)
         watch.stop();
         EXPECT_GE(cancelledAt, 0.4) << olderFile;
         EXPECT_LT(cancelledAt, 0.99) << olderFile;
-        EXPECT_TRUE(converter->isCancelled());
+        EXPECT_TRUE(ctrl.isCancelled());
         EXPECT_TRUE(revealed.isEmpty());
         if (olderFile) {
             QFile old(target);
@@ -214,8 +213,8 @@ TEST(ConvertProgressWindow, FailureShowsItsReasonAndRevealsNothing)
     answer.start(10);
     ctrl.convertVideoWithConverter(converter);
     answer.stop();
-    EXPECT_FALSE(alertText.isEmpty());
-    EXPECT_EQ(alertText, converter->errorString());
+    // The conversion's own reason, which it reported into the window's job.
+    EXPECT_TRUE(alertText.contains(QStringLiteral("codec"))) << alertText.toStdString();
     EXPECT_TRUE(revealed.isEmpty());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "older");

@@ -20,8 +20,9 @@ using HLProjectPackage::Step;
 TEST_F(PackageTest, CopiesShareNothingWithTheProjectOrEachOther)
 {
     std::vector<HLProjectContents> copies;
-    ASSERT_NO_THROW(copies = project.copies(2));
-    ASSERT_EQ(copies.size(), 2u);
+    const QByteArray data = project.archivedData();
+    for (int i = 0; i < 2; ++i)
+        ASSERT_NO_THROW(copies.push_back(HLProjectContents::fromArchivedData(data)));
     const qsizetype items = project.timeline->aryItems().size();
     ASSERT_GT(items, 1);
     for (const HLProjectContents &copy : copies) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "export/VETimelineExportMovie.h"
+#include "SourceHL/Model/Package/HLProjectContents.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class HLKeyedArchiver;
+class HLQuartzPool;
+class HLTextlineRender;
+class HLTimelineRender;
+
+// The copies of the project an export renders on, one for each of the converter's picture
+// workers, so that it never renders on the project the preview and the play heads go on using.
+// Taken as a snapshot on the main thread (cheap: its pictures are shared, not encoded); the
+// copies themselves are made once, by the first frame asked for, on the export's own thread.
+// The copies share their resource items, so a clip has one decoder however many copies draw it
+// (photos are shared through PhotoCache at the size they are drawn).
+class VEExportCopies : public std::enable_shared_from_this<VEExportCopies>
+{
+public:
+    // Renderers of the copies are made like the two given.
+    static std::shared_ptr<VEExportCopies> of(const HLProjectContents &project, const HLTimelineRender &timelineRender,
+                                              const HLTextlineRender &textlineRender, int count);
+
+    // One frame block per copy, each for one thread at a time. The first frame any of them
+    // renders makes every copy (HLArchiveError, thrown from that frame, when they cannot be).
+    std::vector<VETimelineExportMovie::GetImage> frameBlocks();
+
+    // The copies, made when they are not yet.
+    const std::vector<HLProjectContents> &copies();
+
+private:
+    VEExportCopies() = default;
+    // Makes the copies and their blocks unless made; under m_mutex.
+    void p_make();
+
+    std::shared_ptr<HLKeyedArchiver> m_snapshot;
+    int m_count = 1;
+    bool m_timelineFreely = false;
+    bool m_textlineFreely = false;
+    std::shared_ptr<HLQuartzPool> m_slideshowPool;
+    std::shared_ptr<HLQuartzPool> m_transitionPool;
+    std::shared_ptr<HLQuartzPool> m_textPool;
+
+    std::mutex m_mutex; // the making
+    bool m_made = false;
+    std::vector<HLProjectContents> m_copies;
+    std::vector<VETimelineExportMovie::GetImage> m_blocks;
+    std::vector<std::shared_ptr<void>> m_renderers; // what the blocks hold weakly
+};

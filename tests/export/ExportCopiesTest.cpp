@@ -1,0 +1,176 @@
+#include "export/VEExportCopies.h"
+#include "export/VEExportFrameBlocks.h"
+#include "export/VEExportHandOff.h"
+#include "export/VETimelineExportMovieConverter.h"
+#include "ExportProject.h"
+#include "Frameworks/Korvane/ZKFFMovieFileOutputFormat.h"
+#include "Frameworks/Korvane/ZKTime.h"
+#include "SourceHL/Common/HLRenderSizer.h"
+#include "SourceHL/Model/Audioline/HLAudiolineItem.h"
+#include "SourceHL/Model/Render/HLQuartzPool.h"
+#include "SourceHL/Model/Render/HLRenderContextPool.h"
+#include "SourceHL/Model/Render/HLTextlineRender.h"
+#include "SourceHL/Model/Render/HLTimelineRender.h"
+#include "SourceHL/Model/Resource/HLResourceItem.h"
+#include "SourceHL/Model/Resource/HLVideoDecoder.h"
+#include "SourceHL/Model/Textline/HLTextlineItem.h"
+#include "SourceHL/Model/Timeline/HLRenderItem.h"
+#include "SourceHL/Model/Timeline/HLSlideshowItem.h"
+#include "SourceHL/Model/Timeline/HLTimelineItem.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFps = 30;
+constexpr int kWorkers = 4;
+
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+class ExportCopies : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ExportProject::setUpTemplates(); }
+
+    void SetUp() override
+    {
+        ExportProject::setUpPools(folder);
+        sizer = HLRenderSizer::renderSizerOf(QSizeF(160, 120), 1200);
+        HLRenderContextPool::sharedRenderContextPool().updateLimitContextsBy(sizer->typedRenderSize());
+    }
+
+    // The project of the resources, one slideshow item each, with its renderers.
+    HLProjectContents projectOf(const QList<std::shared_ptr<HLResourceItem>> &resources)
+    {
+        const auto timeline = ExportProject::timeline();
+        EXPECT_TRUE(timeline->addOutTo(resources, QString()));
+        timeline->update(0);
+        EXPECT_EQ(timeline->aryItems().size(), resources.size());
+        const HLProjectContents project{sizer, timeline, HLTextlineItem::textline(), HLAudiolineItem::audioline()};
+        timelineRender = HLTimelineRender::timelineRenderOf(timeline, false, sizer, HLQuartzPool::quartzPoolOf(0),
+                                                            HLQuartzPool::quartzPoolOf(2));
+        textlineRender = HLTextlineRender::textlineRenderOf(project.textline, false, sizer, HLQuartzPool::quartzPoolOf(3));
+        return project;
+    }
+
+    // The most threads the process ran while the project was exported.
+    qsizetype exportPeakThreads(const HLProjectContents &project, const QString &name)
+    {
+        ZKFFMovieFileOutputFormat format = zk_get_default_movie_file_ouput_format();
+        format.width = 160;
+        format.height = 120;
+        format.framerate = kFps;
+        format.frameTime = 1;
+        VETimelineExportMovieConverter job;
+        job.setTimeline(exportMovieOf(project, *timelineRender, *textlineRender));
+        job.setMovieOutputFormat(format);
+        job.setPath(folder.file(name));
+        job.startConvert();
+        qsizetype peak = 0;
+        while (!job.isFinished()) {
+            peak = std::max(peak, threadCount());
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_EQ(job.errorString(), QString()) << name.toStdString();
+        return peak;
+    }
+
+    TestFolder folder;
+    std::shared_ptr<HLRenderSizer> sizer;
+    std::shared_ptr<HLTimelineRender> timelineRender;
+    std::shared_ptr<HLTextlineRender> textlineRender;
+};
+
+// The copies share one resource item per photo and clip, so a clip placed twice decodes on one
+// decoder, which the workers ask a few frames out of order: every frame is still the one a
+// single copy rendering in order makes.
+TEST_F(ExportCopies, RepeatedClipAndPhotoRenderTheSameFramesOnSharedResources)
+{
+    const auto photo = ExportProject::importPhoto(folder, Qt::red);
+    const auto clip = TestProject::importNumberedClip(folder, QSize(160, 120), kFps, 2.0);
+    ASSERT_TRUE(photo && clip);
+    const HLProjectContents project = projectOf({photo, clip, photo, clip});
+
+    const auto shared = VEExportCopies::of(project, *timelineRender, *textlineRender, kWorkers);
+    const std::vector<HLProjectContents> &copies = shared->copies();
+    ASSERT_EQ(copies.size(), size_t(kWorkers));
+    for (int item = 0; item < 4; ++item) {
+        const auto resourceOf = [item](const HLProjectContents &contents) {
+            return contents.timeline->aryItems()[item]->renderItems()[0]->oResource().get();
+        };
+        EXPECT_NE(resourceOf(copies[0]), resourceOf(project)) << item;
+        for (const HLProjectContents &copy : copies)
+            EXPECT_EQ(resourceOf(copy), resourceOf(copies[0])) << item;
+        // The photo and the clip placed again are the same resource as where they were first.
+        EXPECT_EQ(resourceOf(copies[0]), copies[0].timeline->aryItems()[item % 2]->renderItems()[0]->oResource().get());
+    }
+
+    const qint64 frames = qint64(project.timeline->dDuration() * kFps);
+    ASSERT_GT(frames, 4 * kFps);
+    const auto timeOf = [](qint64 frame) { return frame * zk_default_time_base() / kFps; };
+    const auto alone = VEExportCopies::of(project, *timelineRender, *textlineRender, 1)->frameBlocks().front();
+    std::vector<QImage> expected;
+    for (qint64 frame = 0; frame < frames; ++frame)
+        expected.push_back(alone(timeOf(frame)));
+
+    // As the converter asks: every frame queued in order, the pictures taken by the workers.
+    VEExportFrameBlocks blocks(shared->frameBlocks());
+    std::vector<VEExportFrameBlocks::Ticket> tickets;
+    for (qint64 frame = 0; frame < frames; ++frame)
+        tickets.push_back(blocks.ask(timeOf(frame)));
+    std::vector<QImage> rendered(static_cast<size_t>(frames));
+    std::atomic<qint64> next{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i) {
+        workers.emplace_back([&] {
+            for (qint64 frame = next++; frame < frames; frame = next++)
+                rendered[size_t(frame)] = blocks.picture(tickets[size_t(frame)]);
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    for (qint64 frame = 0; frame < frames; ++frame) {
+        ASSERT_FALSE(expected[size_t(frame)].isNull()) << frame;
+        EXPECT_TRUE(rendered[size_t(frame)] == expected[size_t(frame)]) << "frame " << frame;
+    }
+}
+
+// However many copies the workers render on, a clip is decoded once: an export of several clips
+// runs no more threads than one of photos plus the decoders of the few clips shown at once.
+TEST_F(ExportCopies, ThreadsStayBoundedWithSeveralClips)
+{
+    QList<std::shared_ptr<HLResourceItem>> photos;
+    QList<std::shared_ptr<HLResourceItem>> clips;
+    for (int i = 0; i < 5; ++i) {
+        photos.append(ExportProject::importPhoto(folder, QColor::fromHsv(i * 60, 200, 200)));
+        clips.append(TestProject::importNumberedClip(folder, QSize(160, 120), kFps, 2.0));
+        ASSERT_TRUE(photos.back() && clips.back());
+    }
+    qsizetype decoderThreads = 0;
+    {
+        const qsizetype before = threadCount();
+        const auto decoder = HLVideoDecoder::videoDecoderOf(clips.front()->sourcePath());
+        ASSERT_TRUE(decoder);
+        ASSERT_FALSE(decoder->videoFrameAt(0).isNull());
+        decoderThreads = threadCount() - before;
+    }
+
+    const qsizetype photoPeak = exportPeakThreads(projectOf(photos), QStringLiteral("photos.mp4"));
+    const qsizetype clipPeak = exportPeakThreads(projectOf(clips), QStringLiteral("clips.mp4"));
+    // The outgoing and the incoming clip of a transition, and one the slowest worker still shows.
+    EXPECT_LE(clipPeak, photoPeak + 3 * decoderThreads)
+        << "photos " << photoPeak << ", clips " << clipPeak << ", one decoder " << decoderThreads;
+}
+
+} // namespace
