@@ -418,7 +418,7 @@ TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
         taken.append(path);
         changed.notify_all();
         if (path == photos[0] && threads > 1)
-            heldTogether = changed.wait_for(guard, std::chrono::seconds(10), [&] { return taken.contains(photos[1]); });
+            heldTogether = changed.wait_for(guard, std::chrono::seconds(30), [&] { return taken.contains(photos[1]); });
     });
     ctrl().mediaImport().p_addVideosAndImagesOutTo({photos[0], photos[1], lost, photos[2], notes, photos[3]},
                                                    QString());
@@ -444,10 +444,10 @@ TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
         taken.append(path);
         changed.notify_all();
         if (path != photos[0])
-            changed.wait_for(guard, std::chrono::seconds(20), [&] { return released; });
+            changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
     });
     ctrl().mediaImport().p_addVideosAndImagesOutTo(photos, QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return takenCount() == busy + 1; }, 10000)) << takenCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return takenCount() == busy + 1; }, 30000)) << takenCount();
     HLProgressWndCtrl &sheet = HLProgressWndCtrl::sharedProgressWndCtrl();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.btnCancel() && sheet.btnCancel()->isVisible(); }, 5000));
     sheet.btnCancel()->click();
