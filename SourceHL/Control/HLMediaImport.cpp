@@ -186,13 +186,17 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
     // The window outlives the job: destroying the import waits for it.
     m_job = std::make_unique<HLJob>([paths, items, skipped, warned, pdfFolder, renderSize, host, cancel,
                                      fileHook = m_fileHook](HLJobState &state) {
-        QStringList list = paths;
-        if (!pdfFolder.isEmpty()) {
+        const auto expanded = [&] {
             HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
             busy.startBusingOn(host);
-            list = HLPDFPages::expandPaths(paths, pdfFolder, renderSize, state.cancelToken(), skipped.get());
+            const QStringList pages =
+                HLPDFPages::expandPaths(paths, pdfFolder, renderSize, state.cancelToken(), skipped.get());
             busy.stopBusing();
-        }
+            return pages;
+        };
+        // Const, because the files' threads read it at once: a mutable QList shared with paths
+        // would detach (reallocate) in each thread's operator[] and free the others' strings.
+        const QStringList list = pdfFolder.isEmpty() ? paths : expanded();
         HLProgressWndCtrl &sheet = HLProgressWndCtrl::sharedProgressWndCtrl();
         sheet.startProgress(quint64(list.size()), host, cancel);
         // The files are imported on every core; each lands in its place, so the items keep

@@ -423,8 +423,9 @@ TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
     ctrl().mediaImport().p_addVideosAndImagesOutTo({photos[0], photos[1], lost, photos[2], notes, photos[3]},
                                                    QString());
     waitForImport();
-    if (threads > 1)
+    if (threads > 1) {
         EXPECT_TRUE(heldTogether) << "the second photo waited for the first";
+    }
     auto items = ctrl().oTimeline()->resourceItems();
     ASSERT_EQ(items.size(), 4);
     for (int i = 0; i < 4; ++i)
