@@ -30,6 +30,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -228,8 +229,12 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
         };
         const int threads = int(std::clamp<qsizetype>(HLThreads::count(), 1, std::max<qsizetype>(list.size(), 1)));
         std::vector<std::thread> helpers;
-        for (int t = 1; t < threads; ++t)
-            helpers.emplace_back(work);
+        try {
+            for (int t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            // No more threads to be had: those running take every file between them.
+        }
         work();
         for (std::thread &helper : helpers)
             helper.join();
