@@ -8,8 +8,9 @@
 //                      and 20 scrubs at the largest size
 //   ratio resave       processor time of saving the unchanged project ÷ the first save's
 //   ratio save growth  save processor time per photo at the largest size ÷ at the smallest
-//   ratio import       import wall time of 500 photos ÷ (one photo's import processor time
-//                      × 500 ÷ the threads the program may use)
+//   ratio import       import wall time of N photos ÷ (one photo's import processor time
+//                      × N ÷ the threads the program may use), N 500 when that size runs,
+//                      else the largest size
 //   ratio jump         first preview frame after a jump to a photo not yet loaded ÷ one
 //                      full-size decode of such a photo (the worst size)
 //   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
@@ -656,10 +657,10 @@ int main(int argc, char **argv)
     std::printf("ratio resave %.3f\n", largest.resave.cpu / largest.save.cpu);
     std::printf("ratio save growth %.3f\n",
                 (largest.save.cpu / largest.photos) / (smallest.save.cpu / smallest.photos));
-    if (runs.count(500))
-        std::printf("ratio import %.3f\n", runs[500].import.wall / (onePhoto * 500 / threads));
-    else
-        std::printf("ratio import n/a (run with 500)\n");
+    // At 500 photos when that size ran, else at the largest.
+    const SizeRun &imported = runs.count(500) ? runs[500] : largest;
+    std::printf("ratio import %.3f (at %d photos)\n",
+                imported.import.wall / (onePhoto * imported.photos / threads), imported.photos);
     std::printf("ratio jump %.3f\n", jump);
     if (memory)
         std::printf("ratio export memory %.3f (%d photos ÷ %d)\n", *memory, memoryPhotos, kMemoryPhotos);

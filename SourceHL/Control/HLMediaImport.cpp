@@ -3,6 +3,8 @@
 #include "Frameworks/Korvane/ZKMediaFile.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
+#include "Platform/Foundation/HLThreads.h"
+#include "Platform/Imaging/ParallelRows.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
@@ -24,6 +26,14 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
 
 namespace {
 
@@ -31,6 +41,32 @@ std::shared_ptr<HLResourceItem> setupItem(HLResourceType kind, const QString &re
                                           const QString &path, QString *reason)
 {
     return HLResourceItem::itemOf(kind, resourceID, hashID, path, reason);
+}
+
+// One file's import: its item, or its name with the reason it was left out.
+struct Outcome
+{
+    QString name; // empty for a file never taken (the import was cancelled first)
+    std::shared_ptr<HLResourceItem> item;
+    QString reason;
+};
+
+Outcome importFile(const QString &path)
+{
+    Outcome outcome;
+    outcome.name = QFileInfo(path).fileName();
+    const bool image = HLResourceItem::isKindOfImage(path);
+    if (!QFileInfo(path).isFile())
+        outcome.reason = HLMediaImport::tr("the file is not there");
+    else if (!image && !HLResourceItem::isKindOfVideo(path))
+        outcome.reason = ZKMediaFile::lacksIndex(path)
+                             ? HLMediaImport::tr("the file is cut short or damaged (its index is missing)")
+                             : HLMediaImport::tr("not a photo or a video");
+    else
+        outcome.item = HLResourcePool::resourcePoolOfSource(HLResourceSourceTemp,
+                                                            image ? HLResourceTypeImage : HLResourceTypeVideo)
+                           ->addResourceFrom(path, setupItem, &outcome.reason);
+    return outcome;
 }
 
 } // namespace
@@ -149,40 +185,69 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
             self->m_job->cancel();
     };
     // The window outlives the job: destroying the import waits for it.
-    m_job = std::make_unique<HLJob>([paths, items, skipped, warned, pdfFolder, renderSize, host,
-                                     cancel](HLJobState &state) {
-        QStringList list = paths;
-        if (!pdfFolder.isEmpty()) {
+    m_job = std::make_unique<HLJob>([paths, items, skipped, warned, pdfFolder, renderSize, host, cancel,
+                                     fileHook = m_fileHook](HLJobState &state) {
+        const auto expanded = [&] {
             HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
             busy.startBusingOn(host);
-            list = HLPDFPages::expandPaths(paths, pdfFolder, renderSize, state.cancelToken(), skipped.get());
+            const QStringList pages =
+                HLPDFPages::expandPaths(paths, pdfFolder, renderSize, state.cancelToken(), skipped.get());
             busy.stopBusing();
-        }
+            return pages;
+        };
+        // Const, because the files' threads read it at once: a mutable QList shared with paths
+        // would detach (reallocate) in each thread's operator[] and free the others' strings.
+        const QStringList list = pdfFolder.isEmpty() ? paths : expanded();
         HLProgressWndCtrl &sheet = HLProgressWndCtrl::sharedProgressWndCtrl();
         sheet.startProgress(quint64(list.size()), host, cancel);
-        for (qsizetype i = 0; i < list.size() && !state.isCancelled(); ++i) {
-            const QString &path = list[i];
-            const QString name = QFileInfo(path).fileName();
-            const bool image = HLResourceItem::isKindOfImage(path);
-            QString reason;
-            std::shared_ptr<HLResourceItem> item;
-            if (!QFileInfo(path).isFile())
-                reason = tr("the file is not there");
-            else if (!image && !HLResourceItem::isKindOfVideo(path))
-                reason = ZKMediaFile::lacksIndex(path) ? tr("the file is cut short or damaged (its index is missing)")
-                                                       : tr("not a photo or a video");
-            else
-                item = HLResourcePool::resourcePoolOfSource(HLResourceSourceTemp,
-                                                            image ? HLResourceTypeImage : HLResourceTypeVideo)
-                           ->addResourceFrom(path, setupItem, &reason);
-            if (item && !item->importWarning().isEmpty())
-                warned->append(QStringLiteral("%1: %2").arg(name, item->importWarning()));
-            if (item)
-                items->append(item);
-            else
-                skipped->append(QStringLiteral("%1: %2").arg(name, reason));
-            sheet.updateProgress(i + 1);
-            state.setProgress(double(i + 1) / double(list.size()));
+        // The files are imported on every core; each lands in its place, so the items keep
+        // the order in which they were chosen whichever ends first.
+        std::vector<Outcome> outcomes(size_t(list.size()));
+        std::atomic<qsizetype> next{0};
+        qsizetype finished = 0;
+        std::mutex progressLock;
+        std::exception_ptr failure;
+        const auto work = [&] {
+            // Each file already has a core of its own: its pictures are not shared out too.
+            const ImagingThreads::SerialBands serial;
+            try {
+                for (qsizetype i = next++; i < list.size() && !state.isCancelled(); i = next++) {
+                    if (fileHook)
+                        fileHook(list[i]);
+                    outcomes[size_t(i)] = importFile(list[i]);
+                    // Counted under the lock so the sheet never steps back.
+                    std::lock_guard guard(progressLock);
+                    sheet.updateProgress(++finished);
+                    state.setProgress(double(finished) / double(list.size()));
+                }
+            } catch (...) {
+                std::lock_guard guard(progressLock);
+                if (!failure)
+                    failure = std::current_exception();
+                next = list.size(); // the others take no more files
+            }
+        };
+        const int threads = int(std::clamp<qsizetype>(HLThreads::count(), 1, std::max<qsizetype>(list.size(), 1)));
+        std::vector<std::thread> helpers;
+        try {
+            for (int t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            // No more threads to be had: those running take every file between them.
+        }
+        work();
+        for (std::thread &helper : helpers)
+            helper.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        // Cancel keeps the files imported so far, in their order.
+        for (Outcome &outcome : outcomes) {
+            if (outcome.item && !outcome.item->importWarning().isEmpty())
+                warned->append(QStringLiteral("%1: %2").arg(outcome.name, outcome.item->importWarning()));
+            if (outcome.item)
+                items->append(outcome.item);
+            else if (!outcome.name.isEmpty())
+                skipped->append(QStringLiteral("%1: %2").arg(outcome.name, outcome.reason));
         }
         if (!pdfFolder.isEmpty())
             QDir(pdfFolder).removeRecursively(); // the pools hold their own copies

@@ -15,7 +15,8 @@ class HLTimelineItem;
 
 // Photos and clips into the project: from the open panel and from files dropped on the
 // strip. The files are copied into the session's pools on a background job under the
-// progress sheet; the new items go into the timeline through the edit gate when it ends.
+// progress sheet, several files at once (one a thread, HLThreads::count()); the new items go
+// into the timeline through the edit gate when it ends, in the order they were chosen.
 class HLMediaImport : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,10 @@ public:
     // named with their reason; an import that added nothing leaves the project unmarked.
     void p_addVideosAndImages(const QStringList &paths, Feedback feedback);
 
+    // Called on a worker as each file is taken, before it is imported; for tests that hold
+    // files. Read when an import starts.
+    void setFileHook(std::function<void(const QString &path)> hook) { m_fileHook = std::move(hook); }
+
     // From the start of an import until its items are in the timeline.
     bool isImporting() const { return m_bIsImporting; }
 
@@ -50,4 +55,5 @@ private:
     HLWindowHost &m_host;
     std::unique_ptr<HLJob> m_job;
     bool m_bIsImporting = false;
+    std::function<void(const QString &path)> m_fileHook;
 };

@@ -3,9 +3,11 @@
 #include "tests/SourceHL/Control/StripFixture.h"
 
 #include "Platform/Foundation/HLNotificationCenter.h"
+#include "Platform/Foundation/HLThreads.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Editors/HLEditorPane.h"
 #include "SourceHL/Control/HLMediaImport.h"
+#include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
@@ -35,6 +37,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -386,6 +391,80 @@ TEST_F(HLStripTest, AnImportSaysWhichFilesAreCutShort)
         << qPrintable(message);
     EXPECT_TRUE(message.contains(QStringLiteral("cut.png: Cannot read %1: the file is cut short or damaged").arg(cutPhoto)))
         << qPrintable(message);
+}
+
+// Files are imported several at once: one that ends last still lands in its chosen place,
+// the report names the left-out files in their order, and Cancel keeps the files already taken.
+TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
+{
+    const int threads = HLThreads::count();
+    std::mutex lock;
+    std::condition_variable changed;
+    QStringList taken;
+    bool released = false;
+    const auto takenCount = [&] {
+        std::lock_guard guard(lock);
+        return taken.size();
+    };
+
+    // The first photo is held until the second has been taken, so it ends after it.
+    QStringList photos = writePhotos(4);
+    const QString notes = folder.file(QStringLiteral("in/notes.txt"));
+    QFile(notes).open(QIODevice::WriteOnly);
+    const QString lost = folder.file(QStringLiteral("in/lost.jpg"));
+    bool heldTogether = false;
+    ctrl().mediaImport().setFileHook([&](const QString &path) {
+        std::unique_lock guard(lock);
+        taken.append(path);
+        changed.notify_all();
+        if (path == photos[0] && threads > 1)
+            heldTogether = changed.wait_for(guard, std::chrono::seconds(30), [&] { return taken.contains(photos[1]); });
+    });
+    ctrl().mediaImport().p_addVideosAndImagesOutTo({photos[0], photos[1], lost, photos[2], notes, photos[3]},
+                                                   QString());
+    waitForImport();
+    if (threads > 1) {
+        EXPECT_TRUE(heldTogether) << "the second photo waited for the first";
+    }
+    auto items = ctrl().oTimeline()->resourceItems();
+    ASSERT_EQ(items.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(items[i]->imageName(), QFileInfo(photos[i]).completeBaseName()) << i;
+    const QString message = takeModalMessage();
+    EXPECT_TRUE(message.contains(QRegularExpression(
+        QStringLiteral("lost\\.jpg: the file is not there.*notes\\.txt: not a photo or a video"),
+        QRegularExpression::DotMatchesEverythingOption)))
+        << qPrintable(message);
+
+    // Cancel while every thread holds a file: those end and are kept, the rest is not taken.
+    const int busy = threads;
+    photos = writePhotos(busy + 3);
+    taken.clear();
+    ctrl().mediaImport().setFileHook([&](const QString &path) {
+        std::unique_lock guard(lock);
+        taken.append(path);
+        changed.notify_all();
+        if (path != photos[0])
+            changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
+    });
+    ctrl().mediaImport().p_addVideosAndImagesOutTo(photos, QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return takenCount() == busy + 1; }, 30000)) << takenCount();
+    HLProgressWndCtrl &sheet = HLProgressWndCtrl::sharedProgressWndCtrl();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet.btnCancel() && sheet.btnCancel()->isVisible(); }, 5000));
+    sheet.btnCancel()->click();
+    {
+        std::lock_guard guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    waitForImport();
+    ctrl().mediaImport().setFileHook({});
+    EXPECT_EQ(takenCount(), busy + 1);
+    items = ctrl().oTimeline()->resourceItems();
+    ASSERT_EQ(items.size(), 4 + busy + 1);
+    for (int i = 0; i <= busy; ++i)
+        EXPECT_EQ(items[4 + i]->imageName(), QFileInfo(photos[i]).completeBaseName()) << i;
+    EXPECT_TRUE(takeModalMessage().isEmpty());
 }
 
 TEST_F(HLStripTest, ExportRunsOnlyWhenThereIsSomethingToExport)
