@@ -19,8 +19,6 @@ public:
     explicit HLSortBackView(QWidget *parent = nullptr);
 
     void setupMap(MapBlock map, DropBlock drop);
-    // y-up; negative: no line.
-    double dDropY() const { return m_dDropY; }
     void setDDropY(double y);
 
 protected:

@@ -60,7 +60,6 @@ public:
     void releaseLoaded();
 
     std::shared_ptr<HLResourceItem> oResource() const { return m_oResource; }
-    void setOResource(const std::shared_ptr<HLResourceItem> &resource) { m_oResource = resource; }
     std::shared_ptr<HLRenderEditCrop> oCrop() const { return m_oCrop; }
     void setOCrop(const std::shared_ptr<HLRenderEditCrop> &crop) { m_oCrop = crop; }
     std::shared_ptr<HLRenderEditRotate> oRotate() const { return m_oRotate; }
