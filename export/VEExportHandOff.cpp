@@ -50,7 +50,7 @@ std::vector<VETimelineExportMovie::GetImage> copiedFrameBlocksOf(const HLProject
         HL_ASSERT(timelineRenderCopy && textlineRenderCopy, "wrong copy");
         // The block keeps its copies alive; the frame block itself holds them weakly.
         const auto block = exportFrameBlockOf(timelineRenderCopy, textlineRenderCopy);
-        blocks.push_back([block, copy, timelineRenderCopy, textlineRenderCopy](qint64 time) { return block(time); });
+        blocks.push_back([block, copy, timelineRenderCopy, textlineRenderCopy](HLMediaTime time) { return block(time); });
     }
     return blocks;
 }
@@ -109,13 +109,12 @@ VETimelineExportMovie::GetImage exportFrameBlockOf(const std::shared_ptr<HLTimel
 {
     const std::weak_ptr<HLTimelineRender> weakTimelineRender = timelineRender;
     const std::weak_ptr<HLTextlineRender> weakTextlineRender = textlineRender;
-    return [=](qint64 time) -> QImage {
+    return [=](HLMediaTime time) -> QImage {
         const auto timelineRender = weakTimelineRender.lock();
         const auto textlineRender = weakTextlineRender.lock();
         if (!timelineRender || !textlineRender)
             return QImage();
-        return exportFrameOf(timelineRender->renderExport(time),
-                             textlineRender->renderExport(float(zk_ff_time_to_double(time))));
+        return exportFrameOf(timelineRender->renderExport(time), textlineRender->renderExport(time));
     };
 }
 

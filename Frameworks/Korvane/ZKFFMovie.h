@@ -40,7 +40,7 @@ public:
     // What the file's header promises; longer than duration when the file is cut short.
     qint64 declaredDuration() const { return m_declaredDuration; }
     // Ticks at which the last picture starts; 0 without pictures.
-    qint64 lastFrameTime() const { return m_lastFrameTime; }
+    HLMediaTime lastFrameTime() const { return m_lastFrameTime; }
     // The picture size as shown: sample aspect ratio and rotation applied.
     QSize videoSize() const { return m_videoSize; }
 
@@ -70,9 +70,9 @@ public:
     // The size frames are decoded to; empty (the default) means videoSize.
     void setFrameSize(QSize size);
     QSize frameSize() const;
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool waitUntilDone) override;
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool waitUntilDone) override;
     // The next frame decodes from the keyframe at or before time (after a jump by the user).
-    void seekFrames(qint64 time);
+    void seekFrames(HLMediaTime time);
     // How often the frame decoder has moved its demuxer.
     int frameSeekCount() const;
 
@@ -88,14 +88,14 @@ private:
     qint64 loopedLocked(qint64 position) const;
     // startFrame: the mix's frame the sound comes in at, or -1 for at once.
     void p_play(qint64 startFrame);
-    void decodeNow(qint64 time, const FrameAction &action);
+    void decodeNow(HLMediaTime time, const FrameAction &action);
 
     QString m_path;
     bool m_hasVideo = false;
     bool m_hasAudio = false;
     qint64 m_duration = 0;
     qint64 m_declaredDuration = 0;
-    qint64 m_lastFrameTime = 0;
+    HLMediaTime m_lastFrameTime;
     QSize m_videoSize;
 
     mutable std::mutex m_stateMutex; // position, gains, playing voice
@@ -112,7 +112,7 @@ private:
     bool m_videoFailed = false;
     QSize m_frameSize;
     bool m_frameSeekPending = false;
-    qint64 m_frameSeekTime = 0;
+    HLMediaTime m_frameSeekTime;
 
     std::mutex m_sampleMutex; // sample reader
     std::unique_ptr<ZKAudioReader> m_audioReader;

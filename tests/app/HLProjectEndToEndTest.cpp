@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "Frameworks/Korvane/ZKTime.h"
 
+#include "Platform/Foundation/HLMediaTime.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLAudioImport.h"
@@ -312,8 +312,8 @@ TEST(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
     const QImage frame = frameOfMovie(movie, titleTime, out.file("frame.png"));
     ASSERT_FALSE(frame.isNull());
     ctrl.gate().stopPreview();
-    const QImage slide = ctrl.oTimelineRender()->renderExport(zk_ff_time_from_double(titleTime));
-    const QImage titles = ctrl.oTextlineRender()->renderExport(titleTime);
+    const QImage slide = ctrl.oTimelineRender()->renderExport(HLMediaTime::fromSeconds(titleTime));
+    const QImage titles = ctrl.oTextlineRender()->renderExport(HLMediaTime::fromSeconds(titleTime));
     ASSERT_FALSE(titles.isNull());
     const QImage composed = exportFrameOf(slide, titles).scaled(frame.size()).convertToFormat(QImage::Format_ARGB32);
     const QImage plain = slide.scaled(frame.size()).convertToFormat(QImage::Format_ARGB32);

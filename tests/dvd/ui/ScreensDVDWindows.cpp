@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     });
     auto movie = windowTestMovie(95.5, QSizeF(1280, 720));
     const QImage photo = MediaFixtures::texturedPhoto(1280, 720);
-    movie->setGetImage([photo](qint64) { return photo; });
+    movie->setGetImage([photo](HLMediaTime) { return photo; });
     exportCtrl.exportMovie(movie);
 
     QTemporaryDir folder;
