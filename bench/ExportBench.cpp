@@ -5,7 +5,6 @@
 #include "export/VETimelineExportMovieConverter.h"
 #include "export/VETimelineExportMovie.h"
 #include "Frameworks/Korvane/ZKFFMovieFileOutputFormat.h"
-#include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Imaging/PainterLoops.h"
 #include "Platform/Imaging/ParallelRows.h"
 #include "SourceHL/Common/HLRenderSizer.h"
@@ -128,7 +127,7 @@ double renderSecondsPerFrame(const std::shared_ptr<HLRenderSizer> &sizer, const 
         const ImagingThreads::SerialBands serial;
         for (qint64 k = 0; k < frames; k += step) {
             const double before = cpuSeconds(RUSAGE_SELF);
-            render(k * zk_default_time_base() / rate);
+            render(HLMediaTime(k * HLMediaTime::kTicksPerSecond / rate));
             seconds += cpuSeconds(RUSAGE_SELF) - before;
             ++rendered;
         }

@@ -40,10 +40,10 @@ public:
     void setCurrentTime(qint64) override {}
     bool readSample(float *, int, int) override { return false; }
 
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool) override
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool) override
     {
         // Like FFmpeg's testsrc2: still colour bars with a few moving things on them.
-        const double t = zk_ff_time_to_double(time);
+        const double t = time.seconds();
         const int w = frameSize.width();
         const int h = frameSize.height();
         QImage image(frameSize, QImage::Format_ARGB32_Premultiplied);

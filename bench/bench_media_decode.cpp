@@ -3,7 +3,6 @@
 // then random access and sample reading. The last line is "ratio decode <ours / ffmpeg's>".
 #include "Frameworks/Korvane/ZKFFMovie.h"
 #include "Frameworks/Korvane/ZKMovieImage.h"
-#include "Frameworks/Korvane/ZKTime.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -44,7 +43,7 @@ double decodeAll(const QString &path, int *delivered)
     clock.start();
     *delivered = 0;
     for (int i = 0; i < kFrames; ++i) {
-        const qint64 time = zk_ff_time_from_double(double(i) / kFps);
+        const HLMediaTime time = HLMediaTime::fromSeconds(double(i) / kFps);
         movie->decodeImageAtTime(
             time, [&](const std::shared_ptr<ZKMovieImage> &frame) { *delivered += !frame->currentImage().isNull(); },
             true);
@@ -88,7 +87,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < 50; ++i)
-            movie->decodeImageAtTime(pick(random), [](const auto &) {}, true);
+            movie->decodeImageAtTime(HLMediaTime(pick(random)), [](const auto &) {}, true);
         std::printf("random access: %.2f ms/frame (%d repositionings)\n", clock.nsecsElapsed() / 1e6 / 50,
                     movie->frameSeekCount());
     }

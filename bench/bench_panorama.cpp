@@ -66,7 +66,7 @@ double firstFrame(const HLTimelineItem::ResourceItems &media, const QString &lay
     const auto sizer = HLRenderSizer::renderSizerOf(QSizeF(1280, 960), 1200);
     auto render = HLTimelineRender::timelineRenderOf(timeline, false, sizer, pool, HLQuartzPool::quartzPoolOf(2));
     const double begin = cpuMs();
-    const QImage frame = render->renderPreview(0.5f, nullptr);
+    const QImage frame = render->renderPreview(HLMediaTime::fromSeconds(0.5), nullptr);
     const double ms = cpuMs() - begin;
     if (frame.isNull())
         std::fprintf(stderr, "no frame\n");

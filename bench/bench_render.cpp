@@ -4,7 +4,7 @@
 // frames per second, the median and the worst milliseconds per frame of the timeline and title
 // renderers together, against one full-frame QPainter drawImage at the preview size measured in
 // the same run. Last line: "ratio render <median preview frame / one full-frame draw>".
-#include "Frameworks/Korvane/ZKTime.h"
+#include "Platform/Foundation/HLMediaTime.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Render/HLTextlineRender.h"
@@ -84,12 +84,13 @@ Figures play(HLTimelineItem &timeline, HLTimelineRender &render,
     for (double t = 0; t < std::min<double>(kSeconds, timeline.dDuration()); t += kStep) {
         const auto begin = std::chrono::steady_clock::now();
         QImage frame;
+        const HLMediaTime at = HLMediaTime::fromSeconds(t);
         if (mode == HLRenderModePreview) {
-            frame = render.renderPreview(float(t), nullptr);
-            titles.renderPreview(float(t));
+            frame = render.renderPreview(at, nullptr);
+            titles.renderPreview(at);
         } else {
-            frame = render.renderExport(zk_ff_time_from_double(t));
-            titles.renderExport(float(t));
+            frame = render.renderExport(at);
+            titles.renderExport(at);
         }
         times.push_back(ms(std::chrono::steady_clock::now() - begin));
         empty += isEmpty(frame);

@@ -462,7 +462,7 @@ public:
         QTimer closer;
         closer.setInterval(5);
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            HLSortWndCtrl *sorter = m_ctrl.sortWndCtrl();
+            auto *sorter = m_ctrl.findChild<HLSortWndCtrl *>(QStringLiteral("HLSortWndCtrl"));
             if (sorter && sorter->window()->isVisible())
                 sorter->window()->close();
         });

@@ -20,9 +20,9 @@ qint64 DVDMenuVideo::duration() const
     return qint64(std::trunc(m_menu->duration() * double(zk_default_time_base())));
 }
 
-qint64 DVDMenuVideo::currentVideoMediaMaxTime() const
+HLMediaTime DVDMenuVideo::currentVideoMediaMaxTime() const
 {
-    return zk_default_time_base() * 36000;
+    return HLMediaTime::fromSeconds(36000);
 }
 
 void DVDMenuVideo::setCurrentTime(qint64 time)
@@ -39,10 +39,10 @@ void DVDMenuVideo::flushOperation()
         audio->ffmovie()->flushOperation();
 }
 
-void DVDMenuVideo::decodeImageAtTime(qint64 time, const FrameAction &action, bool)
+void DVDMenuVideo::decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool)
 {
     const QSize size = m_menu->menuSize().toSize();
-    action(std::make_shared<VETimelineExportFrameImage>(size, m_menu->imageAtTime(time), time));
+    action(std::make_shared<VETimelineExportFrameImage>(size, m_menu->imageAtTime(time.ticks()), time));
 }
 
 bool DVDMenuVideo::readSample(float *buffer, int, int frames)

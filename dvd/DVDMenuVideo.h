@@ -31,10 +31,10 @@ public:
     bool hasVideo() const override { return true; }
     bool hasAudio() const override { return true; }
     qint64 duration() const override;
-    qint64 currentVideoMediaMaxTime() const override;
+    HLMediaTime currentVideoMediaMaxTime() const override;
     void setCurrentTime(qint64 time) override;
     void flushOperation() override;
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool waitUntilDone) override;
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool waitUntilDone) override;
     // Reads stream 0 of the audio movie whatever stream is asked; silence when it has none.
     bool readSample(float *buffer, int nbStream, int frames) override;
 

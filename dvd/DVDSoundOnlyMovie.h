@@ -21,7 +21,7 @@ public:
     qint64 duration() const override { return m_source->duration(); }
     void setCurrentTime(qint64 time) override { m_source->setCurrentTime(time); }
     void flushOperation() override { m_source->flushOperation(); }
-    void decodeImageAtTime(qint64, const FrameAction &, bool) override {}
+    void decodeImageAtTime(HLMediaTime, const FrameAction &, bool) override {}
     bool readSample(float *buffer, int nbStream, int frames) override
     {
         return m_source->readSample(buffer, nbStream, frames);

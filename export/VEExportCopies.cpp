@@ -61,7 +61,7 @@ std::vector<VETimelineExportMovie::GetImage> VEExportCopies::frameBlocks()
     const std::shared_ptr<VEExportCopies> self = shared_from_this();
     for (size_t index = 0; index < size_t(m_count); ++index) {
         // Each block keeps the copies alive; the made block holds its renderers weakly.
-        blocks.push_back([self, index](qint64 time) {
+        blocks.push_back([self, index](HLMediaTime time) {
             VETimelineExportMovie::GetImage block;
             {
                 std::lock_guard lock(self->m_mutex);

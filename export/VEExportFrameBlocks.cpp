@@ -6,7 +6,7 @@ VEExportFrameBlocks::VEExportFrameBlocks(std::vector<GetImage> blocks)
         m_blocks.push_back({std::move(render)});
 }
 
-VEExportFrameBlocks::Ticket VEExportFrameBlocks::ask(qint64 time)
+VEExportFrameBlocks::Ticket VEExportFrameBlocks::ask(HLMediaTime time)
 {
     auto frame = std::make_shared<Frame>();
     frame->time = time;

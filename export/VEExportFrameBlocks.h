@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/HLMediaTime.h"
+
 #include <QImage>
 
 #include <condition_variable>
@@ -19,14 +21,14 @@
 class VEExportFrameBlocks
 {
 public:
-    using GetImage = std::function<QImage(qint64 time)>;
+    using GetImage = std::function<QImage(HLMediaTime time)>;
     struct Frame;
     using Ticket = std::shared_ptr<Frame>;
 
     explicit VEExportFrameBlocks(std::vector<GetImage> blocks);
 
     // Queues the frame at time behind every frame asked for before it.
-    Ticket ask(qint64 time);
+    Ticket ask(HLMediaTime time);
     // The frame's picture. Renders the waiting frames asked for before it (a worker that
     // stalled may not have come for its own yet), then this one, on free blocks; waits while
     // another thread renders it. Rethrows what its block threw.
@@ -53,7 +55,7 @@ private:
 
 struct VEExportFrameBlocks::Frame
 {
-    qint64 time = 0;
+    HLMediaTime time;
     qint64 order = 0;
     bool done = false;
     QImage image;

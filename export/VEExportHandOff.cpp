@@ -88,13 +88,12 @@ VETimelineExportMovie::GetImage exportFrameBlockOf(const std::shared_ptr<HLTimel
 {
     const std::weak_ptr<HLTimelineRender> weakTimelineRender = timelineRender;
     const std::weak_ptr<HLTextlineRender> weakTextlineRender = textlineRender;
-    return [=](qint64 time) -> QImage {
+    return [=](HLMediaTime time) -> QImage {
         const auto timelineRender = weakTimelineRender.lock();
         const auto textlineRender = weakTextlineRender.lock();
         if (!timelineRender || !textlineRender)
             return QImage();
-        return exportFrameOf(timelineRender->renderExport(time),
-                             textlineRender->renderExport(float(zk_ff_time_to_double(time))));
+        return exportFrameOf(timelineRender->renderExport(time), textlineRender->renderExport(time));
     };
 }
 

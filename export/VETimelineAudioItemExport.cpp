@@ -78,9 +78,9 @@ void VETimelineAudioItemExport::setMax_duration(qint64 duration)
     m_maxDuration = duration;
 }
 
-qint64 VETimelineAudioItemExport::currentVideoMediaMaxTime() const
+HLMediaTime VETimelineAudioItemExport::currentVideoMediaMaxTime() const
 {
-    return zk_ff_time_from_double(36000);
+    return HLMediaTime::fromSeconds(36000);
 }
 
 void VETimelineAudioItemExport::setCurrentTime(qint64 time)
@@ -90,7 +90,7 @@ void VETimelineAudioItemExport::setCurrentTime(qint64 time)
     m_audioSamplesReaded = qint64(zk_ff_time_to_double(time) * rate);
 }
 
-void VETimelineAudioItemExport::decodeImageAtTime(qint64, const FrameAction &, bool)
+void VETimelineAudioItemExport::decodeImageAtTime(HLMediaTime, const FrameAction &, bool)
 {
     // No pictures: the converter never asks a source without video.
 }

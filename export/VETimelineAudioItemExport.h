@@ -36,9 +36,9 @@ public:
     bool hasVideo() const override { return false; }
     bool hasAudio() const override { return true; }
     qint64 duration() const override { return max_duration(); }
-    qint64 currentVideoMediaMaxTime() const override;
+    HLMediaTime currentVideoMediaMaxTime() const override;
     void setCurrentTime(qint64 time) override;
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool waitUntilDone) override;
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool waitUntilDone) override;
     bool readSample(float *buffer, int nbStream, int frames) override;
 
     // Chooses the envelope ramp in force at the mixer's clock; a step of readSample.

@@ -2,12 +2,12 @@
 
 #include <QPainter>
 
-VETimelineExportFrameImage::VETimelineExportFrameImage(QSize imageSize, QImage content, qint64 time)
+VETimelineExportFrameImage::VETimelineExportFrameImage(QSize imageSize, QImage content, HLMediaTime time)
     : ZKMovieImage(QImage(), time), m_imageSize(imageSize), m_content(std::move(content))
 {
 }
 
-VETimelineExportFrameImage::VETimelineExportFrameImage(QSize imageSize, Producer producer, qint64 time)
+VETimelineExportFrameImage::VETimelineExportFrameImage(QSize imageSize, Producer producer, HLMediaTime time)
     : ZKMovieImage(QImage(), time), m_imageSize(imageSize), m_producer(std::move(producer))
 {
 }

@@ -16,8 +16,8 @@ class VETimelineExportFrameImage : public ZKMovieImage
 public:
     using Producer = std::function<QImage()>;
 
-    VETimelineExportFrameImage(QSize imageSize, QImage content, qint64 time);
-    VETimelineExportFrameImage(QSize imageSize, Producer producer, qint64 time);
+    VETimelineExportFrameImage(QSize imageSize, QImage content, HLMediaTime time);
+    VETimelineExportFrameImage(QSize imageSize, Producer producer, HLMediaTime time);
 
     // The content scaled into the frame size over black; black without content.
     QImage currentImage() const override;

@@ -3,7 +3,6 @@
 #include "export/VEExportFrameBlocks.h"
 #include "export/VETimelineAudioItemExport.h"
 #include "export/VETimelineExportFrameImage.h"
-#include "Frameworks/Korvane/ZKTime.h"
 
 #include <cstring>
 
@@ -13,9 +12,9 @@ void VETimelineExportMovie::setFrameBlocks(const std::vector<GetImage> &blocks)
     m_frameBlocks = blocks.empty() ? nullptr : std::make_shared<VEExportFrameBlocks>(blocks);
 }
 
-qint64 VETimelineExportMovie::currentVideoMediaMaxTime() const
+HLMediaTime VETimelineExportMovie::currentVideoMediaMaxTime() const
 {
-    return zk_ff_time_from_double(36000);
+    return HLMediaTime::fromSeconds(36000);
 }
 
 void VETimelineExportMovie::setCurrentTime(qint64 time)
@@ -30,7 +29,7 @@ void VETimelineExportMovie::flushOperation()
         audio->flushOperation();
 }
 
-void VETimelineExportMovie::decodeImageAtTime(qint64 time, const FrameAction &action, bool)
+void VETimelineExportMovie::decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool)
 {
     const QSizeF size = videoSize();
     const QSize frameSize(qRound(size.width()), qRound(size.height()));

@@ -25,7 +25,7 @@ class VETimelineExportMovie : public MovieSource
 {
 public:
     // The whole project's picture at a media time; a null image for none.
-    using GetImage = std::function<QImage(qint64 time)>;
+    using GetImage = std::function<QImage(HLMediaTime time)>;
 
     void setDuration(qint64 duration) { m_duration.set(duration); }
     GetImage getImage() const { return m_getImage.get(); }
@@ -45,10 +45,10 @@ public:
     bool hasVideo() const override { return true; }
     bool hasAudio() const override { return ffaudio() != nullptr; }
     qint64 duration() const override { return m_duration.get(); }
-    qint64 currentVideoMediaMaxTime() const override;
+    HLMediaTime currentVideoMediaMaxTime() const override;
     void setCurrentTime(qint64 time) override;
     void flushOperation() override;
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool waitUntilDone) override;
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool waitUntilDone) override;
     bool readSample(float *buffer, int nbStream, int frames) override;
 
 private:

@@ -11,7 +11,6 @@ class HLColorView : public QWidget
 public:
     using QWidget::QWidget;
 
-    QColor clColor() const { return m_clColor; }
     void setClColor(const QColor &color) { m_clColor = color; }
 
 protected:

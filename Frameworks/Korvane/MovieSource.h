@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/HLMediaTime.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -23,7 +25,7 @@ public:
     virtual bool hasAudio() const = 0;
     virtual qint64 duration() const = 0;
     // The furthest time frames can be asked for.
-    virtual qint64 currentVideoMediaMaxTime() const { return duration(); }
+    virtual HLMediaTime currentVideoMediaMaxTime() const { return HLMediaTime(duration()); }
 
     // Repositions the sound read by readSample.
     virtual void setCurrentTime(qint64 time) = 0;
@@ -32,7 +34,7 @@ public:
 
     // Calls action with the frame at or before time (nothing when there is none), on the
     // calling thread before returning when waitUntilDone is true.
-    virtual void decodeImageAtTime(qint64 time, const FrameAction &action, bool waitUntilDone) = 0;
+    virtual void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool waitUntilDone) = 0;
 
     // Fills frames stereo float frames (2 × frames floats) from the current sound position
     // and advances it; past the end the buffer is zeros. False when nothing could be read.

@@ -6,7 +6,6 @@
 #include "Frameworks/Korvane/ZKMediaFile.h"
 #include "Frameworks/Korvane/ZKMovieImage.h"
 #include "Frameworks/Korvane/ZKSoundFeed.h"
-#include "Frameworks/Korvane/ZKTime.h"
 #include "Frameworks/Korvane/ZKVideoReader.h"
 #include "Platform/Foundation/HLDispatch.h"
 
@@ -41,7 +40,7 @@ std::shared_ptr<ZKFFMovie> ZKFFMovie::open(const QString &path)
     movie->m_duration = file->duration();
     movie->m_declaredDuration = file->declaredDuration();
     movie->m_videoSize = file->displaySize();
-    movie->m_lastFrameTime = file->lastFrameStart();
+    movie->m_lastFrameTime = HLMediaTime(file->lastFrameStart());
     return movie;
 }
 
@@ -188,7 +187,7 @@ void ZKFFMovie::setFramesKeptBehind(int count)
         m_videoReader->setKeptBehind(count);
 }
 
-void ZKFFMovie::seekFrames(qint64 time)
+void ZKFFMovie::seekFrames(HLMediaTime time)
 {
     std::lock_guard lock(m_frameMutex);
     m_frameSeekPending = true;
@@ -201,7 +200,7 @@ int ZKFFMovie::frameSeekCount() const
     return m_videoReader ? m_videoReader->seekCount() : 0;
 }
 
-void ZKFFMovie::decodeImageAtTime(qint64 time, const FrameAction &action, bool waitUntilDone)
+void ZKFFMovie::decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool waitUntilDone)
 {
     if (!m_hasVideo || !action)
         return;
@@ -213,7 +212,7 @@ void ZKFFMovie::decodeImageAtTime(qint64 time, const FrameAction &action, bool w
     HLDispatch::inBackground([self, time, action] { self->decodeNow(time, action); });
 }
 
-void ZKFFMovie::decodeNow(qint64 time, const FrameAction &action)
+void ZKFFMovie::decodeNow(HLMediaTime time, const FrameAction &action)
 {
     QImage image;
     qint64 frameTime = 0;
@@ -229,12 +228,12 @@ void ZKFFMovie::decodeNow(qint64 time, const FrameAction &action)
             return;
         if (m_frameSeekPending) {
             m_frameSeekPending = false;
-            m_videoReader->reposition(m_frameSeekTime);
+            m_videoReader->reposition(m_frameSeekTime.ticks());
         }
-        image = m_videoReader->frameAt(std::max<qint64>(time, 0), m_frameSize, &frameTime);
+        image = m_videoReader->frameAt(std::max<qint64>(time.ticks(), 0), m_frameSize, &frameTime);
     }
     if (!image.isNull())
-        action(std::make_shared<ZKMovieImage>(image, frameTime));
+        action(std::make_shared<ZKMovieImage>(image, HLMediaTime(frameTime)));
 }
 
 bool ZKFFMovie::readSample(float *buffer, int /*nbStream*/, int frames)

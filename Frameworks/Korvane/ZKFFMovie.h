@@ -40,7 +40,7 @@ public:
     // What the file's header promises; longer than duration when the file is cut short.
     qint64 declaredDuration() const { return m_declaredDuration; }
     // Ticks at which the last picture starts; 0 without pictures.
-    qint64 lastFrameTime() const { return m_lastFrameTime; }
+    HLMediaTime lastFrameTime() const { return m_lastFrameTime; }
     // The picture size as shown: sample aspect ratio and rotation applied.
     QSize videoSize() const { return m_videoSize; }
 
@@ -73,9 +73,9 @@ public:
     // How many pictures before the last one asked for the frame decoder keeps, for users that
     // share the movie and ask for frames slightly out of order (ZKVideoReader::setKeptBehind).
     void setFramesKeptBehind(int count);
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool waitUntilDone) override;
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool waitUntilDone) override;
     // The next frame decodes from the keyframe at or before time (after a jump by the user).
-    void seekFrames(qint64 time);
+    void seekFrames(HLMediaTime time);
     // How often the frame decoder has moved its demuxer.
     int frameSeekCount() const;
 
@@ -91,14 +91,14 @@ private:
     qint64 loopedLocked(qint64 position) const;
     // startFrame: the mix's frame the sound comes in at, or -1 for at once.
     void p_play(qint64 startFrame);
-    void decodeNow(qint64 time, const FrameAction &action);
+    void decodeNow(HLMediaTime time, const FrameAction &action);
 
     QString m_path;
     bool m_hasVideo = false;
     bool m_hasAudio = false;
     qint64 m_duration = 0;
     qint64 m_declaredDuration = 0;
-    qint64 m_lastFrameTime = 0;
+    HLMediaTime m_lastFrameTime;
     QSize m_videoSize;
 
     mutable std::mutex m_stateMutex; // position, gains, playing voice
@@ -116,7 +116,7 @@ private:
     QSize m_frameSize;
     int m_framesKeptBehind = 0;
     bool m_frameSeekPending = false;
-    qint64 m_frameSeekTime = 0;
+    HLMediaTime m_frameSeekTime;
 
     std::mutex m_sampleMutex; // sample reader
     std::unique_ptr<ZKAudioReader> m_audioReader;

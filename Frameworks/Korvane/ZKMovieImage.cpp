@@ -1,6 +1,6 @@
 #include "Frameworks/Korvane/ZKMovieImage.h"
 
-ZKMovieImage::ZKMovieImage(QImage image, qint64 time) : m_image(std::move(image)), m_time(time) {}
+ZKMovieImage::ZKMovieImage(QImage image, HLMediaTime time) : m_image(std::move(image)), m_time(time) {}
 
 void ZKMovieImage::loadReferencedMovieImage(const ZKMovieImage &other)
 {

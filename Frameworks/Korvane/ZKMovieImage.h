@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Platform/Foundation/HLMediaTime.h"
+
 #include <QImage>
-#include <QtGlobal>
 
 // One decoded frame handed to a frame action. Frames made by other sources (a rendered
 // project frame, a menu page) derive from it and make their picture on request.
@@ -9,7 +10,7 @@ class ZKMovieImage
 {
 public:
     ZKMovieImage() = default;
-    explicit ZKMovieImage(QImage image, qint64 time = 0);
+    explicit ZKMovieImage(QImage image, HLMediaTime time = {});
     virtual ~ZKMovieImage() = default;
 
     // Takes another frame's picture and time over, so one frame object can be refilled.
@@ -18,9 +19,9 @@ public:
     // The frame's pixels (premultiplied ARGB32), or a null image.
     virtual QImage currentImage() const;
 
-    qint64 time() const { return m_time; }
+    HLMediaTime time() const { return m_time; }
 
 protected:
     QImage m_image;
-    qint64 m_time = 0;
+    HLMediaTime m_time;
 };

@@ -139,7 +139,7 @@ ZKFramePipeline::Fetch pictureFetch(const std::vector<Segment> &segments, const 
         const Segment &s = segments[cursor];
         if (!s.video)
             return nullptr;
-        const qint64 time = std::min(s.start + (t - s.offset), s.source->currentVideoMediaMaxTime());
+        const HLMediaTime time = std::min(HLMediaTime(s.start + (t - s.offset)), s.source->currentVideoMediaMaxTime());
         std::shared_ptr<ZKMovieImage> image;
         s.source->decodeImageAtTime(time, [&image](const std::shared_ptr<ZKMovieImage> &frame) { image = frame; }, true);
         return image;

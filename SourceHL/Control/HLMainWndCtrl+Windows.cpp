@@ -25,8 +25,11 @@
 void HLMainWndCtrl::p_setupWindows()
 {
     m_sortWndCtrl = new HLSortWndCtrl(this);
+    m_sortWndCtrl->setObjectName(QStringLiteral("HLSortWndCtrl"));
     m_settingWndCtrl = new HLSettingWndCtrl(this);
+    m_settingWndCtrl->setObjectName(QStringLiteral("HLSettingWndCtrl"));
     m_sizeWndCtrl = new HLSizeWndCtrl(this);
+    m_sizeWndCtrl->setObjectName(QStringLiteral("HLSizeWndCtrl"));
     QPointer<HLMainWndCtrl> self(this);
     m_sortWndCtrl->setUpAdd(
         [self](const QStringList &paths, HLSortWndCtrl::AddCompletion completion) {

@@ -94,7 +94,6 @@ public:
     float dDuration() const { return m_dDuration; }
     void setDDuration(float duration);
 
-    QString strTempDirectory() const { return m_strTempDirectory; }
     QString strMediDirectory() const { return m_strMediDirectory; }
     QString strWorkDirectory() const { return m_strWorkDirectory; }
 
@@ -188,9 +187,6 @@ public:
     void setting();
     void size();
     bool bIsSorting() const { return m_bIsSorting; }
-    HLSortWndCtrl *sortWndCtrl() const { return m_sortWndCtrl; }
-    HLSettingWndCtrl *settingWndCtrl() const { return m_settingWndCtrl; }
-    HLSizeWndCtrl *sizeWndCtrl() const { return m_sizeWndCtrl; }
 
     void p_updateInterfaceAll();
     void p_updateInterfaceBase();

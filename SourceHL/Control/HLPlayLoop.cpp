@@ -121,7 +121,7 @@ void HLPlayLoop::p_renderPreview(bool wasPlaying)
     const HLProjectSession &project = p_session();
     const auto timelineRender = project.oTimelineRender();
     const auto textlineRender = project.oTextlineRender();
-    const float time = project.oTimeline()->dNowTime();
+    const HLMediaTime time = HLMediaTime::fromSeconds(project.oTimeline()->dNowTime());
     const quint64 session = m_iPlaySession;
     QPointer<HLPlayLoop> self(this);
     // A renderer that has shown many pictures of one item starts afresh at the same time,

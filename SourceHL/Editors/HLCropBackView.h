@@ -13,7 +13,6 @@ class HLCropBackView : public QWidget
 public:
     using QWidget::QWidget;
 
-    HLCropView *vCrop() const { return m_vCrop; }
     void setVCrop(HLCropView *crop) { m_vCrop = crop; }
 
 protected:

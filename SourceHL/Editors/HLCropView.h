@@ -24,21 +24,16 @@ public:
     Rect rctDisplayFrame() const { return frameRect().inset(HLCropGeometry::kMargin); }
     // No clamp and no feedback; grows to the minimum rightwards and upwards.
     void setRctDisplayFrame(const Rect &r);
-    double dResizeRatio() const { return m_dResizeRatio; }
     void setDResizeRatio(double ratio) { m_dResizeRatio = ratio; }
-    void updateDisplayFreely() { m_bIsCustomed = true; }
     void updateDisplayByRatio(double ratio);
     void clear();
-    quint64 enumDrawType() const { return m_enumDrawType; }
     void setEnumDrawType(quint64 mask);
 
     bool bIsCustomed() const { return m_bIsCustomed; }
-    bool bIsDragging() const { return m_bIsDragging; }
     double dCropRatio() const { return m_dCropRatio; }
     qint64 enumDragType() const { return m_enumDragType; }
     qint64 enumResizeType() const { return m_enumResizeType; }
     qint64 enumStationaryType() const { return m_enumStationaryType; }
-    Point pntOffsetToBoundary() const { return m_pntOffsetToBoundary; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

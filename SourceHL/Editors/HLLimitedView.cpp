@@ -69,16 +69,12 @@ HLLimitedView::Point HLLimitedView::windowPoint(const QMouseEvent *event) const
 
 void HLLimitedView::p_dragStart(Point location)
 {
-    if (!m_bCanDragNow)
-        return;
     m_pntDragStartPoint = location;
     m_rctDragStartRect = m_frame;
 }
 
 void HLLimitedView::p_dragTo(Point location)
 {
-    if (!m_bCanDragNow)
-        return;
     Rect proposed = m_rctDragStartRect;
     proposed.x += location.x - m_pntDragStartPoint.x;
     proposed.y += location.y - m_pntDragStartPoint.y;
@@ -87,8 +83,6 @@ void HLLimitedView::p_dragTo(Point location)
 
 void HLLimitedView::p_dragEnd()
 {
-    if (!m_bCanDragNow)
-        return;
     m_pntDragStartPoint = {};
     m_rctDragStartRect = {};
 }

@@ -17,13 +17,10 @@ public:
     // Follows the parent's height, which its y-up frame is measured from.
     explicit HLLimitedView(QWidget *parent);
 
-    bool bCanDragNow() const { return m_bCanDragNow; }
-    void setBCanDragNow(bool can) { m_bCanDragNow = can; }
     Rect rctLimitedRect() const { return m_rctLimitedRect; }
     // Stored as it is; a limit smaller than the view is logged ("LimitedRect Is Too Small").
     virtual void setLimitedRect(const Rect &rect);
     Point pntDragStartPoint() const { return m_pntDragStartPoint; }
-    Rect rctDragStartRect() const { return m_rctDragStartRect; }
 
     // The frame in the parent, y-up, with the fractions the widget's geometry rounds.
     Rect frameRect() const { return m_frame; }
@@ -51,7 +48,6 @@ protected:
 private:
     void p_place();
 
-    bool m_bCanDragNow = true;
     Point m_pntDragStartPoint;
     Rect m_rctLimitedRect;
     Rect m_rctDragStartRect;

@@ -64,12 +64,10 @@ public:
     QComboBox *ppBtnSlideBackColor() const { return m_ppBtnSlideBackColor; }
     HLGradientView *vSlideBackColorDisplay() const { return m_vSlideBackColorDisplay; }
     QWidget *vSlideBackColorSingleBack() const { return m_vSlideBackColorSingleBack; }
-    QWidget *vSlideBackColorGrandientBack() const { return m_vSlideBackColorGrandientBack; }
     HLColorWell *clwlSlideBackColorSingle() const { return m_clwlSlideBackColorSingle; }
     HLColorWell *clwlSlideBackColorGradientA() const { return m_clwlSlideBackColorGradientA; }
     HLColorWell *clwlSlideBackColorGradientB() const { return m_clwlSlideBackColorGradientB; }
     QPushButton *btnSlideBackImageChoose() const { return m_btnSlideBackImageChoose; }
-    QPushButton *btnSlideBackImageClear() const { return m_btnSlideBackImageClear; }
     HLDisplayView *vSlideBackImageDisplay() const { return m_vSlideBackImageDisplay; }
     QPushButton *btnDone() const { return m_btnDone; }
 

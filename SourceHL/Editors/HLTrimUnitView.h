@@ -33,7 +33,6 @@ public:
     void setBIsEnable(bool enable) { m_bIsEnable = enable; }
     bool bIsChoosen() const { return m_bIsChoosen; }
     void setBIsChoosen(bool chosen) { m_bIsChoosen = chosen; } // no redraw by itself
-    bool bIsValid() const { return m_bIsValid; }
     double dMin() const { return m_dMin; }
     double dMax() const { return m_dMax; }
     void setDMin(double value) { m_dMin = value; }

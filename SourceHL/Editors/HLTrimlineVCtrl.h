@@ -39,9 +39,7 @@ public:
     QWidget *view() const { return m_view; } // the owner places it; it goes with the controller
 
     void setupDidChange(std::function<void(TrimUnitType)> change) { m_blkChange = std::move(change); }
-    bool bTrimSyncPlay() const { return m_bTrimSyncPlay; }
     void setBTrimSyncPlay(bool on) { m_bTrimSyncPlay = on; }
-    bool bTrimLoopPlay() const { return m_bTrimLoopPlay; }
     void setBTrimLoopPlay(bool on) { m_bTrimLoopPlay = on; }
     // The strip and the range handles present now; the play handle stays enabled.
     void setBIsEnable(bool enable);
@@ -59,7 +57,6 @@ public:
     const QList<HLTrimUnitView *> &aryUnitMaxs() const { return m_aryUnitMaxs; }
     HLTrimUnitView *vUnitMid() const { return m_vUnitMid; }
     HLTrimlineView *vTrimline() const { return m_vTrimline; }
-    QWidget *vUpBack() const { return m_vUpBack; }
     QWidget *vDownBack() const { return m_vDownBack; }
     Selection oSelection() const { return m_oSelection.lock(); }
 

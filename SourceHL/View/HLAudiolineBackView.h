@@ -1,7 +1,8 @@
 #pragma once
 
+#include "SourceHL/View/HLDropMarkerView.h"
+
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -9,7 +10,7 @@
 // The audio line's row behind the clip cells: the audio line controller's view, and the drop
 // target both for files from outside and for a clip carried within the row, with a green
 // marker on the cell boundary where the drop would land.
-class HLAudiolineBackView : public QWidget
+class HLAudiolineBackView : public HLDropMarkerView
 {
     Q_OBJECT
 public:
@@ -21,20 +22,14 @@ public:
 
     void setUpMouseDrop(DropBlock drop) { m_blkDrop = std::move(drop); }
     // -1: no marker.
-    qint64 iDropIndex() const { return m_iDropIndex; }
-    void setIDropIndex(qint64 index);
+    qint64 iDropIndex() const { return qint64(dMark()); }
+    void setIDropIndex(qint64 index) { setDMark(double(index)); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    double markOf(QPointF position, const QMimeData *data) const override;
+    QRectF markRect(double mark) const override;
+    void dropped(double mark, const std::optional<QStringList> &files) override;
 
 private:
-    enum class Carried { Nothing, Files, Clip };
-    Carried p_track(QDropEvent *event);
-
     DropBlock m_blkDrop;
-    qint64 m_iDropIndex = -1;
 };

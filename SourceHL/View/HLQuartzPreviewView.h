@@ -20,7 +20,6 @@ public:
     using Callback = std::function<void(HLQuartzPreviewView *tile)>;
 
     static QSizeF previewViewSize() { return {130, 115}; }
-    static double previewGap() { return 5.0; }
 
     // A chooser tile: picture band at the top, title below.
     static HLQuartzPreviewView *quartzPreviewViewOf(const QRectF &frame, const QString &title, const QImage &preview,

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "SourceHL/View/HLDropMarkerView.h"
 
 #include <functional>
 
 // The text line's row behind the title cells: the text line controller's view, and the drop
 // target of a title carried along the line, with a green marker where it would land.
-class HLTextlineBackView : public QWidget
+class HLTextlineBackView : public HLDropMarkerView
 {
     Q_OBJECT
 public:
@@ -17,20 +17,14 @@ public:
 
     void setUpMouseDrop(DropBlock drop) { m_blkDrop = std::move(drop); }
     // -1: no marker.
-    double dDropX() const { return m_dDropX; }
-    void setDDropX(double x);
+    double dDropX() const { return dMark(); }
+    void setDDropX(double x) { setDMark(x); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    double markOf(QPointF position, const QMimeData *data) const override;
+    QRectF markRect(double mark) const override;
+    void dropped(double mark, const std::optional<QStringList> &files) override;
 
 private:
-    // Accepts (and marks) only a title of this program, and only while no sheet is up.
-    bool p_track(QDropEvent *event);
-
     DropBlock m_blkDrop;
-    double m_dDropX = -1;
 };

@@ -2,15 +2,10 @@
 
 #include "SourceHL/View/HLInsideDrag.h"
 #include "SourceHL/View/HLStripGeometry.h"
-#include "widgets/HLViewHelper.h"
 
-#include <QDropEvent>
-#include <QMimeData>
-#include <QPainter>
-
-HLTimelineBackView::HLTimelineBackView(QWidget *parent) : QWidget(parent)
+HLTimelineBackView::HLTimelineBackView(QWidget *parent)
+    : HLDropMarkerView(HLInsideDrag::kTimelineInsidePboardType, true, parent)
 {
-    setAcceptDrops(true);
 }
 
 void HLTimelineBackView::setUpMap(MapBlock map, DropBlock drop)
@@ -19,66 +14,18 @@ void HLTimelineBackView::setUpMap(MapBlock map, DropBlock drop)
     m_blkDrop = std::move(drop);
 }
 
-void HLTimelineBackView::setDDropX(double x)
+double HLTimelineBackView::markOf(QPointF position, const QMimeData *) const
 {
-    if (x == m_dDropX)
-        return;
-    m_dDropX = x;
-    update();
+    return p_mapX(position.x());
 }
 
-void HLTimelineBackView::paintEvent(QPaintEvent *)
+QRectF HLTimelineBackView::markRect(double mark) const
 {
-    if (m_dDropX < 0)
-        return;
-    QPainter painter(this);
-    painter.fillRect(QRectF(HLStripGeometry::backMarkerX(m_dDropX, width()), 0, 2, height()), Qt::green);
+    return {HLStripGeometry::backMarkerX(mark, width()), 0, 2, double(height())};
 }
 
-bool HLTimelineBackView::p_dragUpdated(QDropEvent *event)
+void HLTimelineBackView::dropped(double mark, const std::optional<QStringList> &files)
 {
-    if (!hlCanDrop(this))
-        return false;
-    const auto kind = HLInsideDrag::kindOf(event->mimeData(), HLInsideDrag::kTimelineInsidePboardType);
-    if (kind == HLInsideDrag::Kind::None)
-        return false;
-    event->setDropAction(kind == HLInsideDrag::Kind::Files ? Qt::CopyAction : Qt::MoveAction);
-    setDDropX(p_mapX(event->position().x()));
-    return true;
-}
-
-void HLTimelineBackView::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (p_dragUpdated(event))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void HLTimelineBackView::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (p_dragUpdated(event))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void HLTimelineBackView::dragLeaveEvent(QDragLeaveEvent *)
-{
-    setDDropX(-1);
-}
-
-void HLTimelineBackView::dropEvent(QDropEvent *event)
-{
-    const double x = m_dDropX;
-    setDDropX(-1);
-    const auto kind = HLInsideDrag::kindOf(event->mimeData(), HLInsideDrag::kTimelineInsidePboardType);
-    if (!m_blkDrop || kind == HLInsideDrag::Kind::None || x < 0 || !hlCanDrop(this)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(kind == HLInsideDrag::Kind::Files ? Qt::CopyAction : Qt::MoveAction);
-    event->accept();
-    m_blkDrop(this, x, kind == HLInsideDrag::Kind::Files ? HLInsideDrag::localFilesOf(event->mimeData())
-                                                          : QStringList());
+    if (m_blkDrop)
+        m_blkDrop(this, mark, files.value_or(QStringList()));
 }

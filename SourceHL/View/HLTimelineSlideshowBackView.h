@@ -1,9 +1,9 @@
 #pragma once
 
+#include "SourceHL/View/HLDropMarkerView.h"
 #include "SourceHL/View/UIHashableProtocol.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class QMouseEvent;
 // The row of one slideshow item on the strip: its cells side by side under a caption band
 // (template, count, duration). It takes dropped files and cells dragged inside the strip,
 // marks the gap between cells a drop goes to, and hands presses and drops to its controller.
-class HLTimelineSlideshowBackView : public QWidget, public UIHashableProtocol
+class HLTimelineSlideshowBackView : public HLDropMarkerView, public UIHashableProtocol
 {
     Q_OBJECT
 public:
@@ -28,8 +28,7 @@ public:
 
     bool bIsChosen() const { return m_bIsChosen; }
     void setBIsChosen(bool chosen);
-    qint64 iDropIndex() const { return m_iDropIndex; }
-    void setIDropIndex(qint64 index);
+    qint64 iDropIndex() const { return qint64(dMark()); }
     QString strID() const { return m_strID; }
     QString strName() const { return m_strName; }
     QString strTitle() const { return m_strTitle; }
@@ -40,14 +39,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
+    double markOf(QPointF position, const QMimeData *data) const override;
+    QRectF markRect(double mark) const override;
+    void dropped(double mark, const std::optional<QStringList> &files) override;
 
 private:
     explicit HLTimelineSlideshowBackView(const QString &ssid);
-    bool p_dragUpdated(QDropEvent *event);
 
     bool m_bIsChosen = false;
     QString m_strID;
@@ -55,5 +52,4 @@ private:
     QString m_strTitle;
     DownBlock m_blkDown;
     DropBlock m_blkDrop;
-    qint64 m_iDropIndex = -1;
 };

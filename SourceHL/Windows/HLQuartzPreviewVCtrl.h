@@ -30,7 +30,6 @@ public:
     ~HLQuartzPreviewVCtrl() override;
 
     QScrollArea *view() const { return m_view; }
-    QuartzUIType enUIType() const { return m_enUIType; }
     std::int64_t enType() const { return HLQuartzRules::typeOf(m_enUIType); }
 
     void setupFeedback(std::function<void()> feedback) { m_blkFeedback = std::move(feedback); }

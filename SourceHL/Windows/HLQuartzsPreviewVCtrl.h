@@ -34,7 +34,6 @@ public:
     void setupApply(ApplyBlock apply) { m_blkApply = std::move(apply); }
     // Whether an item that takes a template is chosen: without one nothing can be chosen or applied.
     void setBEnable(bool enable);
-    bool bEnable() const { return m_bEnable; }
     // The chosen item's template type and name (none: no item chosen).
     void updateNow(std::int64_t type, const QString &name);
     void switchTo(std::int64_t type, const QString &name);
@@ -44,7 +43,6 @@ public:
     void apply();
 
     QuartzUIType enNowUIType() const;
-    std::int64_t enNowType() const { return m_enNowType; }
     QString strNowName() const { return m_strNowName; }
     QuartzUIType enTmpUIType() const { return m_enTmpUIType; }
     HLQuartzPreviewVCtrl *p_previewVCtrlOf(QuartzUIType uiType) const;

@@ -1,17 +1,9 @@
 #include "SourceHL/Windows/HLSortBackView.h"
 
-#include "SourceHL/View/HLInsideDrag.h"
 #include "SourceHL/Windows/HLSortGeometry.h"
 #include "SourceHL/Windows/HLSortInside.h"
-#include "widgets/HLViewHelper.h"
 
-#include <QDragEnterEvent>
-#include <QPainter>
-
-HLSortBackView::HLSortBackView(QWidget *parent) : QWidget(parent)
-{
-    setAcceptDrops(true);
-}
+HLSortBackView::HLSortBackView(QWidget *parent) : HLDropMarkerView(kSortBackInsidePboardType, true, parent) {}
 
 void HLSortBackView::setupMap(MapBlock map, DropBlock drop)
 {
@@ -19,64 +11,21 @@ void HLSortBackView::setupMap(MapBlock map, DropBlock drop)
     m_blkDrop = std::move(drop);
 }
 
-void HLSortBackView::setDDropY(double y)
+double HLSortBackView::markOf(QPointF position, const QMimeData *) const
 {
-    if (y == m_dDropY)
-        return;
-    m_dDropY = y;
-    update();
+    return p_mapY(height() - position.y());
 }
 
-void HLSortBackView::paintEvent(QPaintEvent *)
+QRectF HLSortBackView::markRect(double mark) const
 {
-    if (m_dDropY < 0)
-        return;
-    QPainter painter(this);
-    const double y = HLSortGeometry::drawnLineY(m_dDropY, height());
+    const double y = HLSortGeometry::drawnLineY(mark, height());
     // y-up: the 2-point line stands on y.
-    painter.fillRect(QRectF(0, height() - y - 2, width(), 2), Qt::green);
+    return {0, height() - y - 2, double(width()), 2};
 }
 
-void HLSortBackView::dragEnterEvent(QDragEnterEvent *event)
+void HLSortBackView::dropped(double mark, const std::optional<QStringList> &files)
 {
-    dragMoveEvent(event);
-}
-
-void HLSortBackView::dragMoveEvent(QDragMoveEvent *event)
-{
-    if (!hlCanDrop(this)) {
-        event->ignore();
-        return;
-    }
-    const auto kind = HLInsideDrag::kindOf(event->mimeData(), kSortBackInsidePboardType);
-    if (kind == HLInsideDrag::Kind::None) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(kind == HLInsideDrag::Kind::Files ? Qt::CopyAction : Qt::MoveAction);
-    event->accept();
-    setDDropY(p_mapY(height() - event->position().y()));
-}
-
-void HLSortBackView::dragLeaveEvent(QDragLeaveEvent *)
-{
-    setDDropY(-1);
-}
-
-void HLSortBackView::dropEvent(QDropEvent *event)
-{
-    const auto kind = HLInsideDrag::kindOf(event->mimeData(), kSortBackInsidePboardType);
-    const double line = m_dDropY;
-    setDDropY(-1);
-    if (!m_blkDrop || kind == HLInsideDrag::Kind::None || line < 0 || !hlCanDrop(this)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(kind == HLInsideDrag::Kind::Files ? Qt::CopyAction : Qt::MoveAction);
-    event->accept();
     // One action a drop: files when it carries any, else the sorter's own choice.
-    if (kind == HLInsideDrag::Kind::Files)
-        m_blkDrop(this, line, HLInsideDrag::localFilesOf(event->mimeData()));
-    else
-        m_blkDrop(this, line, {});
+    if (m_blkDrop)
+        m_blkDrop(this, mark, files.value_or(QStringList()));
 }

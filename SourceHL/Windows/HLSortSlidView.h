@@ -41,7 +41,6 @@ public:
     void setBIsChosen(bool chosen);
     float dRatio() const { return m_dRatio; }
     void setDRatio(float ratio) { m_dRatio = ratio; }
-    const HLSortGeometry::DropCell &dropCell() const { return m_dropCell; }
     QString strID() const { return m_strID; }
     QString strName() const { return m_strName; }
     QString strTitle() const { return m_strTitle; }

@@ -63,7 +63,6 @@ public:
     QDialog *window();
     HLSortBackView *backView() const { return m_vSortBack; }
     QScrollArea *scrollView() const { return m_slvBack; }
-    QSlider *zoomSlider() const { return m_sldZoom; }
     QPushButton *btnAdd() const { return m_btnAdd; }
     const QList<HLSortSlidView *> &slidViews() const { return m_arySlidViews; }
     const QList<HLRenderItemView *> &itemViews() const { return m_aryItemViews; }

@@ -11,7 +11,6 @@ public:
     explicit DVDImageWell(QWidget *parent = nullptr);
 
     void setEditable(bool editable) { m_editable = editable; }
-    bool isEditable() const { return m_editable; }
     void setImage(const QImage &image);
 
 signals:

@@ -37,8 +37,6 @@ public:
     void loadDVDDisplayCacheRect();
     void updateHighlightViewRect();
 
-    QRectF dvdTextImageCacheRect() const { return m_dvdTextImageCacheRect; }
-    QRectF dvdItemImageCacheRect() const { return m_dvdItemImageCacheRect; }
     // A menu rectangle (y up) in this widget's coordinates.
     QRectF widgetRectOf(const QRectF &menuRect) const;
 

@@ -100,12 +100,7 @@ public:
     QDialog *window() const { return m_window; }
     DVDMenuEditView *menuEditView() const { return m_menuEditView; }
     DVDFrameResourceItemContainerView *framesListView() const { return m_framesListView; }
-    HLColorWell *shadowColorBtn() const { return m_shadowColorBtn; }
     DVDImageWell *menuItemImageBtn() const { return m_menuItemImageBtn; }
-    HLColorWell *itemTextColorBtn() const { return m_itemTextColorBtn; }
-    HLColorWell *itemTextEndColorBtn() const { return m_itemTextEndColorBtn; }
-    HLColorWell *itemTextOutlineColorBtn() const { return m_itemTextOutlineColorBtn; }
-    HLColorWell *itemTextBgColorBtn() const { return m_itemTextBgColorBtn; }
 
 private:
     void p_makeWindow(QWidget *parent);

@@ -453,7 +453,7 @@ void ExportDVDWndCtrl::loadMenuItemVideoImage(double time)
     const auto getImage = m_timeline_movie ? m_timeline_movie->getImage() : VETimelineExportMovie::GetImage();
     if (!getImage)
         return;
-    m_dvdMenuEdit->dvdItem->setVideoImage(getImage(qint64(time * zk_default_time_base())));
+    m_dvdMenuEdit->dvdItem->setVideoImage(getImage(HLMediaTime::fromSeconds(time)));
 }
 
 void ExportDVDWndCtrl::loadMenuItemVideoImageForMenuEdit(double time)

@@ -63,9 +63,6 @@ public:
     // Derived values of the controls.
     QString dvdNameString() const;
     bool isBurnToDevice() const { return outputType() == BurnToDevice; }
-    bool isBurnToISO() const { return outputType() == BurnToISO; }
-    bool isBurnToDVDMedia() const { return outputType() == BurnToDVDMedia; }
-    bool isBurnToFolder() const { return outputType() == BurnToFolder; }
     int outputType() const;
     bool isExportDVD16_9() const;
     bool isExportDVDNTSC() const;
@@ -106,11 +103,9 @@ public:
 
     QWidget *dvdExportView() const { return m_dvdExportView; }
     ExportDVDMenuEditCtrl &exportDVDMenuEditCtrl() const { return *m_exportDVDMenuEditCtrl; }
-    BackgroundMusicWindowController &backgroundMusicWindowCtrl() const { return *m_backgroundMusicWindowCtrl; }
     const std::shared_ptr<DVDMenuEditObject> &dvdMenuEdit() const { return m_dvdMenuEdit; }
     const std::shared_ptr<DVDBurn> &dvdBurn() const { return m_dvdBurn; }
     std::shared_ptr<ZKSegmentMovie> menuAudio() const { return m_menuAudio; }
-    QString dvdMenuBgImagePath() const { return m_dvdMenuBgImagePath; }
 
 private:
     void p_makeView();

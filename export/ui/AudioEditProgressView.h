@@ -20,7 +20,6 @@ public:
 
     explicit AudioEditProgressView(QWidget *parent = nullptr);
 
-    bool isAddTrim() const { return m_isAddTrim; }
     void setIsAddTrim(bool add);
     qint64 progress() const { return m_progress; }
     void setProgress(qint64 progress);
@@ -30,7 +29,6 @@ public:
     void setTrimStart(qint64 start);
     qint64 trimStop() const { return m_trimStop; }
     void setTrimStop(qint64 stop);
-    qint64 min_trim_time() const { return m_minTrimTime; }
     void setMin_trim_time(qint64 time) { m_minTrimTime = time; }
 
     // The delegate's messages.

@@ -24,12 +24,6 @@ void TemplateViewItem::setStrTitle(const QString &title)
     update();
 }
 
-void TemplateViewItem::setTestColor(const QColor &color)
-{
-    m_testColor = color;
-    update();
-}
-
 QSize TemplateViewItem::sizeHint() const
 {
     return {160, 32};
@@ -57,8 +51,6 @@ void TemplateViewItem::paintEvent(QPaintEvent *)
     QColor color = QColor::fromRgbF(0.9, 0.9, 0.9, 1.0);
     if (m_isSelect)
         color = QColor::fromRgbF(1, 1, 0, 1);
-    else if (m_testColor.isValid())
-        color = m_testColor;
     painter.setPen(color);
     painter.drawText(origin, title);
 }

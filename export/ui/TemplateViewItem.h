@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -20,8 +19,6 @@ public:
     void setIsSelect(bool select);
     QString strTitle() const { return m_strTitle; }
     void setStrTitle(const QString &title);
-    QColor testColor() const { return m_testColor; }
-    void setTestColor(const QColor &color);
     void setDelegate(Delegate delegate) { m_delegate = std::move(delegate); }
 
     QSize sizeHint() const override;
@@ -35,6 +32,5 @@ private:
 
     bool m_isSelect = false;
     QString m_strTitle;
-    QColor m_testColor;
     Delegate m_delegate;
 };

@@ -13,6 +13,7 @@
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLPlayLoop.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "tests/app/AppEndToEnd.h"
 #include "tests/dvd/DVDReadSummary.h"
 #include "tests/dvd/ui/DVDWindowControls.h"
 #include "tests/support/AlertAnswers.h"
@@ -89,19 +90,21 @@ private:
     QTimer m_timer;
 };
 
-TEST(ExportWhileScrubbing, AMovieAndADiscImageAreMadeWhileThePreviewIsScrubbed)
+class ExportWhileScrubbing : public AppEndToEnd
 {
-    // Read once, on first use: this program's one test sets it first.
-    qputenv("HL_THREADS", "2");
-    ASSERT_EQ(HLThreads::count(), 2);
+protected:
+    void SetUp() override
+    {
+        // Read once, on first use: this program's one test sets it before the program starts.
+        qputenv("HL_THREADS", "2");
+        AppEndToEnd::SetUp();
+    }
+};
 
-    QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-export-while-scrubbing"));
-    AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.window()));
-    TestFolder media;
-    TestFolder out;
+TEST_F(ExportWhileScrubbing, AMovieAndADiscImageAreMadeWhileThePreviewIsScrubbed)
+{
+    ASSERT_EQ(HLThreads::count(), 2);
+    HLMainWndCtrl &ctrl = mainWndCtrl();
     TestProject::setUpPools(media);
     const HLProjectContents project = SampleProject::make(media, QStringLiteral("Dissolve"));
     ASSERT_TRUE(project.timeline) << "fixtures could not be made";
@@ -109,7 +112,7 @@ TEST(ExportWhileScrubbing, AMovieAndADiscImageAreMadeWhileThePreviewIsScrubbed)
     const float duration = ctrl.oTimeline()->dDuration();
     ASSERT_GT(duration, 4);
 
-    ExportWndCtrl &exporter = delegate.wCtrlExport();
+    ExportWndCtrl &exporter = delegate().wCtrlExport();
     QStringList revealed;
     exporter.progressCtrl().setRevealer([&revealed](const QString &path) { revealed << path; });
 

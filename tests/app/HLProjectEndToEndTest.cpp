@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
-#include "Frameworks/Korvane/ZKTime.h"
 
+#include "Platform/Foundation/HLMediaTime.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLAudioImport.h"
@@ -39,6 +39,7 @@
 #include "export/VEExportHandOff.h"
 #include "export/ui/ConvertProgressWindowController.h"
 #include "export/ui/ExportWndCtrl.h"
+#include "tests/app/AppEndToEnd.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MediaFixtures.h"
@@ -69,6 +70,8 @@
 #include <cmath>
 
 namespace {
+
+using ProjectEndToEnd = AppEndToEnd;
 
 constexpr int kHangGuardMs = 120000;
 constexpr int kFrameRate = 15;
@@ -169,18 +172,11 @@ QString exportMovie(AppDelegate &delegate, const QString &base)
 // The whole way a user goes, through the program's own windows: photos, a clip and music
 // added from their panels, a title, a second of play, save, new, open the same project, and
 // an H.264/AAC MP4 from the export window.
-TEST(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
+TEST_F(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-end-to-end"));
-    AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    HLMainWndCtrl &ctrl = mainWndCtrl();
     HLMainWindow *window = ctrl.window();
     HLProjectDocument &document = ctrl.document();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-
-    TestFolder media;
-    TestFolder out;
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
     QStringList files;
     for (int i = 0; i < 3; ++i) {
@@ -289,7 +285,7 @@ TEST(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
 
     // Export: MP4 with H.264 and AAC at 15 frames a second, named in the save panel; the
     // window returns once the progress window saw the conversion through.
-    const QString movie = exportMovie(delegate, out.file("Holiday"));
+    const QString movie = exportMovie(delegate(), out.file("Holiday"));
     ASSERT_FALSE(movie.isEmpty());
 
     const double duration = ctrl.oTimeline()->dDuration();
@@ -312,8 +308,8 @@ TEST(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
     const QImage frame = frameOfMovie(movie, titleTime, out.file("frame.png"));
     ASSERT_FALSE(frame.isNull());
     ctrl.gate().stopPreview();
-    const QImage slide = ctrl.oTimelineRender()->renderExport(zk_ff_time_from_double(titleTime));
-    const QImage titles = ctrl.oTextlineRender()->renderExport(titleTime);
+    const QImage slide = ctrl.oTimelineRender()->renderExport(HLMediaTime::fromSeconds(titleTime));
+    const QImage titles = ctrl.oTextlineRender()->renderExport(HLMediaTime::fromSeconds(titleTime));
     ASSERT_FALSE(titles.isNull());
     const QImage composed = exportFrameOf(slide, titles).scaled(frame.size()).convertToFormat(QImage::Format_ARGB32);
     const QImage plain = slide.scaled(frame.size()).convertToFormat(QImage::Format_ARGB32);
@@ -333,18 +329,11 @@ TEST(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
 
 // A photo turned, cropped and greyed and a clip trimmed in the photo and video editor, saved,
 // reopened and exported: the movie shows the edited photo and plays the trimmed clip only.
-TEST(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
+TEST_F(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-end-to-end-edits"));
-    AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    HLMainWndCtrl &ctrl = mainWndCtrl();
     HLMainWindow *window = ctrl.window();
     HLProjectDocument &document = ctrl.document();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-
-    TestFolder media;
-    TestFolder out;
     const QString photo = media.file(QStringLiteral("Halves.png"));
     ASSERT_TRUE(MediaFixtures::writeImage(photo, MediaFixtures::halves(320, 160, Qt::red, Qt::blue), "PNG"));
     MediaFixtures::ClipRecipe recipe;
@@ -413,7 +402,7 @@ TEST(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
     EXPECT_FLOAT_EQ(items[1]->oTrim()->dTrimMin(), 1.0f);
     EXPECT_FLOAT_EQ(items[1]->oTrim()->dTrimMax(), 3.0f);
 
-    const QString movie = exportMovie(delegate, out.file("Edited"));
+    const QString movie = exportMovie(delegate(), out.file("Edited"));
     ASSERT_TRUE(QFileInfo(movie).isFile());
     const QStringList video = probe(movie).filter(QRegularExpression("^h264,")).value(0).split(',');
     ASSERT_EQ(video.size(), 4);
@@ -438,16 +427,9 @@ TEST(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
 // A crop drawn in the photo editor by dragging its lower left handle in two moves, saved,
 // opened again and exported: the movie shows the rectangle drawn. The photo's left and bottom
 // quarters are red and green; the drag cuts both off.
-TEST(ProjectEndToEnd, ACropDrawnByItsHandleIsTheCropSavedAndExported)
+TEST_F(ProjectEndToEnd, ACropDrawnByItsHandleIsTheCropSavedAndExported)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-end-to-end-crop"));
-    AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl.window()));
-
-    TestFolder media;
-    TestFolder out;
+    HLMainWndCtrl &ctrl = mainWndCtrl();
     QImage picture(320, 160, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QPainter(&picture).fillRect(0, 0, 80, 160, Qt::red);
@@ -500,7 +482,7 @@ TEST(ProjectEndToEnd, ACropDrawnByItsHandleIsTheCropSavedAndExported)
     EXPECT_EQ(record()->dRatioW(), w);
     EXPECT_EQ(record()->dRatioH(), h);
 
-    const QString movie = exportMovie(delegate, out.file(QStringLiteral("Cropped")));
+    const QString movie = exportMovie(delegate(), out.file(QStringLiteral("Cropped")));
     ASSERT_FALSE(movie.isEmpty());
     const QImage frame = frameOfMovie(movie, 1.0, out.file(QStringLiteral("frame.png")));
     ASSERT_FALSE(frame.isNull());
@@ -560,16 +542,10 @@ void clickMiddle(QWidget *view)
 // A title placed and coloured and a music clip trimmed and faded in their panes are saved,
 // opened again and exported: the movie shows the title where the overlay put it, and the
 // music's sound follows the fades.
-TEST(ProjectEndToEnd, TitleAndMusicEditedInTheirPanesReachTheMovie)
+TEST_F(ProjectEndToEnd, TitleAndMusicEditedInTheirPanesReachTheMovie)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-end-to-end-editors"));
-    AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    HLMainWndCtrl &ctrl = mainWndCtrl();
     HLMainWindow *window = ctrl.window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    TestFolder media;
-    TestFolder out;
 
     QStringList photos;
     for (int i = 0; i < 3; ++i) {
@@ -641,7 +617,7 @@ TEST(ProjectEndToEnd, TitleAndMusicEditedInTheirPanesReachTheMovie)
     EXPECT_EQ(title->oTextEdit()->clFont(), QColor(0, 255, 0));
     ASSERT_GT(ctrl.oTimeline()->dDuration(), 6.0f); // the closing fade stays clear of the first 2.3 s
 
-    const QString movie = exportMovie(delegate, out.file(QStringLiteral("Edited")));
+    const QString movie = exportMovie(delegate(), out.file(QStringLiteral("Edited")));
     ASSERT_FALSE(movie.isEmpty());
 
     // The title where the overlay showed it, as fractions of the picture.

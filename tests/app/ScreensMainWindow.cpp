@@ -14,7 +14,6 @@
 #include "app/AppDelegate.h"
 #include "app/HLApplication.h"
 #include "tests/support/ScreenShots.h"
-#include "widgets/HLDarkStyle.h"
 
 #include <QDir>
 #include <QMenu>
@@ -58,15 +57,8 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication::setApplicationName(QStringLiteral("slideshow"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Slideshow"));
     HLApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    HLDarkStyle::applyTo(app);
+    const QDir out = ScreenShots::start(app, argc, argv);
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     HLMainWindow *window = delegate.wCtrlMain().window();

@@ -282,9 +282,9 @@ public:
     qint64 duration() const override { return 2 * zk_default_time_base(); }
     void setCurrentTime(qint64) override {}
     bool readSample(float *, int, int) override { return false; }
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool) override
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool) override
     {
-        if (time > zk_default_time_base() / 2)
+        if (time > HLMediaTime::fromSeconds(0.5))
             m_cancel();
         QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::darkCyan);

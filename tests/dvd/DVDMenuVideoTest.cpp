@@ -65,7 +65,7 @@ TEST(DVDMenuVideo, ShowsTheMenuPictureWithSilenceWithoutMusic)
     EXPECT_TRUE(video->hasAudio());
     for (const qint64 time : {qint64(0), zk_default_time_base() * 2}) {
         QImage frame;
-        video->decodeImageAtTime(time, [&](const std::shared_ptr<ZKMovieImage> &image) { frame = image->currentImage(); }, true);
+        video->decodeImageAtTime(HLMediaTime(time), [&](const std::shared_ptr<ZKMovieImage> &image) { frame = image->currentImage(); }, true);
         ASSERT_EQ(frame.size(), QSize(72, 54));
         EXPECT_EQ(frame.pixelColor(36, 27), QColor(200, 40, 10));
     }

@@ -30,7 +30,7 @@ std::shared_ptr<VETimelineExportMovie> slideshow()
     auto movie = std::make_shared<VETimelineExportMovie>();
     movie->setVideoSize(QSizeF(640, 480));
     movie->setDuration(qint64(1.5 * zk_default_time_base()));
-    movie->setGetImage([](qint64) {
+    movie->setGetImage([](HLMediaTime) {
         QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(30, 120, 60));
         return image;

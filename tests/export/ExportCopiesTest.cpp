@@ -118,7 +118,7 @@ TEST_F(ExportCopies, RepeatedClipAndPhotoRenderTheSameFramesOnSharedResources)
 
     const qint64 frames = qint64(project.timeline->dDuration() * kFps);
     ASSERT_GT(frames, 4 * kFps);
-    const auto timeOf = [](qint64 frame) { return frame * zk_default_time_base() / kFps; };
+    const auto timeOf = [](qint64 frame) { return HLMediaTime(frame * zk_default_time_base() / kFps); };
     const auto alone = VEExportCopies::of(project, *timelineRender, *textlineRender, 1)->frameBlocks().front();
     std::vector<QImage> expected;
     for (qint64 frame = 0; frame < frames; ++frame)
@@ -162,7 +162,7 @@ TEST_F(ExportCopies, ThreadsStayBoundedWithSeveralClips)
         const qsizetype before = threadCount();
         const auto decoder = HLVideoDecoder::videoDecoderOf(clips.front()->sourcePath());
         ASSERT_TRUE(decoder);
-        ASSERT_FALSE(decoder->videoFrameAt(0).isNull());
+        ASSERT_FALSE(decoder->videoFrameAt(HLMediaTime()).isNull());
         decoderThreads = threadCount() - before;
     }
 

@@ -93,7 +93,7 @@ StreamInfo streamsOf(const QString &path)
 QImage frameAt(ZKFFMovie &movie, double seconds)
 {
     QImage image;
-    movie.decodeImageAtTime(qint64(seconds * zk_default_time_base()),
+    movie.decodeImageAtTime(HLMediaTime::fromSeconds(seconds),
                             [&](const std::shared_ptr<ZKMovieImage> &frame) { image = frame ? frame->currentImage() : QImage(); },
                             true);
     return image;
@@ -263,12 +263,12 @@ TEST_F(ExportEndToEnd, AnEditAfterTheHandOffDoesNotReachTheMovie)
     timeline->update(0);
     ASSERT_EQ(timeline->aryItems().size(), 1);
     const qint64 time = zk_ff_time_from_double(2.0);
-    EXPECT_TRUE(near(timelineRender->renderExport(2.0f).pixelColor(80, 60), Qt::blue));
+    EXPECT_TRUE(near(timelineRender->renderExport(HLMediaTime(time)).pixelColor(80, 60), Qt::blue));
 
     // Without frame blocks, on the converter's thread; with them, where a worker asks.
-    EXPECT_TRUE(near(source->getImage()(time).pixelColor(80, 60), Qt::red));
+    EXPECT_TRUE(near(source->getImage()(HLMediaTime(time)).pixelColor(80, 60), Qt::red));
     QImage asked;
-    source->decodeImageAtTime(time, [&](const std::shared_ptr<ZKMovieImage> &frame) { asked = frame->currentImage(); },
+    source->decodeImageAtTime(HLMediaTime(time), [&](const std::shared_ptr<ZKMovieImage> &frame) { asked = frame->currentImage(); },
                               true);
     ASSERT_FALSE(asked.isNull());
     EXPECT_TRUE(near(asked.pixelColor(80, 60), Qt::red));

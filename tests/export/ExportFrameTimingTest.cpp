@@ -83,7 +83,7 @@ TEST(ExportFrameTiming, AClipAtTheMovieRateMapsFrameToFrame)
     const qint64 tb = zk_default_time_base();
     const auto clipFrameAt = [&](qint64 frame) {
         QImage image;
-        movie->decodeImageAtTime((2 * frame + 1) * tb / (2 * kFps),
+        movie->decodeImageAtTime(HLMediaTime((2 * frame + 1) * tb / (2 * kFps)),
                                  [&](const std::shared_ptr<ZKMovieImage> &shown) { image = shown->currentImage(); },
                                  true);
         return MediaFixtures::frameNumberOf(image);

@@ -41,7 +41,7 @@ public:
         m_position = qint64(zk_ff_time_to_double(time) * 44100);
         ++m_restarts;
     }
-    void decodeImageAtTime(qint64, const FrameAction &, bool) override {}
+    void decodeImageAtTime(HLMediaTime, const FrameAction &, bool) override {}
     bool readSample(float *buffer, int, int frames) override
     {
         std::lock_guard lock(m_mutex);

@@ -268,21 +268,21 @@ TEST(VETimelineExportMovie, FramesComeFromTheBlockAtTheVideoSize)
     EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0.0f), 128);
     EXPECT_FALSE(movie.hasAudio());
 
-    qint64 asked = -1;
-    movie.setGetImage([&](qint64 time) {
+    HLMediaTime asked(-1);
+    movie.setGetImage([&](HLMediaTime time) {
         asked = time;
         QImage image(20, 15, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::red);
         return image;
     });
     QImage picture;
-    movie.decodeImageAtTime(ticks(2.5), [&](const std::shared_ptr<ZKMovieImage> &frame) { picture = frame->currentImage(); }, false);
-    EXPECT_EQ(asked, ticks(2.5));
+    movie.decodeImageAtTime(HLMediaTime::fromSeconds(2.5), [&](const std::shared_ptr<ZKMovieImage> &frame) { picture = frame->currentImage(); }, false);
+    EXPECT_EQ(asked, HLMediaTime::fromSeconds(2.5));
     ASSERT_EQ(picture.size(), QSize(40, 30));
     EXPECT_EQ(picture.pixelColor(39, 29), QColor(Qt::red));
 
     movie.setGetImage(nullptr);
-    movie.decodeImageAtTime(0, [&](const std::shared_ptr<ZKMovieImage> &frame) { picture = frame->currentImage(); }, true);
+    movie.decodeImageAtTime(HLMediaTime(), [&](const std::shared_ptr<ZKMovieImage> &frame) { picture = frame->currentImage(); }, true);
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::black));
 }
 
@@ -290,18 +290,18 @@ TEST(VETimelineExportMovie, FrameBlocksRenderWhereThePicturesAreAskedForOneThrea
 {
     auto movie = std::make_shared<VETimelineExportMovie>();
     movie->setVideoSize(QSizeF(16, 16));
-    movie->setGetImage([](qint64) -> QImage { ADD_FAILURE() << "the main block renders nothing"; return {}; });
+    movie->setGetImage([](HLMediaTime) -> QImage { ADD_FAILURE() << "the main block renders nothing"; return {}; });
     constexpr int kBlocks = 3;
     std::atomic<int> busy[kBlocks] = {};
     std::atomic<int> overlaps{0};
     std::vector<VETimelineExportMovie::GetImage> blocks;
     for (int b = 0; b < kBlocks; ++b) {
-        blocks.push_back([&, b](qint64 time) {
+        blocks.push_back([&, b](HLMediaTime time) {
             if (busy[b]++)
                 ++overlaps;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-            image.fill(QColor(int(time % 256), b * 60, 0));
+            image.fill(QColor(int(time.ticks() % 256), b * 60, 0));
             --busy[b];
             return image;
         });
@@ -310,7 +310,7 @@ TEST(VETimelineExportMovie, FrameBlocksRenderWhereThePicturesAreAskedForOneThrea
 
     std::vector<std::shared_ptr<ZKMovieImage>> frames;
     for (int i = 0; i < 60; ++i)
-        movie->decodeImageAtTime(i, [&](const std::shared_ptr<ZKMovieImage> &frame) { frames.push_back(frame); }, true);
+        movie->decodeImageAtTime(HLMediaTime(i), [&](const std::shared_ptr<ZKMovieImage> &frame) { frames.push_back(frame); }, true);
     std::vector<std::thread> workers;
     std::atomic<int> wrong{0};
     for (int w = 0; w < 5; ++w) {
@@ -337,10 +337,10 @@ TEST(VETimelineExportMovie, EachBlockRendersItsFramesInTimeOrderWhateverOrderThe
     std::vector<qint64> seen[kBlocks];
     std::vector<VETimelineExportMovie::GetImage> blocks;
     for (int b = 0; b < kBlocks; ++b) {
-        blocks.push_back([&, b](qint64 time) {
-            seen[b].push_back(time); // one thread at a time per block
+        blocks.push_back([&, b](HLMediaTime time) {
+            seen[b].push_back(time.ticks()); // one thread at a time per block
             QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-            image.fill(QColor(int(time % 256), 0, 0));
+            image.fill(QColor(int(time.ticks() % 256), 0, 0));
             return image;
         });
     }
@@ -349,7 +349,7 @@ TEST(VETimelineExportMovie, EachBlockRendersItsFramesInTimeOrderWhateverOrderThe
     constexpr int kFrames = 40;
     std::vector<std::shared_ptr<ZKMovieImage>> frames;
     for (int i = 0; i < kFrames; ++i)
-        movie->decodeImageAtTime(i, [&](const std::shared_ptr<ZKMovieImage> &frame) { frames.push_back(frame); }, true);
+        movie->decodeImageAtTime(HLMediaTime(i), [&](const std::shared_ptr<ZKMovieImage> &frame) { frames.push_back(frame); }, true);
     // Late frames first, then the rest from several threads, latest first.
     EXPECT_EQ(frames[25]->currentImage().pixelColor(3, 3).red(), 25);
     EXPECT_EQ(frames[3]->currentImage().pixelColor(3, 3).red(), 3);

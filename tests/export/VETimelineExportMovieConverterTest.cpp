@@ -39,7 +39,7 @@ std::shared_ptr<VETimelineExportMovie> movieOf(double seconds, std::shared_ptr<W
     movie->setVideoSize(QSizeF(64, 48));
     movie->setDuration(qint64(seconds * tb));
     movie->setFadeOut(std::min<qint64>(3 * tb, movie->duration()));
-    movie->setGetImage([frameDelay, drawn](qint64) {
+    movie->setGetImage([frameDelay, drawn](HLMediaTime) {
         if (drawn)
             ++*drawn;
         std::this_thread::sleep_for(frameDelay);

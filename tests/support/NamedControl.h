@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-// A control of a window, found by its object name; a name that is gone is an error of the
-// test, not a null to click.
+// A control of a window (or a window controller of its owner), found by its object name; a
+// name that is gone is an error of the test, not a null to click.
 template <class T>
-T *namedControl(const QWidget *root, const char *name)
+T *namedControl(const QObject *root, const char *name)
 {
     T *found = root ? root->findChild<T *>(QLatin1String(name)) : nullptr;
     if (!found)

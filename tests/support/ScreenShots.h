@@ -12,29 +12,25 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
-#include <optional>
 
 // What the screens programs share: letting the windows settle and writing their pictures.
 namespace ScreenShots {
 
-// The folder named by the program's one argument; none, after saying how to call it, for any
-// other arguments.
-inline std::optional<QDir> outputFolder(int argc, char **argv)
+// The start of every screens program: the program's names and dark look set on app, and the
+// output folder its one argument names. Any other arguments end the program (status 2) after
+// saying how to call it.
+inline QDir start(QApplication &app, int argc, char **argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
-        return std::nullopt;
+        std::exit(2);
     }
-    return QDir(QString::fromLocal8Bit(argv[1]));
-}
-
-// The program's name and dark look set on app, and its output folder as outputFolder gives it.
-inline std::optional<QDir> start(QApplication &app, int argc, char **argv)
-{
     QApplication::setApplicationName(QStringLiteral("slideshow"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Slideshow"));
     HLDarkStyle::applyTo(app);
-    return outputFolder(argc, argv);
+    return QDir(QString::fromLocal8Bit(argv[1]));
 }
 
 // Lets queued work, timers, workers' results and repaints run for about milliseconds.

@@ -57,16 +57,8 @@ public:
     void setVolume(float volume);
 
     QString strAUID() const { return m_strAUID; }
-    // Ignored when empty, as the archive refuses it.
-    void setStrAUID(const QString &identifier)
-    {
-        if (!identifier.isEmpty())
-            m_strAUID = identifier;
-    }
     std::shared_ptr<HLResourceItem> oResource() const { return m_oResource; }
-    void setOResource(const std::shared_ptr<HLResourceItem> &resource) { m_oResource = resource; }
     std::shared_ptr<HLAudioEdit> oEdit() const { return m_oEdit; }
-    void setOEdit(const std::shared_ptr<HLAudioEdit> &edit) { m_oEdit = edit; }
     std::shared_ptr<ZKFFMovie> oPlayer() const { return m_oPlayer; }
     void setOPlayer(const std::shared_ptr<ZKFFMovie> &player) { m_oPlayer = player; }
 

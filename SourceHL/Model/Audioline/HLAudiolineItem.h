@@ -55,7 +55,6 @@ public:
     float dNowTime() const { return m_dNowTime; }
     void setDNowTime(float time) { m_dNowTime = time; }
     const Items &aryItems() const { return m_aryItems; }
-    void setAryItems(const Items &items) { m_aryItems = items; }
     qint64 enType() const { return m_enType; }
     // Ignored unless 0 or 1, the play types the archive holds.
     void setEnType(qint64 type)

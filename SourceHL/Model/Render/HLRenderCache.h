@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/HLMediaTime.h"
 #include "Platform/Imaging/Picture.h"
 
 #include <QString>
@@ -48,9 +49,9 @@ public:
     void setBIsResourceVideo(bool video) { m_bIsResourceVideo = video; }
     bool bIsResidentVideo() const { return m_bIsResidentVideo; }
     void setBIsResidentVideo(bool resident) { m_bIsResidentVideo = resident; }
-    // The clip time of the frame, in media ticks.
-    qint64 dLastRenderTime() const { return m_dLastRenderTime; }
-    void setDLastRenderTime(qint64 time) { m_dLastRenderTime = time; }
+    // The clip time of the frame.
+    HLMediaTime dLastRenderTime() const { return m_dLastRenderTime; }
+    void setDLastRenderTime(HLMediaTime time) { m_dLastRenderTime = time; }
 
 private:
     QString m_strHashID;
@@ -64,5 +65,5 @@ private:
     quint64 m_iGeneration = 0;
     bool m_bIsResourceVideo = false;
     bool m_bIsResidentVideo = false;
-    qint64 m_dLastRenderTime = 0;
+    HLMediaTime m_dLastRenderTime;
 };

@@ -33,14 +33,14 @@ QSize HLTextlineRender::frameSizeOf(HLRenderMode mode) const
     return hlRenderFrameSize(m_oSizer.get(), m_bFreely, mode);
 }
 
-QImage HLTextlineRender::renderPreview(float time)
+QImage HLTextlineRender::renderPreview(HLMediaTime time)
 {
-    return p_render(HLRenderModePreview, time);
+    return p_render(HLRenderModePreview, float(time.seconds()));
 }
 
-QImage HLTextlineRender::renderExport(float time)
+QImage HLTextlineRender::renderExport(HLMediaTime time)
 {
-    return p_render(HLRenderModeExport, time);
+    return p_render(HLRenderModeExport, float(time.seconds()));
 }
 
 void HLTextlineRender::clear()

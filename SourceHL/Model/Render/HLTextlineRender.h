@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/HLMediaTime.h"
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
 
 #include <QImage>
@@ -36,10 +37,10 @@ public:
                                                               const std::shared_ptr<HLQuartzPool> &textPool);
     ~HLTextlineRender();
 
-    // The overlay at time (seconds on the text line).
-    QImage renderPreview(float time);
+    // The overlay at time on the text line.
+    QImage renderPreview(HLMediaTime time);
     // Callable from a converter thread.
-    QImage renderExport(float time);
+    QImage renderExport(HLMediaTime time);
     void clear();
 
     // The size overlays of the mode come out at (whole pixels); empty without a sizer.

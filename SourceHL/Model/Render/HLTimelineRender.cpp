@@ -1,6 +1,5 @@
 #include "SourceHL/Model/Render/HLTimelineRender.h"
 
-#include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLDispatch.h"
 #include "SourceHL/Common/HLImageHelper.h"
@@ -35,14 +34,14 @@ namespace {
 enum ClearRequest { kClearShallow = 1, kClearDeep = 2 };
 
 // Frame times travel in ticks; the model's item lengths and the compositions' times are seconds.
-float secondsOf(qint64 ticks)
+float secondsOf(HLMediaTime time)
 {
-    return float(zk_ff_time_to_double(ticks));
+    return float(time.seconds());
 }
 
-qint64 ticksOf(float seconds)
+HLMediaTime timeOf(float seconds)
 {
-    return zk_ff_time_from_double(seconds);
+    return HLMediaTime::fromSeconds(seconds);
 }
 
 // An export's copies share each clip's decoder and ask for its frames a few at once, out of
@@ -83,7 +82,7 @@ HLRenderCache::Task pictureTask(const HLRenderCache &cache, const std::shared_pt
     const std::shared_ptr<HLRenderItem> edits = renderItem->copy();
     const std::shared_ptr<HLRenderEditSlideshow> frameEdit = owner ? owner->oRenderEdit()->copy() : nullptr;
     const bool resident = cache.bIsResidentVideo();
-    const qint64 videoTime = cache.dLastRenderTime();
+    const HLMediaTime videoTime = cache.dLastRenderTime();
     return [=]() -> Picture {
         const QSizeF limit(size);
         const auto resource = renderItem->oResource();
@@ -165,17 +164,17 @@ QSize HLTimelineRender::frameSizeOf(HLRenderMode mode) const
 
 // Frames ------------------------------------------------------------------------------------
 
-QImage HLTimelineRender::renderPreview(float time, const RestartBlock &block)
+QImage HLTimelineRender::renderPreview(HLMediaTime time, const RestartBlock &block)
 {
-    return p_render(HLRenderModePreview, ticksOf(time), block);
+    return p_render(HLRenderModePreview, time, block);
 }
 
-QImage HLTimelineRender::renderExport(qint64 time)
+QImage HLTimelineRender::renderExport(HLMediaTime time)
 {
     return p_render(HLRenderModeExport, time, nullptr);
 }
 
-QImage HLTimelineRender::p_render(HLRenderMode mode, qint64 time, const RestartBlock &block)
+QImage HLTimelineRender::p_render(HLRenderMode mode, HLMediaTime time, const RestartBlock &block)
 {
     // The items' own sum, not dDuration: the play step writes that while a frame renders.
     const float duration = m_oTimeline->currentDuration();
@@ -189,7 +188,7 @@ QImage HLTimelineRender::p_render(HLRenderMode mode, qint64 time, const RestartB
         m_bRestartPosted = true;
         HLDispatch::onMain(block);
     }
-    const qint64 kept = std::clamp<qint64>(time, 0, ticksOf(duration));
+    const HLMediaTime kept = std::clamp(time, HLMediaTime(), timeOf(duration));
     QImage frame;
     p_renderOperationOf(kept, [&frame](const QImage &image) { frame = image; })();
     return frame;
@@ -228,7 +227,7 @@ void HLTimelineRender::p_shallowClear()
     m_bRestartPosted = false;
 }
 
-std::function<void()> HLTimelineRender::p_renderOperationOf(qint64 time, const FeedbackBlock &feedback)
+std::function<void()> HLTimelineRender::p_renderOperationOf(HLMediaTime time, const FeedbackBlock &feedback)
 {
     const auto current = m_oTimeline->slideshowItemAt(secondsOf(time));
     if (!current || frameSizeOf(m_enType).isEmpty())
@@ -261,7 +260,7 @@ void HLTimelineRender::p_syncPool(const Caches &caches, const std::shared_ptr<HL
 
 // The cache update --------------------------------------------------------------------------
 
-std::optional<HLTimelineRender::Caches> HLTimelineRender::p_updateRenderCachesAt(qint64 time)
+std::optional<HLTimelineRender::Caches> HLTimelineRender::p_updateRenderCachesAt(HLMediaTime time)
 {
     const std::shared_ptr<HLSlideshowRender> oldNow = m_oSlideshowNow;
     const std::shared_ptr<HLTransitionRender> oldTransition = m_oTransitionNow;
@@ -286,7 +285,7 @@ std::optional<HLTimelineRender::Caches> HLTimelineRender::p_updateRenderCachesAt
         p_updateBackground(*item, *m_oSlideshowNow);
     m_bIsSpecialNow = item->isSpecial();
 
-    const qint64 local = time - ticksOf(m_oTimeline->slideshowOffsetOf(item));
+    const HLMediaTime local = time - timeOf(m_oTimeline->slideshowOffsetOf(item));
     m_oTransitionNow = p_transitionRenderOf(*item, secondsOf(local), size, oldTransition);
     Caches caches;
     p_prepareCurrent(*item, local, caches);
@@ -340,7 +339,7 @@ std::shared_ptr<HLTransitionRender> HLTimelineRender::p_transitionRenderOf(
 }
 
 // The current item's pictures; an outgoing transition picture drawn from anything else is stale.
-void HLTimelineRender::p_prepareCurrent(const HLSlideshowItem &item, qint64 local, Caches &caches)
+void HLTimelineRender::p_prepareCurrent(const HLSlideshowItem &item, HLMediaTime local, Caches &caches)
 {
     const IndexSet indexes =
         item.isSpecial() ? IndexSet{0} : p_indexSetOf(item, item.slideshowMetaTimeAt(secondsOf(local)));
@@ -371,7 +370,7 @@ void HLTimelineRender::p_preloadNext(float time, QSize size, std::shared_ptr<HLS
     m_oSlideshowPre = pre;
 
     const IndexSet indexes = next->isSpecial() ? IndexSet{0} : p_indexSetOf(*next, 0);
-    caches.append(HLSlideshowItemRenderCache::renderCachesAt(*next, 0, indexes));
+    caches.append(HLSlideshowItemRenderCache::renderCachesAt(*next, HLMediaTime(), indexes));
     m_aryImagesPre = HLSlideshowItemRenderCache::renderImages(*next, indexes);
     m_oFromPre = p_drawnFromOf(*next, indexes, m_aryImagesPre);
     if (m_oTransitionNow && m_oTransitionNow->bHasImageB() && m_oTransitionNow->oImageBFrom() != m_oFromPre)
@@ -450,10 +449,10 @@ std::shared_ptr<HLRender> HLTimelineRender::p_renderOf(HLRenderType type, const 
 
 // The frame ---------------------------------------------------------------------------------
 
-std::function<void()> HLTimelineRender::p_renderOperationAt(qint64 time, const FeedbackBlock &feedback)
+std::function<void()> HLTimelineRender::p_renderOperationAt(HLMediaTime time, const FeedbackBlock &feedback)
 {
     const auto item = m_oTimeline->slideshowItemAt(secondsOf(time));
-    const float local = secondsOf(time - ticksOf(m_oTimeline->slideshowOffsetOf(item)));
+    const float local = secondsOf(time - timeOf(m_oTimeline->slideshowOffsetOf(item)));
     const float endTime = item->slideshowMetaTimeAt(item->slideshowDuration());
     const float startTime = 0;
     const float transitionTime = item->transitionMetaTimeAt(local);

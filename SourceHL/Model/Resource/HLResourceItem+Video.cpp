@@ -30,7 +30,7 @@ QImage placeholderThumbnail(QSizeF resolution)
 // The first frame limited to the box, or the placeholder when the clip decodes none.
 QImage thumbnailOfClip(HLVideoDecoder &decoder)
 {
-    const QImage frame = decoder.videoFrameAt(0);
+    const QImage frame = decoder.videoFrameAt(HLMediaTime());
     return frame.isNull() ? placeholderThumbnail(decoder.oMovie()->videoSize())
                           : HLImageHelper::hlThumbnailOf(frame, thumbnailBox);
 }
@@ -133,7 +133,7 @@ void HLResourceItem::videoSeek() const
         decoder->videoSeek();
 }
 
-QImage HLResourceItem::videoFrameAt(qint64 time) const
+QImage HLResourceItem::videoFrameAt(HLMediaTime time) const
 {
     const auto decoder = p_decoder();
     return decoder ? decoder->videoFrameAt(time) : QImage();

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLAtomicProperty.h"
 #include "Platform/Foundation/HLCoding.h"
+#include "Platform/Foundation/HLMediaTime.h"
 #include "Platform/Foundation/HLStoredImage.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 
@@ -125,7 +126,7 @@ public:
     std::shared_ptr<ZKFFMovie> video() const;
     void videoSeek() const;
     // The frame at time (media ticks).
-    QImage videoFrameAt(qint64 time) const;
+    QImage videoFrameAt(HLMediaTime time) const;
     // The clip's file was read and holds no sound track: it has nothing to play solo. False
     // while the file cannot be read.
     bool videoIsSilent() const;

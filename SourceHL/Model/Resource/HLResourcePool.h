@@ -66,9 +66,7 @@ public:
                                                     QString *reason = nullptr);
 
     HLResourceSource enSource() const { return m_enSource; }
-    void setEnSource(HLResourceSource source) { m_enSource = source; }
     HLResourceType enResource() const { return m_enResource; }
-    void setEnResource(HLResourceType resource) { m_enResource = resource; }
     QString strDir() const;
     void setStrDir(const QString &dir);
 

@@ -24,16 +24,15 @@ std::shared_ptr<HLVideoDecoder> HLVideoDecoder::videoDecoderOf(const QString &pa
     return std::shared_ptr<HLVideoDecoder>(new HLVideoDecoder(std::move(movie)));
 }
 
-QImage HLVideoDecoder::videoFrameAt(qint64 time)
+QImage HLVideoDecoder::videoFrameAt(HLMediaTime time)
 {
     std::lock_guard lock(m_mutex);
     // Within [0, start of the last frame], so that every frame shows and a time past the end
     // is the last frame's.
-    const qint64 second = zk_default_time_base();
-    const qint64 mediaTime = std::clamp<qint64>(time, 0, m_movie->lastFrameTime());
+    const HLMediaTime mediaTime = std::clamp(time, HLMediaTime(), m_movie->lastFrameTime());
 
-    const qint64 difference = mediaTime - m_lastTime;
-    if (m_seekPending.exchange(false) || difference >= second)
+    const HLMediaTime difference = mediaTime - m_lastTime;
+    if (m_seekPending.exchange(false) || difference >= HLMediaTime::fromSeconds(1))
         m_movie->seekFrames(mediaTime);
     m_lastTime = mediaTime;
 
@@ -73,7 +72,7 @@ float HLVideoDecoder::dLastTime() const
     if (m_seekPending)
         return -1.0f;
     std::lock_guard lock(m_mutex);
-    return float(zk_ff_time_to_double(m_lastTime));
+    return float(m_lastTime.seconds());
 }
 
 std::shared_ptr<ZKMovieImage> HLVideoDecoder::movie_image() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/HLMediaTime.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,7 +26,7 @@ public:
     static std::shared_ptr<HLVideoDecoder> videoDecoderOf(const QString &path);
 
     // The frame at time (clamped into the clip), or a null image when none is delivered.
-    QImage videoFrameAt(qint64 time);
+    QImage videoFrameAt(HLMediaTime time);
     // The next frame repositions, whatever its time.
     void videoSeek();
 
@@ -45,7 +47,7 @@ private:
     std::shared_ptr<ZKFFMovie> m_movie;
     float m_duration = 0;
     mutable std::mutex m_mutex; // the frame path: last time and the kept frame
-    qint64 m_lastTime = 0; // ticks
+    HLMediaTime m_lastTime;
     std::atomic<bool> m_seekPending{false};
     std::shared_ptr<ZKMovieImage> m_movieImage;
 };

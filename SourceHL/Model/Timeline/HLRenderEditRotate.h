@@ -36,9 +36,7 @@ public:
     // refuses it.
     void setIRotation(int32_t rotation);
     bool bFlipH() const { return m_bFlipH; }
-    void setBFlipH(bool flip) { m_bFlipH = flip; }
     bool bFlipV() const { return m_bFlipV; }
-    void setBFlipV(bool flip) { m_bFlipV = flip; }
 
     // The picture flipped and turned, its extent moved to start at (0, 0); the input itself
     // when not edited.

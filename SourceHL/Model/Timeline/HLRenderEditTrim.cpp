@@ -1,7 +1,6 @@
 #include "SourceHL/Model/Timeline/HLRenderEditTrim.h"
 
 
-#include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
@@ -101,12 +100,13 @@ float HLRenderEditTrim::trimedDuraton() const
 
 float HLRenderEditTrim::mappedTime(float time) const
 {
-    return float(zk_ff_time_to_double(mappedTicks(zk_ff_time_from_double(time))));
+    return float(mappedTime(HLMediaTime::fromSeconds(time)).seconds());
 }
 
-qint64 HLRenderEditTrim::mappedTicks(qint64 time) const
+HLMediaTime HLRenderEditTrim::mappedTime(HLMediaTime time) const
 {
-    return std::min(zk_ff_time_from_double(m_dDuration), std::max<qint64>(0, time + zk_ff_time_from_double(m_dTrimMin)));
+    return std::min(HLMediaTime::fromSeconds(m_dDuration),
+                    std::max(HLMediaTime(), time + HLMediaTime::fromSeconds(m_dTrimMin)));
 }
 
 float HLRenderEditTrim::trimRatioMin() const

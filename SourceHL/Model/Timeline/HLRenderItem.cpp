@@ -1,6 +1,5 @@
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
 
-#include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Imaging/Picture.h"
@@ -121,7 +120,7 @@ QSizeF shapedLimit(QSizeF size, QSizeF limit)
 
 } // namespace
 
-QImage HLRenderItem::p_loadedImage(HLRenderMode mode, qint64 time, bool persistent)
+QImage HLRenderItem::p_loadedImage(HLRenderMode mode, HLMediaTime time, bool persistent)
 {
     const bool preview = mode == HLRenderModePreview;
     const auto setLoad = [&](bool load) {
@@ -145,12 +144,12 @@ QImage HLRenderItem::p_loadedImage(HLRenderMode mode, qint64 time, bool persiste
     return image;
 }
 
-Picture HLRenderItem::originalImage(HLRenderMode mode, qint64 time, QSizeF limit, bool persistent,
+Picture HLRenderItem::originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,
                                     const HLRenderEditCrop *crop, const HLRenderEditRotate *rotate)
 {
     const bool video = m_oResource->enType() == HLResourceTypeVideo;
     if (video)
-        time = m_oTrim ? m_oTrim->mappedTicks(time) : 0;
+        time = m_oTrim ? m_oTrim->mappedTime(time) : HLMediaTime();
     const QRectF kept = crop ? crop->ratioRect() : kWhole;
     const QRectF cut = rotate ? rotate->unturnedRect(kept) : kept;
     const bool turned = rotate && !rotate->isNormal();
@@ -194,7 +193,7 @@ QImage HLRenderItem::editedPreviewImageAt(float time)
 {
     p_holdPreview();
     const QImage image = m_oResource->enType() == HLResourceTypeVideo
-                             ? m_oResource->videoFrameAt(zk_ff_time_from_double(time))
+                             ? m_oResource->videoFrameAt(HLMediaTime::fromSeconds(time))
                              : m_oResource->imagePreview();
     if (image.isNull())
         return {};

@@ -23,29 +23,17 @@ public:
     QString strName() const { return m_strName; }
     void setStrName(const QString &name) { m_strName = name; }
     const HLStoredImage &imgThumb() const { return m_imgThumb; }
-    void setImgThumb(const HLStoredImage &thumb) { m_imgThumb = thumb; }
     qint64 iBestCount() const { return m_iBestCount; }
-    void setIBestCount(qint64 count) { m_iBestCount = count; }
     float dBestDuration() const { return m_dBestDuration; }
-    void setDBestDuration(float duration) { m_dBestDuration = duration; }
     bool bPreferBack() const { return m_bPreferBack; }
-    void setBPreferBack(bool prefer) { m_bPreferBack = prefer; }
     bool bPreferBorder() const { return m_bPreferBorder; }
-    void setBPreferBorder(bool prefer) { m_bPreferBorder = prefer; }
     float dDuration_T_S() const { return m_dDuration_T_S; }
-    void setDDuration_T_S(float duration) { m_dDuration_T_S = duration; }
     float dDuration_S() const { return m_dDuration_S; }
-    void setDDuration_S(float duration) { m_dDuration_S = duration; }
     float dDuration_T() const { return m_dDuration_T; }
-    void setDDuration_T(float duration) { m_dDuration_T = duration; }
     float dDuration_T_A() const { return m_dDuration_T_A; }
-    void setDDuration_T_A(float duration) { m_dDuration_T_A = duration; }
     float dDuration_T_A_2() const { return m_dDuration_T_A_2; }
-    void setDDuration_T_A_2(float duration) { m_dDuration_T_A_2 = duration; }
     float dDuration_T_B() const { return m_dDuration_T_B; }
-    void setDDuration_T_B(float duration) { m_dDuration_T_B = duration; }
     float dDuration_T_B_2() const { return m_dDuration_T_B_2; }
-    void setDDuration_T_B_2(float duration) { m_dDuration_T_B_2 = duration; }
 
     QString className() const override { return QStringLiteral("HLSlideshowInfo"); }
     void encodeWithCoder(HLKeyedArchiver &coder) const override;

@@ -501,12 +501,6 @@ QStringList HLSlideshowItem::loadedResourceHashIDs() const
 
 // The archive's domains, kept by the setters too, so a saved item always opens again.
 
-void HLSlideshowItem::setStrSSID(const QString &ssid)
-{
-    if (!ssid.isEmpty())
-        m_strSSID = ssid;
-}
-
 void HLSlideshowItem::setDSlideshowDisplay(float display)
 {
     if (display > 0 && std::isfinite(display))

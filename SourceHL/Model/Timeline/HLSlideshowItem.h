@@ -101,18 +101,11 @@ public:
     QStringList loadedResourceHashIDs() const;
 
     QString strSSID() const { return m_strSSID; }
-    // Ignored when empty.
-    void setStrSSID(const QString &ssid);
     RenderItems mtAryItems() const { return m_mtAryItems; }
-    void setMtAryItems(const RenderItems &items) { m_mtAryItems = items; }
     std::shared_ptr<HLSlideshowInfo> oSlideshowInfo() const { return m_oSlideshowInfo; }
-    void setOSlideshowInfo(const std::shared_ptr<HLSlideshowInfo> &info) { m_oSlideshowInfo = info; }
     std::shared_ptr<HLTransitionInfo> oTransitionInfo() const { return m_oTransitionInfo; }
-    void setOTransitionInfo(const std::shared_ptr<HLTransitionInfo> &info) { m_oTransitionInfo = info; }
     std::shared_ptr<HLRenderEditSlideshow> oRenderEdit() const { return m_oRenderEdit; }
-    void setORenderEdit(const std::shared_ptr<HLRenderEditSlideshow> &edit) { m_oRenderEdit = edit; }
     std::shared_ptr<HLBackEditSlideshow> oBackEdit() const { return m_oBackEdit; }
-    void setOBackEdit(const std::shared_ptr<HLBackEditSlideshow> &edit) { m_oBackEdit = edit; }
     float dSlideshowDisplay() const { return m_dSlideshowDisplay; }
     // Ignored unless above 0 and finite, as the archive holds it.
     void setDSlideshowDisplay(float display);

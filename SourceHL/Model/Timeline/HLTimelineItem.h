@@ -116,7 +116,6 @@ public:
     float dNowTime() const { return m_dNowTime; }
     void setDNowTime(float time) { m_dNowTime = time; }
     SlideshowItems mtAryItems() const { return m_mtAryItems; }
-    void setMtAryItems(const SlideshowItems &items) { m_mtAryItems = items; }
     SlideshowItems aryItems() const { return m_mtAryItems; }
     TemplateBlock blkSlideshow() const { return m_blkSlideshow; }
     TemplateBlock blkTransition() const { return m_blkTransition; }

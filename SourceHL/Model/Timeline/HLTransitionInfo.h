@@ -20,10 +20,8 @@ public:
     QString strName() const { return m_strName; }
     void setStrName(const QString &name) { m_strName = name; }
     const HLStoredImage &imgThumb() const { return m_imgThumb; }
-    void setImgThumb(const HLStoredImage &thumb) { m_imgThumb = thumb; }
     // The default transition length in seconds.
     float dBestDuration() const { return m_dBestDuration; }
-    void setDBestDuration(float duration) { m_dBestDuration = duration; }
 
     QString className() const override { return QStringLiteral("HLTransitionInfo"); }
     void encodeWithCoder(HLKeyedArchiver &coder) const override;

@@ -1,6 +1,5 @@
 #include "SourceHL/Model/Timeline/ResourceRenderRange.h"
 
-#include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLAssert.h"
 
 #include <algorithm>
@@ -18,12 +17,12 @@ bool renderRangeContains(ResourceRenderRange range, float time)
 
 float renderRangeRenderTime(ResourceRenderRange range, float time)
 {
-    return float(zk_ff_time_to_double(renderRangeRenderTicks(range, zk_ff_time_from_double(time))));
+    return float(renderRangeRenderTime(range, HLMediaTime::fromSeconds(time)).seconds());
 }
 
-qint64 renderRangeRenderTicks(ResourceRenderRange range, qint64 time)
+HLMediaTime renderRangeRenderTime(ResourceRenderRange range, HLMediaTime time)
 {
-    const qint64 start = zk_ff_time_from_double(range.dStart);
-    const qint64 end = zk_ff_time_from_double(range.dEnd);
+    const HLMediaTime start = HLMediaTime::fromSeconds(range.dStart);
+    const HLMediaTime end = HLMediaTime::fromSeconds(range.dEnd);
     return std::min(std::max(time, start), end) - start;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include "Platform/Foundation/HLMediaTime.h"
 
 // A stretch of a slideshow item's local time, in seconds: 0 <= dStart <= dEnd.
 struct ResourceRenderRange
@@ -15,5 +15,5 @@ ResourceRenderRange makeResourceRenderRange(float start, float end);
 bool renderRangeContains(ResourceRenderRange range, float time);
 // time clamped into the range, minus its start: from 0 to the range's length.
 float renderRangeRenderTime(ResourceRenderRange range, float time);
-// The same in media ticks, for the frame path, where time never passes through float.
-qint64 renderRangeRenderTicks(ResourceRenderRange range, qint64 time);
+// The same in ticks, for the frame path, where time never passes through float.
+HLMediaTime renderRangeRenderTime(ResourceRenderRange range, HLMediaTime time);

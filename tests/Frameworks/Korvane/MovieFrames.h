@@ -2,7 +2,6 @@
 
 #include "Frameworks/Korvane/ZKFFMovie.h"
 #include "Frameworks/Korvane/ZKMovieImage.h"
-#include "Frameworks/Korvane/ZKTime.h"
 
 #include <QImage>
 
@@ -11,7 +10,7 @@ inline QImage frameAt(ZKFFMovie &movie, double seconds)
 {
     QImage image;
     movie.decodeImageAtTime(
-        zk_ff_time_from_double(seconds),
+        HLMediaTime::fromSeconds(seconds),
         [&](const std::shared_ptr<ZKMovieImage> &frame) { image = frame->currentImage(); }, true);
     return image;
 }

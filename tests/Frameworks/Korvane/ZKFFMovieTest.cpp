@@ -256,7 +256,7 @@ TEST_F(FrameTest, DecodingLaterOnAWorkerThreadStillDelivers)
     ASSERT_TRUE(movie);
     std::atomic<int> index{-2};
     movie->decodeImageAtTime(
-        ticks(0.3), [&](const std::shared_ptr<ZKMovieImage> &frame) {
+        HLMediaTime::fromSeconds(0.3), [&](const std::shared_ptr<ZKMovieImage> &frame) {
             index = MediaFixtures::frameIndexOf(frame->currentImage());
         },
         false);
@@ -398,7 +398,7 @@ TEST(ZKFFMovieEmpty, AnEmptyMovieHasNothingToGive)
     EXPECT_EQ(movie.duration(), 0);
     EXPECT_TRUE(movie.medias().isEmpty());
     bool called = false;
-    movie.decodeImageAtTime(0, [&](const auto &) { called = true; }, true);
+    movie.decodeImageAtTime(HLMediaTime(), [&](const auto &) { called = true; }, true);
     EXPECT_FALSE(called);
     float buffer[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     EXPECT_FALSE(movie.readSample(buffer, 0, 4));

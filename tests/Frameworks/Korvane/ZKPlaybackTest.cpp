@@ -132,7 +132,7 @@ TEST_F(PlaybackTest, OneMoviePlaysGivesFramesAndSamplesAtOnce)
     std::atomic<int> wrongFrames{0};
     std::thread frames([&] {
         for (int i = 0; i < 50; ++i) {
-            const qint64 time = qint64((i + 0.5) / 25 * double(zk_default_time_base()));
+            const HLMediaTime time = HLMediaTime::fromSeconds((i + 0.5) / 25);
             int index = -1;
             movie->decodeImageAtTime(
                 time, [&](const std::shared_ptr<ZKMovieImage> &frame) { index = MediaFixtures::frameIndexOf(frame->currentImage()); },

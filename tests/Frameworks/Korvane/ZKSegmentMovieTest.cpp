@@ -18,7 +18,7 @@ public:
     bool hasAudio() const override { return true; }
     qint64 duration() const override { return m_duration; }
     void setCurrentTime(qint64) override {}
-    void decodeImageAtTime(qint64, const FrameAction &, bool) override {}
+    void decodeImageAtTime(HLMediaTime, const FrameAction &, bool) override {}
     bool readSample(float *, int, int) override { return true; }
 
 private:

@@ -56,13 +56,13 @@ public:
         std::lock_guard lock(m_mutex);
         m_position = time * 44100 / tb;
     }
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool) override
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool) override
     {
         if (m_delay.count())
             std::this_thread::sleep_for(m_delay);
         {
             std::lock_guard lock(m_mutex);
-            m_requested.push_back(time);
+            m_requested.push_back(time.ticks());
         }
         QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
         image.fill(m_colour);
@@ -371,10 +371,10 @@ class BusySource : public ToneSource
 {
 public:
     using ToneSource::ToneSource;
-    void decodeImageAtTime(qint64 time, const FrameAction &action, bool) override
+    void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool) override
     {
         QImage image(m_size, QImage::Format_ARGB32_Premultiplied);
-        quint32 seed = quint32(time / 1000) * 2654435761u + 1;
+        quint32 seed = quint32(time.ticks() / 1000) * 2654435761u + 1;
         for (int y = 0; y < image.height(); ++y) {
             auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {

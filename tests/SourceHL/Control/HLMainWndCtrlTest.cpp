@@ -41,7 +41,7 @@ protected:
 TEST_F(HLMainWndCtrlTest, StartsWithAnEmptyProjectInAPrivateSession)
 {
     HLMainWndCtrl ctrl;
-    const QString temp = ctrl.strTempDirectory();
+    const QString temp = ctrl.temporaryFolder();
     EXPECT_EQ(temp, HLTempSession::shared().path());
     EXPECT_EQ(QFileInfo(temp).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther), 0);
     EXPECT_EQ(ctrl.strMediDirectory(), QDir(temp).filePath(QStringLiteral("Project")));

@@ -606,7 +606,7 @@ TEST_F(HLStripTest, PDFPagesImportAsPicturesInPageOrder)
     EXPECT_EQ(items[3]->imageName(), QFileInfo(photo[0]).completeBaseName());
     EXPECT_TRUE(takeModalMessage().contains(QStringLiteral("notes.txt: not a photo or a video")));
     // The pages' folder goes with the import.
-    EXPECT_FALSE(QFileInfo::exists(QDir(ctrl().strTempDirectory()).filePath(QStringLiteral("PDFs"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(ctrl().temporaryFolder()).filePath(QStringLiteral("PDFs"))));
 }
 
 } // namespace

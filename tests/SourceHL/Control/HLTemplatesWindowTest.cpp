@@ -101,7 +101,7 @@ protected:
     {
         QImage frame;
         ctrl->blkExportMovie = [&](const std::shared_ptr<VETimelineExportMovie> &movie) {
-            frame = movie->getImage()(qint64(seconds * 1e6));
+            frame = movie->getImage()(HLMediaTime::fromSeconds(seconds));
         };
         ctrl->p_export();
         return frame;

@@ -14,6 +14,7 @@
 #include "SourceHL/Windows/HLSortSlidView.h"
 #include "SourceHL/Windows/HLSortWndCtrl.h"
 #include "tests/SourceHL/Control/StripFixture.h"
+#include "tests/support/NamedControl.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,7 +72,7 @@ TEST_F(HLWindowsTest, TheStripFollowsTheSorterWhenItCloses)
     HLInsideDrag::setStarter([&](QWidget *, std::unique_ptr<QMimeData> data, const QPixmap &, QPoint) {
         dragged = std::move(data);
     });
-    HLSortWndCtrl *sorter = ctrl().sortWndCtrl();
+    HLSortWndCtrl *sorter = namedControl<HLSortWndCtrl>(&ctrl(), "HLSortWndCtrl");
     whileOpen(ctrl().window()->btnSort, sorter->window(), [&] {
         EXPECT_TRUE(ctrl().bIsSorting());
         const quint64 offered = ctrl().oLastOperateQueue()->iTimestamp();
@@ -106,7 +107,7 @@ TEST_F(HLWindowsTest, TheSortersDeletionsClearTheChoiceTheToolBarReads)
         {"the chosen slideshow item", [&] { return row(0); }, 0, -1, nullptr},
         {"another photo", [&] { return cell(0, 0); }, 1, 0, "Edit Photo"},
     };
-    HLSortWndCtrl *sorter = ctrl().sortWndCtrl();
+    HLSortWndCtrl *sorter = namedControl<HLSortWndCtrl>(&ctrl(), "HLSortWndCtrl");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         addItems({2, 2});
@@ -139,14 +140,14 @@ TEST_F(HLWindowsTest, OpeningAndClosingTheSorterChangesNothing)
 {
     addItems({2});
     ctrl().window()->setWindowModified(false);
-    whileOpen(ctrl().window()->btnSort, ctrl().sortWndCtrl()->window(), [] {});
+    whileOpen(ctrl().window()->btnSort, namedControl<HLSortWndCtrl>(&ctrl(), "HLSortWndCtrl")->window(), [] {});
     EXPECT_FALSE(ctrl().window()->isWindowModified());
 }
 
 TEST_F(HLWindowsTest, SettingsChangeTheProjectOnlyOnApply)
 {
     ctrl().window()->setWindowModified(false);
-    HLSettingWndCtrl *settings = ctrl().settingWndCtrl();
+    HLSettingWndCtrl *settings = namedControl<HLSettingWndCtrl>(&ctrl(), "HLSettingWndCtrl");
     const quint64 mode = ctrl().oTimeline()->iMode();
     whileOpen(ctrl().window()->btnSetting, settings->window(), [&] {
         settings->ppBtnMode()->setCurrentText(QStringLiteral("5"));
@@ -174,7 +175,7 @@ TEST_F(HLWindowsTest, ANewSizeRendersThePreviewAgain)
     ASSERT_FALSE(before.isNull());
     EXPECT_NEAR(double(before.width()) / before.height(), 4.0 / 3.0, 0.02);
     ctrl().window()->setWindowModified(false);
-    HLSizeWndCtrl *dialog = ctrl().sizeWndCtrl();
+    HLSizeWndCtrl *dialog = namedControl<HLSizeWndCtrl>(&ctrl(), "HLSizeWndCtrl");
     whileOpen(ctrl().window()->btnSize, dialog->window(), [&] {
         dialog->size(6); // 1280 × 720
         dialog->apply();

@@ -42,10 +42,7 @@ using ScreenShots::settle;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> outDir = ScreenShots::start(app, argc, argv);
-    if (!outDir)
-        return 2;
-    const QDir out = *outDir;
+    const QDir out = ScreenShots::start(app, argc, argv);
     HLMainWndCtrl ctrl;
     ctrl.showWindow();
     settle(1000);

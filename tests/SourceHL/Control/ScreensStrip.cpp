@@ -43,11 +43,8 @@ void press(QWidget *view, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> outDir = ScreenShots::start(app, argc, argv);
-    if (!outDir)
-        return 2;
+    const QDir out = ScreenShots::start(app, argc, argv);
     qputenv("ZK_SILENT_AUDIO", "1");
-    const QDir out = *outDir;
     HLMainWndCtrl ctrl;
     HLMainWindow *window = ctrl.window();
     window->resize(1280, 800);

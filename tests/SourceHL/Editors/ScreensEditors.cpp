@@ -68,10 +68,7 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> outDir = ScreenShots::start(app, argc, argv);
-    if (!outDir)
-        return 2;
-    const QDir out = *outDir;
+    const QDir out = ScreenShots::start(app, argc, argv);
 
     HLUIEditBackView pane;
     pane.resize(320, 130);

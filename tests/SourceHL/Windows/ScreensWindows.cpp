@@ -43,10 +43,7 @@ void hover(QWidget *target, QPoint pos, const QMimeData *data)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> outDir = ScreenShots::start(app, argc, argv);
-    if (!outDir)
-        return 2;
-    const QDir out = *outDir;
+    const QDir out = ScreenShots::start(app, argc, argv);
     TestFolder folder;
     TestProject::setUpTemplates(TestProject::ProbeLayout::MiddleHalf);
     TestProject::setUpPools(folder);

@@ -56,10 +56,7 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const std::optional<QDir> outDir = ScreenShots::start(app, argc, argv);
-    if (!outDir)
-        return 2;
-    const QDir out = *outDir;
+    const QDir out = ScreenShots::start(app, argc, argv);
     bool ok = true;
 
     ExportWndCtrl exportCtrl;
@@ -91,7 +88,7 @@ int main(int argc, char **argv)
     });
     auto movie = windowTestMovie(95.5, QSizeF(1280, 720));
     const QImage photo = MediaFixtures::texturedPhoto(1280, 720);
-    movie->setGetImage([photo](qint64) { return photo; });
+    movie->setGetImage([photo](HLMediaTime) { return photo; });
     exportCtrl.exportMovie(movie);
 
     QTemporaryDir folder;

@@ -24,7 +24,7 @@ inline std::shared_ptr<VETimelineExportMovie> windowTestMovie(double seconds, QS
     movie->setVideoSize(size);
     movie->setDuration(zk_ff_time_from_double(seconds));
     movie->setFadeOut(std::min(zk_ff_time_from_double(3), movie->duration()));
-    movie->setGetImage([size, frameDelay](qint64) {
+    movie->setGetImage([size, frameDelay](HLMediaTime) {
         std::this_thread::sleep_for(frameDelay);
         QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::gray);

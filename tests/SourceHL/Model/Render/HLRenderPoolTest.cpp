@@ -27,7 +27,7 @@ std::shared_ptr<HLRenderItem> clipItem(const QString &hash)
         HLResourceTypeVideo, "TV" + hash, hash, QVariantMap{{"Duration", 4.0f}, {"Resolution", QSizeF(4, 3)}}));
 }
 
-std::shared_ptr<HLRenderCache> entryOf(const std::shared_ptr<HLRenderItem> &item, qint64 time = 0,
+std::shared_ptr<HLRenderCache> entryOf(const std::shared_ptr<HLRenderItem> &item, HLMediaTime time = {},
                                        bool dirty = false, quint64 generation = 0)
 {
     auto cache = HLRenderCache::renderCacheOf(item);
@@ -66,33 +66,33 @@ TEST(HLRenderPoolTest, PicturesAreCarriedOverOrRemade)
     const auto clip = clipItem("2");
     HLRenderPool pool;
     Maker maker;
-    pool.syncWith({entryOf(photo), entryOf(clip, 500000)}, maker.block());
+    pool.syncWith({entryOf(photo), entryOf(clip, HLMediaTime(500000))}, maker.block());
     EXPECT_EQ(maker.resident, QList<bool>({false, true}));
     pool.renderContent();
     EXPECT_EQ(maker.ran, 2);
 
     // A clean photo and a clip at the same time keep their pictures; tasks do not run again.
-    pool.syncWith({entryOf(photo), entryOf(clip, 500000)}, maker.block());
+    pool.syncWith({entryOf(photo), entryOf(clip, HLMediaTime(500000))}, maker.block());
     pool.renderContent();
     EXPECT_EQ(maker.made, 2);
     EXPECT_EQ(maker.ran, 2);
 
     // Another clip time and a dirty photo get new tasks; the resident request goes once.
-    auto moved = entryOf(clip, 540000);
-    pool.syncWith({entryOf(photo, 0, true), moved}, maker.block());
+    auto moved = entryOf(clip, HLMediaTime(540000));
+    pool.syncWith({entryOf(photo, HLMediaTime(), true), moved}, maker.block());
     EXPECT_EQ(maker.made, 4);
     EXPECT_FALSE(moved->bIsResidentVideo());
     EXPECT_FALSE(moved->bIsCacheDirty());
     EXPECT_EQ(pool.contentOf(HLRenderCache::cacheIDOf(*clip)).image().text("id"), HLRenderCache::cacheIDOf(*clip));
 
     // A newer edit generation is a new picture; the same one again is kept.
-    pool.syncWith({entryOf(photo, 0, false, 7)}, maker.block());
+    pool.syncWith({entryOf(photo, HLMediaTime(), false, 7)}, maker.block());
     EXPECT_EQ(maker.made, 5);
-    pool.syncWith({entryOf(photo, 0, false, 7)}, maker.block());
+    pool.syncWith({entryOf(photo, HLMediaTime(), false, 7)}, maker.block());
     EXPECT_EQ(maker.made, 5);
 
     // Entries not listed are released; unknown keys change nothing.
-    pool.syncWith({entryOf(photo, 0, false, 7)}, maker.block());
+    pool.syncWith({entryOf(photo, HLMediaTime(), false, 7)}, maker.block());
     EXPECT_EQ(pool.loadedCacheHashIDs().size(), 1);
     EXPECT_TRUE(pool.contentOf(HLRenderCache::cacheIDOf(*clip)).isNull());
     pool.clearBy({"nothing"});
@@ -125,7 +125,7 @@ TEST(HLRenderPoolTest, SlideshowEntriesAndImages)
     ASSERT_TRUE(timeline->addOutTo({a, b, a}, QString()));
     const auto item = timeline->mtAryItems().first();
     // Three placements, two of one photo: three entries, each placement its own.
-    const auto caches = HLSlideshowItemRenderCache::renderCachesAt(*item, 0, {0, 1, 2});
+    const auto caches = HLSlideshowItemRenderCache::renderCachesAt(*item, HLMediaTime(), {0, 1, 2});
     ASSERT_EQ(caches.size(), 3);
     EXPECT_EQ(caches[0]->strHashID(), caches[2]->strHashID());
     EXPECT_NE(caches[0]->strCacheID(), caches[2]->strCacheID());
@@ -134,11 +134,11 @@ TEST(HLRenderPoolTest, SlideshowEntriesAndImages)
 
     // Each entry carries the edit generation of its placement and of the item's frame.
     caches[1]->oRenderItem()->makeDirty();
-    const auto edited = HLSlideshowItemRenderCache::renderCachesAt(*item, 0, {0, 1, 2});
+    const auto edited = HLSlideshowItemRenderCache::renderCachesAt(*item, HLMediaTime(), {0, 1, 2});
     EXPECT_EQ(edited[0]->iGeneration(), caches[0]->iGeneration());
     EXPECT_GT(edited[1]->iGeneration(), caches[1]->iGeneration());
     item->oRenderEdit()->makeDirty();
-    const auto framed = HLSlideshowItemRenderCache::renderCachesAt(*item, 0, {0, 1, 2});
+    const auto framed = HLSlideshowItemRenderCache::renderCachesAt(*item, HLMediaTime(), {0, 1, 2});
     for (qsizetype i = 0; i < framed.size(); ++i)
         EXPECT_GT(framed[i]->iGeneration(), edited[i]->iGeneration()) << i;
 }

@@ -52,7 +52,8 @@ protected:
 
     QImage at(float time, HLRenderMode mode = HLRenderModePreview)
     {
-        return mode == HLRenderModePreview ? render->renderPreview(time) : render->renderExport(time);
+        const HLMediaTime at = HLMediaTime::fromSeconds(time);
+        return mode == HLRenderModePreview ? render->renderPreview(at) : render->renderExport(at);
     }
 
     std::shared_ptr<HLTextlineItem> textline;
@@ -86,19 +87,19 @@ TEST_F(TextlineRenderTest, EveryRendererRedrawsAnEditedTitle)
 {
     const auto title = add("T1", 0, 5);
     auto exporter = HLTextlineRender::textlineRenderOf(textline, false, sizer, HLQuartzPool::quartzPoolOf(3));
-    const int wide = coveredPixels(render->renderPreview(1));
-    EXPECT_EQ(coveredPixels(exporter->renderExport(1)), wide);
+    const int wide = coveredPixels(render->renderPreview(HLMediaTime::fromSeconds(1)));
+    EXPECT_EQ(coveredPixels(exporter->renderExport(HLMediaTime::fromSeconds(1))), wide);
 
     title->oTextEdit()->setStrText("H");
     title->oTextEdit()->makeDirty();
     const quint64 generation = title->oTextEdit()->iDirtyGeneration();
-    const int narrow = coveredPixels(exporter->renderExport(1.5f));
+    const int narrow = coveredPixels(exporter->renderExport(HLMediaTime::fromSeconds(1.5)));
     EXPECT_LT(narrow, wide);
-    EXPECT_EQ(coveredPixels(render->renderPreview(1.5f)), narrow) << "the export must not take the edit away";
+    EXPECT_EQ(coveredPixels(render->renderPreview(HLMediaTime::fromSeconds(1.5))), narrow) << "the export must not take the edit away";
     EXPECT_EQ(title->oTextEdit()->iDirtyGeneration(), generation);
 
     textline->update(2); // the play step's time is not the frame's
-    EXPECT_TRUE(render->renderPreview(6).isNull());
+    EXPECT_TRUE(render->renderPreview(HLMediaTime::fromSeconds(6)).isNull());
 }
 
 TEST_F(TextlineRenderTest, TemplateTitlesReuseTheirRenderer)

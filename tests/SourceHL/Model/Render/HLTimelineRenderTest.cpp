@@ -1,6 +1,6 @@
 #include "RenderProject.h"
-#include "Frameworks/Korvane/ZKTime.h"
 
+#include "Platform/Foundation/HLMediaTime.h"
 #include "Platform/Imaging/Picture.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
@@ -55,7 +55,8 @@ protected:
 
     static QImage frameAt(HLTimelineRender &render, float time, HLRenderMode mode)
     {
-        return mode == HLRenderModePreview ? render.renderPreview(time, nullptr) : render.renderExport(zk_ff_time_from_double(time));
+        const HLMediaTime at = HLMediaTime::fromSeconds(time);
+        return mode == HLRenderModePreview ? render.renderPreview(at, nullptr) : render.renderExport(at);
     }
 
     TestFolder folder;
@@ -465,12 +466,12 @@ TEST_F(TimelineRenderTest, ManyShownPicturesAskForOneRestart)
             r->shallowClear();
     };
     for (int i = 0; i < 42; ++i)
-        render->renderPreview(3.0f + 5.0f * float(i), restart);
+        render->renderPreview(HLMediaTime::fromSeconds(3.0 + 5.0 * i), restart);
     EXPECT_GE(render->oLastIndexes().size(), HLTimelineRender::kRestartIndexCount);
     EXPECT_EQ(restarts, 0) << "the block runs on the main thread, not inside the frame";
     QCoreApplication::processEvents();
     EXPECT_EQ(restarts, 1);
-    render->renderPreview(208, restart);
+    render->renderPreview(HLMediaTime::fromSeconds(208), restart);
     EXPECT_LT(render->oLastIndexes().size(), 3u);
 }
 
@@ -478,7 +479,7 @@ TEST_F(TimelineRenderTest, NothingWithoutDuration)
 {
     auto timeline = RenderProject::timeline(2);
     auto render = renderOf(timeline);
-    EXPECT_TRUE(render->renderExport(0).isNull());
+    EXPECT_TRUE(render->renderExport(HLMediaTime()).isNull());
     EXPECT_EQ(render->enType(), HLRenderModePreview);
     EXPECT_FALSE(HLTimelineRender::timelineRenderOf(nullptr, false, sizer, HLQuartzPool::quartzPoolOf(0),
                                                     HLQuartzPool::quartzPoolOf(2)));

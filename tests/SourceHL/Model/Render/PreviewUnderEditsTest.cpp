@@ -147,8 +147,8 @@ TEST_F(PreviewUnderEditsTest, EveryEditShowsInTheNextFrame)
     QImage shownTitles;
     const auto offer = [&](float time) {
         queue->add([&, time] {
-            const QImage frame = frames->renderPreview(time, nullptr);
-            const QImage overlay = titles->renderPreview(time);
+            const QImage frame = frames->renderPreview(HLMediaTime::fromSeconds(time), nullptr);
+            const QImage overlay = titles->renderPreview(HLMediaTime::fromSeconds(time));
             std::lock_guard lock(shown);
             shownFrame = frame;
             shownTitles = overlay;
@@ -171,9 +171,9 @@ TEST_F(PreviewUnderEditsTest, EveryEditShowsInTheNextFrame)
         offer(time);
         queue->wait();
         std::lock_guard lock(shown);
-        ASSERT_TRUE(sameFrame(shownFrame, timelineRender()->renderPreview(time, nullptr)))
+        ASSERT_TRUE(sameFrame(shownFrame, timelineRender()->renderPreview(HLMediaTime::fromSeconds(time), nullptr)))
             << "step " << step << " after " << edit.name << " at " << time;
-        const QImage expectedTitles = textlineRender()->renderPreview(time);
+        const QImage expectedTitles = textlineRender()->renderPreview(HLMediaTime::fromSeconds(time));
         ASSERT_EQ(shownTitles.isNull(), expectedTitles.isNull()) << "step " << step << " at " << time;
         if (!expectedTitles.isNull()) {
             ASSERT_TRUE(sameFrame(shownTitles, expectedTitles)) << "step " << step << " after " << edit.name;

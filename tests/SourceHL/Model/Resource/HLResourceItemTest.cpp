@@ -347,10 +347,10 @@ TEST_F(HLResourceItemTest, ImportsClips)
     EXPECT_EQ(item->video(), nullptr);
     item->setBLoadSource(true);
     ASSERT_NE(item->video(), nullptr);
-    EXPECT_EQ(item->videoFrameAt(zk_ff_time_from_double(0.5)).size(), QSize(160, 120));
+    EXPECT_EQ(item->videoFrameAt(HLMediaTime::fromSeconds(0.5)).size(), QSize(160, 120));
     item->setBLoadSource(false);
     EXPECT_EQ(item->video(), nullptr);
-    EXPECT_TRUE(item->videoFrameAt(zk_ff_time_from_double(0.5)).isNull());
+    EXPECT_TRUE(item->videoFrameAt(HLMediaTime::fromSeconds(0.5)).isNull());
 }
 
 TEST_F(HLResourceItemTest, AClipWithoutADecodableFrameGetsAPlaceholder)

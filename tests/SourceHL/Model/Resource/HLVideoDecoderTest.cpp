@@ -1,7 +1,7 @@
 #include "SourceHL/Model/Resource/HLVideoDecoder.h"
 
 #include "Frameworks/Korvane/ZKFFMovie.h"
-#include "Frameworks/Korvane/ZKTime.h"
+#include "Platform/Foundation/HLMediaTime.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
 
@@ -36,7 +36,7 @@ TestFolder *HLVideoDecoderTest::s_folder = nullptr;
 
 int indexAt(HLVideoDecoder &decoder, float time)
 {
-    return MediaFixtures::frameIndexOf(decoder.videoFrameAt(zk_ff_time_from_double(time)));
+    return MediaFixtures::frameIndexOf(decoder.videoFrameAt(HLMediaTime::fromSeconds(time)));
 }
 
 TEST_F(HLVideoDecoderTest, RepositionsOnlyForBackwardOrLongForwardJumps)
@@ -97,7 +97,7 @@ TEST_F(HLVideoDecoderTest, TheLastFramesOfAClipShow)
     const auto decoder = HLVideoDecoder::videoDecoderOf(s_folder->file("counter.mp4"));
     ASSERT_TRUE(decoder);
     const auto numberAt = [&](double seconds) {
-        return MediaFixtures::frameNumberOf(decoder->videoFrameAt(zk_ff_time_from_double(seconds)));
+        return MediaFixtures::frameNumberOf(decoder->videoFrameAt(HLMediaTime::fromSeconds(seconds)));
     };
     for (int frame = 170; frame < 180; ++frame)
         EXPECT_EQ(numberAt(frame / 30.0), frame);
@@ -113,9 +113,9 @@ TEST_F(HLVideoDecoderTest, FramesComeAtTheSizeAskedAndKeepOneFrameObject)
     const auto decoder = HLVideoDecoder::videoDecoderOf(s_folder->file("clip.mp4"));
     ASSERT_TRUE(decoder);
     decoder->setFrameSize(QSize(32, 24));
-    EXPECT_EQ(decoder->videoFrameAt(zk_ff_time_from_double(0.1)).size(), QSize(32, 24));
+    EXPECT_EQ(decoder->videoFrameAt(HLMediaTime::fromSeconds(0.1)).size(), QSize(32, 24));
     const auto kept = decoder->movie_image();
-    decoder->videoFrameAt(zk_ff_time_from_double(0.3));
+    decoder->videoFrameAt(HLMediaTime::fromSeconds(0.3));
     EXPECT_EQ(decoder->movie_image(), kept);
     EXPECT_FALSE(HLVideoDecoder::videoDecoderOf(s_folder->file("missing.mp4")));
 }

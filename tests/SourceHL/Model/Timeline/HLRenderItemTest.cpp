@@ -94,7 +94,7 @@ TEST_F(RenderItemPictures, PanoramasComeReducedToTheirPlace)
     auto item = HLRenderItem::renderItemOf(photo("4343", 6000, 100));
     for (HLRenderMode mode : {HLRenderModePreview, HLRenderModeExport}) {
         SCOPED_TRACE(mode);
-        const QSizeF size = item->originalImage(mode, 0, QSizeF(600, 450), false).extent().size();
+        const QSizeF size = item->originalImage(mode, HLMediaTime(), QSizeF(600, 450), false).extent().size();
         EXPECT_LE(size.width(), 600 * 1.2);
         EXPECT_NEAR(size.width() / size.height(), 60, 6); // its shape kept
     }
@@ -104,18 +104,18 @@ TEST_F(RenderItemPictures, PictureRequestsAndLoads)
 {
     auto item = HLRenderItem::renderItemOf(m_resource);
     // Export: the limit is shaped to the picture (90 × 67.5) and enlarged by 1.2.
-    const Picture source = item->originalImage(HLRenderModeExport, 0, QSizeF(120, 67.5), false);
+    const Picture source = item->originalImage(HLRenderModeExport, HLMediaTime(), QSizeF(120, 67.5), false);
     EXPECT_EQ(source.extent().size(), QSizeF(108, 81));
     EXPECT_FALSE(m_resource->bLoadSource());
     // Preview: limited inside the limit as it is.
-    const Picture preview = item->originalImage(HLRenderModePreview, 0, QSizeF(120, 67.5), true);
+    const Picture preview = item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(120, 67.5), true);
     EXPECT_EQ(preview.extent().size(), QSizeF(90, 67));
     EXPECT_TRUE(m_resource->bLoadPreview());
-    item->originalImage(HLRenderModePreview, 0, QSizeF(120, 67.5), true);
-    item->originalImage(HLRenderModePreview, 0, QSizeF(120, 67.5), false);
+    item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(120, 67.5), true);
+    item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(120, 67.5), false);
     EXPECT_TRUE(m_resource->bLoadPreview());
     // Large pictures come back unreduced.
-    EXPECT_EQ(item->originalImage(HLRenderModePreview, 0, QSizeF(1200, 900), false).extent().size(),
+    EXPECT_EQ(item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(1200, 900), false).extent().size(),
               QSizeF(400, 300));
 
     auto timeline = HLTimelineItem::timelineOf(0);
