@@ -484,7 +484,7 @@ public:
         const int y = back->height() - 2;
         const int width = std::max(40, std::min(back->width(), m_ctrl.window()->width()) - 20);
         int done = 0;
-        return measure(
+        const Step step = measure(
             m_heart,
             [&] { QTest::mousePress(back, Qt::LeftButton, Qt::NoModifier, QPoint(10, y)); },
             [&] {
@@ -495,13 +495,16 @@ public:
                 since.start();
                 if (done == kScrubs) {
                     QTest::mouseRelease(back, Qt::LeftButton, Qt::NoModifier, QPoint(10 + width / 2, y));
-                    m_ctrl.oLastOperateQueue()->wait();
                     return true;
                 }
                 ++done;
                 QTest::mouseMove(back, QPoint(10 + (done * 7919) % width, y));
                 return false;
             });
+        // The window never waits for the last frame; the run does, outside the heartbeat's
+        // watch, so its wait is not counted as the window's.
+        m_ctrl.oLastOperateQueue()->wait();
+        return step;
     }
 
     SizeRun run(int photos)

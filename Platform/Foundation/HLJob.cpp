@@ -118,16 +118,17 @@ void HLJob::start(Finish onFinish, FinishOn where)
 {
     HL_ASSERT(!m_started.exchange(true), "wrong para");
     std::lock_guard lock(m_threadMutex);
-    m_thread = std::thread([work = m_work, state = m_state, onFinish = std::move(onFinish), where] {
+    m_thread = std::thread([work = std::move(m_work), state = m_state, onFinish = std::move(onFinish),
+                            where]() mutable {
         HLThreads::becomeBackground();
-        p_run(work, state, onFinish, where);
+        p_run(std::move(work), state, onFinish, where);
     });
 }
 
 bool HLJob::runHere(Finish onFinish)
 {
     HL_ASSERT(!m_started.exchange(true), "wrong para");
-    p_run(m_work, m_state, onFinish, FinishOn::MainThread);
+    p_run(std::move(m_work), m_state, onFinish, FinishOn::MainThread);
     return m_state->outcome() == HLJobState::Outcome::Succeeded;
 }
 
@@ -137,8 +138,7 @@ void HLJob::wait()
         m_thread.join();
 }
 
-void HLJob::p_run(const Work &work, const std::shared_ptr<HLJobState> &state, const Finish &onFinish,
-                  FinishOn where)
+void HLJob::p_run(Work work, const std::shared_ptr<HLJobState> &state, const Finish &onFinish, FinishOn where)
 {
     bool succeeded = false;
     if (!state->isCancelled()) {
@@ -150,6 +150,9 @@ void HLJob::p_run(const Work &work, const std::shared_ptr<HLJobState> &state, co
             state->fail(QStringLiteral("Failed"));
         }
     }
+    // What the work holds (a save's copy of a large project) is freed here, before the finish:
+    // never on the main thread when the finish drops the job.
+    work = nullptr;
     state->finish(succeeded);
     if (!onFinish)
         return;

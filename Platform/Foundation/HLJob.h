@@ -105,9 +105,9 @@ public:
     std::shared_ptr<HLJobState> sharedState() const { return m_state; }
 
 private:
-    // Touches nothing of the job object, which a finish on the job thread may have destroyed.
-    static void p_run(const Work &work, const std::shared_ptr<HLJobState> &state, const Finish &onFinish,
-                      FinishOn where);
+    // Touches nothing of the job object, which a finish on the job thread may have destroyed;
+    // frees the work before the finish.
+    static void p_run(Work work, const std::shared_ptr<HLJobState> &state, const Finish &onFinish, FinishOn where);
 
     Work m_work;
     std::shared_ptr<HLJobState> m_state = std::make_shared<HLJobState>();

@@ -37,13 +37,17 @@ int count()
 
 QThreadPool *pool()
 {
-    static QThreadPool *const sized = [] {
-        QThreadPool *global = QThreadPool::globalInstance();
+    // Qt's drawing hands a large fill's rows to its global pool and waits for them: long jobs
+    // of ours there would hold the window's painting up until one of them ends.
+    static QThreadPool ours;
+    static const bool sized = [] {
         if (const auto threads = forced())
-            global->setMaxThreadCount(*threads);
-        return global;
+            QThreadPool::globalInstance()->setMaxThreadCount(*threads);
+        ours.setMaxThreadCount(count());
+        return true;
     }();
-    return sized;
+    Q_UNUSED(sized);
+    return &ours;
 }
 
 void becomeBackground()

@@ -96,9 +96,11 @@ void HLPlayLoop::p_playAt(float time, bool seek)
     }
     const HLTimelineItem &timeline = *session.oTimeline();
     const float fade = HLTimelineItemRendering::timelineFadeOutRatio(timeline);
-    const float ambient = HLTimelineItemRendering::renderingAmbientRatio(timeline);
     timelinePlayer->setVolumeRatio(fade);
-    audiolinePlayer->setVolumeRatio(fade * ambient);
+    // The music's ducking asks every solo clip whether it has sound, which opens clips not yet
+    // asked: figured only for music that plays, so a jump or a scrub never waits for it.
+    if (bIsPlaying())
+        audiolinePlayer->setVolumeRatio(fade * HLTimelineItemRendering::renderingAmbientRatio(timeline));
     p_renderPreview(wasPlaying);
 }
 

@@ -149,8 +149,8 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     if (m_job)
         return;
     m_host.stopPlaying();
+    // The snapshot only reads the model, as the preview render does: no waiting for it.
     const HLProjectSession &session = *m_host.session();
-    session.gate().stopPreview();
     const QString package = packagePath(path);
     std::shared_ptr<HLKeyedArchiver> snapshot;
     // What the snapshot holds: edits after this point are not in it.

@@ -72,8 +72,8 @@ float HLTimelineItemRendering::renderingAmbientRatio(const HLTimelineItem &timel
 std::vector<HLRanger> HLTimelineItemRendering::renderingSoloRangers(const HLTimelineItem &timeline)
 {
     std::vector<HLRanger> rangers;
+    float offset = 0; // where the item starts, summed as the line is walked once
     for (const auto &item : timeline.aryItems()) {
-        const float offset = timeline.slideshowOffsetOf(item);
         for (const std::size_t index : item->logicResourceVideoIndexSet()) {
             const auto renderItem = item->logicRenderItemAt(index);
             const auto trim = renderItem->oTrim();
@@ -86,6 +86,7 @@ std::vector<HLRanger> HLTimelineItemRendering::renderingSoloRangers(const HLTime
             ranger.setDMax(offset + range.dEnd);
             rangers.push_back(ranger);
         }
+        offset += item->duration();
     }
     return rangers;
 }

@@ -132,6 +132,36 @@ TEST(HLJob, startsOnlyOnce)
     job.wait();
 }
 
+TEST(HLJob, whatTheWorkHoldsIsFreedOnItsThreadBeforeTheFinish)
+{
+    // What a save's copy of the project would be: freed where it is let go of.
+    struct Held
+    {
+        std::atomic<bool> &freed;
+        std::atomic<bool> &freedOnMain;
+        ~Held()
+        {
+            freedOnMain = HLDispatch::isMainThread();
+            freed = true;
+        }
+    };
+    std::atomic<bool> freed{false};
+    std::atomic<bool> freedOnMain{false};
+    std::shared_ptr<Held> held(new Held{freed, freedOnMain});
+    HLJob job([held = std::move(held)](HLJobState &) { return held != nullptr; });
+    std::atomic<bool> finished{false};
+    bool freedBeforeFinish = false;
+    job.start([&](const HLJobState &) {
+        freedBeforeFinish = freed;
+        finished = true;
+    });
+    waitForFinish(finished);
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(freedBeforeFinish);
+    EXPECT_FALSE(freedOnMain);
+    EXPECT_EQ(job.state().outcome(), HLJobState::Outcome::Succeeded);
+}
+
 TEST(HLJob, aFinishOnTheJobThreadMayDestroyTheJob)
 {
     auto job = std::make_unique<HLJob>([](HLJobState &state) { state.setProgress(0.5); return true; });

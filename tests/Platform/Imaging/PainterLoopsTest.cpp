@@ -1,5 +1,6 @@
 #include "Platform/Imaging/PainterLoops.h"
 
+#include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLThreads.h"
 
 #include <QImage>
@@ -73,6 +74,40 @@ TEST(PainterLoops, drawingElsewhereFinishesWhileLoopsHoldThePool)
     });
     const bool finished = drawn.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     held.release.set_value();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(drawn.get(), QColor(Qt::darkCyan));
+}
+
+// A window's painting waits for the rows Qt hands to its pool: background jobs (a clip's
+// decodes, the media browser's thumbnails) that hold every thread of the program's pool must
+// not hold it up.
+TEST(PainterLoops, drawingFinishesWhileBackgroundJobsHoldTheProgramsPool)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const int threads = HLThreads::pool()->maxThreadCount();
+    std::atomic<int> started{0};
+    for (int i = 0; i < threads; ++i)
+        HLDispatch::inBackground([&started, released] {
+            ++started;
+            released.wait();
+        });
+    while (started < threads)
+        std::this_thread::yield();
+    auto drawn = std::async(std::launch::async, [] {
+        QImage photo(1600, 1200, QImage::Format_ARGB32_Premultiplied);
+        photo.fill(Qt::darkCyan);
+        QImage canvas(1280, 960, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::black);
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(canvas.rect()), photo);
+        p.end();
+        return canvas.pixelColor(640, 480);
+    });
+    const bool finished = drawn.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    release.set_value();
+    HLThreads::pool()->waitForDone();
     ASSERT_TRUE(finished);
     EXPECT_EQ(drawn.get(), QColor(Qt::darkCyan));
 }

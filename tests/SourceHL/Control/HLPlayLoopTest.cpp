@@ -117,7 +117,11 @@ TEST_F(HLPlayLoopTest, MusicIsDuckedUnderASoloClipAndBothFadeAtTheEnd)
     EXPECT_LT(fade, 1.0f);
     EXPECT_LT(ambient, 1.0f); // the clip plays its sound solo
     EXPECT_FLOAT_EQ(ctrl().oTimelinePlayer()->dVolumeRatio(), fade);
+    // A seek of a paused project leaves the music's ducking to the play: it never opens clips.
+    EXPECT_FLOAT_EQ(ctrl().oAudiolinePlayer()->dVolumeRatio(), 1.0f);
+    ctrl().p_startPlaying();
     EXPECT_FLOAT_EQ(ctrl().oAudiolinePlayer()->dVolumeRatio(), fade * ambient);
+    ctrl().p_stopPlaying();
     ctrl().oLastOperateQueue()->wait();
 }
 
@@ -147,8 +151,10 @@ TEST_F(HLPlayLoopTest, MusicIsDuckedWhereALaterSoloClipPlays)
     for (const Case c : {Case{start - 1.5f, false}, Case{(start + end) / 2, true}, Case{end + 1.5f, false}}) {
         SCOPED_TRACE(c.time);
         ctrl().p_seekAt(c.time);
+        ctrl().p_startPlaying();
         const float pictures = ctrl().oTimelinePlayer()->dVolumeRatio();
         const float music = ctrl().oAudiolinePlayer()->dVolumeRatio();
+        ctrl().p_stopPlaying();
         if (c.ducked)
             EXPECT_EQ(music, 0.0f);
         else

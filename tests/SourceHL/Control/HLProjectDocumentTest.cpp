@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HLStoredImage.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
+#include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMainWindow.h"
@@ -31,6 +32,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +274,29 @@ TEST_F(HLProjectDocumentTest, EditsMadeWhileASaveRunsStayMarkedAndUnsaved)
     EXPECT_FALSE(ctrl.window()->isWindowModified());
     EXPECT_TRUE(late->strResourceID().startsWith(SourceTypeKeyProj));
     EXPECT_TRUE(late->sourcePath().startsWith(package));
+}
+
+// The save's copy only reads the model, as the preview render does: a long render does not
+// hold the window up until it ends.
+TEST_F(HLProjectDocumentTest, ASaveStartsWhileThePreviewRenders)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> rendering;
+    std::atomic<bool> rendered{false};
+    ctrl.oLastOperateQueue()->add([released, &rendering, &rendered] {
+        rendering.set_value();
+        released.wait_for(std::chrono::milliseconds(kHangGuardMs));
+        rendered = true;
+    });
+    rendering.get_future().wait();
+    QSignalSpy finished(&document(), &HLProjectDocument::saveFinished);
+    document().p_saveProjectTo(out.file("Rendering.qlbyprj"));
+    const bool startedWhileRendering = document().isBusy() && !rendered;
+    release.set_value();
+    EXPECT_TRUE(startedWhileRendering);
+    ASSERT_TRUE(finished.wait(kHangGuardMs));
+    EXPECT_TRUE(finished.first().first().toBool());
 }
 
 TEST_F(HLProjectDocumentTest, AFailedSaveChangesNothingAndSaysWhy)
