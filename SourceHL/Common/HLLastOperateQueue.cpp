@@ -12,6 +12,8 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // Shared by the queue object and its worker thread, so the worker can outlive the object
 // when the object is destroyed from inside a job.
@@ -26,13 +28,31 @@ struct HLLastOperateQueue::State
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Operation> pending;
+    std::vector<std::function<void()>> idleBlocks;
     bool running = false;
     bool stopping = false;
     std::atomic<quint64> iTimestamp{0};
     std::thread worker;
 
     void run();
+    // With the lock held: the idle blocks to call now, if the queue has become idle.
+    std::vector<std::function<void()>> takeIdleBlocks()
+    {
+        if (running || !pending.empty())
+            return {};
+        return std::exchange(idleBlocks, {});
+    }
 };
+
+namespace {
+
+void callAll(const std::vector<std::function<void()>> &blocks)
+{
+    for (const auto &block : blocks)
+        block();
+}
+
+} // namespace
 
 void HLLastOperateQueue::State::run()
 {
@@ -50,6 +70,11 @@ void HLLastOperateQueue::State::run()
             operation = {};
             lock.lock();
             changed.notify_all();
+            if (auto blocks = takeIdleBlocks(); !blocks.empty()) {
+                lock.unlock();
+                callAll(blocks);
+                lock.lock();
+            }
             continue;
         }
         running = true;
@@ -65,6 +90,11 @@ void HLLastOperateQueue::State::run()
         lock.lock();
         running = false;
         changed.notify_all();
+        if (auto blocks = takeIdleBlocks(); !blocks.empty()) {
+            lock.unlock();
+            callAll(blocks);
+            lock.lock();
+        }
     }
 }
 
@@ -117,11 +147,32 @@ void HLLastOperateQueue::wait()
 void HLLastOperateQueue::cancel()
 {
     std::deque<State::Operation> dropped;
+    std::vector<std::function<void()>> idle;
     {
         std::unique_lock lock(m_state->mutex);
         dropped.swap(m_state->pending);
+        idle = m_state->takeIdleBlocks();
         m_state->changed.notify_all();
     }
+    dropped.clear();
+    callAll(idle);
+}
+
+bool HLLastOperateQueue::isIdle() const
+{
+    std::unique_lock lock(m_state->mutex);
+    return m_state->pending.empty() && !m_state->running;
+}
+
+void HLLastOperateQueue::whenIdle(std::function<void()> block)
+{
+    std::unique_lock lock(m_state->mutex);
+    if (m_state->pending.empty() && !m_state->running) {
+        lock.unlock();
+        block();
+        return;
+    }
+    m_state->idleBlocks.push_back(std::move(block));
 }
 
 quint64 HLLastOperateQueue::iTimestamp() const

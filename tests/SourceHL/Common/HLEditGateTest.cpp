@@ -49,9 +49,9 @@ TEST(HLEditGate, announcesEachChangeOnceAfterItsEdit)
     HLEditGate gate(std::make_shared<HLLastOperateQueue>());
     std::vector<HLChange::Kinds> heard;
     int value = 0;
-    gate.subscribe([&](HLChange::Kinds kinds) {
+    gate.subscribe([&](const HLChange::Note &note) {
         EXPECT_EQ(value % 10, 0) << "announced before the edit ended";
-        heard.push_back(kinds);
+        heard.push_back(note.kinds);
     });
     gate.perform(HLChange::Structure, [&] {
         value = 5;

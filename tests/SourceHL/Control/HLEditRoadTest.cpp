@@ -73,8 +73,8 @@ protected:
         ctrl = std::make_unique<HLMainWndCtrl>();
         ctrl->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl->window()));
-        ctrl->gate().subscribe([this](HLChange::Kinds kinds) {
-            if (kinds != HLChange::PlayHead)
+        ctrl->gate().subscribe([this](const HLChange::Note &note) {
+            if (note.kinds != HLChange::PlayHead && !(note.kinds & HLChange::Preview))
                 ++announcements;
         });
         ctrl->playLoop().setupFrameShown([this] { ++renders; });
