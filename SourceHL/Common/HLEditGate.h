@@ -94,8 +94,13 @@ public:
     // Opens a gesture whose steps make one change of note's kinds; a gesture already open
     // ends first.
     void beginGesture(HLChange::Note note);
-    // A step of the open gesture; note joins the gesture's.
+    // A step of the open gesture; note joins the gesture's. write must own what it uses: it
+    // may run after step has returned.
     void step(const HLChange::Note &note, const std::function<void()> &write);
+    // A step whose write reads the caller's own state (it cannot wait to be run later, and
+    // the caller reads the model right after): runs before stepNow returns, after the running
+    // render if there is one.
+    void stepNow(const HLChange::Note &note, const std::function<void()> &write);
     // Ends the open gesture: its note is announced once, if a step was made.
     void endGesture();
     bool isInGesture() const { return m_bGesture; }

@@ -52,13 +52,14 @@ HLEditorContext HLMainWndCtrl::p_editorContext(HLEditorPane::Kind kind)
 {
     HLEditorContext context;
     QPointer<HLMainWndCtrl> self(this);
-    // A write inside a drag is a step of its gesture; any other is an edit of its own.
+    // A write inside a drag is a step of its gesture; any other is an edit of its own. A pane
+    // reads the model back right after its write, so its steps are never held for later.
     context.write = [self, kind](HLChange::Kinds kinds, const std::function<void()> &write) {
         if (!self)
             return;
         HLEditGate &gate = self->gate();
         if (gate.isInGesture())
-            gate.step(self->p_editorNote(kind, kinds), write);
+            gate.stepNow(self->p_editorNote(kind, kinds), write);
         else
             gate.perform(self->p_editorNote(kind, kinds), write);
     };
