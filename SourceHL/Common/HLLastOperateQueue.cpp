@@ -35,6 +35,7 @@ struct HLLastOperateQueue::State
     std::thread worker;
 
     void run();
+    bool callingIdle = false; // a waiter returns only once the idle blocks have been called
     // With the lock held: the idle blocks to call now, if the queue has become idle.
     std::vector<std::function<void()>> takeIdleBlocks()
     {
@@ -42,6 +43,8 @@ struct HLLastOperateQueue::State
             return {};
         return std::exchange(idleBlocks, {});
     }
+    void callIdleBlocks(std::unique_lock<std::mutex> &lock);
+    bool isIdle() const { return pending.empty() && !running && !callingIdle; }
 };
 
 namespace {
@@ -53,6 +56,18 @@ void callAll(const std::vector<std::function<void()>> &blocks)
 }
 
 } // namespace
+
+void HLLastOperateQueue::State::callIdleBlocks(std::unique_lock<std::mutex> &lock)
+{
+    const auto blocks = takeIdleBlocks();
+    if (blocks.empty())
+        return;
+    callingIdle = true;
+    lock.unlock();
+    callAll(blocks);
+    lock.lock();
+    callingIdle = false;
+}
 
 void HLLastOperateQueue::State::run()
 {
@@ -69,12 +84,8 @@ void HLLastOperateQueue::State::run()
             lock.unlock();
             operation = {};
             lock.lock();
+            callIdleBlocks(lock);
             changed.notify_all();
-            if (auto blocks = takeIdleBlocks(); !blocks.empty()) {
-                lock.unlock();
-                callAll(blocks);
-                lock.lock();
-            }
             continue;
         }
         running = true;
@@ -89,12 +100,8 @@ void HLLastOperateQueue::State::run()
         operation = {};
         lock.lock();
         running = false;
+        callIdleBlocks(lock);
         changed.notify_all();
-        if (auto blocks = takeIdleBlocks(); !blocks.empty()) {
-            lock.unlock();
-            callAll(blocks);
-            lock.lock();
-        }
     }
 }
 
@@ -141,7 +148,7 @@ void HLLastOperateQueue::wait()
 {
     HL_ASSERT(m_state->worker.get_id() != std::this_thread::get_id(), "wrong para");
     std::unique_lock lock(m_state->mutex);
-    m_state->changed.wait(lock, [this] { return m_state->pending.empty() && !m_state->running; });
+    m_state->changed.wait(lock, [this] { return m_state->isIdle(); });
 }
 
 void HLLastOperateQueue::cancel()
@@ -161,7 +168,7 @@ void HLLastOperateQueue::cancel()
 bool HLLastOperateQueue::isIdle() const
 {
     std::unique_lock lock(m_state->mutex);
-    return m_state->pending.empty() && !m_state->running;
+    return m_state->isIdle();
 }
 
 void HLLastOperateQueue::whenIdle(std::function<void()> block)
