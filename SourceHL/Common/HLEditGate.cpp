@@ -4,23 +4,166 @@
 #include "Platform/Foundation/HLDispatch.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 
+#include <algorithm>
+#include <chrono>
+
+void HLChange::Note::join(const Note &other)
+{
+    if (kinds == None)
+        strItem = other.strItem;
+    else if (strItem != other.strItem)
+        strItem.clear();
+    kinds |= other.kinds;
+}
+
 HLEditGate::HLEditGate(std::shared_ptr<HLLastOperateQueue> queue)
     : m_queue(std::move(queue))
 {
     HL_ASSERT(m_queue, "wrong para");
 }
 
+HLEditGate::~HLEditGate()
+{
+    *m_alive = false;
+}
+
 void HLEditGate::stopPreview()
 {
     HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
+    const auto start = std::chrono::steady_clock::now();
     m_queue->cancel();
     m_queue->wait();
+    const qint64 waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    ++m_waits.iCount;
+    m_waits.iLongestNs = std::max(m_waits.iLongestNs, waited);
+    p_applyHeldSteps();
 }
 
-HLEditGate::Scope::Scope(HLEditGate &gate, HLChange::Kinds kinds) : m_gate(gate)
+int HLEditGate::subscribe(Subscriber subscriber)
+{
+    m_subscribers.emplace_back(++m_iLastSubscription, std::move(subscriber));
+    return m_iLastSubscription;
+}
+
+void HLEditGate::unsubscribe(int subscription)
+{
+    std::erase_if(m_subscribers, [subscription](const auto &entry) { return entry.first == subscription; });
+}
+
+void HLEditGate::beginGesture(HLChange::Note note)
+{
+    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
+    if (m_bGesture) {
+        endGesture();
+        if (m_bGesture)
+            stopPreview(); // the last gesture's held step goes in before this one starts
+    }
+    m_bGesture = true;
+    m_bGestureStepped = false;
+    m_bEnding = false;
+    m_gestureNote = std::move(note);
+}
+
+void HLEditGate::step(const HLChange::Note &note, const std::function<void()> &write)
+{
+    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
+    HL_ASSERT(m_bGesture && !m_bEnding, "wrong para");
+    m_gestureNote.join(note);
+    // A render not yet started would show a model about to change: it is dropped.
+    m_queue->cancel();
+    if (m_heldSteps.empty() && m_queue->isIdle()) {
+        m_heldSteps.push_back(write);
+        p_applyHeldSteps();
+        return;
+    }
+    m_heldSteps.push_back(write);
+    if (m_heldSteps.size() > 1)
+        return; // the first one held already waits for the worker
+    std::weak_ptr<bool> alive = m_alive;
+    m_queue->whenIdle([this, alive] {
+        HLDispatch::onMain([this, alive] {
+            if (const auto living = alive.lock(); living && *living)
+                p_applyHeldSteps();
+        });
+    });
+}
+
+void HLEditGate::stepNow(const HLChange::Note &note, const std::function<void()> &write)
+{
+    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
+    HL_ASSERT(m_bGesture && !m_bEnding, "wrong para");
+    m_gestureNote.join(note);
+    m_queue->cancel();
+    if (!m_heldSteps.empty() || !m_queue->isIdle())
+        stopPreview(); // the held steps go in first
+    m_heldSteps.push_back(write);
+    p_applyHeldSteps();
+}
+
+void HLEditGate::endGesture()
+{
+    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
+    if (!m_bGesture || m_bEnding)
+        return;
+    if (!m_heldSteps.empty()) {
+        m_bEnding = true; // announced once its last step is in
+        return;
+    }
+    p_finishGesture();
+}
+
+void HLEditGate::p_applyHeldSteps()
+{
+    if (m_heldSteps.empty())
+        return;
+    m_queue->cancel();
+    if (!m_queue->isIdle()) {
+        // A render started meanwhile (a play tick): try again when it has ended.
+        std::weak_ptr<bool> alive = m_alive;
+        m_queue->whenIdle([this, alive] {
+            HLDispatch::onMain([this, alive] {
+                if (const auto living = alive.lock(); living && *living)
+                    p_applyHeldSteps();
+            });
+        });
+        return;
+    }
+    const std::vector<std::function<void()>> steps = std::exchange(m_heldSteps, {});
+    {
+        Scope scope(*this, HLChange::Note(HLChange::Preview | (m_gestureNote.kinds & HLChange::kLines),
+                                          m_gestureNote.strItem));
+        for (const auto &write : steps)
+            write();
+        m_bGestureStepped = true;
+        if (m_blkFinish)
+            m_blkFinish(m_gestureNote);
+        scope.done();
+    }
+    if (m_bEnding)
+        p_finishGesture();
+}
+
+void HLEditGate::p_finishGesture()
+{
+    m_bGesture = false;
+    m_bEnding = false;
+    const HLChange::Note note = std::exchange(m_gestureNote, HLChange::Note());
+    if (std::exchange(m_bGestureStepped, false) && (note.kinds & ~HLChange::kLines) != HLChange::None)
+        p_announce(note);
+}
+
+HLEditGate::Scope::Scope(HLEditGate &gate, HLChange::Note note) : m_gate(gate)
 {
     ++m_gate.m_iDepth;
-    m_gate.m_pending |= kinds;
+    m_gate.m_pending.join(note);
+}
+
+void HLEditGate::Scope::done()
+{
+    // Whatever the lines derive from each other follows the outermost edit, inside the gate.
+    if (m_gate.m_iDepth == 1 && m_gate.m_blkFinish && (m_gate.m_pending.kinds & HLChange::kEdits))
+        m_gate.m_blkFinish(m_gate.m_pending);
+    m_done = true;
 }
 
 HLEditGate::Scope::~Scope()
@@ -28,17 +171,17 @@ HLEditGate::Scope::~Scope()
     // Edits nested in one another are one change, announced when the outermost ends.
     if (--m_gate.m_iDepth > 0)
         return;
-    const HLChange::Kinds kinds = std::exchange(m_gate.m_pending, HLChange::None);
-    if (m_done && kinds != HLChange::None)
-        m_gate.p_announce(kinds);
+    const HLChange::Note note = std::exchange(m_gate.m_pending, HLChange::Note());
+    if (m_done && note.kinds != HLChange::None)
+        m_gate.p_announce(note);
 }
 
-void HLEditGate::p_announce(HLChange::Kinds kinds)
+void HLEditGate::p_announce(const HLChange::Note &note)
 {
-    if (kinds & HLChange::kEdits)
+    if (note.kinds & HLChange::kEdits)
         ++m_iGeneration;
     // A subscriber may edit again (a seek moves the play head): that is a change of its own.
-    const std::vector<Subscriber> subscribers = m_subscribers;
-    for (const Subscriber &subscriber : subscribers)
-        subscriber(kinds);
+    const auto subscribers = m_subscribers;
+    for (const auto &[subscription, subscriber] : subscribers)
+        subscriber(note);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -19,30 +20,67 @@ enum Kind : unsigned {
     Style = 1u << 2,     // how an item looks: only the preview changes
     PlayHead = 1u << 3,  // the play position: not an edit of the project
     Project = 1u << 4,   // a whole project came in (new, open): everything follows, nothing is edited
+    Preview = 1u << 5,   // a step inside a gesture: the model moved, only the preview follows it
+    // The line an edit changed; an edit that names none may have changed any.
+    Strip = 1u << 8,     // the slideshow items and their slides
+    Textline = 1u << 9,  // the titles
+    Audioline = 1u << 10, // the music
+    Settings = 1u << 11, // the project's own settings (size, mode)
 };
 using Kinds = unsigned;
 // The kinds that change the project the user would save.
 constexpr Kinds kEdits = Structure | Timing | Style;
+constexpr Kinds kLines = Strip | Textline | Audioline | Settings;
+
+// One announcement: what changed, on which lines, and the item when one alone changed.
+struct Note
+{
+    Note(Kinds kinds = None, QString item = QString()) : kinds(kinds), strItem(std::move(item)) {}
+    Kinds kinds;
+    QString strItem;
+
+    // The lines named, or all of them when the edit named none.
+    Kinds lines() const { return (kinds & kLines) ? (kinds & kLines) : kLines; }
+    bool touches(Kinds line) const { return (lines() & line) != 0; }
+    // Notes of one change joined: their kinds, and the item only when both name the same.
+    void join(const Note &other);
+};
 } // namespace HLChange
 
 // The one door for every change of the model, and its one publisher. Before an edit runs,
 // the preview job is stopped and waited for, so the render worker never reads a model that
 // is being changed; after it, the change is announced once to the subscribers, even when
 // edits nest. The model is changed on the main thread only.
+//
+// A gesture (a slider dragged, a title slid) is one edit made of many steps. A step never
+// waits for the running render: it is applied at once when no render runs, else held and
+// applied on the main thread as soon as the render has ended (the render read the model as
+// it was, whole). Each applied step is announced as Preview only; the gesture's note is
+// announced once when it ends and its last step is in.
 class HLEditGate
 {
 public:
-    using Subscriber = std::function<void(HLChange::Kinds kinds)>;
+    using Subscriber = std::function<void(const HLChange::Note &note)>;
+    // Keeps what the model derives from its own lines in step; runs in the gate after every
+    // edit and step, before the announcement.
+    using Finish = std::function<void(const HLChange::Note &note)>;
+    // How long the main thread stood waiting for renders.
+    struct Waits
+    {
+        quint64 iCount = 0;
+        qint64 iLongestNs = 0;
+    };
 
     explicit HLEditGate(std::shared_ptr<HLLastOperateQueue> queue);
+    ~HLEditGate();
 
-    // Stops the preview job, waits for it, runs edit, announces kinds (unless None) and
-    // returns what edit returns. An edit that throws announces nothing.
+    // Stops the preview job, waits for it, runs edit, announces the note (unless its kinds
+    // are None) and returns what edit returns. An edit that throws announces nothing.
     template <class Edit>
-    decltype(auto) perform(HLChange::Kinds kinds, Edit &&edit)
+    decltype(auto) perform(HLChange::Note note, Edit &&edit)
     {
         stopPreview();
-        Scope scope(*this, kinds);
+        Scope scope(*this, std::move(note));
         if constexpr (std::is_void_v<decltype(std::forward<Edit>(edit)())>) {
             std::forward<Edit>(edit)();
             scope.done();
@@ -53,15 +91,35 @@ public:
         }
     }
 
-    // Drops the pending preview jobs and waits for the running one.
+    // Opens a gesture whose steps make one change of note's kinds; a gesture already open
+    // ends first.
+    void beginGesture(HLChange::Note note);
+    // A step of the open gesture; note joins the gesture's. write must own what it uses: it
+    // may run after step has returned.
+    void step(const HLChange::Note &note, const std::function<void()> &write);
+    // A step whose write reads the caller's own state (it cannot wait to be run later, and
+    // the caller reads the model right after): runs before stepNow returns, after the running
+    // render if there is one.
+    void stepNow(const HLChange::Note &note, const std::function<void()> &write);
+    // Ends the open gesture: its note is announced once, if a step was made.
+    void endGesture();
+    bool isInGesture() const { return m_bGesture; }
+
+    // Drops the pending preview jobs and waits for the running one; a held step is applied.
     void stopPreview();
 
-    // Told every announcement, on the main thread, in the order subscribed.
-    void subscribe(Subscriber subscriber) { m_subscribers.push_back(std::move(subscriber)); }
+    // Told every announcement, on the main thread, in the order subscribed. The number given
+    // back takes the subscriber off again.
+    int subscribe(Subscriber subscriber);
+    void unsubscribe(int subscription);
+    void setUpFinish(Finish finish) { m_blkFinish = std::move(finish); }
 
     // Counts the announced edits of the project (kEdits): a save compares it with the count
     // its snapshot was taken at.
     quint64 iGeneration() const { return m_iGeneration; }
+    // The waits for renders since the last clearWaits.
+    Waits waits() const { return m_waits; }
+    void clearWaits() { m_waits = {}; }
 
     const std::shared_ptr<HLLastOperateQueue> &queue() const { return m_queue; }
 
@@ -69,19 +127,33 @@ private:
     class Scope
     {
     public:
-        Scope(HLEditGate &gate, HLChange::Kinds kinds);
+        Scope(HLEditGate &gate, HLChange::Note note);
         ~Scope();
-        void done() { m_done = true; }
+        // The edit ran to its end: it is announced.
+        void done();
 
     private:
         HLEditGate &m_gate;
         bool m_done = false;
     };
-    void p_announce(HLChange::Kinds kinds);
+    void p_announce(const HLChange::Note &note);
+    void p_applyHeldSteps();
+    void p_finishGesture();
 
     std::shared_ptr<HLLastOperateQueue> m_queue;
-    std::vector<Subscriber> m_subscribers;
+    std::vector<std::pair<int, Subscriber>> m_subscribers;
+    int m_iLastSubscription = 0;
+    Finish m_blkFinish;
     int m_iDepth = 0;
-    HLChange::Kinds m_pending = HLChange::None;
+    HLChange::Note m_pending;
     quint64 m_iGeneration = 0;
+    Waits m_waits;
+
+    bool m_bGesture = false;
+    bool m_bGestureStepped = false;
+    bool m_bEnding = false; // ended while a step was still held
+    HLChange::Note m_gestureNote;
+    std::vector<std::function<void()>> m_heldSteps;
+    // Shared with the queue's idle call, which may come after the gate is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

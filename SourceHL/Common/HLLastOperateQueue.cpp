@@ -12,6 +12,8 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // Shared by the queue object and its worker thread, so the worker can outlive the object
 // when the object is destroyed from inside a job.
@@ -26,13 +28,46 @@ struct HLLastOperateQueue::State
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Operation> pending;
+    std::vector<std::function<void()>> idleBlocks;
     bool running = false;
     bool stopping = false;
     std::atomic<quint64> iTimestamp{0};
     std::thread worker;
 
     void run();
+    bool callingIdle = false; // a waiter returns only once the idle blocks have been called
+    // With the lock held: the idle blocks to call now, if the queue has become idle.
+    std::vector<std::function<void()>> takeIdleBlocks()
+    {
+        if (running || !pending.empty())
+            return {};
+        return std::exchange(idleBlocks, {});
+    }
+    void callIdleBlocks(std::unique_lock<std::mutex> &lock);
+    bool isIdle() const { return pending.empty() && !running && !callingIdle; }
 };
+
+namespace {
+
+void callAll(const std::vector<std::function<void()>> &blocks)
+{
+    for (const auto &block : blocks)
+        block();
+}
+
+} // namespace
+
+void HLLastOperateQueue::State::callIdleBlocks(std::unique_lock<std::mutex> &lock)
+{
+    const auto blocks = takeIdleBlocks();
+    if (blocks.empty())
+        return;
+    callingIdle = true;
+    lock.unlock();
+    callAll(blocks);
+    lock.lock();
+    callingIdle = false;
+}
 
 void HLLastOperateQueue::State::run()
 {
@@ -49,6 +84,7 @@ void HLLastOperateQueue::State::run()
             lock.unlock();
             operation = {};
             lock.lock();
+            callIdleBlocks(lock);
             changed.notify_all();
             continue;
         }
@@ -64,6 +100,7 @@ void HLLastOperateQueue::State::run()
         operation = {};
         lock.lock();
         running = false;
+        callIdleBlocks(lock);
         changed.notify_all();
     }
 }
@@ -111,17 +148,38 @@ void HLLastOperateQueue::wait()
 {
     HL_ASSERT(m_state->worker.get_id() != std::this_thread::get_id(), "wrong para");
     std::unique_lock lock(m_state->mutex);
-    m_state->changed.wait(lock, [this] { return m_state->pending.empty() && !m_state->running; });
+    m_state->changed.wait(lock, [this] { return m_state->isIdle(); });
 }
 
 void HLLastOperateQueue::cancel()
 {
     std::deque<State::Operation> dropped;
+    std::vector<std::function<void()>> idle;
     {
         std::unique_lock lock(m_state->mutex);
         dropped.swap(m_state->pending);
+        idle = m_state->takeIdleBlocks();
         m_state->changed.notify_all();
     }
+    dropped.clear();
+    callAll(idle);
+}
+
+bool HLLastOperateQueue::isIdle() const
+{
+    std::unique_lock lock(m_state->mutex);
+    return m_state->isIdle();
+}
+
+void HLLastOperateQueue::whenIdle(std::function<void()> block)
+{
+    std::unique_lock lock(m_state->mutex);
+    if (m_state->pending.empty() && !m_state->running) {
+        lock.unlock();
+        block();
+        return;
+    }
+    m_state->idleBlocks.push_back(std::move(block));
 }
 
 quint64 HLLastOperateQueue::iTimestamp() const

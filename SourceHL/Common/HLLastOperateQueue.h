@@ -27,6 +27,11 @@ public:
     void wait();
     // Drops the jobs that have not started; a running job goes on to its end.
     void cancel();
+    // No job running or pending. Stays true until the next add (from the thread that adds).
+    bool isIdle() const;
+    // Calls block once no job runs or waits: at once on the caller's thread when none does,
+    // else on the worker as its last job ends. Never blocks.
+    void whenIdle(std::function<void()> block);
 
     // The stamp of the most recent offer (monotonic clock ticks, strictly increasing).
     quint64 iTimestamp() const;

@@ -131,7 +131,7 @@ void HLAudioImport::p_show(const std::weak_ptr<HLAudiolineItem> &started, const 
     const HLProjectSession &session = *m_host.session();
     const bool current = audioline && audioline == session.oAudioline();
     if (current && !items.empty()) {
-        session.gate().perform(HLChange::Structure, [&] {
+        session.gate().perform(HLChange::Structure | HLChange::Audioline, [&] {
             if (feedback)
                 feedback(*audioline, items);
             audioline->arrange(); // music dropped before a clip must not overlap it

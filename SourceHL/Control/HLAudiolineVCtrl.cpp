@@ -113,12 +113,11 @@ void HLAudiolineVCtrl::deleteTheChosen()
         return;
     p_audiolineWarning();
     const QString auid = strAUID();
-    m_gate.perform(HLChange::Structure, [&] {
+    m_gate.perform(HLChange::Structure | HLChange::Audioline, [&] {
         m_oAudioline->remove(auid);
         m_oAudioline->arrange();
     });
     clear();
-    updateUI();
     p_audiolineStatus();
     p_audiolineContent();
 }
@@ -158,11 +157,10 @@ void HLAudiolineVCtrl::p_tbMouseDrop(const QString &target, const std::optional<
     if (!m_oAudioline || !isThereChosen())
         return;
     const QString auid = strAUID();
-    m_gate.perform(HLChange::Structure, [&] {
+    m_gate.perform(HLChange::Structure | HLChange::Audioline, [&] {
         m_oAudioline->move(auid, target);
         m_oAudioline->arrange(); // a clip moved before another must not overlap it
     });
-    updateUI();
     p_audiolineContent();
 }
 

@@ -187,16 +187,19 @@ void HLContentlineVCtrl::updateAudioline(const std::shared_ptr<HLAudiolineItem> 
 void HLContentlineVCtrl::updateTimelineUI()
 {
     m_vCtrlTimeline->updateUI();
+    emit lineRebuilt(HLChange::Strip);
 }
 
 void HLContentlineVCtrl::updateTextlineUI()
 {
     m_vCtrlTextline->updateUI();
+    emit lineRebuilt(HLChange::Textline);
 }
 
 void HLContentlineVCtrl::updateAudiolineUI()
 {
     m_vCtrlAudioline->updateUI();
+    emit lineRebuilt(HLChange::Audioline);
 }
 
 const std::shared_ptr<HLTimelineItem> &HLContentlineVCtrl::oTimeline() const

@@ -42,6 +42,12 @@ public:
     explicit HLContentlineVCtrl(HLEditGate &gate);
     ~HLContentlineVCtrl() override;
 
+signals:
+    // A line's views were made anew from its model (line: HLChange's Strip, Textline or Audioline).
+    void lineRebuilt(unsigned line);
+
+public:
+
     // The scrolled area with the strip, the text line and the play line; the owner places it.
     QWidget *view() const { return m_view; }
     // The audio line's scrolled area, 10 points in like the other lines; the owner places it

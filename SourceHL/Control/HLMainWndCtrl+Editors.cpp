@@ -17,8 +17,7 @@ void HLMainWndCtrl::p_setupEditors()
     installEditor(HLEditorPane::Image, m_vCtrlImageEdit.get());
 
     // Every pane writes the model through the gate; the announcement refreshes and marks.
-    const HLEditWrite write = p_editorContext().write;
-    m_vCtrlTextEdit = std::make_unique<HLTextEditVCtrl>(write);
+    m_vCtrlTextEdit = std::make_unique<HLTextEditVCtrl>(p_editorContext(HLEditorPane::Text).write);
     m_vCtrlTextEdit->setUpLookup([this](const QString &identifier) {
         return HLTextEditVCtrl::Target{oTextline()->textItemOf(identifier), m_window->vDisplayBackView,
                                        oSizer()->renderRatio()};
@@ -30,7 +29,7 @@ void HLMainWndCtrl::p_setupEditors()
         },
         [this] { p_stopEditing(); });
 
-    m_vCtrlAudioEdit = std::make_unique<HLAudioEditVCtrl>(write);
+    m_vCtrlAudioEdit = std::make_unique<HLAudioEditVCtrl>(p_editorContext(HLEditorPane::Audio).write);
     m_vCtrlAudioEdit->setUpLookup([this](const QString &identifier) {
         return HLAudioEditVCtrl::Target{oAudioline()->audioItemOf(identifier), oAudioline()->enType()};
     });
@@ -40,13 +39,37 @@ void HLMainWndCtrl::p_setupEditors()
     installEditor(HLEditorPane::Audio, m_vCtrlAudioEdit.get());
 }
 
-HLEditorContext HLMainWndCtrl::p_editorContext()
+HLChange::Note HLMainWndCtrl::p_editorNote(HLEditorPane::Kind kind, HLChange::Kinds kinds) const
+{
+    const HLChange::Kinds line = kind == HLEditorPane::Text    ? HLChange::Textline
+                                 : kind == HLEditorPane::Audio ? HLChange::Audioline
+                                                               : HLChange::Strip;
+    const HLEditorPane *pane = m_editors[kind];
+    return HLChange::Note(kinds | line, pane ? pane->editingID() : QString());
+}
+
+HLEditorContext HLMainWndCtrl::p_editorContext(HLEditorPane::Kind kind)
 {
     HLEditorContext context;
     QPointer<HLMainWndCtrl> self(this);
-    context.write = [self](HLChange::Kinds kinds, const std::function<void()> &write) {
+    // A write inside a drag is a step of its gesture; any other is an edit of its own. A pane
+    // reads the model back right after its write, so its steps are never held for later.
+    context.write = [self, kind](HLChange::Kinds kinds, const std::function<void()> &write) {
+        if (!self)
+            return;
+        HLEditGate &gate = self->gate();
+        if (gate.isInGesture())
+            gate.stepNow(self->p_editorNote(kind, kinds), write);
+        else
+            gate.perform(self->p_editorNote(kind, kinds), write);
+    };
+    context.beginGesture = [self, kind] {
         if (self)
-            self->gate().perform(kinds, write);
+            self->gate().beginGesture(self->p_editorNote(kind, HLChange::None));
+    };
+    context.endGesture = [self] {
+        if (self)
+            self->gate().endGesture();
     };
     context.contents = [self] { return self ? self->contents() : HLProjectContents(); };
     context.previewHost = m_window->vDisplayBackView;

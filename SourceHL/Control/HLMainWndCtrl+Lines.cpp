@@ -73,7 +73,7 @@ void HLMainWndCtrl::addText()
     p_stopEditing();
     auto title = HLTextItem::textItemOf(HLMachTime::machTimeID());
     const float x = float(HLTimelineItemUI::UIOffsetAt(*oTimeline(), oTimeline()->dNowTime()));
-    gate().perform(HLChange::Structure, [&] {
+    gate().perform(HLChange::Structure | HLChange::Textline, [&] {
         title->updateLineMin(x, float(x + kNewTitleLength));
         oTextline()->add(title);
     });

@@ -35,10 +35,6 @@ void HLMainWndCtrl::p_setupTemplateWindows()
     });
     connect(this, &HLMainWndCtrl::projectReplaced, this, &HLMainWndCtrl::p_updateChooser);
 
-    const HLEditWrite write = [self](HLChange::Kinds kinds, const std::function<void()> &edit) {
-        if (self)
-            self->gate().perform(kinds, edit);
-    };
     const auto itemOf = [self](const QString &ssid) {
         return self ? self->oTimeline()->slideshowItemOf(ssid) : nullptr;
     };
@@ -52,7 +48,7 @@ void HLMainWndCtrl::p_setupTemplateWindows()
     };
 
     m_vCtrlSlideshowEdit = std::make_unique<HLSlideshowEditVCtrl>();
-    m_vCtrlSlideshowEdit->setUp(write, itemOf);
+    m_vCtrlSlideshowEdit->setUp(p_editorContext(HLEditorPane::Slideshow).write, itemOf);
     m_vCtrlSlideshowEdit->setUpSync(sync, end);
     m_vCtrlSlideshowEdit->setUpApplyToAllDis(
         [self](float seconds) {
@@ -70,7 +66,7 @@ void HLMainWndCtrl::p_setupTemplateWindows()
     installEditor(HLEditorPane::Slideshow, m_vCtrlSlideshowEdit.get());
 
     m_vCtrlTransitionEdit = std::make_unique<HLTransitionEditVCtrl>();
-    m_vCtrlTransitionEdit->setUp(write, itemOf);
+    m_vCtrlTransitionEdit->setUp(p_editorContext(HLEditorPane::Transition).write, itemOf);
     m_vCtrlTransitionEdit->setUpSync(sync, end);
     m_vCtrlTransitionEdit->setUpApplyToAllDura(
         [self](float seconds) {

@@ -55,7 +55,7 @@ void HLMainWndCtrl::p_setupWindows()
         const HLProjectSession &session = *self->session();
         if (size == session.oSizer()->szRender())
             return;
-        session.gate().perform(HLChange::Style, [&] {
+        session.gate().perform(HLChange::Style | HLChange::Settings, [&] {
             session.oSizer()->setSzRender(size);
             HLRenderContextPool::sharedRenderContextPool().updateLimitContextsBy(session.oSizer()->typedRenderSize());
         });
@@ -72,12 +72,12 @@ void HLMainWndCtrl::sort()
     p_stopEditing();
     // Nothing renders while the sorter is open: the edits it makes wait for no job.
     gate().stopPreview();
-    m_iSortedKinds = HLChange::None;
+    m_sortedChange = HLChange::Note();
     m_bIsSorting = true;
     m_sortWndCtrl->sortModel(oTimeline(), gate());
     m_bIsSorting = false;
-    if (m_iSortedKinds != HLChange::None)
-        p_projectDidChange(std::exchange(m_iSortedKinds, HLChange::None));
+    if (m_sortedChange.kinds != HLChange::None)
+        p_projectDidChange(std::exchange(m_sortedChange, HLChange::Note()));
 }
 
 void HLMainWndCtrl::setting()

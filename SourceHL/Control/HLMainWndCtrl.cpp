@@ -160,7 +160,8 @@ void HLMainWndCtrl::p_setupModel()
 {
     // The gate and its queue stay for the window's life; projects come and go around them.
     auto gate = std::make_shared<HLEditGate>(std::make_shared<HLLastOperateQueue>());
-    gate->subscribe([this](HLChange::Kinds kinds) { p_projectDidChange(kinds); });
+    gate->subscribe([this](const HLChange::Note &note) { p_projectDidChange(note); });
+    gate->setUpFinish([this](const HLChange::Note &note) { p_syncDerivedLines(note); });
     const HLProjectContents project = emptyProject(kRenderSize);
     HLRenderContextPool::sharedRenderContextPool().updateLimitContextsBy(project.sizer->typedRenderSize());
     m_session = HLProjectSession::sessionOf(project, m_pools, std::move(gate));
@@ -186,39 +187,60 @@ void HLMainWndCtrl::replaceProject(const HLProjectContents &contents)
     });
 }
 
-void HLMainWndCtrl::p_projectDidChange(HLChange::Kinds kinds)
+void HLMainWndCtrl::p_projectDidChange(const HLChange::Note &note)
 {
+    const HLChange::Kinds kinds = note.kinds;
     if (kinds & HLChange::Project) {
         emit projectReplaced();
         p_updateInterfaceAll();
         p_seekAt(0);
         return;
     }
+    if (kinds & HLChange::Preview) {
+        p_seekNow(); // a step of a gesture: the preview follows, the rest waits for its end
+        return;
+    }
     if (!(kinds & HLChange::kEdits))
         return; // the play loop shows its own position
     if (m_bIsSorting) {
         // No preview job runs while the sorter is open: its close follows what it changed.
-        m_iSortedKinds |= kinds;
+        m_sortedChange.join(note);
         return;
     }
-    if (m_vCtrlContentline && (kinds & (HLChange::Structure | HLChange::Timing))) {
-        // Titles keep their place on the shared axis; their times follow the strip.
-        gate().perform(HLChange::None, [&] { oTextline()->syncPlayTime(); });
-        m_vCtrlContentline->updateTimelineUI();
-        m_vCtrlContentline->updateTextlineUI();
-        m_vCtrlContentline->updateAudiolineUI();
-        m_vCtrlContentline->updateContentlineWidth();
-        m_vCtrlContentline->updateAudiolineWidth();
-    } else if (m_vCtrlContentline && (kinds & HLChange::Style)) {
-        m_vCtrlContentline->updateTextlineUI(); // a title's cell shows its text
+    if (m_vCtrlContentline) {
+        const bool placed = kinds & (HLChange::Structure | HLChange::Timing);
+        if (placed && note.touches(HLChange::Strip))
+            m_vCtrlContentline->updateTimelineUI();
+        // A title's cell shows its text: a change of its look shows there too.
+        if ((placed || (kinds & HLChange::Style)) && note.touches(HLChange::Textline))
+            m_vCtrlContentline->updateTextlineUI();
+        if (placed && note.touches(HLChange::Audioline)) {
+            m_vCtrlContentline->updateAudiolineUI();
+            m_vCtrlContentline->updateAudiolineWidth();
+        }
+        if (placed && (note.touches(HLChange::Strip) || note.touches(HLChange::Textline)))
+            m_vCtrlContentline->updateContentlineWidth();
     }
     p_updateInterfaceBase();
     setEdited(true);
+    p_seekNow();
+}
+
+void HLMainWndCtrl::p_seekNow()
+{
     // The time under the play line, taken anew: the preview shows the edit.
     if (m_vCtrlContentline)
         m_vCtrlContentline->seekNow();
     else
         p_seekAt(m_dNowTime);
+}
+
+void HLMainWndCtrl::p_syncDerivedLines(const HLChange::Note &note)
+{
+    // Titles keep their place on the shared axis; their times follow the strip.
+    if ((note.kinds & (HLChange::Structure | HLChange::Timing))
+        && (note.touches(HLChange::Strip) || note.touches(HLChange::Textline)))
+        oTextline()->syncPlayTime();
 }
 
 void HLMainWndCtrl::showTitle(const QString &name)
@@ -377,7 +399,7 @@ void HLMainWndCtrl::installEditor(HLEditorPane::Kind kind, HLEditorPane *pane)
 {
     m_editors[kind] = pane;
     if (pane)
-        pane->setUp(p_editorContext());
+        pane->setUp(p_editorContext(kind));
     if (pane && pane->view()) {
         m_window->vEditPaneArea->layout()->addWidget(pane->view());
         pane->view()->hide();
@@ -442,6 +464,7 @@ void HLMainWndCtrl::p_startEditing()
 
 void HLMainWndCtrl::p_stopEditing()
 {
+    gate().endGesture(); // a pane closed mid-drag gets no release
     if (!m_bIsEditing)
         return;
     m_bIsEditing = false;

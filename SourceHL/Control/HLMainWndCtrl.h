@@ -214,11 +214,16 @@ signals:
 
 private:
     // The one subscriber of the gate: refreshes what kinds changed and marks the project.
-    void p_projectDidChange(HLChange::Kinds kinds);
+    void p_projectDidChange(const HLChange::Note &note);
+    void p_seekNow();
+    // Part of every edit, inside the gate: what one line takes from another.
+    void p_syncDerivedLines(const HLChange::Note &note);
     bool p_hasEditorFor(const HLContentChoice &choice) const;
     // Makes the item editors, once, and installs them (HLMainWndCtrl+Editors.cpp).
     void p_setupEditors();
-    HLEditorContext p_editorContext();
+    HLEditorContext p_editorContext(HLEditorPane::Kind kind);
+    // A pane's write: its line, and its item.
+    HLChange::Note p_editorNote(HLEditorPane::Kind kind, HLChange::Kinds kinds) const;
     void p_edit();
     QString p_chosenIdentifierOf(HLEditorPane::Kind kind) const;
     void p_setupFolders();
@@ -281,7 +286,7 @@ private:
     HLSettingWndCtrl *m_settingWndCtrl = nullptr;
     HLSizeWndCtrl *m_sizeWndCtrl = nullptr;
     bool m_bIsSorting = false;
-    HLChange::Kinds m_iSortedKinds = HLChange::None; // what the open sorter changed
+    HLChange::Note m_sortedChange; // what the open sorter changed
     std::unique_ptr<HLTextEditVCtrl> m_vCtrlTextEdit;
     std::unique_ptr<HLAudioEditVCtrl> m_vCtrlAudioEdit;
 };

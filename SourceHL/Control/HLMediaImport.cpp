@@ -266,7 +266,7 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
         const auto timeline = started.lock();
         const HLProjectSession &session = *host.session();
         if (timeline && timeline == session.oTimeline() && !items->isEmpty() && feedback)
-            session.gate().perform(HLChange::Structure, [&] { feedback(*timeline, *items); });
+            session.gate().perform(HLChange::Structure | HLChange::Strip, [&] { feedback(*timeline, *items); });
         sheet.stopProgress();
         hl_reportImport(host.sheetHost(), *skipped, *warned);
     });

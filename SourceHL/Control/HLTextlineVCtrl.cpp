@@ -111,9 +111,8 @@ void HLTextlineVCtrl::deleteTheChosen()
         return;
     p_textlineWarning();
     const QString ttid = strTTID();
-    m_gate.perform(HLChange::Structure, [&] { m_oTextline->remove(ttid); });
+    m_gate.perform(HLChange::Structure | HLChange::Textline, [&] { m_oTextline->remove(ttid); });
     clear();
-    updateUI();
     p_textlineStatus();
     p_textlineContent();
 }
@@ -158,14 +157,18 @@ void HLTextlineVCtrl::p_tiMouseDragged(HLTextItemView *, QMouseEvent *event)
         return;
     const HLTextlineDragStep step = hl_textlineDragged(m_drag, x, frame.x(), frame.x() + frame.width());
     if (step.startsDrop) {
+        // Carried off the line: no release will come, so the slide so far ends here.
+        m_gate.endGesture();
         m_bDidDrag = true;
         p_beginDrag(view);
         return;
     }
     const QString ttid = view->strID();
-    // Each step is announced: a slide that ends without a release (it turned into a drag off
-    // the line) has been reported all the same.
-    m_gate.perform(HLChange::Timing, [&] { m_oTextline->textItemReMin(ttid, step.lineMin, step.lineMax); });
+    // The slide from press to release is one edit; each step only moves the preview.
+    if (!m_gate.isInGesture())
+        m_gate.beginGesture(HLChange::Note(HLChange::Timing | HLChange::Textline, ttid));
+    m_gate.step(HLChange::Note(HLChange::Timing | HLChange::Textline, ttid),
+                [textline = m_oTextline, ttid, step] { textline->textItemReMin(ttid, step.lineMin, step.lineMax); });
     view->setFrame(QRectF(step.lineMin, frame.y(), step.lineMax - step.lineMin, frame.height()));
 }
 
@@ -178,6 +181,7 @@ void HLTextlineVCtrl::p_beginDrag(HLTextItemView *view)
 
 void HLTextlineVCtrl::p_tiMouseUp(HLTextItemView *, QMouseEvent *)
 {
+    m_gate.endGesture();
     if (m_bDidChange)
         p_textlineContent();
     m_bDragPrepared = false;
@@ -189,8 +193,7 @@ void HLTextlineVCtrl::p_drop(double x)
         return;
     p_textlineWarning();
     const QString ttid = strTTID();
-    m_gate.perform(HLChange::Timing, [&] { m_oTextline->textItemReStart(ttid, float(x)); });
-    updateUI();
+    m_gate.perform(HLChange::Timing | HLChange::Textline, [&] { m_oTextline->textItemReStart(ttid, float(x)); });
     p_textlineContent();
 }
 

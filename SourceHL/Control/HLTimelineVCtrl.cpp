@@ -500,8 +500,8 @@ void HLTimelineVCtrl::p_sbMouseDrop(HLTimelineSlideshowBackView *row, qint64 ind
     const QStringList moved = p_chosenRDIDs();
     if (moved.isEmpty() || m_strTempSSID.isEmpty())
         return;
-    m_gate.perform(HLChange::Structure, [&] { m_oTimeline->moveInTo(moved, m_strTempSSID, target, before); });
-    updateUI();
+    m_gate.perform(HLChange::Structure | HLChange::Strip,
+                   [&] { m_oTimeline->moveInTo(moved, m_strTempSSID, target, before); });
     p_timelineContent();
 }
 
@@ -536,8 +536,7 @@ void HLTimelineVCtrl::p_tbMouseDrop(const QString &ssid, const QStringList &path
     const QStringList moved = p_chosenRDIDs();
     if (moved.isEmpty() || m_strTempSSID.isEmpty())
         return;
-    m_gate.perform(HLChange::Structure, [&] { m_oTimeline->moveOutTo(moved, m_strTempSSID, ssid); });
-    updateUI();
+    m_gate.perform(HLChange::Structure | HLChange::Strip, [&] { m_oTimeline->moveOutTo(moved, m_strTempSSID, ssid); });
     p_timelineContent();
 }
 
@@ -559,17 +558,16 @@ void HLTimelineVCtrl::deleteTheChosen()
             else
                 found->second.append(cell->UIHashID());
         }
-        m_gate.perform(HLChange::Structure, [&] {
+        m_gate.perform(HLChange::Structure | HLChange::Strip, [&] {
             for (const auto &[ssid, hashIDs] : byRow)
                 m_oTimeline->removeFrom(hashIDs, ssid);
         });
     } else {
         const QStringList rows = p_chosenSSSIDs();
         tiles.removeIf([&](const QString &ssid) { return rows.contains(ssid); });
-        m_gate.perform(HLChange::Structure, [&] { m_oTimeline->remove(rows); });
+        m_gate.perform(HLChange::Structure | HLChange::Strip, [&] { m_oTimeline->remove(rows); });
     }
     clear();
-    updateUI();
     if (!tiles.isEmpty()) {
         QList<QWidget *> kept;
         for (auto *tile : m_aryTranBackViews)

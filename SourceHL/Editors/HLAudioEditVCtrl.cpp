@@ -208,6 +208,7 @@ void HLAudioEditVCtrl::p_build()
     base->adjustSize();
     base->setFixedHeight(base->sizeHint().height());
     HLEditPaneLayout::passWheelsOverSliders(m_view);
+    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 
 void HLAudioEditVCtrl::p_typedTime(QLineEdit *field, const std::function<void(float seconds)> &apply)

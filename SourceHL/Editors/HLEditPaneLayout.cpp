@@ -1,5 +1,6 @@
 #include "SourceHL/Editors/HLEditPaneLayout.h"
 
+#include "SourceHL/Editors/HLEditorPane.h"
 #include "widgets/HLViewHelper.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,21 @@ void HLEditPaneLayout::passWheelsOverSliders(QWidget *pane)
     auto *pass = new HLSliderWheelPass(pane);
     for (QSlider *slider : pane->findChildren<QSlider *>())
         slider->installEventFilter(pass);
+}
+
+void HLEditPaneLayout::makeSliderDragsGestures(QWidget *pane, const HLEditorPane *editor)
+{
+    // The editor's context comes when it is installed, after its sliders are made.
+    for (QSlider *slider : pane->findChildren<QSlider *>()) {
+        QObject::connect(slider, &QSlider::sliderPressed, slider, [editor] {
+            if (editor->context().beginGesture)
+                editor->context().beginGesture();
+        });
+        QObject::connect(slider, &QSlider::sliderReleased, slider, [editor] {
+            if (editor->context().endGesture)
+                editor->context().endGesture();
+        });
+    }
 }
 
 void HLEditPaneLayout::updateFrames()

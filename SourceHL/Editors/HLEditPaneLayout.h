@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class HLEditorPane;
 class QGridLayout;
 class QScrollArea;
 class QWidget;
@@ -23,6 +24,9 @@ public:
     // Every slider of pane leaves a wheel to the scroll view around it unless it has focus, so
     // that a wheel over the pane scrolls it; call once the pane's sliders are made.
     static void passWheelsOverSliders(QWidget *pane);
+    // Every slider of pane dragged from press to release is one gesture of editor: its
+    // writes make one edit. A key or wheel step stays an edit of its own.
+    static void makeSliderDragsGestures(QWidget *pane, const HLEditorPane *editor);
 
     QScrollArea *sclEdit() const { return m_sclEdit; }
     QWidget *vBack() const { return m_vBack; }

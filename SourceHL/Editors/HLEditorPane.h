@@ -20,6 +20,9 @@ struct HLEditorContext
     QWidget *previewHost = nullptr;
     // The Done command: the window ends the editing of the whole edit area.
     std::function<void()> end;
+    // A drag's bounds: the writes between them are one edit, announced when it ends.
+    std::function<void()> beginGesture;
+    std::function<void()> endGesture;
 };
 
 // An item editor shown in the main window's right-hand area instead of the browsing pane.

@@ -202,6 +202,7 @@ void HLImageEditVCtrl::p_makePanel()
     base->setFixedHeight(column->sizeHint().height());
     m_layout->updateFrames();
     HLEditPaneLayout::passWheelsOverSliders(m_view);
+    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 
 void HLImageEditVCtrl::p_makeDisplay()

@@ -121,6 +121,7 @@ void HLSlideshowEditVCtrl::p_build()
         sections->addWidget(section);
     }
     HLEditPaneLayout::passWheelsOverSliders(m_view);
+    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 
 QWidget *HLSlideshowEditVCtrl::p_buildDuration()

@@ -68,6 +68,7 @@ HLTransitionEditVCtrl::HLTransitionEditVCtrl() : HLSlideshowItemPane(new HLUIEdi
         p_refreshDuration();
     });
     HLEditPaneLayout::passWheelsOverSliders(m_view);
+    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
     m_quartz->setupChoose([this](const QString &name) { changeQuartzName(name); });
     connect(m_btnApplyToAllDuration, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllDuration);
     connect(m_btnApplyToAllInformation, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllInformation);

@@ -168,6 +168,12 @@ void HLSortWndCtrl::open(const std::shared_ptr<HLTimelineItem> &timeline, HLEdit
 {
     window();
     m_gate = &gate;
+    // The storyboard follows every change of the strip while it is open, its own and others'.
+    QPointer<HLSortWndCtrl> self(this);
+    m_iSubscription = gate.subscribe([self](const HLChange::Note &note) {
+        if (self && self->m_oTimeline && (note.kinds & HLChange::Structure) && note.touches(HLChange::Strip))
+            self->p_updateUI();
+    });
     // A choice of an earlier opening never acts in this one.
     p_clear();
     p_updateModel(timeline);
@@ -187,6 +193,8 @@ void HLSortWndCtrl::p_windowWillClose()
     p_clear();
     p_updateModel(nullptr);
     p_updateUI();
+    if (m_gate)
+        m_gate->unsubscribe(m_iSubscription);
     m_gate = nullptr;
     if (m_blkFeedback)
         m_blkFeedback();
@@ -586,12 +594,9 @@ void HLSortWndCtrl::p_addVideosAndImagesOutTo(const QStringList &paths, const QS
 {
     if (!m_blkAdd)
         return;
-    QPointer<HLSortWndCtrl> self(this);
-    m_blkAdd(paths, [self, ssid](HLTimelineItem &timeline, const ResourceItems &items) {
+    m_blkAdd(paths, [ssid](HLTimelineItem &timeline, const ResourceItems &items) {
         // A target removed meanwhile puts the new items at the end.
         timeline.addOutTo(items, timeline.slideshowItemOf(ssid) ? ssid : QString());
-        if (self && self->m_oTimeline.get() == &timeline)
-            self->p_updateUI();
     });
 }
 
@@ -599,14 +604,11 @@ void HLSortWndCtrl::p_addVideosAndImagesInTo(const QStringList &paths, const QSt
 {
     if (!m_blkAdd)
         return;
-    QPointer<HLSortWndCtrl> self(this);
-    m_blkAdd(paths, [self, ssid, before](HLTimelineItem &timeline, const ResourceItems &items) {
+    m_blkAdd(paths, [ssid, before](HLTimelineItem &timeline, const ResourceItems &items) {
         if (timeline.slideshowItemOf(ssid))
             timeline.addInTo(items, ssid, before);
         else
             timeline.addOutTo(items, QString());
-        if (self && self->m_oTimeline.get() == &timeline)
-            self->p_updateUI();
     });
 }
 
@@ -615,6 +617,5 @@ void HLSortWndCtrl::p_edit(const std::function<void(HLTimelineItem &timeline)> &
     if (!m_oTimeline || !m_gate)
         return;
     const auto timeline = m_oTimeline;
-    m_gate->perform(HLChange::Structure, [&] { edit(*timeline); });
-    p_updateUI();
+    m_gate->perform(HLChange::Structure | HLChange::Strip, [&] { edit(*timeline); });
 }

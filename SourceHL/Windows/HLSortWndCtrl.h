@@ -29,8 +29,9 @@ class QSlider;
 // The slide sorter: the whole picture timeline as a storyboard in a modal window, one tile per
 // slideshow item with a cell per photo or video. The user zooms, chooses tiles or the cells of
 // one tile, drags them to re-order, merge and split slideshow items, deletes them and adds
-// files. Each drop, delete and add is one edit of the timeline through the edit gate; the main
-// window refreshes its own views from the feedback when the window closes.
+// files. Each drop, delete and add is one edit of the timeline through the edit gate, whose
+// announcements the storyboard follows; the main window refreshes its own views from the
+// feedback when the window closes.
 class HLSortWndCtrl : public QObject
 {
     Q_OBJECT
@@ -111,7 +112,7 @@ private:
 
     void p_addVideosAndImagesOutTo(const QStringList &paths, const QString &ssid);
     void p_addVideosAndImagesInTo(const QStringList &paths, const QString &ssid, const QString &before);
-    // One edit of the open timeline through the gate, then the storyboard follows.
+    // One edit of the open timeline through the gate; the storyboard follows its announcement.
     void p_edit(const std::function<void(HLTimelineItem &timeline)> &edit);
 
     QDialog *m_window = nullptr;
@@ -123,6 +124,7 @@ private:
 
     std::shared_ptr<HLTimelineItem> m_oTimeline;
     HLEditGate *m_gate = nullptr;
+    int m_iSubscription = 0;
     AddBlock m_blkAdd;
     std::function<void()> m_blkFeedback;
     Panel m_panel;

@@ -2,6 +2,8 @@
 
 #include "SourceHL/Common/HLLastOperateQueue.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -49,9 +51,9 @@ TEST(HLEditGate, announcesEachChangeOnceAfterItsEdit)
     HLEditGate gate(std::make_shared<HLLastOperateQueue>());
     std::vector<HLChange::Kinds> heard;
     int value = 0;
-    gate.subscribe([&](HLChange::Kinds kinds) {
+    gate.subscribe([&](const HLChange::Note &note) {
         EXPECT_EQ(value % 10, 0) << "announced before the edit ended";
-        heard.push_back(kinds);
+        heard.push_back(note.kinds);
     });
     gate.perform(HLChange::Structure, [&] {
         value = 5;
@@ -70,4 +72,89 @@ TEST(HLEditGate, announcesEachChangeOnceAfterItsEdit)
     EXPECT_EQ(gate.iGeneration(), 1u); // the play head is not an edit
     gate.perform(HLChange::Style, [&] { value = 40; });
     EXPECT_EQ(gate.iGeneration(), 2u);
+}
+
+// A gesture's step never waits for the running render: it is held until the render has ended
+// and goes in on the main thread, announced as a preview step only; the gesture is announced
+// once, after its last step, naming its line and item. A wait started mid-gesture (a save)
+// takes the held step in first.
+TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
+{
+    auto queue = std::make_shared<HLLastOperateQueue>();
+    HLEditGate gate(queue);
+    std::vector<HLChange::Note> heard;
+    gate.subscribe([&](const HLChange::Note &note) { heard.push_back(note); });
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    const auto blockRender = [&] {
+        started = false;
+        release = false;
+        queue->add([&] {
+            started = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+        while (!started)
+            std::this_thread::yield();
+    };
+    const auto settle = [&] {
+        queue->wait();
+        QCoreApplication::processEvents();
+    };
+
+    int value = 0;
+    blockRender();
+    gate.beginGesture(HLChange::Note(HLChange::Strip, QStringLiteral("item")));
+    const HLChange::Note look(HLChange::Style, QStringLiteral("item"));
+    gate.step(look, [&] { value = 1; });
+    gate.step(look, [&] { value = 2; });
+    EXPECT_EQ(value, 0); // held: the render still reads the model
+    EXPECT_EQ(gate.waits().iCount, 0u);
+    gate.endGesture();
+    EXPECT_TRUE(heard.empty());
+    release = true;
+    settle();
+    EXPECT_EQ(value, 2);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].kinds, HLChange::Preview | HLChange::Strip);
+    EXPECT_EQ(heard[1].kinds, HLChange::Style | HLChange::Strip);
+    EXPECT_EQ(heard[1].strItem, QStringLiteral("item"));
+    EXPECT_EQ(gate.iGeneration(), 1u);
+    EXPECT_FALSE(gate.isInGesture());
+
+    // With no render running a step goes in at once.
+    heard.clear();
+    gate.beginGesture(HLChange::Note(HLChange::Textline, QStringLiteral("title")));
+    gate.step(HLChange::Timing, [&] { value = 3; });
+    EXPECT_EQ(value, 3);
+    // A save mid-gesture waits for the render and takes the held step.
+    blockRender();
+    gate.step(HLChange::Timing, [&] { value = 4; });
+    EXPECT_EQ(value, 3);
+    std::thread releaser([&] { release = true; });
+    gate.stopPreview();
+    releaser.join();
+    EXPECT_EQ(value, 4);
+    gate.endGesture();
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard.back().kinds, HLChange::Timing | HLChange::Textline);
+    EXPECT_EQ(gate.iGeneration(), 2u);
+    settle(); // the idle call of the held step finds nothing left to do
+    EXPECT_EQ(heard.size(), 3u);
+
+    // A step that cannot be held waits for the render and is in when it returns.
+    gate.beginGesture(HLChange::Note(HLChange::Strip));
+    blockRender();
+    std::thread late([&] { release = true; });
+    gate.stepNow(HLChange::Style, [&] { value = 5; });
+    late.join();
+    EXPECT_EQ(value, 5);
+    gate.endGesture();
+    EXPECT_EQ(heard.size(), 5u); // its preview step and the gesture
+    EXPECT_EQ(heard.back().kinds, HLChange::Style | HLChange::Strip);
+
+    // A press and release with no step in between is no edit.
+    gate.beginGesture(HLChange::Note(HLChange::Strip));
+    gate.endGesture();
+    EXPECT_EQ(heard.size(), 5u);
 }

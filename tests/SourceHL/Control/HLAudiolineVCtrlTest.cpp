@@ -41,6 +41,11 @@ protected:
     }
     void SetUp() override
     {
+        // The line follows the gate's announcements, as the main window makes it.
+        gate.subscribe([this](const HLChange::Note &note) {
+            if ((note.kinds & HLChange::kEdits) && note.touches(HLChange::Audioline))
+                ctrl.updateUI();
+        });
         ASSERT_EQ(tones.size(), 5u);
         for (const auto &tone : tones)
             ASSERT_TRUE(tone);

@@ -13,6 +13,11 @@
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Control/HLTextlineVCtrl.h"
 #include "SourceHL/Control/HLTimelineVCtrl.h"
+#include "SourceHL/Editors/HLDurationControl.h"
+#include "SourceHL/Editors/HLImageEditVCtrl.h"
+#include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
+#include "SourceHL/Model/Timeline/HLRenderEditEffect.h"
+#include "SourceHL/Model/Timeline/HLRenderItem.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Textline/HLTextItem.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
@@ -28,6 +33,8 @@
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QSlider>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -38,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -73,8 +81,8 @@ protected:
         ctrl = std::make_unique<HLMainWndCtrl>();
         ctrl->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl->window()));
-        ctrl->gate().subscribe([this](HLChange::Kinds kinds) {
-            if (kinds != HLChange::PlayHead)
+        ctrl->gate().subscribe([this](const HLChange::Note &note) {
+            if (note.kinds != HLChange::PlayHead && !(note.kinds & HLChange::Preview))
                 ++announcements;
         });
         ctrl->playLoop().setupFrameShown([this] { ++renders; });
@@ -89,12 +97,14 @@ protected:
         ctrl.reset();
     }
 
-    // Lets the preview job end and its frame reach the window.
+    // Lets the preview job end and its frame reach the window (a step held for the render
+    // goes in, and its own render ends, on the way).
     void settle()
     {
-        ctrl->oLastOperateQueue()->wait();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) {
+            ctrl->oLastOperateQueue()->wait();
+            QCoreApplication::processEvents();
+        }
     }
     void waitForMediaImport()
     {
@@ -190,6 +200,8 @@ TEST_F(HLEditRoadTest, EveryEditIsAnnouncedOnceMarkedOnceAndRenderedOnce)
              renders = 0;
              QTest::mousePress(title, Qt::LeftButton, {}, QPoint(30, 20));
              QTest::mouseMove(title, QPoint(50, 20));
+             settle(); // the step moved the preview; the slide's own frame comes with its release
+             renders = 0;
              QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(50, 20));
          },
          1, true, 1},
@@ -280,6 +292,117 @@ TEST_F(HLEditRoadTest, ATitleSlidThenCarriedOffTheLineIsReported)
     ASSERT_EQ(carried, title);
     EXPECT_NEAR(item->dLineMin(), 30, 0.02); // a title starts just after 0
     EXPECT_TRUE(ctrl->window()->isWindowModified());
+}
+
+// A drag is one edit however many steps it takes: one announcement naming its line and item,
+// one edited mark, only its own line made anew, and one render once it has settled; its steps
+// never wait for a render. A typed value is one edit too.
+TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
+{
+    ctrl->mediaImport().p_addVideosAndImagesOutTo({photos[0], photos[1]}, QString());
+    waitForMediaImport();
+    settle();
+    QTest::mouseClick(ctrl->window()->btnAddText, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(ctrl->oTimeline()->aryItems().isEmpty());
+    ASSERT_FALSE(ctrl->oTextline()->aryItems().isEmpty());
+    const auto slideshow = ctrl->oTimeline()->aryItems().front();
+    const QString photo = slideshow->resourceHashIDs().front();
+    const auto title = ctrl->oTextline()->aryItems().front();
+    std::map<unsigned, int> rebuilt;
+    QObject::connect(ctrl->vCtrlContentline(), &HLContentlineVCtrl::lineRebuilt,
+                     [&](unsigned line) { ++rebuilt[line]; });
+    QString announcedItem;
+    ctrl->gate().subscribe([&](const HLChange::Note &note) {
+        if (note.kinds & HLChange::kEdits)
+            announcedItem = note.strItem;
+    });
+    const auto edit = [&](const QString &sssid, const QString &rdid) {
+        HLContentChoice choice;
+        choice.strSSSID = sssid;
+        choice.strRDID = rdid;
+        choice.bCanEdit = true;
+        ctrl->updateChoice(choice);
+        if (!ctrl->bIsEditing())
+            ctrl->p_startEditing();
+        settle();
+    };
+    // Ten steps of a slider held down, the preview settling between them as it would.
+    const auto drag = [&](QSlider *slider, int from, int by) {
+        slider->setSliderDown(true);
+        for (int i = 1; i <= 10; ++i) {
+            slider->setValue(from + i * by);
+            settle();
+        }
+        renders = 0;
+        slider->setSliderDown(false);
+    };
+    struct Row
+    {
+        const char *what;
+        std::function<void()> open;
+        std::function<void()> run;
+        unsigned line;
+        QString item;
+        int waits;
+        std::function<bool()> landed;
+    };
+    const Row rows[] = {
+        {"photo Saturation slider", [&] { edit(slideshow->strSSID(), photo); },
+         [&] { drag(ctrl->vCtrlImageEdit()->sldEffect[HLImageEditVCtrl::Saturation], 0, 5); }, HLChange::Strip, photo,
+         0, [&] { return slideshow->renderItems().front()->oEffect()->dSaturation() != 1.0f; }},
+        {"slideshow duration slider", [&] { edit(slideshow->strSSID(), QString()); },
+         [&] { drag(ctrl->vCtrlSlideshowEdit()->durationDisplay()->slider(), 30, 2); }, HLChange::Strip,
+         slideshow->strSSID(), 0, [&] { return slideshow->dSlideshowDisplay() == 5.0f; }},
+        {"title slid along the text line",
+         [&] {
+             ctrl->stopPlayingAndEditing();
+             press(firstTitle());
+             settle();
+         },
+         [&] {
+             HLTextItemView *view = firstTitle();
+             QTest::mousePress(view, Qt::LeftButton, {}, QPoint(30, 20));
+             for (int i = 1; i <= 10; ++i) {
+                 QTest::mouseMove(view, QPoint(30 + 3 * i, 20));
+                 settle();
+             }
+             renders = 0;
+             QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 20));
+         },
+         HLChange::Textline, title->strTTID(), 0, [&] { return title->dLineMin() > 20; }},
+        {"7.5 typed and Return", [&] { edit(slideshow->strSSID(), QString()); },
+         [&] {
+             QLineEdit *field = ctrl->vCtrlSlideshowEdit()->durationDisplay()->field();
+             field->setFocus();
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("7.5"));
+             renders = 0;
+             QTest::keyClick(field, Qt::Key_Return);
+         },
+         HLChange::Strip, slideshow->strSSID(), 1, [&] { return slideshow->dSlideshowDisplay() == 7.5f; }},
+    };
+    for (const Row &row : rows) {
+        row.open();
+        ctrl->setEdited(false);
+        announcements = 0;
+        rebuilt.clear();
+        announcedItem.clear();
+        ctrl->gate().clearWaits();
+        row.run();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const quint64 waits = ctrl->gate().waits().iCount;
+        settle();
+        EXPECT_TRUE(row.landed()) << row.what;
+        EXPECT_EQ(announcements, 1) << row.what;
+        EXPECT_EQ(announcedItem, row.item) << row.what;
+        EXPECT_TRUE(ctrl->window()->isWindowModified()) << row.what;
+        EXPECT_EQ(waits, quint64(row.waits)) << row.what;
+        for (unsigned line : {unsigned(HLChange::Strip), unsigned(HLChange::Textline), unsigned(HLChange::Audioline)})
+            EXPECT_LE(rebuilt[line], line == row.line ? 1 : 0) << row.what << " line " << line;
+        EXPECT_EQ(renders, 1) << row.what;
+    }
 }
 
 } // namespace

@@ -40,8 +40,8 @@ protected:
     void SetUp() override
     {
         StripFixture::SetUp();
-        ctrl().gate().subscribe([this](HLChange::Kinds kinds) {
-            if (kinds & HLChange::kEdits)
+        ctrl().gate().subscribe([this](const HLChange::Note &note) {
+            if (note.kinds & HLChange::kEdits)
                 ++announcements;
         });
     }

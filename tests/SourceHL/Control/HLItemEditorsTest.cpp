@@ -72,8 +72,8 @@ protected:
         ctrl->window()->resize(1200, 800);
         ctrl->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl->window()));
-        ctrl->gate().subscribe([this](HLChange::Kinds kinds) {
-            if (kinds != HLChange::PlayHead)
+        ctrl->gate().subscribe([this](const HLChange::Note &note) {
+            if (note.kinds != HLChange::PlayHead && !(note.kinds & HLChange::Preview))
                 ++announcements;
         });
         ctrl->mediaImport().p_addVideosAndImagesOutTo({photo}, QString());

@@ -340,6 +340,9 @@ TEST_F(HLLinesWindowTest, ATitleMovedOnTheTextLineTakesItsTimesFromTheStrip)
     for (int x : {100, 160, 260})
         QTest::mouseMove(title, QPoint(x - title->x(), 20));
     QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(260 - title->x(), 20));
+    // A step that came while a render ran goes in once the render has ended.
+    ctrl->oLastOperateQueue()->wait();
+    QCoreApplication::processEvents();
     const auto item = ctrl->oTextline()->aryItems()[0];
     const float lineMin = item->dLineMin();
     ASSERT_NEAR(lineMin, 200, 0.02); // a new title starts just after the play position 0

@@ -60,8 +60,8 @@ protected:
         ctrl->setEdited(false);
         ctrl->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(ctrl->window()));
-        ctrl->gate().subscribe([this](HLChange::Kinds kinds) {
-            if (kinds & HLChange::kEdits)
+        ctrl->gate().subscribe([this](const HLChange::Note &note) {
+            if (note.kinds & HLChange::kEdits)
                 ++announcements;
         });
         ctrl->playLoop().setupFrameShown([this] { ++frames; });

@@ -23,6 +23,11 @@ class HLTextlineVCtrlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The line follows the gate's announcements, as the main window makes it.
+        gate.subscribe([this](const HLChange::Note &note) {
+            if ((note.kinds & HLChange::kEdits) && note.touches(HLChange::Textline))
+                ctrl.updateUI();
+        });
         textline = HLTextlineItem::textline();
         for (const auto &[id, min] : {std::pair{"t1", 10.0f}, {"t2", 200.0f}, {"t3", 400.0f}}) {
             auto item = HLTextItem::textItemOf(QString::fromLatin1(id));

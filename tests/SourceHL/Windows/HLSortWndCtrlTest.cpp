@@ -345,3 +345,24 @@ TEST_F(HLSortWndCtrlTest, AddedFilesFromTheTilesButtonJoinThatItem)
 }
 
 } // namespace
+
+// The storyboard follows the gate's announcements: a change of the strip made elsewhere
+// while it is open shows, a change of another line leaves it be, and once it has closed it
+// follows nothing.
+TEST_F(HLSortWndCtrlTest, TheStoryboardFollowsTheStripsAnnouncementsWhileOpen)
+{
+    ASSERT_EQ(sorter.slidViews().size(), 3);
+    const auto more = photos(2);
+    gate.perform(HLChange::Structure | HLChange::Strip, [&] { timeline->addOutTo(more, QString()); });
+    EXPECT_EQ(sorter.slidViews().size(), 4);
+    const auto other = photos(1);
+    gate.perform(HLChange::Structure | HLChange::Audioline, [&] { timeline->addOutTo(other, QString()); });
+    EXPECT_EQ(sorter.slidViews().size(), 4); // told of the music only
+    gate.perform(HLChange::Timing | HLChange::Strip, [] {});
+    EXPECT_EQ(sorter.slidViews().size(), 4); // nothing placed anew
+    gate.perform(HLChange::Structure | HLChange::Strip, [] {});
+    EXPECT_EQ(sorter.slidViews().size(), 5);
+    sorter.window()->close();
+    gate.perform(HLChange::Structure | HLChange::Strip, [&] { timeline->remove({timeline->aryItems().front()->strSSID()}); });
+    EXPECT_TRUE(sorter.slidViews().isEmpty());
+}
