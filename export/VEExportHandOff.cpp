@@ -77,7 +77,10 @@ std::shared_ptr<VETimelineExportMovie> exportMovieOf(QSizeF videoSize, const HLT
     auto mixer = std::make_shared<VETimelineAudioItemExport>();
     movie->setAudioExport(mixer);
     mixer->setAudios(audios);
-    mixer->setAudioFades(soloFadesOf(HLTimelineItemRendering::renderingSoloRangers(timeline)));
+    // Whether a solo clip has sound may take opening it: the conversion finds out on its thread.
+    mixer->setAudioFadesMaker([clips = HLTimelineItemRendering::renderingSoloClips(timeline)] {
+        return soloFadesOf(HLTimelineItemRendering::soloRangersOf(clips, true));
+    });
 
     movie->setFadeOut(std::min(zk_ff_time_from_double(3), movie->duration()));
     return movie;

@@ -57,13 +57,29 @@ void VETimelineAudioItemExport::setAudios(const Audios &audios)
 VETimelineAudioItemExport::Fades VETimelineAudioItemExport::audioFades() const
 {
     std::lock_guard lock(m_mutex);
-    return m_audioFades;
+    return p_audioFades();
 }
 
 void VETimelineAudioItemExport::setAudioFades(const Fades &fades)
 {
     std::lock_guard lock(m_mutex);
     m_audioFades = fades;
+    m_makeAudioFades = nullptr;
+}
+
+void VETimelineAudioItemExport::setAudioFadesMaker(std::function<Fades()> make)
+{
+    std::lock_guard lock(m_mutex);
+    m_makeAudioFades = std::move(make);
+}
+
+const VETimelineAudioItemExport::Fades &VETimelineAudioItemExport::p_audioFades() const
+{
+    if (m_makeAudioFades) {
+        m_audioFades = m_makeAudioFades();
+        m_makeAudioFades = nullptr;
+    }
+    return m_audioFades;
 }
 
 qint64 VETimelineAudioItemExport::max_duration() const
@@ -108,7 +124,7 @@ void VETimelineAudioItemExport::updateNextAudioEffect()
         m_currentAudioFade.reset();
     if (m_currentAudioFade)
         return;
-    for (const auto &fade : m_audioFades) {
+    for (const auto &fade : p_audioFades()) {
         if (fade && fade->fadeStop() > time) {
             m_currentAudioFade = fade;
             return;

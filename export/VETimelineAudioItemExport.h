@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,9 +28,12 @@ public:
 
     Audios audios() const;
     void setAudios(const Audios &audios);
-    // Ramps in time order; outside all of them the envelope is 1.
+    // Ramps in time order; outside all of them the envelope is 1. Makes them first when a
+    // maker is set.
     Fades audioFades() const;
     void setAudioFades(const Fades &fades);
+    // Ramps made on the conversion's thread at its first read: making them may open clips.
+    void setAudioFadesMaker(std::function<Fades()> make);
     qint64 max_duration() const;
     void setMax_duration(qint64 duration);
 
@@ -46,13 +50,15 @@ public:
 
 private:
     qint64 p_mixerTime() const;
+    const Fades &p_audioFades() const;
     static bool p_playOf(VETimelineAudioItem &item, qint64 frame, qint64 *first, qint64 *end);
     void p_mixItem(VETimelineAudioItem &item, qint64 firstFrame, int frames, double envelope, float *buffer);
     void p_mixSpan(const VETimelineAudioItem &item, int frames, double envelope, float *buffer);
 
     mutable std::mutex m_mutex;
     Audios m_audios;
-    Fades m_audioFades;
+    mutable Fades m_audioFades;
+    mutable std::function<Fades()> m_makeAudioFades;
     qint64 m_audioSamplesReaded = 0;
     std::shared_ptr<ZKSegmentMovieFade> m_currentAudioFade;
     qint64 m_maxDuration = 0;

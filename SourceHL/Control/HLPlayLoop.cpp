@@ -11,8 +11,11 @@
 #include "SourceHL/Model/Render/HLTimelineItemRendering.h"
 #include "SourceHL/Model/Render/HLTimelinePlayer.h"
 #include "SourceHL/Model/Render/HLTimelineRender.h"
+#include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+
+#include <algorithm>
 
 HLPlayLoop::HLPlayLoop(HLWindowHost &host) : m_host(host), m_clock(&HLMachTime::machTime) {}
 
@@ -33,6 +36,7 @@ void HLPlayLoop::p_startPlaying()
     connect(m_tTimer, &QTimer::timeout, this, &HLPlayLoop::p_playFeedback);
     m_tTimer->start();
     ++m_iPlaySession;
+    p_setUpDucking();
     m_iMachTime = m_clock();
     p_session().oTimelinePlayer()->play();
     p_session().oAudiolinePlayer()->play();
@@ -97,11 +101,32 @@ void HLPlayLoop::p_playAt(float time, bool seek)
     const HLTimelineItem &timeline = *session.oTimeline();
     const float fade = HLTimelineItemRendering::timelineFadeOutRatio(timeline);
     timelinePlayer->setVolumeRatio(fade);
-    // The music's ducking asks every solo clip whether it has sound, which opens clips not yet
-    // asked: figured only for music that plays, so a jump or a scrub never waits for it.
     if (bIsPlaying())
-        audiolinePlayer->setVolumeRatio(fade * HLTimelineItemRendering::renderingAmbientRatio(timeline));
+        audiolinePlayer->setVolumeRatio(fade * m_ducking.ambientRatioAt(now));
     p_renderPreview(wasPlaying);
+}
+
+// The model does not change while it plays (every edit stops the play), so the solo ranges
+// are figured once a play. Whether a clip has sound takes opening it the first time: clips not
+// read yet count as having sound until a background read says otherwise.
+void HLPlayLoop::p_setUpDucking()
+{
+    auto clips = HLTimelineItemRendering::renderingSoloClips(*p_session().oTimeline());
+    m_ducking = HLSoloDucking(HLTimelineItemRendering::soloRangersOf(clips, false));
+    const bool allKnown = std::all_of(clips.begin(), clips.end(), [](const auto &clip) {
+        return !clip.resource || clip.resource->videoIsSilentIfKnown().has_value();
+    });
+    if (allKnown)
+        return;
+    QPointer<HLPlayLoop> self(this);
+    const quint64 session = m_iPlaySession;
+    HLDispatch::inBackground([self, session, clips = std::move(clips)] {
+        HLSoloDucking ducking(HLTimelineItemRendering::soloRangersOf(clips, true));
+        HLDispatch::onMain([self, session, ducking = std::move(ducking)] {
+            if (self && self->m_iPlaySession == session)
+                self->m_ducking = ducking;
+        });
+    });
 }
 
 void HLPlayLoop::p_updateTimeline(float time)

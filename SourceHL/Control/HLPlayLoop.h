@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceHL/Model/Audioline/HLSoloDucking.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -46,6 +48,7 @@ public:
 private:
     void p_updateTimeline(float time);
     void p_renderPreview(bool wasPlaying);
+    void p_setUpDucking();
     HLProjectSession &p_session() const;
 
     HLWindowHost &m_host;
@@ -54,4 +57,5 @@ private:
     QTimer *m_tTimer = nullptr;
     quint64 m_iMachTime = 0;
     quint64 m_iPlaySession = 0; // counts starts, so a late restart knows its session
+    HLSoloDucking m_ducking{{}}; // the music's dip under the solo clips of this play
 };

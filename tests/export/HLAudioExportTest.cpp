@@ -177,6 +177,32 @@ TEST_F(HLAudioExport, AClipWithoutSoundLeavesTheMusicAlone)
     EXPECT_TRUE(items[0]->renderItems()[0]->oTrim()->bSolo());
 }
 
+// The hand-off reads no clip: the conversion finds out on its own thread which solo clips
+// have sound, the first time it asks for the ramps.
+TEST_F(HLAudioExport, TheHandOffLeavesReadingTheSoloClipsToTheConversion)
+{
+    TestFolder folder;
+    ExportProject::setUpPools(folder);
+    const auto silent = TestProject::importClip(folder, 2.0, std::nullopt);
+    const auto sounding = ExportProject::importClip(folder, 2.0, 882);
+    ASSERT_TRUE(silent && sounding);
+    const auto timeline = ExportProject::timeline();
+    ASSERT_TRUE(timeline->addOutTo({silent, sounding}, QString()));
+    timeline->update(0);
+    const auto line = HLAudiolineItem::audioline();
+    line->add({resource(HLResourceTypeAudio, 30)});
+
+    const auto movie = exportMovieOf(QSizeF(64, 48), *timeline, *line, nullptr);
+    EXPECT_FALSE(silent->videoIsSilentIfKnown().has_value());
+    EXPECT_FALSE(sounding->videoIsSilentIfKnown().has_value());
+    const auto fades = movie->audioExport()->audioFades();
+    EXPECT_EQ(silent->videoIsSilentIfKnown(), std::optional<bool>(true));
+    EXPECT_EQ(sounding->videoIsSilentIfKnown(), std::optional<bool>(false));
+    ASSERT_EQ(fades.size(), 3);
+    const auto item = timeline->aryItems()[1];
+    EXPECT_EQ(fades[0]->fadeStart(), ticksOf(timeline->slideshowOffsetOf(item) + item->resourceRenderRangeAt(0).dStart));
+}
+
 struct LineCase
 {
     const char *name;

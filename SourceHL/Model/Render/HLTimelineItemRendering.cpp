@@ -71,22 +71,40 @@ float HLTimelineItemRendering::renderingAmbientRatio(const HLTimelineItem &timel
 
 std::vector<HLRanger> HLTimelineItemRendering::renderingSoloRangers(const HLTimelineItem &timeline)
 {
-    std::vector<HLRanger> rangers;
+    return soloRangersOf(renderingSoloClips(timeline), true);
+}
+
+std::vector<HLTimelineItemRendering::SoloClip> HLTimelineItemRendering::renderingSoloClips(const HLTimelineItem &timeline)
+{
+    std::vector<SoloClip> clips;
     float offset = 0; // where the item starts, summed as the line is walked once
     for (const auto &item : timeline.aryItems()) {
         for (const std::size_t index : item->logicResourceVideoIndexSet()) {
             const auto renderItem = item->logicRenderItemAt(index);
             const auto trim = renderItem->oTrim();
-            // A clip without sound keeps its solo setting but has nothing to play over the music.
-            if (!trim || !trim->bSolo() || (renderItem->oResource() && renderItem->oResource()->videoIsSilent()))
+            if (!trim || !trim->bSolo())
                 continue;
             const ResourceRenderRange range = item->resourceRenderRangeAt(index);
-            HLRanger ranger;
-            ranger.setDMin(offset + range.dStart);
-            ranger.setDMax(offset + range.dEnd);
-            rangers.push_back(ranger);
+            SoloClip clip;
+            clip.ranger.setDMin(offset + range.dStart);
+            clip.ranger.setDMax(offset + range.dEnd);
+            clip.resource = renderItem->oResource();
+            clips.push_back(std::move(clip));
         }
         offset += item->duration();
+    }
+    return clips;
+}
+
+std::vector<HLRanger> HLTimelineItemRendering::soloRangersOf(const std::vector<SoloClip> &clips, bool open)
+{
+    std::vector<HLRanger> rangers;
+    for (const SoloClip &clip : clips) {
+        // A clip without sound keeps its solo setting but has nothing to play over the music.
+        const bool silent = clip.resource && (open ? clip.resource->videoIsSilent()
+                                                   : clip.resource->videoIsSilentIfKnown().value_or(false));
+        if (!silent)
+            rangers.push_back(clip.ranger);
     }
     return rangers;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class HLRenderItem;
+class HLResourceItem;
 class HLTimelineItem;
 class ZKFFMovie;
 
@@ -14,6 +15,14 @@ class ZKFFMovie;
 class HLTimelineItemRendering
 {
 public:
+    // A video clip marked solo: its play range (timeline seconds) and its resource, which
+    // knows whether it has sound once its file has been read.
+    struct SoloClip
+    {
+        HLRanger ranger;
+        std::shared_ptr<HLResourceItem> resource;
+    };
+
     // The loaded movie of the video slide on screen, its play volume set to the slide's trim
     // volume; nothing when no video slide plays or its clip is not loaded.
     static std::shared_ptr<ZKFFMovie> renderingRenderVideo(const HLTimelineItem &timeline);
@@ -25,8 +34,13 @@ public:
     // the export ducks it.
     static float renderingAmbientRatio(const HLTimelineItem &timeline);
     // The play range (timeline seconds) of every video clip marked solo that has sound, in
-    // timeline order.
+    // timeline order. Opens the clips not read yet: never on the main thread.
     static std::vector<HLRanger> renderingSoloRangers(const HLTimelineItem &timeline);
+    // Every video clip marked solo, in timeline order; opens nothing.
+    static std::vector<SoloClip> renderingSoloClips(const HLTimelineItem &timeline);
+    // The ranges of the clips that have sound. Without open, a clip whose file was not read
+    // yet counts as having sound, as its solo setting says.
+    static std::vector<HLRanger> soloRangersOf(const std::vector<SoloClip> &clips, bool open);
     // The render item of the video slide on screen, and its played (trimmed) time in time.
     static std::shared_ptr<HLRenderItem> p_renderingRenderVideo(const HLTimelineItem &timeline, float *time);
 };

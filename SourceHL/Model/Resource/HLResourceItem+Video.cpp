@@ -153,3 +153,11 @@ bool HLResourceItem::videoIsSilent() const
     }
     return tracks == 0;
 }
+
+std::optional<bool> HLResourceItem::videoIsSilentIfKnown() const
+{
+    if (!isVideo())
+        return false;
+    const int tracks = m_videoSoundTracks.load();
+    return tracks < 0 ? std::nullopt : std::optional<bool>(tracks == 0);
+}

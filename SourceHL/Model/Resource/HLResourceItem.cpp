@@ -114,12 +114,14 @@ bool HLResourceItem::p_isIdentifierOf(const QString &identifier, qint64 type, co
         && identifier.mid(2) == hashID;
 }
 
-void HLResourceItem::updateResourceID(const QString &identifier)
+bool HLResourceItem::updateResourceID(const QString &identifier)
 {
     if (!p_isIdentifierOf(identifier, m_enType, m_strHashID))
-        return;
+        return false;
     std::lock_guard guard(m_lock);
+    const bool changed = m_strResourceID != identifier;
     m_strResourceID = identifier;
+    return changed;
 }
 
 QString HLResourceItem::strResourceID() const

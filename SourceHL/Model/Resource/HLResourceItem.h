@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <variant>
 
 class HLKeyedUnarchiver;
@@ -57,8 +58,8 @@ public:
     HLResourceObject openPreview() const;
 
     // Takes identifier only when it is one of this resource, as the archive holds it: a
-    // pool's source letter, the kind's letter, the hash key.
-    void updateResourceID(const QString &identifier);
+    // pool's source letter, the kind's letter, the hash key. Whether it changed.
+    bool updateResourceID(const QString &identifier);
     QString previewPath() const;
     QString sourcePath() const;
 
@@ -128,8 +129,10 @@ public:
     // The frame at time (media ticks).
     QImage videoFrameAt(HLMediaTime time) const;
     // The clip's file was read and holds no sound track: it has nothing to play solo. False
-    // while the file cannot be read.
+    // while the file cannot be read. The first ask opens the file: never on the main thread.
     bool videoIsSilent() const;
+    // The same, without opening anything: nothing until the file has been read.
+    std::optional<bool> videoIsSilentIfKnown() const;
 
     // Image.
     static void configureForImage();

@@ -9,6 +9,7 @@
 #include "SourceHL/Model/Render/HLTimelineItemRendering.h"
 #include "SourceHL/Model/Render/HLTimelinePlayer.h"
 #include "SourceHL/Model/Render/HLTimelineRender.h"
+#include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "SourceHL/View/HLPlaylineHeadView.h"
@@ -16,6 +17,7 @@
 #include "SourceHL/View/HLTimelineBackView.h"
 #include "SourceHL/View/HLTimelineItemUI.h"
 #include "SourceHL/View/HLTimelineSlideshowBackView.h"
+#include "tests/support/MediaFixtures.h"
 
 #include <QTest>
 #include <QTimer>
@@ -121,6 +123,31 @@ TEST_F(HLPlayLoopTest, MusicIsDuckedUnderASoloClipAndBothFadeAtTheEnd)
     EXPECT_FLOAT_EQ(ctrl().oAudiolinePlayer()->dVolumeRatio(), 1.0f);
     ctrl().p_startPlaying();
     EXPECT_FLOAT_EQ(ctrl().oAudiolinePlayer()->dVolumeRatio(), fade * ambient);
+    ctrl().p_stopPlaying();
+    ctrl().oLastOperateQueue()->wait();
+}
+
+// A play opens no clip on the main thread to duck the music: a solo clip not read yet counts
+// as sounding until a read in the background finds it silent; then the music stays up.
+TEST_F(HLPlayLoopTest, APlayFindsOutInTheBackgroundThatASoloClipIsSilent)
+{
+    const QString path = folder.file(QStringLiteral("in/silent.mp4"));
+    ASSERT_TRUE(MediaFixtures::writeClip(path, false, 4.0));
+    ctrl().mediaImport().p_addVideosAndImagesOutTo({path}, QString());
+    waitForImport();
+    const auto resource = ctrl().oTimeline()->aryItems()[0]->renderItems()[0]->oResource();
+    ASSERT_TRUE(resource && resource->isVideo());
+    ASSERT_FALSE(resource->videoIsSilentIfKnown().has_value());
+    ctrl().p_seekAt(2.0f);
+    const float fade = HLTimelineItemRendering::timelineFadeOutRatio(*ctrl().oTimeline());
+    ctrl().p_startPlaying();
+    EXPECT_LT(ctrl().oAudiolinePlayer()->dVolumeRatio(), fade);
+    QTRY_VERIFY(resource->videoIsSilentIfKnown().value_or(false));
+    QTRY_VERIFY([&] {
+        tick(0);
+        return ctrl().oAudiolinePlayer()->dVolumeRatio()
+               == HLTimelineItemRendering::timelineFadeOutRatio(*ctrl().oTimeline());
+    }());
     ctrl().p_stopPlaying();
     ctrl().oLastOperateQueue()->wait();
 }
