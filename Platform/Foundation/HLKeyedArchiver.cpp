@@ -318,7 +318,11 @@ QByteArray HLKeyedArchiver::encodedData() const
 
 QByteArray HLKeyedArchiver::writeToFile(const QString &path) const
 {
-    const QByteArray data = encodedData();
+    return writeDataToFile(encodedData(), path);
+}
+
+QByteArray HLKeyedArchiver::writeDataToFile(const QByteArray &data, const QString &path)
+{
     // Beside the file, then renamed over it: a failed write leaves the old file whole. Written
     // with the system's calls, whose failures keep their reason ("No space left on device").
     QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";

@@ -75,6 +75,8 @@ public:
     // Writes encodedData() atomically: the old file stays as it was if anything fails. The
     // bytes written.
     QByteArray writeToFile(const QString &path) const;
+    // Writes data, an archive's encoded bytes, the same way; returns data.
+    static QByteArray writeDataToFile(const QByteArray &data, const QString &path);
 
     // Archives each record under its key in the root container and writes the file.
     static void archiveRootObject(const QMap<QString, std::shared_ptr<const HLCoding>> &root,

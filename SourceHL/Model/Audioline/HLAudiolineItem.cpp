@@ -167,10 +167,12 @@ void HLAudiolineItem::duplicateResourcesTo(const std::shared_ptr<HLResourcePool>
         HLResourcePool::duplicateResource(identifier, pool);
 }
 
-void HLAudiolineItem::makeResourcesPersistent()
+bool HLAudiolineItem::makeResourcesPersistent()
 {
+    bool changed = false;
     for (const auto &resource : resourceItems())
-        resource->updateResourceID(HLResourcePool::makeKeyPersistent(resource->strResourceID()));
+        changed |= resource->updateResourceID(HLResourcePool::makeKeyPersistent(resource->strResourceID()));
+    return changed;
 }
 
 void HLAudiolineItem::encodeWithCoder(HLKeyedArchiver &coder) const

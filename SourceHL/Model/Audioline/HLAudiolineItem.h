@@ -48,9 +48,10 @@ public:
     float repeatPlayingMode() const;
     Items loadedAudioItems() const;
 
-    // Saving: copies every clip's resource into pool, then turns the identifiers persistent.
+    // Saving: copies every clip's resource into pool, then turns the identifiers persistent
+    // (whether any changed).
     void duplicateResourcesTo(const std::shared_ptr<HLResourcePool> &pool) const;
-    void makeResourcesPersistent();
+    bool makeResourcesPersistent();
 
     float dNowTime() const { return m_dNowTime; }
     void setDNowTime(float time) { m_dNowTime = time; }

@@ -3,7 +3,6 @@
 #include "SourceHL/Model/Package/HLPackageError.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -339,14 +338,18 @@ QString makeFolderBeside(const QString &target, const QString &purpose)
 
 void flushTree(const QString &folder)
 {
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        flushPath(info.filePath(), info.isDir() && !info.isSymLink());
-    }
-    flushPath(folder, true);
+    // One flush of the file system that holds the folder writes every file and entry of the
+    // tree with one journal commit; a sync of each file would commit once per file, and a
+    // package of thousands of photos holds tens of thousands of them.
+    const QByteArray name = QFile::encodeName(folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+    if (fd < 0)
+        failWith(QStringLiteral("Cannot open"), folder, errno);
+    const int result = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        failWith(QStringLiteral("Cannot write to the disk"), folder, error);
 }
 
 void flushFolder(const QString &folder)

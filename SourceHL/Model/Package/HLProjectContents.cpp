@@ -80,8 +80,9 @@ std::vector<std::shared_ptr<HLResourceItem>> HLProjectContents::resourceItems() 
     return items;
 }
 
-void HLProjectContents::makeResourcesPersistent()
+bool HLProjectContents::makeResourcesPersistent()
 {
-    timeline->makeResourcesPersistent();
-    audioline->makeResourcesPersistent();
+    const bool timelineChanged = timeline->makeResourcesPersistent();
+    const bool audiolineChanged = audioline->makeResourcesPersistent();
+    return timelineChanged || audiolineChanged;
 }

@@ -51,8 +51,9 @@ struct HLProjectContents
 
     // Every resource the project uses (slides, backgrounds, music), each once.
     std::vector<std::shared_ptr<HLResourceItem>> resourceItems() const;
-    // Turns every resource identifier into one of the saved project's pools.
-    void makeResourcesPersistent();
+    // Turns every resource identifier into one of the saved project's pools; whether any
+    // changed (none has in a project saved before, with no media added since).
+    bool makeResourcesPersistent();
 
 private:
     void p_encode(HLKeyedArchiver &archiver) const;

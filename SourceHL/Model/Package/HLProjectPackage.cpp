@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLAssert.h"
+#include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
@@ -395,10 +396,13 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
 
         step(hooks, Step::WriteArchive);
         doing = QStringLiteral("its project data could not be written");
-        copy.makeResourcesPersistent();
+        // A project saved before, with no media added since, encodes to its snapshot: the
+        // snapshot is written as it is, and a save of thousands of photos encodes nothing again.
+        const bool renamed = copy.makeResourcesPersistent();
+        const QString archive = QDir(building).filePath(kArchiveProjectData);
         QByteArray written;
         try {
-            written = digestOf(copy.writeArchive(QDir(building).filePath(kArchiveProjectData)));
+            written = digestOf(renamed ? copy.writeArchive(archive) : HLKeyedArchiver::writeDataToFile(snapshot, archive));
         } catch (const HLArchiveError &error) {
             throw HLPackageError(QString::fromStdString(error.what()));
         }

@@ -466,11 +466,13 @@ void HLTimelineItem::duplicateResourcesTo(const std::shared_ptr<HLResourcePool> 
     }
 }
 
-void HLTimelineItem::makeResourcesPersistent()
+bool HLTimelineItem::makeResourcesPersistent()
 {
+    bool changed = false;
     const ResourceItems resources = resourceItems() + backResourceItems();
     for (const auto &resource : resources)
-        resource->updateResourceID(HLResourcePool::makeKeyPersistent(resource->strResourceID()));
+        changed |= resource->updateResourceID(HLResourcePool::makeKeyPersistent(resource->strResourceID()));
+    return changed;
 }
 
 // Archive -----------------------------------------------------------------------------------

@@ -102,7 +102,8 @@ public:
     // then every identifier made persistent.
     void duplicateResourcesTo(const std::shared_ptr<HLResourcePool> &first,
                               const std::shared_ptr<HLResourcePool> &second) const;
-    void makeResourcesPersistent();
+    // Whether any identifier changed.
+    bool makeResourcesPersistent();
 
     quint64 iMode() const { return m_iMode; }
     // Ignored beyond what the archive's signed integer holds.
