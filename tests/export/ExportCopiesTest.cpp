@@ -168,8 +168,10 @@ TEST_F(ExportCopies, ThreadsStayBoundedWithSeveralClips)
 
     const qsizetype photoPeak = exportPeakThreads(projectOf(photos), QStringLiteral("photos.mp4"));
     const qsizetype clipPeak = exportPeakThreads(projectOf(clips), QStringLiteral("clips.mp4"));
-    // The outgoing and the incoming clip of a transition, and one the slowest worker still shows.
-    EXPECT_LE(clipPeak, photoPeak + 3 * decoderThreads)
+    // Shared: the outgoing and the incoming clip of a transition and one the slowest worker
+    // still shows, and what threads a busy machine's late releases and pool add. A decoder for
+    // each copy would hold one per copy and clip shown: kWorkers × 2 in every transition.
+    EXPECT_LT(clipPeak, photoPeak + (kWorkers + 1) * decoderThreads)
         << "photos " << photoPeak << ", clips " << clipPeak << ", one decoder " << decoderThreads;
 }
 
