@@ -32,6 +32,7 @@ QStringList hl_runAddPanel(QWidget *window, HLAddPanelKind kind)
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setAcceptMode(QFileDialog::AcceptOpen);
     panel.setLabelText(QFileDialog::Accept, tr("Add"));
+    hl_fitPanelColumns(panel);
     panel.setDirectory(
         hl_panelStartFolder(key, media ? QStandardPaths::PicturesLocation : QStandardPaths::MusicLocation));
     if (media) {

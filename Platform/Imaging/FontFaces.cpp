@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
+
 namespace FontFaces {
 
 namespace {
@@ -100,6 +102,7 @@ const Listing &listing()
             if (QFontDatabase::isPrivateFamily(family))
                 continue;
             const QString byDefault = faceKey(QFont(family));
+            QStringList faces; // the font configuration's order, which puts the plain face anywhere
             for (const QString &style : QFontDatabase::styles(family)) {
                 const QString face = faceKey(faceFont(family, style));
                 if (l.nameByFace.contains(face))
@@ -108,9 +111,16 @@ const Listing &listing()
                 const auto named = fontOf(name);
                 if (!named || faceKey(*named) != face)
                     continue; // the name would draw another face
-                l.names << name;
+                faces << name;
                 l.nameByFace.insert(face, name);
             }
+            // The family's own face first, then its others alphabetically.
+            std::sort(faces.begin(), faces.end(), [&family](const QString &a, const QString &b) {
+                if ((a == family) != (b == family))
+                    return a == family;
+                return a.compare(b, Qt::CaseInsensitive) < 0;
+            });
+            l.names << faces;
         }
         return l;
     }();

@@ -12,7 +12,8 @@
 namespace FontFaces {
 
 // Every face of the installed families once, by a name that draws in it: the family alone
-// for the face the family draws in by default, else the family and the style. A face that
+// for the face the family draws in by default, else the family and the style; each family's
+// faces together, its own face first and the others in alphabetical order. A face that
 // several families share (fontconfig's aliases, fonts with two family names) is listed under
 // the first of them whose name draws it.
 QStringList names();

@@ -43,6 +43,7 @@ HLPackagePanel::HLPackagePanel(QWidget *parent, Mode mode) : QFileDialog(parent)
     setWindowModality(Qt::WindowModal);
     setNameFilter(tr("Projects (*.%1)").arg(HLProjectPackage::kArchiveProjectExten));
     setDirectory(hl_panelStartFolder(folderKey(mode), QStandardPaths::DocumentsLocation));
+    hl_fitPanelColumns(*this);
     if (mode == Open) {
         setWindowTitle(tr("Open Project"));
         setFileMode(QFileDialog::ExistingFile);

@@ -17,6 +17,8 @@
 #include "SourceHL/View/HLTextDisplayView.h"
 #include "widgets/HLResourceFolder.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -24,11 +26,14 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,6 +68,56 @@ void showSlider(QSlider *control, float value, float steps)
 {
     control->setValue(qRound(value * steps));
 }
+
+// A row of the font list: the name in its own face, with room around it as a menu's rows
+// have, and as wide as that name in that face.
+class HLFaceRow : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kPad = 6;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kPad, kPad);
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        // The row's ground across its whole width, then the name inside its room.
+        QStyleOptionViewItem row(option);
+        initStyleOption(&row, index);
+        row.text.clear();
+        const QStyle *style = row.widget ? row.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
+        QStyleOptionViewItem inset(option);
+        inset.rect.adjust(kPad, 0, -kPad, 0);
+        QStyledItemDelegate::paint(painter, inset, index);
+    }
+};
+
+// The font pop-up. Its names are drawn in their own faces, which run wider than the combo
+// box's own font that it sizes its list by: the list is as wide as its widest name, so that
+// none is cut short, and stays on the screen.
+class HLFaceList : public QComboBox
+{
+public:
+    explicit HLFaceList(QWidget *parent) : QComboBox(parent) { setItemDelegate(new HLFaceRow(this)); }
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QAbstractItemView *list = view();
+        QWidget *popup = list->window();
+        const int wanted = list->sizeHintForColumn(0) + popup->width() - list->viewport()->width();
+        if (popup->width() >= wanted)
+            return;
+        QRect frame = popup->geometry();
+        frame.setWidth(wanted);
+        if (const QScreen *screen = popup->screen(); screen && frame.right() > screen->availableGeometry().right())
+            frame.moveRight(screen->availableGeometry().right());
+        popup->setGeometry(frame);
+    }
+};
 
 } // namespace
 
@@ -148,7 +203,7 @@ void HLTextEditVCtrl::p_build()
     grid->addWidget(vQuartzBack, row++, 0, 1, 3, Qt::AlignHCenter);
 
     grid->addWidget(caption(tr("Font"), base), row, 0);
-    ppBtnFontNames = new QComboBox(base);
+    ppBtnFontNames = new HLFaceList(base);
     for (int i = 0; i < m_aryFontNames.size(); ++i) {
         ppBtnFontNames->addItem(m_aryFontNames[i]);
         // The open list shows every name in its own face; the closed button in its own font.

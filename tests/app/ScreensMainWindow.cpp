@@ -1,11 +1,13 @@
 // Pictures of the main window on an empty project, of each shared sheet on it, of the
 // preview showing a title, of the File menu, of the question about unsaved changes and the alert of a failed
-// save, and of the alert an internal error shows.
+// save, of the alert an internal error shows, and of the Add Media, Open and Save panels in
+// a user's folders.
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
+#include "SourceHL/Control/HLPackagePanel.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
@@ -14,8 +16,11 @@
 #include "app/AppDelegate.h"
 #include "app/HLApplication.h"
 #include "tests/support/ScreenShots.h"
+#include "tests/support/UserHome.h"
+#include "widgets/HLAddPanel.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,6 +28,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -30,20 +36,23 @@ using ScreenShots::save;
 using ScreenShots::settle;
 using ScreenShots::withSheet;
 
-// Grabs the next alert that comes up and answers it with Escape.
-class AlertGrab
+// Grabs the next modal window of type T that comes up, once it has drawn for settling
+// milliseconds, and answers it with Escape.
+template <typename T>
+class ModalGrab
 {
 public:
-    AlertGrab()
+    explicit ModalGrab(int settling = 200)
     {
         m_timer.setInterval(50);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!alert || !alert->isVisible() || !picture.isNull())
+        QObject::connect(&m_timer, &QTimer::timeout, [this, settling] {
+            auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible() || !picture.isNull())
                 return;
-            QTest::qWait(200);
-            picture = alert->grab().toImage();
-            alert->reject();
+            m_timer.stop();
+            QTest::qWait(settling);
+            picture = modal->grab().toImage();
+            modal->reject();
         });
         m_timer.start();
     }
@@ -52,6 +61,8 @@ public:
 private:
     QTimer m_timer;
 };
+
+using AlertGrab = ModalGrab<QMessageBox>;
 
 } // namespace
 
@@ -114,6 +125,27 @@ int main(int argc, char **argv)
         AlertGrab internal;
         HLApplication::showFailureAlert(QStringLiteral("wrong para"));
         ok = save(internal.picture, out, QStringLiteral("alert-internal-error.png")) && ok;
+    }
+
+    // Photos in Pictures, and a project and a folder of older ones in Documents.
+    UserHome home;
+    ScreenShots::samplePhotos(QDir(home.folder(QStringLiteral("Pictures"))),
+                              {"Beach.jpg", "Forest.jpg", "Sunset.png", "Snow.jpg", "Night.jpg"});
+    QDir(home.folder(QStringLiteral("Documents"))).mkpath(QStringLiteral("Summer in Lisbon.qlbyprj/Images"));
+    QDir(home.folder(QStringLiteral("Documents"))).mkpath(QStringLiteral("Older shows"));
+    const struct
+    {
+        const char *file;
+        std::function<void()> run;
+    } panels[] = {
+        {"panel-add-media.png", [&] { hl_runAddPanel(window, HLAddPanelKind::Media); }},
+        {"panel-open-project.png", [&] { HLPackagePanel::run(window, HLPackagePanel::Open); }},
+        {"panel-save-project.png", [&] { HLPackagePanel::run(window, HLPackagePanel::Save); }},
+    };
+    for (const auto &panel : panels) {
+        ModalGrab<QFileDialog> grab(1000); // the folder's entries are listed on a thread
+        panel.run();
+        ok = save(grab.picture, out, QString::fromLatin1(panel.file)) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -81,15 +81,20 @@ inline bool save(const QImage &picture, const QDir &folder, const QString &name)
     return true;
 }
 
-// The window with sheet (a sheet or an alert over it) drawn where it hangs, as the user sees
-// them together; the window alone when sheet is null or hidden.
+// The window with sheet (a sheet, an alert or an open list over it) drawn where it hangs, as
+// the user sees them together, on a clear canvas that holds both where the sheet reaches past
+// the window; the window alone when sheet is null or hidden.
 inline QImage withSheet(QWidget *window, QWidget *sheet)
 {
-    QImage picture = window->grab().toImage();
-    if (sheet && sheet->isVisible()) {
-        QPainter painter(&picture);
-        painter.drawImage(sheet->geometry().topLeft() - window->geometry().topLeft(), sheet->grab().toImage());
-    }
+    if (!sheet || !sheet->isVisible())
+        return window->grab().toImage();
+    const QRect frame = window->geometry();
+    const QRect both = frame.united(sheet->geometry());
+    QImage picture(both.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawImage(frame.topLeft() - both.topLeft(), window->grab().toImage());
+    painter.drawImage(sheet->geometry().topLeft() - both.topLeft(), sheet->grab().toImage());
     return picture;
 }
 

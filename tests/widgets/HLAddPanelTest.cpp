@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -73,4 +76,32 @@ TEST(HLAddPanel, EachPanelStartsInItsFolderThenWhereItWasLastUsed)
     ASSERT_TRUE(QDir(trip).removeRecursively());
     runPanel(HLAddPanelKind::Media, seen, [](QFileDialog *panel) { panel->reject(); });
     EXPECT_EQ(seen.folder, home.folder("Pictures"));
+}
+
+// The details show each file's size, kind and date whole at the panel's first size; the name
+// takes the rest.
+TEST(HLAddPanel, TheDetailsShowEachColumnWhole)
+{
+    UserHome home;
+    for (const char *name : {"Beach.jpg", "Harbour at night.png"})
+        QFile(home.folder("Pictures") + "/" + name).open(QIODevice::WriteOnly);
+    Seen seen;
+    runPanel(HLAddPanelKind::Media, seen, [](QFileDialog *panel) {
+        panel->setViewMode(QFileDialog::Detail);
+        auto *details = panel->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_TRUE(details);
+        const auto whole = [details] {
+            const QModelIndex root = details->rootIndex();
+            if (details->model()->rowCount(root) < 2)
+                return false;
+            for (int row = 0; row < details->model()->rowCount(root); ++row)
+                for (int column = 1; column < details->header()->count(); ++column)
+                    if (details->columnWidth(column) < details->sizeHintForIndex(details->model()->index(row, column, root)).width())
+                        return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(whole, 60000));
+        EXPECT_GT(details->columnWidth(0), details->viewport()->width() / 3) << "the name takes the rest";
+        panel->reject();
+    });
 }

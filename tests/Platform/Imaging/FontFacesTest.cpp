@@ -5,7 +5,7 @@
 #include <QFontInfo>
 
 // Every face is listed by a name that draws in that face: the family alone for its default
-// face, the family and the style for the others.
+// face, the family and the style for the others, each family's faces together.
 TEST(FontFaces, EveryListedFaceDrawsInItsFace)
 {
     const QStringList names = FontFaces::names();
@@ -19,6 +19,13 @@ TEST(FontFaces, EveryListedFaceDrawsInItsFace)
         ASSERT_TRUE(font) << qPrintable(name);
         EXPECT_EQ(FontFaces::nameOf(*font), name);
     }
+    // A family's faces in a row: its own face first, the others in alphabetical order.
+    for (const QStringList &family : {QStringList{"DejaVu Sans Mono", "DejaVu Sans Mono Bold",
+                                                  "DejaVu Sans Mono Bold Oblique", "DejaVu Sans Mono Oblique"},
+                                      QStringList{"Liberation Serif", "Liberation Serif Bold",
+                                                  "Liberation Serif Bold Italic", "Liberation Serif Italic"}})
+        EXPECT_EQ(names.mid(names.indexOf(family.first()), family.size()).join(" | ").toStdString(),
+                  family.join(" | ").toStdString());
     // Fontconfig's aliases add no second name for a face.
     EXPECT_FALSE(names.contains(QStringLiteral("Monospace")));
     EXPECT_EQ(FontFaces::nameOf(QFont(QStringLiteral("Monospace"))), QStringLiteral("DejaVu Sans Mono"));

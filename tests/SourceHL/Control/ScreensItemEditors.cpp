@@ -1,5 +1,6 @@
 // Pictures of the main window editing a title (its pane, and its overlay over the preview,
-// moved off centre with a back plate) and a music clip (its pane with a trimmed clip).
+// moved off centre with a back plate; then drawn in a bold italic face, the list of faces
+// open) and a music clip (its pane with a trimmed clip).
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLAudioImport.h"
@@ -22,8 +23,10 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ScreenShots.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
@@ -78,6 +81,14 @@ int main(int argc, char **argv)
         pane.sldFontSize->setValue(40);
         settle(800);
         save(ctrl.window()->grab().toImage(), out, QStringLiteral("item-editors-title.png"));
+        // A bold italic face chosen, and the list of faces open on it.
+        emit pane.ppBtnFontNames->textActivated(QStringLiteral("DejaVu Serif Bold Italic"));
+        settle(800);
+        pane.ppBtnFontNames->showPopup();
+        settle(500);
+        save(ScreenShots::withSheet(ctrl.window(), pane.ppBtnFontNames->view()->window()), out,
+             QStringLiteral("item-editors-title-fonts.png"));
+        pane.ppBtnFontNames->hidePopup();
         QTest::mouseClick(pane.btnDone, Qt::LeftButton);
         settle(300);
     }

@@ -10,9 +10,11 @@
 #include "SourceHL/View/HLTextDisplayView.h"
 #include "tests/support/TestProject.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -100,8 +102,8 @@ TEST_F(HLTextEditVCtrlTest, AFontThisSystemLacksShowsTheFaceTheTitleIsDrawnIn)
     EXPECT_TRUE(writes.isEmpty());
 }
 
-// The list offers every face, bold and italic ones too, each shown in its own face; the face
-// chosen is the name the title keeps.
+// The list offers every face, bold and italic ones too, each shown in its own face and none
+// cut short; the face chosen is the name the title keeps.
 TEST_F(HLTextEditVCtrlTest, TheFontListOffersFacesAndWritesTheChosenOne)
 {
     pane->startEditing(title, &host, 4.0f / 3.0f);
@@ -111,6 +113,18 @@ TEST_F(HLTextEditVCtrlTest, TheFontListOffersFacesAndWritesTheChosenOne)
     const int italic = pane->ppBtnFontNames->findText(QStringLiteral("DejaVu Serif Italic"));
     ASSERT_GE(italic, 0);
     EXPECT_TRUE(pane->ppBtnFontNames->itemData(italic, Qt::FontRole).value<QFont>().italic());
+    // Open, the list is wide enough for every name drawn in its own face.
+    pane->ppBtnFontNames->showPopup();
+    const QAbstractItemView *list = pane->ppBtnFontNames->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        const QString name = index.data().toString();
+        const int needs = QFontMetrics(index.data(Qt::FontRole).value<QFont>()).horizontalAdvance(name);
+        EXPECT_GE(list->sizeHintForIndex(index).width(), needs) << qPrintable(name);
+        EXPECT_LE(list->sizeHintForIndex(index).width(), list->viewport()->width()) << qPrintable(name);
+    }
+    pane->ppBtnFontNames->hidePopup();
     emit pane->ppBtnFontNames->textActivated(QStringLiteral("DejaVu Sans Bold"));
     EXPECT_EQ(style().strFont(), QStringLiteral("DejaVu Sans Bold"));
     pane->stopEditing();
