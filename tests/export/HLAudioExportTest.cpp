@@ -146,7 +146,8 @@ TEST_F(HLAudioExport, LoadingAClipOpensItsTrimmedFileWithItsVolume)
 }
 
 // A clip without a sound track has nothing to play solo: the music stays up under it, in the
-// preview as in the export, while its solo setting stays as it is.
+// preview as in the export, while its solo setting stays as it is. The export's hand-off reads
+// no clip to know it: its conversion does, on its own thread, when it first asks for the ramps.
 TEST_F(HLAudioExport, AClipWithoutSoundLeavesTheMusicAlone)
 {
     TestFolder folder;
@@ -160,47 +161,25 @@ TEST_F(HLAudioExport, AClipWithoutSoundLeavesTheMusicAlone)
     const auto items = timeline->aryItems();
     EXPECT_TRUE(items[0]->renderItems()[0]->oTrim()->bSolo());
 
-    const auto rangers = HLTimelineItemRendering::renderingSoloRangers(*timeline);
-    ASSERT_EQ(rangers.size(), 1u);
-    const ResourceRenderRange range = items[1]->resourceRenderRangeAt(0);
-    EXPECT_EQ(rangers[0].dMin(), timeline->slideshowOffsetOf(items[1]) + range.dStart);
-    const ResourceRenderRange silentRange = items[0]->resourceRenderRangeAt(0);
-    timeline->update(timeline->slideshowOffsetOf(items[0]) + (silentRange.dStart + silentRange.dEnd) / 2);
-    EXPECT_EQ(HLTimelineItemRendering::renderingAmbientRatio(*timeline), 1.0f);
-
     const auto line = HLAudiolineItem::audioline();
     line->add({resource(HLResourceTypeAudio, 30)});
-    const auto movie = exportMovieOf(QSizeF(64, 48), *timeline, *line, nullptr);
-    const auto fades = movie->audioExport()->audioFades();
-    ASSERT_FALSE(fades.isEmpty());
-    EXPECT_EQ(fades[0]->fadeStart(), ticksOf(rangers[0].dMin()));
-    EXPECT_TRUE(items[0]->renderItems()[0]->oTrim()->bSolo());
-}
-
-// The hand-off reads no clip: the conversion finds out on its own thread which solo clips
-// have sound, the first time it asks for the ramps.
-TEST_F(HLAudioExport, TheHandOffLeavesReadingTheSoloClipsToTheConversion)
-{
-    TestFolder folder;
-    ExportProject::setUpPools(folder);
-    const auto silent = TestProject::importClip(folder, 2.0, std::nullopt);
-    const auto sounding = ExportProject::importClip(folder, 2.0, 882);
-    ASSERT_TRUE(silent && sounding);
-    const auto timeline = ExportProject::timeline();
-    ASSERT_TRUE(timeline->addOutTo({silent, sounding}, QString()));
-    timeline->update(0);
-    const auto line = HLAudiolineItem::audioline();
-    line->add({resource(HLResourceTypeAudio, 30)});
-
     const auto movie = exportMovieOf(QSizeF(64, 48), *timeline, *line, nullptr);
     EXPECT_FALSE(silent->videoIsSilentIfKnown().has_value());
     EXPECT_FALSE(sounding->videoIsSilentIfKnown().has_value());
     const auto fades = movie->audioExport()->audioFades();
     EXPECT_EQ(silent->videoIsSilentIfKnown(), std::optional<bool>(true));
     EXPECT_EQ(sounding->videoIsSilentIfKnown(), std::optional<bool>(false));
+
+    const auto rangers = HLTimelineItemRendering::renderingSoloRangers(*timeline);
+    ASSERT_EQ(rangers.size(), 1u);
+    const ResourceRenderRange range = items[1]->resourceRenderRangeAt(0);
+    EXPECT_EQ(rangers[0].dMin(), timeline->slideshowOffsetOf(items[1]) + range.dStart);
     ASSERT_EQ(fades.size(), 3);
-    const auto item = timeline->aryItems()[1];
-    EXPECT_EQ(fades[0]->fadeStart(), ticksOf(timeline->slideshowOffsetOf(item) + item->resourceRenderRangeAt(0).dStart));
+    EXPECT_EQ(fades[0]->fadeStart(), ticksOf(rangers[0].dMin()));
+    const ResourceRenderRange silentRange = items[0]->resourceRenderRangeAt(0);
+    timeline->update(timeline->slideshowOffsetOf(items[0]) + (silentRange.dStart + silentRange.dEnd) / 2);
+    EXPECT_EQ(HLTimelineItemRendering::renderingAmbientRatio(*timeline), 1.0f);
+    EXPECT_TRUE(items[0]->renderItems()[0]->oTrim()->bSolo());
 }
 
 struct LineCase
