@@ -398,8 +398,6 @@ HLInterfaceInputs HLMainWndCtrl::interfaceInputs() const
 void HLMainWndCtrl::installEditor(HLEditorPane::Kind kind, HLEditorPane *pane)
 {
     m_editors[kind] = pane;
-    if (pane)
-        pane->setUp(p_editorContext(kind));
     if (pane && pane->view()) {
         m_window->vEditPaneArea->layout()->addWidget(pane->view());
         pane->view()->hide();

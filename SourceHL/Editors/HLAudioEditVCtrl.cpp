@@ -48,8 +48,8 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 } // namespace
 
-HLAudioEditVCtrl::HLAudioEditVCtrl(HLEditWrite write)
-    : m_write(std::move(write))
+HLAudioEditVCtrl::HLAudioEditVCtrl(HLEditorContext context)
+    : HLEditorPane(std::move(context))
     , m_vCtrlTrimline(std::make_unique<HLTrimlineVCtrl>())
 {
     m_vCtrlTrimline->setupDidChange([this](HLTrimlineVCtrl::TrimUnitType type) {
@@ -145,7 +145,7 @@ void HLAudioEditVCtrl::p_build()
     m_volumeField->setupValue([this](float percent) {
         const float factor = percent / 100.0f;
         if (const auto edit = p_edit())
-            m_write(HLChange::Style, [&] { edit->setDVolume(factor); });
+            m_context.write(HLChange::Style, [&] { edit->setDVolume(factor); });
         m_oAudio.setVolume(factor);
         p_setupInterfaceVolume();
     });
@@ -171,7 +171,7 @@ void HLAudioEditVCtrl::p_build()
         const float kept = m_oItem->dTrimDuration();
         const float start = m_oItem->dPlayMin();
         // Without a kept part the clip plays nothing past its start.
-        m_write(HLChange::Timing,
+        m_context.write(HLChange::Timing,
                 [&] { m_oItem->setDPlayMax(HLPreviewTimes::repeatedEnd(start, kept, repeat).value_or(start)); });
         p_setupInterfacePlay();
         p_setupInterfaceRepeat();
@@ -180,24 +180,24 @@ void HLAudioEditVCtrl::p_build()
     p_typedTime(edtTrimStart, [this](float seconds) {
         const auto edit = p_edit();
         const float ratio = std::clamp(seconds, 0.0f, edit->dTrimMax()) / edit->dDuration();
-        m_write(HLChange::Timing, [&] { edit->updateTrimRatioMin(std::clamp(ratio, 0.0f, 1.0f)); });
+        m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMin(std::clamp(ratio, 0.0f, 1.0f)); });
         p_setupInterfaceTrim();
         p_setupInterfaceRepeat();
     });
     p_typedTime(edtTrimEnd, [this](float seconds) {
         const auto edit = p_edit();
         const float ratio = std::clamp(seconds, edit->dTrimMin(), edit->dDuration()) / edit->dDuration();
-        m_write(HLChange::Timing, [&] { edit->updateTrimRatioMax(std::clamp(ratio, 0.0f, 1.0f)); });
+        m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMax(std::clamp(ratio, 0.0f, 1.0f)); });
         p_setupInterfaceTrim();
         p_setupInterfaceRepeat();
     });
     p_typedTime(edtPlayStart, [this](float seconds) {
-        m_write(HLChange::Timing, [&] { m_oItem->setDPlayMin(seconds); });
+        m_context.write(HLChange::Timing, [&] { m_oItem->setDPlayMin(seconds); });
         p_setupInterfacePlay();
         p_setupInterfaceRepeat();
     });
     p_typedTime(edtPlayEnd, [this](float seconds) {
-        m_write(HLChange::Timing, [&] { m_oItem->setDPlayMax(seconds); });
+        m_context.write(HLChange::Timing, [&] { m_oItem->setDPlayMax(seconds); });
         p_setupInterfacePlay();
         p_setupInterfaceRepeat();
     });
@@ -289,7 +289,7 @@ void HLAudioEditVCtrl::startEditing(const std::shared_ptr<HLAudioItem> &clip, qi
     m_oItem = clip;
     const auto edit = clip->oEdit();
     m_oAudio.open(clip->oResource(), edit->dVolume());
-    m_oSelection = std::make_shared<HLTrimRecordSelection<HLAudioEdit>>(edit, m_write);
+    m_oSelection = std::make_shared<HLTrimRecordSelection<HLAudioEdit>>(edit, m_context.write);
     m_vCtrlTrimline->updatePlayer(m_oAudio.player());
     m_vCtrlTrimline->updateSeletions({m_oSelection});
     m_vCtrlTrimline->selectSeletion(m_oSelection);
@@ -345,7 +345,7 @@ void HLAudioEditVCtrl::trimStart()
     if (!edit || !m_oAudio.player())
         return;
     const float ratio = m_oAudio.player()->trimPlayRatio();
-    m_write(HLChange::Timing, [&] { edit->updateTrimRatioMin(ratio); });
+    m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMin(ratio); });
     p_setupInterfaceTrim();
     p_setupInterfaceRepeat();
 }
@@ -356,7 +356,7 @@ void HLAudioEditVCtrl::trimEnd()
     if (!edit || !m_oAudio.player())
         return;
     const float ratio = m_oAudio.player()->trimPlayRatio();
-    m_write(HLChange::Timing, [&] { edit->updateTrimRatioMax(ratio); });
+    m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMax(ratio); });
     p_setupInterfaceTrim();
     p_setupInterfaceRepeat();
 }
@@ -366,7 +366,7 @@ void HLAudioEditVCtrl::fadeIn(int index)
     const auto edit = p_edit();
     if (!edit || index < 0 || index >= kFadeChoices)
         return;
-    m_write(HLChange::Style, [&] { edit->setDFadeIn(float(index)); });
+    m_context.write(HLChange::Style, [&] { edit->setDFadeIn(float(index)); });
     p_setupInterfaceFade();
 }
 
@@ -375,7 +375,7 @@ void HLAudioEditVCtrl::fadeOut(int index)
     const auto edit = p_edit();
     if (!edit || index < 0 || index >= kFadeChoices)
         return;
-    m_write(HLChange::Style, [&] { edit->setDFadeOut(float(index)); });
+    m_context.write(HLChange::Style, [&] { edit->setDFadeOut(float(index)); });
     p_setupInterfaceFade();
 }
 
@@ -387,15 +387,15 @@ void HLAudioEditVCtrl::audioVolume()
     const float volume = float(sldVolume->value()) / 100.0f;
     if (volume == edit->dVolume())
         return;
-    m_write(HLChange::Style, [&] { edit->setDVolume(volume); });
+    m_context.write(HLChange::Style, [&] { edit->setDVolume(volume); });
     m_oAudio.setVolume(volume);
     p_setupInterfaceVolume();
 }
 
 void HLAudioEditVCtrl::done()
 {
-    if (m_blkEnd)
-        m_blkEnd();
+    if (m_context.end)
+        m_context.end();
 }
 
 void HLAudioEditVCtrl::p_setupInterfaceAll()

@@ -26,7 +26,7 @@ class QPushButton;
 // The edit pane of one music clip: its trim over the whole clip with a playing preview of its
 // own movie that loops inside the kept part with the fades and volume, the fades, the volume
 // and, when the audio line keeps each clip at its own place, that place and its repeat count.
-// Every write goes through the owner's hook; the pane keeps no copy of the clip.
+// Every write goes through the context's hook; the pane keeps no copy of the clip.
 class HLAudioEditVCtrl : public QObject, public HLEditorPane
 {
     Q_OBJECT
@@ -40,10 +40,9 @@ public:
     };
     using Lookup = std::function<Target(const QString &identifier)>;
 
-    explicit HLAudioEditVCtrl(HLEditWrite write);
+    explicit HLAudioEditVCtrl(HLEditorContext context);
     ~HLAudioEditVCtrl() override;
 
-    void setUp(std::function<void()> end) { m_blkEnd = std::move(end); }
     void setUpLookup(Lookup lookup) { m_blkLookup = std::move(lookup); }
     // Nothing when the clip is the one being edited.
     void startEditing(const std::shared_ptr<HLAudioItem> &clip, qint64 mode);
@@ -103,7 +102,6 @@ private:
     void p_setupInterfacePlay();
     void p_setupInterfaceRepeat();
 
-    HLEditWrite m_write;
     QPointer<QWidget> m_view;
     HLEditPaneLayout *m_layout = nullptr;
     std::unique_ptr<HLTrimlineVCtrl> m_vCtrlTrimline;
@@ -114,6 +112,5 @@ private:
     HLEditorMovie m_oAudio;
     QPointer<QLineEdit> m_oEditingUI; // the time field being typed into
     QString m_strTempStringValue;     // its text when typing began
-    std::function<void()> m_blkEnd;
     Lookup m_blkLookup;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/HLAssert.h"
 #include "SourceHL/Editors/HLEditWrite.h"
 #include "SourceHL/Model/Package/HLProjectContents.h"
 
@@ -9,7 +10,7 @@
 
 class QWidget;
 
-// What the main window gives every editor once, when it installs it.
+// What the main window gives every editor when it builds it: the editor's one way to write.
 struct HLEditorContext
 {
     // Runs a write of the model through the window's edit gate.
@@ -45,9 +46,14 @@ public:
     // Drops the item and resets the pane; nothing when it holds none.
     virtual void stopEditing() = 0;
 
-    void setUp(HLEditorContext context) { m_context = std::move(context); }
     const HLEditorContext &context() const { return m_context; }
 
 protected:
-    HLEditorContext m_context;
+    // A pane that could not write through the gate would change the model behind it.
+    explicit HLEditorPane(HLEditorContext context) : m_context(std::move(context))
+    {
+        HL_ASSERT(m_context.write, "wrong para");
+    }
+
+    const HLEditorContext m_context;
 };

@@ -48,7 +48,7 @@ void storeCrop(HLRenderEditCrop &crop, const HLImageEditGeometry::CropRatios &ra
 
 } // namespace
 
-HLImageEditVCtrl::HLImageEditVCtrl()
+HLImageEditVCtrl::HLImageEditVCtrl(HLEditorContext context) : HLEditorPane(std::move(context))
 {
     m_vCtrlTrimline = std::make_unique<HLTrimlineVCtrl>(HLTrimlineVCtrl::Editor);
     m_vCtrlTrimline->setupDidChange([this](HLTrimlineGeometry::TrimUnitType type) { p_trimlineDidChange(type); });
@@ -96,10 +96,7 @@ void HLImageEditVCtrl::p_write(HLChange::Kinds kinds, const std::function<void()
 {
     if (!m_oItem)
         return;
-    if (m_context.write)
-        m_context.write(kinds, write);
-    else
-        write();
+    m_context.write(kinds, write);
 }
 
 // Start and stop ----------------------------------------------------------------------------

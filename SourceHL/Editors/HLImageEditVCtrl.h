@@ -26,7 +26,7 @@ class QToolButton;
 
 // The editor of one photo or clip of a slideshow item: crop, rotation and flips, colour
 // effect and, for a clip, its sound, solo, trim and a looping preview on its own movie.
-// Every write goes through the window's hook; the display (the edited picture with the crop
+// Every write goes through the context's hook; the display (the edited picture with the crop
 // rectangle and, for a clip, its play strip) fills the preview area while it edits.
 class HLImageEditVCtrl : public QObject, public HLEditorPane
 {
@@ -34,7 +34,7 @@ class HLImageEditVCtrl : public QObject, public HLEditorPane
 public:
     enum Effect { Saturation, Brightness, Contrast, Hue, Sharpness, EffectCount };
 
-    HLImageEditVCtrl();
+    explicit HLImageEditVCtrl(HLEditorContext context);
     ~HLImageEditVCtrl() override;
 
     QWidget *view() override { return m_view; }
@@ -125,7 +125,7 @@ private:
 
     void p_makePanel();
     void p_makeDisplay();
-    // Runs a change of the edited item through the window's hook.
+    // Runs a change of the edited item through the context's hook.
     void p_write(HLChange::Kinds kinds, const std::function<void()> &write);
     void p_displayFrameDidChange();
     void p_updateDisplaySuperview(QWidget *host);

@@ -72,7 +72,8 @@ int colorKindOf(qint64 colorType, qint64 gradientType)
 
 } // namespace
 
-HLSlideshowEditVCtrl::HLSlideshowEditVCtrl() : HLSlideshowItemPane(new HLUIEditBackView)
+HLSlideshowEditVCtrl::HLSlideshowEditVCtrl(HLEditorContext context, ItemOf itemOf)
+    : HLSlideshowItemPane(new HLUIEditBackView, std::move(context), std::move(itemOf))
 {
     m_view->setObjectName(QStringLiteral("HLSlideshowEditVCtrl"));
     p_build();
@@ -322,10 +323,7 @@ void HLSlideshowEditVCtrl::p_connect()
         p_writeBack([](HLSlideshowItem &item) { item.oBackEdit()->setOBack(nullptr); });
     });
     connect(m_btnSlideBackImageChoose, &QPushButton::clicked, this, &HLSlideshowEditVCtrl::p_chooseBackImageFromPanel);
-    connect(m_btnDone, &QPushButton::clicked, this, [this] {
-        if (m_blkEnd)
-            m_blkEnd();
-    });
+    connect(m_btnDone, &QPushButton::clicked, this, [this] { p_end(); });
 }
 
 // Writing ----------------------------------------------------------------------------------
@@ -336,11 +334,7 @@ void HLSlideshowEditVCtrl::p_write(HLChange::Kinds kinds, const std::function<vo
     if (!m_oItem)
         return;
     const std::shared_ptr<HLSlideshowItem> item = m_oItem;
-    const auto run = [&] { write(*item); };
-    if (m_write)
-        m_write(kinds, run);
-    else
-        run();
+    m_context.write(kinds, [&] { write(*item); });
     (this->*refresh)();
 }
 

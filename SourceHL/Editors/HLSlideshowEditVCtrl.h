@@ -26,14 +26,14 @@ class QWidget;
 // The edit pane of one slideshow item: its display and animate durations (each with
 // apply-to-all), its slideshow template with a live preview tile, the photo frame (border and
 // photo background) and the slide background (a colour, a gradient or a picture). Every change
-// is written through the owner's edit hook as it is made.
+// is written through the context's edit hook as it is made.
 class HLSlideshowEditVCtrl : public QObject, public HLSlideshowItemPane
 {
     Q_OBJECT
 public:
     using ApplyBlock = std::function<void(float seconds)>;
 
-    HLSlideshowEditVCtrl();
+    HLSlideshowEditVCtrl(HLEditorContext context, ItemOf itemOf);
 
     void setUpApplyToAllDis(ApplyBlock dis, ApplyBlock ani);
 

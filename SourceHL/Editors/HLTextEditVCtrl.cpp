@@ -72,7 +72,7 @@ const QStringList &HLTextEditVCtrl::shadowOffsetTexts()
     return texts;
 }
 
-HLTextEditVCtrl::HLTextEditVCtrl(HLEditWrite write) : m_write(std::move(write))
+HLTextEditVCtrl::HLTextEditVCtrl(HLEditorContext context) : HLEditorPane(std::move(context))
 {
     m_aryQuartzNames = QStringList{QString::fromLatin1(kStrStatic)};
     if (const auto pool = HLQuartzPool::quartzPoolOf(kTextTemplates))
@@ -106,12 +106,6 @@ HLTextEditVCtrl::~HLTextEditVCtrl()
 QWidget *HLTextEditVCtrl::view()
 {
     return m_view;
-}
-
-void HLTextEditVCtrl::setUpSync(SyncBlock sync, std::function<void()> end)
-{
-    m_blkSync = std::move(sync);
-    m_blkEnd = std::move(end);
 }
 
 void HLTextEditVCtrl::p_build()
@@ -194,8 +188,8 @@ void HLTextEditVCtrl::p_build()
 
     btnDone = new QPushButton(tr("Done"), base);
     connect(btnDone, &QPushButton::clicked, this, [this] {
-        if (m_blkEnd)
-            m_blkEnd();
+        if (m_context.end)
+            m_context.end();
     });
     grid->addWidget(btnDone, row++, 0, 1, 3, Qt::AlignRight);
     base->setFixedHeight(base->sizeHint().height());
@@ -306,7 +300,7 @@ void HLTextEditVCtrl::p_writeStyle(const std::function<void(HLTextEdit &edit)> &
         return;
     HLTextEdit &edit = *m_oItem->oTextEdit();
     const auto before = edit.copy();
-    m_write(HLChange::Style, [&] {
+    m_context.write(HLChange::Style, [&] {
         write(edit);
         // The renderers draw the title again; the pane never lowers the mark.
         if (!edit.isEqual(*before))
@@ -382,7 +376,7 @@ void HLTextEditVCtrl::changeQuartzName(const QString &name)
     // "Static" names no template: the title becomes static text.
     const QVariantMap info = pool ? pool->infoDicOf(name).value_or(QVariantMap()) : QVariantMap();
     const auto before = m_oItem->copy();
-    m_write(HLChange::Style, [&] {
+    m_context.write(HLChange::Style, [&] {
         m_oItem->updateText(info);
         if (!m_oItem->isEqual(*before))
             m_oItem->oTextEdit()->makeDirty();

@@ -17,7 +17,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-HLTransitionEditVCtrl::HLTransitionEditVCtrl() : HLSlideshowItemPane(new HLUIEditBackView)
+HLTransitionEditVCtrl::HLTransitionEditVCtrl(HLEditorContext context, ItemOf itemOf)
+    : HLSlideshowItemPane(new HLUIEditBackView, std::move(context), std::move(itemOf))
 {
     m_view->setObjectName(QStringLiteral("HLTransitionEditVCtrl"));
     auto *column = new QVBoxLayout(m_view);
@@ -60,11 +61,7 @@ HLTransitionEditVCtrl::HLTransitionEditVCtrl() : HLSlideshowItemPane(new HLUIEdi
         if (!m_oItem)
             return;
         const auto item = m_oItem;
-        const auto write = [&] { item->setDTransition(seconds); };
-        if (m_write)
-            m_write(HLChange::Timing, write);
-        else
-            write();
+        m_context.write(HLChange::Timing, [&] { item->setDTransition(seconds); });
         p_refreshDuration();
     });
     HLEditPaneLayout::passWheelsOverSliders(m_view);
@@ -72,10 +69,7 @@ HLTransitionEditVCtrl::HLTransitionEditVCtrl() : HLSlideshowItemPane(new HLUIEdi
     m_quartz->setupChoose([this](const QString &name) { changeQuartzName(name); });
     connect(m_btnApplyToAllDuration, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllDuration);
     connect(m_btnApplyToAllInformation, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllInformation);
-    connect(m_btnDone, &QPushButton::clicked, this, [this] {
-        if (m_blkEnd)
-            m_blkEnd();
-    });
+    connect(m_btnDone, &QPushButton::clicked, this, [this] { p_end(); });
     p_refreshAll();
 }
 
@@ -105,11 +99,7 @@ void HLTransitionEditVCtrl::changeQuartzName(const QString &name)
     const auto info = HLQuartzPool::quartzPoolOf(2)->infoDicOf(name);
     if (info) {
         const auto item = m_oItem;
-        const auto write = [&] { item->updateTransition(*info); };
-        if (m_write)
-            m_write(HLChange::Style, write);
-        else
-            write();
+        m_context.write(HLChange::Style, [&] { item->updateTransition(*info); });
     }
     p_refreshTemplate();
 }
