@@ -218,9 +218,17 @@ void HLImageEditVCtrl::p_updateImageDisplayFrame()
     m_rctImageDisplay = HLImageEditGeometry::pictureFrameIn(
         {0, 0, double(vImageBack->width()), double(vImageBack->height())}, ratio);
     vImageDisplay->setGeometry(qtRectOf(m_rctImageDisplay, vImageBack->height()));
-    const Rect reference = HLImageEditGeometry::referenceFrame(isVideo(), ratio);
-    if (reference.width > 0)
-        vImageCrop->setDResizeRatio(m_rctImageDisplay.width / reference.width);
+    if (const auto scale = p_resizeRatio())
+        vImageCrop->setDResizeRatio(*scale);
+}
+
+std::optional<double> HLImageEditVCtrl::p_resizeRatio() const
+{
+    const Rect reference =
+        HLImageEditGeometry::referenceFrame(isVideo(), m_oItem ? m_oItem->renderDisplayRatio() : 1.0f);
+    if (!(reference.width > 0))
+        return std::nullopt;
+    return m_rctImageDisplay.width / reference.width;
 }
 
 void HLImageEditVCtrl::p_updateImageCropFrame()
@@ -382,17 +390,14 @@ void HLImageEditVCtrl::p_typedCrop(bool width, float pixels)
     const double side = width ? size.width() : size.height();
     if (!(side > 0))
         return;
-    // Record, crop view, record: the crop view's limits decide what is kept; one change.
-    p_write(HLChange::Style, [&] {
-        const auto crop = m_oItem->oCrop();
-        width ? crop->setDRatioW(float(pixels / side)) : crop->setDRatioH(float(pixels / side));
-        p_updateImageCropFrame();
-        const auto ratios = HLImageEditGeometry::cropRatiosOf(m_rctImageDisplay, vImageCrop->rctDisplayFrame());
-        if (ratios)
-            storeCrop(*crop, *ratios);
-    });
+    // Kept as the crop view would keep it, so that the record and the view agree.
+    const auto crop = m_oItem->oCrop();
+    const HLImageEditGeometry::CropRatios kept = HLImageEditGeometry::typedCrop(
+        {crop->dRatioX(), crop->dRatioY(), crop->dRatioW(), crop->dRatioH()}, width, float(pixels / side),
+        m_rctImageDisplay, p_resizeRatio().value_or(1));
+    p_write(HLChange::Style, [&] { storeCrop(*crop, kept); });
     p_setupInterfaceCrop();
-    vImageCropBack->update();
+    p_updateImageCropFrame();
 }
 
 // Controls ----------------------------------------------------------------------------------

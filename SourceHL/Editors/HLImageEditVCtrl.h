@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class HLCropBackView;
 class HLCropView;
@@ -131,6 +132,8 @@ private:
     void p_updateDisplaySuperview(QWidget *host);
     void p_updateImageDisplayFrame();
     void p_updateImageCropFrame();
+    // The display's scale against the picture's reference frame; none for a picture of no shape.
+    std::optional<double> p_resizeRatio() const;
     void p_syncCropRatio();
     void p_updateImageDisplay();
     void p_afterRotate(bool relayout);
