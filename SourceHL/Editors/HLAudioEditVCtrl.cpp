@@ -59,6 +59,7 @@ HLAudioEditVCtrl::HLAudioEditVCtrl(HLEditorContext context)
         p_setupInterfaceTrim();
         p_setupInterfaceRepeat();
     });
+    m_vCtrlTrimline->setupDrag([this] { beginGesture(); }, [this] { endGesture(); });
     m_vCtrlTrimline->setBTrimSyncPlay(true);
     m_vCtrlTrimline->setBTrimLoopPlay(true);
     m_oAudio.setupTick([this] { p_playFeedback(); });

@@ -89,16 +89,9 @@ void HLEditPaneLayout::passWheelsOverSliders(QWidget *pane)
 
 void HLEditPaneLayout::makeSliderDragsGestures(QWidget *pane, const HLEditorPane *editor)
 {
-    // The editor's context comes when it is installed, after its sliders are made.
     for (QSlider *slider : pane->findChildren<QSlider *>()) {
-        QObject::connect(slider, &QSlider::sliderPressed, slider, [editor] {
-            if (editor->context().beginGesture)
-                editor->context().beginGesture();
-        });
-        QObject::connect(slider, &QSlider::sliderReleased, slider, [editor] {
-            if (editor->context().endGesture)
-                editor->context().endGesture();
-        });
+        QObject::connect(slider, &QSlider::sliderPressed, slider, [editor] { editor->beginGesture(); });
+        QObject::connect(slider, &QSlider::sliderReleased, slider, [editor] { editor->endGesture(); });
     }
 }
 

@@ -47,6 +47,17 @@ public:
     virtual void stopEditing() = 0;
 
     const HLEditorContext &context() const { return m_context; }
+    // A drag's bounds, for the pane's controls and views: its writes between them are one edit.
+    void beginGesture() const
+    {
+        if (m_context.beginGesture)
+            m_context.beginGesture();
+    }
+    void endGesture() const
+    {
+        if (m_context.endGesture)
+            m_context.endGesture();
+    }
 
 protected:
     // A pane that could not write through the gate would change the model behind it.

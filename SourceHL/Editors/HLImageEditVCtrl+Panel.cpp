@@ -225,6 +225,7 @@ void HLImageEditVCtrl::p_makeDisplay()
         p_setupInterfaceCrop();
         vImageCropBack->update();
     });
+    vImageCrop->setupDrag([this] { beginGesture(); }, [this] { endGesture(); });
     vVideoBack = new QWidget(vDisplay);
     vVideoBack->setFixedHeight(kPlayStripHeight);
     auto *strip = new QHBoxLayout(vVideoBack);

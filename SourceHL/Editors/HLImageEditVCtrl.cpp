@@ -52,6 +52,7 @@ HLImageEditVCtrl::HLImageEditVCtrl(HLEditorContext context) : HLEditorPane(std::
 {
     m_vCtrlTrimline = std::make_unique<HLTrimlineVCtrl>(HLTrimlineVCtrl::Editor);
     m_vCtrlTrimline->setupDidChange([this](HLTrimlineGeometry::TrimUnitType type) { p_trimlineDidChange(type); });
+    m_vCtrlTrimline->setupDrag([this] { beginGesture(); }, [this] { endGesture(); });
     m_vCtrlTrimline->setBTrimSyncPlay(true);
     m_vCtrlTrimline->setBTrimLoopPlay(true);
     m_oVideo.setupTick([this] { p_playFeedback(); });

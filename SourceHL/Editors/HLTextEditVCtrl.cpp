@@ -92,6 +92,7 @@ HLTextEditVCtrl::HLTextEditVCtrl(HLEditorContext context) : HLEditorPane(std::mo
             false);
         p_setupInterfaceCenter();
     });
+    m_vTextDisplay->setUpDrag([this] { beginGesture(); }, [this] { endGesture(); });
     p_setupInterfaceAll();
 }
 
