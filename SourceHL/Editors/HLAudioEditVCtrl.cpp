@@ -86,7 +86,23 @@ void HLAudioEditVCtrl::p_build()
     m_layout = HLEditPaneLayout::withGrid(m_view, kPanelWidth, grid);
     QWidget *base = m_layout->vBase();
     int row = 0;
+    p_buildPlay(base, grid, row);
+    p_buildTrim(base, grid, row);
+    p_buildFade(base, grid, row);
+    p_buildVolume(base, grid, row);
+    p_buildPlace(base, grid, row);
 
+    btnDone = new QPushButton(tr("Done"), base);
+    connect(btnDone, &QPushButton::clicked, this, &HLAudioEditVCtrl::done);
+    grid->addWidget(btnDone, row++, 0, 1, 4, Qt::AlignRight);
+    base->adjustSize();
+    base->setFixedHeight(base->sizeHint().height());
+    HLEditPaneLayout::passWheelsOverSliders(m_view);
+    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
+}
+
+void HLAudioEditVCtrl::p_buildPlay(QWidget *base, QGridLayout *grid, int &row)
+{
     grid->addWidget(caption(tr("Music"), base), row++, 0, 1, 4);
     btnAudioPlay = new QToolButton(base);
     btnAudioPlay->setAutoRaise(true);
@@ -97,7 +113,10 @@ void HLAudioEditVCtrl::p_build()
     grid->addWidget(btnAudioPlay, row, 0);
     grid->addWidget(tldPlayTime, row, 1, 1, 2);
     grid->addWidget(tldPlayDuration, row++, 3, Qt::AlignRight);
+}
 
+void HLAudioEditVCtrl::p_buildTrim(QWidget *base, QGridLayout *grid, int &row)
+{
     auto *trimBack = new QWidget(base);
     trimBack->setObjectName(QStringLiteral("vTrimBack"));
     auto *trimLayout = new QVBoxLayout(trimBack);
@@ -120,6 +139,24 @@ void HLAudioEditVCtrl::p_build()
     grid->addWidget(caption(tr("Duration"), base), row, 0, 1, 2);
     grid->addWidget(tldTrimDuration, row++, 2, 1, 2);
 
+    p_typedTime(edtTrimStart, [this](float seconds) {
+        const auto edit = p_edit();
+        const float ratio = std::clamp(seconds, 0.0f, edit->dTrimMax()) / edit->dDuration();
+        m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMin(std::clamp(ratio, 0.0f, 1.0f)); });
+        p_setupInterfaceTrim();
+        p_setupInterfaceRepeat();
+    });
+    p_typedTime(edtTrimEnd, [this](float seconds) {
+        const auto edit = p_edit();
+        const float ratio = std::clamp(seconds, edit->dTrimMin(), edit->dDuration()) / edit->dDuration();
+        m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMax(std::clamp(ratio, 0.0f, 1.0f)); });
+        p_setupInterfaceTrim();
+        p_setupInterfaceRepeat();
+    });
+}
+
+void HLAudioEditVCtrl::p_buildFade(QWidget *base, QGridLayout *grid, int &row)
+{
     ppBtnFadeIn = new QComboBox(base);
     ppBtnFadeOut = new QComboBox(base);
     for (int i = 0; i < kFadeChoices; ++i) {
@@ -133,7 +170,10 @@ void HLAudioEditVCtrl::p_build()
     grid->addWidget(ppBtnFadeIn, row++, 2, 1, 2);
     grid->addWidget(caption(tr("Fade Out"), base), row, 0, 1, 2);
     grid->addWidget(ppBtnFadeOut, row++, 2, 1, 2);
+}
 
+void HLAudioEditVCtrl::p_buildVolume(QWidget *base, QGridLayout *grid, int &row)
+{
     sldVolume = new QSlider(Qt::Horizontal, base);
     sldVolume->setRange(0, 300); // percent of the clip's own loudness
     connect(sldVolume, &QSlider::valueChanged, this, &HLAudioEditVCtrl::audioVolume);
@@ -150,7 +190,10 @@ void HLAudioEditVCtrl::p_build()
         m_oAudio.setVolume(factor);
         p_setupInterfaceVolume();
     });
+}
 
+void HLAudioEditVCtrl::p_buildPlace(QWidget *base, QGridLayout *grid, int &row)
+{
     vCustomBack = new QWidget(base);
     vCustomBack->setObjectName(QStringLiteral("vCustomBack"));
     auto *custom = new QGridLayout(vCustomBack);
@@ -177,21 +220,6 @@ void HLAudioEditVCtrl::p_build()
         p_setupInterfacePlay();
         p_setupInterfaceRepeat();
     });
-
-    p_typedTime(edtTrimStart, [this](float seconds) {
-        const auto edit = p_edit();
-        const float ratio = std::clamp(seconds, 0.0f, edit->dTrimMax()) / edit->dDuration();
-        m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMin(std::clamp(ratio, 0.0f, 1.0f)); });
-        p_setupInterfaceTrim();
-        p_setupInterfaceRepeat();
-    });
-    p_typedTime(edtTrimEnd, [this](float seconds) {
-        const auto edit = p_edit();
-        const float ratio = std::clamp(seconds, edit->dTrimMin(), edit->dDuration()) / edit->dDuration();
-        m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMax(std::clamp(ratio, 0.0f, 1.0f)); });
-        p_setupInterfaceTrim();
-        p_setupInterfaceRepeat();
-    });
     p_typedTime(edtPlayStart, [this](float seconds) {
         m_context.write(HLChange::Timing, [&] { m_oItem->setDPlayMin(seconds); });
         p_setupInterfacePlay();
@@ -202,14 +230,6 @@ void HLAudioEditVCtrl::p_build()
         p_setupInterfacePlay();
         p_setupInterfaceRepeat();
     });
-
-    btnDone = new QPushButton(tr("Done"), base);
-    connect(btnDone, &QPushButton::clicked, this, &HLAudioEditVCtrl::done);
-    grid->addWidget(btnDone, row++, 0, 1, 4, Qt::AlignRight);
-    base->adjustSize();
-    base->setFixedHeight(base->sizeHint().height());
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
-    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 
 void HLAudioEditVCtrl::p_typedTime(QLineEdit *field, const std::function<void(float seconds)> &apply)

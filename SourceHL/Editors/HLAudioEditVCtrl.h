@@ -17,6 +17,7 @@ class HLEditPaneLayout;
 class HLTrimlineVCtrl;
 class HLTypedNumberField;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -90,7 +91,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pane: a section a builder, each adding its rows to the grid from row on.
     void p_build();
+    void p_buildPlay(QWidget *base, QGridLayout *grid, int &row);
+    void p_buildTrim(QWidget *base, QGridLayout *grid, int &row);
+    void p_buildFade(QWidget *base, QGridLayout *grid, int &row);
+    void p_buildVolume(QWidget *base, QGridLayout *grid, int &row);
+    // The clip's own place and repeat count, shown when the line keeps clips at their places.
+    void p_buildPlace(QWidget *base, QGridLayout *grid, int &row);
     void p_beginTyping(QLineEdit *field);
     void p_showTime(QLineEdit *field, float seconds);
     void p_typedTime(QLineEdit *field, const std::function<void(float seconds)> &apply);

@@ -68,8 +68,22 @@ void HLImageEditVCtrl::p_makePanel()
     auto *column = new QVBoxLayout(base);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(6);
+    p_makeCrop(base, column);
+    p_makeRotate(base, column);
+    p_makeEffect(base, column);
+    p_makeSound(base, column);
+    p_makeTrim(base, column);
+    column->addStretch(1);
 
-    // Crop.
+    base->setFixedWidth(kPanelWidth);
+    base->setFixedHeight(column->sizeHint().height());
+    m_layout->updateFrames();
+    HLEditPaneLayout::passWheelsOverSliders(m_view);
+    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
+}
+
+void HLImageEditVCtrl::p_makeCrop(QWidget *base, QVBoxLayout *column)
+{
     column->addWidget(titleOf(tr("Crop"), base));
     auto *crop = new QGridLayout;
     edtCropW = new QLineEdit(base);
@@ -86,8 +100,10 @@ void HLImageEditVCtrl::p_makePanel()
     m_fieldCropW->setupValue([this](float v) { p_typedCrop(true, v); });
     m_fieldCropH->setupValue([this](float v) { p_typedCrop(false, v); });
     connect(btnCropReset, &QToolButton::clicked, this, &HLImageEditVCtrl::resetCrop);
+}
 
-    // Rotation.
+void HLImageEditVCtrl::p_makeRotate(QWidget *base, QVBoxLayout *column)
+{
     column->addWidget(titleOf(tr("Rotate"), base));
     auto *rotate = new QHBoxLayout;
     btnRotateL = buttonOf(tr("Left"), base);
@@ -103,8 +119,10 @@ void HLImageEditVCtrl::p_makePanel()
     connect(btnRotateH, &QToolButton::clicked, this, &HLImageEditVCtrl::rotateH);
     connect(btnRotateV, &QToolButton::clicked, this, &HLImageEditVCtrl::rotateV);
     connect(btnRotateReset, &QToolButton::clicked, this, &HLImageEditVCtrl::resetRotate);
+}
 
-    // Colour effect.
+void HLImageEditVCtrl::p_makeEffect(QWidget *base, QVBoxLayout *column)
+{
     column->addWidget(titleOf(tr("Effect"), base));
     auto *effects = new QGridLayout;
     const QString names[EffectCount] = {tr("Saturation"), tr("Brightness"), tr("Contrast"), tr("Hue"),
@@ -129,8 +147,10 @@ void HLImageEditVCtrl::p_makePanel()
     effects->addWidget(btnEffectReset, EffectCount, 2);
     column->addLayout(effects);
     connect(btnEffectReset, &QToolButton::clicked, this, &HLImageEditVCtrl::resetEffect);
+}
 
-    // Sound.
+void HLImageEditVCtrl::p_makeSound(QWidget *base, QVBoxLayout *column)
+{
     vVideo = new QWidget(base);
     auto *sound = new QGridLayout(vVideo);
     sound->setContentsMargins(0, 0, 0, 0);
@@ -161,8 +181,10 @@ void HLImageEditVCtrl::p_makePanel()
     });
     connect(btnVideoSolo, &QCheckBox::clicked, this, &HLImageEditVCtrl::vodeoPlaySolo);
     connect(btnTrimReset, &QToolButton::clicked, this, &HLImageEditVCtrl::resetVideo);
+}
 
-    // Trim.
+void HLImageEditVCtrl::p_makeTrim(QWidget *base, QVBoxLayout *column)
+{
     vTrim = new QWidget(base);
     auto *trim = new QGridLayout(vTrim);
     trim->setContentsMargins(0, 0, 0, 0);
@@ -182,7 +204,6 @@ void HLImageEditVCtrl::p_makePanel()
     trim->addWidget(btnTrimEnd, 3, 0);
     trim->addWidget(edtTrimEnd, 3, 1);
     column->addWidget(vTrim);
-    column->addStretch(1);
     connect(btnTrimStart, &QToolButton::clicked, this, &HLImageEditVCtrl::trimStart);
     connect(btnTrimEnd, &QToolButton::clicked, this, &HLImageEditVCtrl::trimEnd);
     int index = 0;
@@ -197,12 +218,6 @@ void HLImageEditVCtrl::p_makePanel()
         });
         connect(field, &QLineEdit::editingFinished, this, [this, start] { p_typedTrim(start); });
     }
-
-    base->setFixedWidth(kPanelWidth);
-    base->setFixedHeight(column->sizeHint().height());
-    m_layout->updateFrames();
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
-    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 
 void HLImageEditVCtrl::p_makeDisplay()

@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QSlider;
 class QToolButton;
+class QVBoxLayout;
 
 // The editor of one photo or clip of a slideshow item: crop, rotation and flips, colour
 // effect and, for a clip, its sound, solo, trim and a looping preview on its own movie.
@@ -124,7 +125,13 @@ private:
         return fresh->isEqual(record);
     }
 
+    // The panel: a section a builder, each adding its title and controls to the column.
     void p_makePanel();
+    void p_makeCrop(QWidget *base, QVBoxLayout *column);
+    void p_makeRotate(QWidget *base, QVBoxLayout *column);
+    void p_makeEffect(QWidget *base, QVBoxLayout *column);
+    void p_makeSound(QWidget *base, QVBoxLayout *column);
+    void p_makeTrim(QWidget *base, QVBoxLayout *column);
     void p_makeDisplay();
     // Runs a change of the edited item through the context's hook.
     void p_write(HLChange::Kinds kinds, const std::function<void()> &write);
