@@ -49,14 +49,14 @@ HLEditorContext HLMainWndCtrl::p_editorContext(HLEditorPane::Kind kind)
 {
     HLEditorContext context;
     QPointer<HLMainWndCtrl> self(this);
-    // A write inside a drag is a step of its gesture; any other is an edit of its own. A pane
-    // reads the model back right after its write, so its steps are never held for later.
+    // A write inside a drag is a step of its gesture, held while the preview renders rather
+    // than waited for (the pane shows it once it is in); any other is an edit of its own.
     context.write = [self, kind](HLChange::Kinds kinds, const std::function<void()> &write) {
         if (!self)
             return;
         HLEditGate &gate = self->gate();
         if (gate.isInGesture())
-            gate.stepNow(self->p_editorNote(kind, kinds), write);
+            gate.step(self->p_editorNote(kind, kinds), write);
         else
             gate.perform(self->p_editorNote(kind, kinds), write);
     };

@@ -141,17 +141,14 @@ void HLAudioEditVCtrl::p_buildTrim(QWidget *base, QGridLayout *grid, int &row)
 
     p_typedTime(edtTrimStart, [this](float seconds) {
         const auto edit = p_edit();
-        const float ratio = std::clamp(seconds, 0.0f, edit->dTrimMax()) / edit->dDuration();
-        m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMin(std::clamp(ratio, 0.0f, 1.0f)); });
-        p_setupInterfaceTrim();
-        p_setupInterfaceRepeat();
+        const float ratio = std::clamp(std::clamp(seconds, 0.0f, edit->dTrimMax()) / edit->dDuration(), 0.0f, 1.0f);
+        p_write(HLChange::Timing, [edit, ratio] { edit->updateTrimRatioMin(ratio); }, [this] { p_trimShown(); });
     });
     p_typedTime(edtTrimEnd, [this](float seconds) {
         const auto edit = p_edit();
-        const float ratio = std::clamp(seconds, edit->dTrimMin(), edit->dDuration()) / edit->dDuration();
-        m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMax(std::clamp(ratio, 0.0f, 1.0f)); });
-        p_setupInterfaceTrim();
-        p_setupInterfaceRepeat();
+        const float ratio =
+            std::clamp(std::clamp(seconds, edit->dTrimMin(), edit->dDuration()) / edit->dDuration(), 0.0f, 1.0f);
+        p_write(HLChange::Timing, [edit, ratio] { edit->updateTrimRatioMax(ratio); }, [this] { p_trimShown(); });
     });
 }
 
@@ -186,9 +183,9 @@ void HLAudioEditVCtrl::p_buildVolume(QWidget *base, QGridLayout *grid, int &row)
     m_volumeField->setupValue([this](float percent) {
         const float factor = percent / 100.0f;
         if (const auto edit = p_edit())
-            m_context.write(HLChange::Style, [&] { edit->setDVolume(factor); });
-        m_oAudio.setVolume(factor);
-        p_setupInterfaceVolume();
+            p_write(HLChange::Style, [edit, factor] { edit->setDVolume(factor); }, [this] { p_volumeShown(); });
+        else
+            p_volumeShown();
     });
 }
 
@@ -215,20 +212,14 @@ void HLAudioEditVCtrl::p_buildPlace(QWidget *base, QGridLayout *grid, int &row)
         const float kept = m_oItem->dTrimDuration();
         const float start = m_oItem->dPlayMin();
         // Without a kept part the clip plays nothing past its start.
-        m_context.write(HLChange::Timing,
-                [&] { m_oItem->setDPlayMax(HLPreviewTimes::repeatedEnd(start, kept, repeat).value_or(start)); });
-        p_setupInterfacePlay();
-        p_setupInterfaceRepeat();
+        const float end = HLPreviewTimes::repeatedEnd(start, kept, repeat).value_or(start);
+        p_write(HLChange::Timing, [clip = m_oItem, end] { clip->setDPlayMax(end); }, [this] { p_placeShown(); });
     });
     p_typedTime(edtPlayStart, [this](float seconds) {
-        m_context.write(HLChange::Timing, [&] { m_oItem->setDPlayMin(seconds); });
-        p_setupInterfacePlay();
-        p_setupInterfaceRepeat();
+        p_write(HLChange::Timing, [clip = m_oItem, seconds] { clip->setDPlayMin(seconds); }, [this] { p_placeShown(); });
     });
     p_typedTime(edtPlayEnd, [this](float seconds) {
-        m_context.write(HLChange::Timing, [&] { m_oItem->setDPlayMax(seconds); });
-        p_setupInterfacePlay();
-        p_setupInterfaceRepeat();
+        p_write(HLChange::Timing, [clip = m_oItem, seconds] { clip->setDPlayMax(seconds); }, [this] { p_placeShown(); });
     });
 }
 
@@ -310,7 +301,8 @@ void HLAudioEditVCtrl::startEditing(const std::shared_ptr<HLAudioItem> &clip, qi
     m_oItem = clip;
     const auto edit = clip->oEdit();
     m_oAudio.open(clip->oResource(), edit->dVolume());
-    m_oSelection = std::make_shared<HLTrimRecordSelection<HLAudioEdit>>(edit, m_context.write);
+    m_oSelection = std::make_shared<HLTrimRecordSelection<HLAudioEdit>>(edit, m_context.write,
+                                                                        p_whileAlive([this] { p_trimShown(); }));
     m_vCtrlTrimline->updatePlayer(m_oAudio.player());
     m_vCtrlTrimline->updateSeletions({m_oSelection});
     m_vCtrlTrimline->selectSeletion(m_oSelection);
@@ -366,9 +358,7 @@ void HLAudioEditVCtrl::trimStart()
     if (!edit || !m_oAudio.player())
         return;
     const float ratio = m_oAudio.player()->trimPlayRatio();
-    m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMin(ratio); });
-    p_setupInterfaceTrim();
-    p_setupInterfaceRepeat();
+    p_write(HLChange::Timing, [edit, ratio] { edit->updateTrimRatioMin(ratio); }, [this] { p_trimShown(); });
 }
 
 void HLAudioEditVCtrl::trimEnd()
@@ -377,9 +367,7 @@ void HLAudioEditVCtrl::trimEnd()
     if (!edit || !m_oAudio.player())
         return;
     const float ratio = m_oAudio.player()->trimPlayRatio();
-    m_context.write(HLChange::Timing, [&] { edit->updateTrimRatioMax(ratio); });
-    p_setupInterfaceTrim();
-    p_setupInterfaceRepeat();
+    p_write(HLChange::Timing, [edit, ratio] { edit->updateTrimRatioMax(ratio); }, [this] { p_trimShown(); });
 }
 
 void HLAudioEditVCtrl::fadeIn(int index)
@@ -387,8 +375,7 @@ void HLAudioEditVCtrl::fadeIn(int index)
     const auto edit = p_edit();
     if (!edit || index < 0 || index >= kFadeChoices)
         return;
-    m_context.write(HLChange::Style, [&] { edit->setDFadeIn(float(index)); });
-    p_setupInterfaceFade();
+    p_write(HLChange::Style, [edit, index] { edit->setDFadeIn(float(index)); }, [this] { p_setupInterfaceFade(); });
 }
 
 void HLAudioEditVCtrl::fadeOut(int index)
@@ -396,8 +383,7 @@ void HLAudioEditVCtrl::fadeOut(int index)
     const auto edit = p_edit();
     if (!edit || index < 0 || index >= kFadeChoices)
         return;
-    m_context.write(HLChange::Style, [&] { edit->setDFadeOut(float(index)); });
-    p_setupInterfaceFade();
+    p_write(HLChange::Style, [edit, index] { edit->setDFadeOut(float(index)); }, [this] { p_setupInterfaceFade(); });
 }
 
 void HLAudioEditVCtrl::audioVolume()
@@ -408,8 +394,26 @@ void HLAudioEditVCtrl::audioVolume()
     const float volume = float(sldVolume->value()) / 100.0f;
     if (volume == edit->dVolume())
         return;
-    m_context.write(HLChange::Style, [&] { edit->setDVolume(volume); });
-    m_oAudio.setVolume(volume);
+    p_write(HLChange::Style, [edit, volume] { edit->setDVolume(volume); }, [this] { p_volumeShown(); });
+}
+
+void HLAudioEditVCtrl::p_trimShown()
+{
+    p_setupInterfaceTrim();
+    p_setupInterfaceRepeat();
+}
+
+void HLAudioEditVCtrl::p_placeShown()
+{
+    p_setupInterfacePlay();
+    p_setupInterfaceRepeat();
+}
+
+void HLAudioEditVCtrl::p_volumeShown()
+{
+    // The pane's preview plays at the clip's volume.
+    if (const auto edit = p_edit())
+        m_oAudio.setVolume(edit->dVolume());
     p_setupInterfaceVolume();
 }
 

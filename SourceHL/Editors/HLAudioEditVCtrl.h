@@ -103,6 +103,10 @@ private:
     void p_showTime(QLineEdit *field, float seconds);
     void p_typedTime(QLineEdit *field, const std::function<void(float seconds)> &apply);
     std::shared_ptr<HLAudioEdit> p_edit() const;
+    // What the pane shows of a write once it is in.
+    void p_trimShown();
+    void p_placeShown();
+    void p_volumeShown();
     void p_setupInterfaceAll();
     void p_setupInterfaceTrim();
     void p_setupInterfaceFade();

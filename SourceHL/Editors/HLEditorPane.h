@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -35,7 +36,7 @@ public:
     // The kinds, in the order the main window opens and closes them.
     enum Kind { Slideshow, Transition, Image, Text, Audio, KindCount };
 
-    virtual ~HLEditorPane() = default;
+    virtual ~HLEditorPane() { *m_alive = false; }
 
     virtual QWidget *view() = 0;
     virtual bool isNowEditing() const = 0;
@@ -66,5 +67,27 @@ protected:
         HL_ASSERT(m_context.write, "wrong para");
     }
 
+    // Writes through the context's hook. write owns what it uses; shown, the pane's refresh of
+    // what it shows of the result, runs once write is in: at once, or, for a step of a drag
+    // while the preview renders, when the gate lets it in (not at all if the pane is gone).
+    void p_write(HLChange::Kinds kinds, std::function<void()> write, std::function<void()> shown = {}) const
+    {
+        m_context.write(kinds, [write = std::move(write), shown = p_whileAlive(std::move(shown))] {
+            write();
+            shown();
+        });
+    }
+    // f, made a no-op once the pane is gone.
+    std::function<void()> p_whileAlive(std::function<void()> f) const
+    {
+        return [alive = std::weak_ptr<bool>(m_alive), f = std::move(f)] {
+            if (const auto living = alive.lock(); living && *living && f)
+                f();
+        };
+    }
+
     const HLEditorContext m_context;
+
+private:
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

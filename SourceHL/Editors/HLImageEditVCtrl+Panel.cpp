@@ -237,7 +237,6 @@ void HLImageEditVCtrl::p_makeDisplay()
     vImageCrop->setEnumDrawType(HLCropView::GuideTrisection);
     vImageCrop->setup([this] {
         p_syncCropRatio();
-        p_setupInterfaceCrop();
         vImageCropBack->update();
     });
     vImageCrop->setupDrag([this] { beginGesture(); }, [this] { endGesture(); });

@@ -93,13 +93,6 @@ bool HLImageEditVCtrl::isVideo() const
     return m_oItem && m_oItem->oResource() && m_oItem->oResource()->isVideo() && m_oItem->oTrim();
 }
 
-void HLImageEditVCtrl::p_write(HLChange::Kinds kinds, const std::function<void()> &write)
-{
-    if (!m_oItem)
-        return;
-    m_context.write(kinds, write);
-}
-
 // Start and stop ----------------------------------------------------------------------------
 
 void HLImageEditVCtrl::startEditing(const QString &identifier)
@@ -137,7 +130,7 @@ void HLImageEditVCtrl::startEditing(const std::shared_ptr<HLRenderItem> &item, Q
 
     if (video) {
         auto selection = std::make_shared<HLTrimRecordSelection<HLRenderEditTrim>>(
-            item->oTrim(), [this](HLChange::Kinds kinds, const std::function<void()> &write) { p_write(kinds, write); });
+            item->oTrim(), m_context.write, p_whileAlive([this] { p_setupInterfaceTrim(); }));
         m_vCtrlTrimline->updatePlayer(m_oVideo.player());
         m_vCtrlTrimline->updateSeletions({selection});
         m_vCtrlTrimline->selectSeletion(selection);
@@ -158,10 +151,11 @@ void HLImageEditVCtrl::stopEditing()
     if (!m_oItem)
         return;
     // The renderers draw an item again when its generation rises; an editor never lowers it.
-    if (!m_oItem->isEqual(*m_oCopy)) {
-        const auto item = m_oItem;
-        p_write(HLChange::None, [item] { item->makeDirty(); });
-    }
+    // Compared in the write, which comes after any step of a drag still held.
+    p_write(HLChange::None, [item = m_oItem, copy = m_oCopy] {
+        if (!item->isEqual(*copy))
+            item->makeDirty();
+    });
     m_oItem.reset();
     m_oCopy.reset();
     m_oDisplayItem->releaseLoaded();
@@ -255,7 +249,7 @@ void HLImageEditVCtrl::p_syncCropRatio()
     const HLImageEditGeometry::CropRatios now{crop->dRatioX(), crop->dRatioY(), crop->dRatioW(), crop->dRatioH()};
     if (*ratios == now)
         return;
-    p_write(HLChange::Style, [&] { storeCrop(*crop, *ratios); });
+    p_write(HLChange::Style, [crop, kept = *ratios] { storeCrop(*crop, kept); }, [this] { p_setupInterfaceCrop(); });
 }
 
 float HLImageEditVCtrl::p_nowSeconds() const
@@ -279,10 +273,14 @@ void HLImageEditVCtrl::resetCrop()
     if (!m_oItem)
         return;
     const auto crop = m_oItem->oCrop();
-    if (!p_isReset(*crop))
-        p_write(HLChange::Style, [&] { crop->reset(); });
-    p_setupInterfaceCrop();
-    p_updateImageCropFrame();
+    const auto shown = [this] {
+        p_setupInterfaceCrop();
+        p_updateImageCropFrame();
+    };
+    if (p_isReset(*crop))
+        shown();
+    else
+        p_write(HLChange::Style, [crop] { crop->reset(); }, shown);
 }
 
 void HLImageEditVCtrl::p_afterRotate(bool relayout)
@@ -300,34 +298,43 @@ void HLImageEditVCtrl::rotateL()
     if (!m_oItem)
         return;
     // Every turn clears the crop, in the same change.
-    p_write(HLChange::Style, [&] {
-        m_oItem->oRotate()->rotateL();
-        m_oItem->oCrop()->reset();
-    });
-    p_afterRotate(true);
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            item->oRotate()->rotateL();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(true); });
 }
 
 void HLImageEditVCtrl::rotateR()
 {
     if (!m_oItem)
         return;
-    p_write(HLChange::Style, [&] {
-        m_oItem->oRotate()->rotateR();
-        m_oItem->oCrop()->reset();
-    });
-    p_afterRotate(true);
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            item->oRotate()->rotateR();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(true); });
 }
 
 void HLImageEditVCtrl::resetRotate()
 {
     if (!m_oItem)
         return;
-    if (!p_isReset(*m_oItem->oRotate()) || !p_isReset(*m_oItem->oCrop()))
-        p_write(HLChange::Style, [&] {
-            m_oItem->oRotate()->reset();
-            m_oItem->oCrop()->reset();
-        });
-    p_afterRotate(true);
+    if (p_isReset(*m_oItem->oRotate()) && p_isReset(*m_oItem->oCrop())) {
+        p_afterRotate(true);
+        return;
+    }
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            item->oRotate()->reset();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(true); });
 }
 
 void HLImageEditVCtrl::rotateH()
@@ -335,40 +342,50 @@ void HLImageEditVCtrl::rotateH()
     if (!m_oItem)
         return;
     // A flip acts on the picture as shown: on a quarter-turned one the record's other axis.
-    p_write(HLChange::Style, [&] {
-        const auto rotate = m_oItem->oRotate();
-        rotate->isNormal() ? rotate->flipH() : rotate->flipV();
-        m_oItem->oCrop()->reset();
-    });
-    p_afterRotate(false);
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            const auto rotate = item->oRotate();
+            rotate->isNormal() ? rotate->flipH() : rotate->flipV();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(false); });
 }
 
 void HLImageEditVCtrl::rotateV()
 {
     if (!m_oItem)
         return;
-    p_write(HLChange::Style, [&] {
-        const auto rotate = m_oItem->oRotate();
-        rotate->isNormal() ? rotate->flipV() : rotate->flipH();
-        m_oItem->oCrop()->reset();
-    });
-    p_afterRotate(false);
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            const auto rotate = item->oRotate();
+            rotate->isNormal() ? rotate->flipV() : rotate->flipH();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(false); });
 }
 
 void HLImageEditVCtrl::effect(Effect which, float value)
 {
     if (!m_oItem)
         return;
-    const auto effect = m_oItem->oEffect();
-    p_write(HLChange::Style, [&] {
-        switch (which) {
-        case Saturation: effect->setDSaturation(value); break;
-        case Brightness: effect->setDBrightness(value); break;
-        case Contrast: effect->setDContrast(value); break;
-        case Hue: effect->setDHue(value); break;
-        default: effect->setDSharpeness(value); break;
-        }
-    });
+    p_write(
+        HLChange::Style,
+        [effect = m_oItem->oEffect(), which, value] {
+            switch (which) {
+            case Saturation: effect->setDSaturation(value); break;
+            case Brightness: effect->setDBrightness(value); break;
+            case Contrast: effect->setDContrast(value); break;
+            case Hue: effect->setDHue(value); break;
+            default: effect->setDSharpeness(value); break;
+            }
+        },
+        [this] { p_effectShown(); });
+}
+
+void HLImageEditVCtrl::p_effectShown()
+{
     p_setupInterfaceEffect();
     p_updateImageDisplay();
 }
@@ -377,10 +394,10 @@ void HLImageEditVCtrl::resetEffect()
 {
     if (!m_oItem)
         return;
-    if (!p_isReset(*m_oItem->oEffect()))
-        p_write(HLChange::Style, [&] { m_oItem->oEffect()->reset(); });
-    p_setupInterfaceEffect();
-    p_updateImageDisplay();
+    if (p_isReset(*m_oItem->oEffect()))
+        p_effectShown();
+    else
+        p_write(HLChange::Style, [effect = m_oItem->oEffect()] { effect->reset(); }, [this] { p_effectShown(); });
 }
 
 void HLImageEditVCtrl::p_typedCrop(bool width, float pixels)
@@ -396,9 +413,10 @@ void HLImageEditVCtrl::p_typedCrop(bool width, float pixels)
     const HLImageEditGeometry::CropRatios kept = HLImageEditGeometry::typedCrop(
         {crop->dRatioX(), crop->dRatioY(), crop->dRatioW(), crop->dRatioH()}, width, float(pixels / side),
         m_rctImageDisplay, p_resizeRatio().value_or(1));
-    p_write(HLChange::Style, [&] { storeCrop(*crop, kept); });
-    p_setupInterfaceCrop();
-    p_updateImageCropFrame();
+    p_write(HLChange::Style, [crop, kept] { storeCrop(*crop, kept); }, [this] {
+        p_setupInterfaceCrop();
+        p_updateImageCropFrame();
+    });
 }
 
 // Controls ----------------------------------------------------------------------------------

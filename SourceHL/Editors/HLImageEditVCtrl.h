@@ -133,8 +133,7 @@ private:
     void p_makeSound(QWidget *base, QVBoxLayout *column);
     void p_makeTrim(QWidget *base, QVBoxLayout *column);
     void p_makeDisplay();
-    // Runs a change of the edited item through the context's hook.
-    void p_write(HLChange::Kinds kinds, const std::function<void()> &write);
+    void p_effectShown();
     void p_displayFrameDidChange();
     void p_updateDisplaySuperview(QWidget *host);
     void p_updateImageDisplayFrame();

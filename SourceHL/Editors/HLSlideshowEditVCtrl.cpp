@@ -262,12 +262,12 @@ QWidget *HLSlideshowEditVCtrl::p_buildSlideBack()
 void HLSlideshowEditVCtrl::p_connect()
 {
     m_durationDisplay->setupValue([this](float seconds) {
-        p_write(HLChange::Timing, [seconds](HLSlideshowItem &item) { item.setDSlideshowDisplay(seconds); },
-                &HLSlideshowEditVCtrl::p_refreshDuration);
+        p_writeItem(HLChange::Timing, [seconds](HLSlideshowItem &item) { item.setDSlideshowDisplay(seconds); },
+                    &HLSlideshowEditVCtrl::p_refreshDuration);
     });
     m_durationAnimate->setupValue([this](float seconds) {
-        p_write(HLChange::Timing, [seconds](HLSlideshowItem &item) { item.setDSlideshowAnimate(seconds); },
-                &HLSlideshowEditVCtrl::p_refreshDuration);
+        p_writeItem(HLChange::Timing, [seconds](HLSlideshowItem &item) { item.setDSlideshowAnimate(seconds); },
+                    &HLSlideshowEditVCtrl::p_refreshDuration);
     });
     connect(m_btnApplyToAllDis, &QPushButton::clicked, this, &HLSlideshowEditVCtrl::applyToAllDurationDisplay);
     connect(m_btnApplyToAllAni, &QPushButton::clicked, this, &HLSlideshowEditVCtrl::applyToAllDurationAnimate);
@@ -328,34 +328,32 @@ void HLSlideshowEditVCtrl::p_connect()
 
 // Writing ----------------------------------------------------------------------------------
 
-void HLSlideshowEditVCtrl::p_write(HLChange::Kinds kinds, const std::function<void(HLSlideshowItem &item)> &write,
-                                   void (HLSlideshowEditVCtrl::*refresh)())
+void HLSlideshowEditVCtrl::p_writeItem(HLChange::Kinds kinds, std::function<void(HLSlideshowItem &item)> write,
+                                       void (HLSlideshowEditVCtrl::*refresh)())
 {
     if (!m_oItem)
         return;
-    const std::shared_ptr<HLSlideshowItem> item = m_oItem;
-    m_context.write(kinds, [&] { write(*item); });
-    (this->*refresh)();
+    p_write(kinds, [item = m_oItem, write = std::move(write)] { write(*item); }, [this, refresh] { (this->*refresh)(); });
 }
 
-void HLSlideshowEditVCtrl::p_writeFrame(const std::function<void(HLSlideshowItem &item)> &write)
+void HLSlideshowEditVCtrl::p_writeFrame(std::function<void(HLSlideshowItem &item)> write)
 {
-    p_write(HLChange::Style,
-            [&write](HLSlideshowItem &item) {
-                write(item);
-                item.oRenderEdit()->makeDirty();
-            },
-            &HLSlideshowEditVCtrl::p_refreshPhotoFrame);
+    p_writeItem(HLChange::Style,
+                [write = std::move(write)](HLSlideshowItem &item) {
+                    write(item);
+                    item.oRenderEdit()->makeDirty();
+                },
+                &HLSlideshowEditVCtrl::p_refreshPhotoFrame);
 }
 
-void HLSlideshowEditVCtrl::p_writeBack(const std::function<void(HLSlideshowItem &item)> &write)
+void HLSlideshowEditVCtrl::p_writeBack(std::function<void(HLSlideshowItem &item)> write)
 {
-    p_write(HLChange::Style,
-            [&write](HLSlideshowItem &item) {
-                write(item);
-                item.oBackEdit()->makeDirty();
-            },
-            &HLSlideshowEditVCtrl::p_refreshSlideBack);
+    p_writeItem(HLChange::Style,
+                [write = std::move(write)](HLSlideshowItem &item) {
+                    write(item);
+                    item.oBackEdit()->makeDirty();
+                },
+                &HLSlideshowEditVCtrl::p_refreshSlideBack);
 }
 
 void HLSlideshowEditVCtrl::applyToAllDurationDisplay()
@@ -379,12 +377,12 @@ void HLSlideshowEditVCtrl::changeQuartzName(const QString &name)
         p_refreshAll();
         return;
     }
-    p_write(HLChange::Timing | HLChange::Style,
-            [&info](HLSlideshowItem &item) {
-                item.updateSlideshow(*info);
-                item.oRenderEdit()->makeDirty();
-            },
-            &HLSlideshowEditVCtrl::p_refreshAll);
+    p_writeItem(HLChange::Timing | HLChange::Style,
+                [info = *info](HLSlideshowItem &item) {
+                    item.updateSlideshow(info);
+                    item.oRenderEdit()->makeDirty();
+                },
+                &HLSlideshowEditVCtrl::p_refreshAll);
 }
 
 void HLSlideshowEditVCtrl::p_chooseBackImageFromPanel()
@@ -415,7 +413,7 @@ void HLSlideshowEditVCtrl::p_chooseBackImage(const QString &path)
         p_tellWhy(path, reason);
         return;
     }
-    p_writeBack([&back](HLSlideshowItem &item) { item.oBackEdit()->setOBack(back); });
+    p_writeBack([back](HLSlideshowItem &item) { item.oBackEdit()->setOBack(back); });
 }
 
 void HLSlideshowEditVCtrl::p_tellWhy(const QString &path, const QString &reason)

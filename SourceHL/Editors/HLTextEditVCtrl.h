@@ -107,8 +107,10 @@ private:
     void p_build();
     QWidget *p_buildStaticBack(QWidget *parent);
     QWidget *p_buildDynamicBack(QWidget *parent);
-    // Writes the style through the hook, raises its dirty mark, and redraws the overlay when asked.
-    void p_writeStyle(const std::function<void(HLTextEdit &edit)> &write, bool display = true);
+    // Writes the style through the hook and raises its dirty mark; once it is in, the controls
+    // show it and the overlay is redrawn (built anew when display).
+    void p_writeStyle(std::function<void(HLTextEdit &edit)> write, bool display = true);
+    void p_styleShown(bool display);
     void p_textDidChange();
     void changeQuartzName(const QString &name);
     void p_updateTextDisplaySuperview(QWidget *host);

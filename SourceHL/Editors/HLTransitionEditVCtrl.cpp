@@ -58,11 +58,9 @@ HLTransitionEditVCtrl::HLTransitionEditVCtrl(HLEditorContext context, ItemOf ite
     title->setContentsMargins(12, 0, 0, 0);
 
     m_duration->setupValue([this](float seconds) {
-        if (!m_oItem)
-            return;
-        const auto item = m_oItem;
-        m_context.write(HLChange::Timing, [&] { item->setDTransition(seconds); });
-        p_refreshDuration();
+        if (m_oItem)
+            p_write(HLChange::Timing, [item = m_oItem, seconds] { item->setDTransition(seconds); },
+                    [this] { p_refreshDuration(); });
     });
     HLEditPaneLayout::passWheelsOverSliders(m_view);
     HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
@@ -97,11 +95,12 @@ void HLTransitionEditVCtrl::changeQuartzName(const QString &name)
     if (!m_oItem)
         return;
     const auto info = HLQuartzPool::quartzPoolOf(2)->infoDicOf(name);
-    if (info) {
-        const auto item = m_oItem;
-        m_context.write(HLChange::Style, [&] { item->updateTransition(*info); });
+    if (!info) {
+        p_refreshTemplate();
+        return;
     }
-    p_refreshTemplate();
+    p_write(HLChange::Style, [item = m_oItem, info = *info] { item->updateTransition(info); },
+            [this] { p_refreshTemplate(); });
 }
 
 void HLTransitionEditVCtrl::applyToAllInformation()

@@ -4,6 +4,7 @@
 #include "Frameworks/Korvane/ZKFFMovie.h"
 #include "Frameworks/Korvane/ZKTime.h"
 #include "SourceHL/Common/HLEditGate.h"
+#include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Editors/HLCropView.h"
@@ -72,6 +73,14 @@ protected:
         QCoreApplication::processEvents();
     }
     HLImageEditVCtrl &pane() { return *ctrl().vCtrlImageEdit(); }
+    // Lets the preview job end and what waited for it reach the window.
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            ctrl().oLastOperateQueue()->wait();
+            QCoreApplication::processEvents();
+        }
+    }
 
     // Types text into a field as a user does and leaves it with the return key.
     static void type(QLineEdit *field, const QString &text)
@@ -247,6 +256,7 @@ TEST_F(HLImageEditTest, EachHandleDraggedInStepsIsTheCropRecordedAndSaved)
             for (const QPoint to : {press + travel / 2, press + travel}) // the view moves under the pointer
                 QTest::mouseMove(crop, crop->mapFromParent(to));
             QTest::mouseRelease(crop, Qt::LeftButton, {}, crop->mapFromParent(press + travel));
+            settle(); // a step held behind the preview render goes in, and the drag is announced
         });
         const Rect expected{d.x + c.left, d.y + c.bottom, d.width - c.left - c.right, d.height - c.bottom - c.top};
         EXPECT_EQ(crop->rctDisplayFrame(), expected);
@@ -344,6 +354,7 @@ TEST_F(HLImageEditTest, ClipIsTrimmedSetInVolumeAndSoloAndPlaysItsPreview)
         for (int step : {-10, -20})
             QTest::mouseMove(end, end->mapFrom(end->window(), at + QPoint(step, 0)));
         QTest::mouseRelease(end, Qt::LeftButton, {}, end->mapFrom(end->window(), at + QPoint(-20, 0)));
+        settle();
     });
     EXPECT_LT(trim->dTrimMax(), 5.0f);
     EXPECT_GT(trim->dTrimMax(), 2.0f);
