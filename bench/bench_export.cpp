@@ -8,7 +8,7 @@
 // little beside the encoders').
 // The renderers' processor time a frame is printed, and so is the old ratio against a plain
 // encode of ffmpeg's test pattern, for comparison; and the most threads the process ran at
-// once during the median round's export and during a 20-s export of photos with clips.
+// once during the median round's export and during an export of photos with clips.
 //
 //   bench_export [seconds [rounds]]   (60 s and 5 rounds unless given, 30 s at least; under
 //                                     taskset -c 0,1 for 2 cores)
@@ -198,7 +198,7 @@ int main(int argc, char **argv)
     const QString clipsFolder = folder.filePath("clips");
     QDir().mkpath(clipsFolder);
     const QList<std::shared_ptr<HLResourceItem>> withClips = ExportBench::photosAndClips(clipsFolder);
-    auto clipsTimeline = HLTimelineItem::timelineOf(2);
+    auto clipsTimeline = HLTimelineItem::timelineOf(4);
     clipsTimeline->setupSlideshow(
         [&, next] { return HLQuartzPool::quartzPoolOf(0)->infoDicOf(slideshows[(*next)++ % slideshows.size()]).value_or(QVariantMap()); },
         [&, nextTransition] {
@@ -208,7 +208,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot build the project with clips\n");
         return 1;
     }
-    ExportBench::fitDuration(*clipsTimeline, 20);
+    clipsTimeline->applySlideshowDisplayToAll(2.0f);
+    clipsTimeline->update(0);
     const ExportBench::Run clipsRun = ExportBench::exportMovie(sizer, clipsTimeline, textline, audioline, kRate, bitrate,
                                                                folder.filePath("clips.mp4"));
     if (!clipsRun.error.isEmpty()) {
@@ -237,8 +238,8 @@ int main(int argc, char **argv)
                 frames / pattern, patternCpu);
     std::printf("ffmpeg   %.2f s (%.1f fps, %.1f s of processor time) encoding the exported pictures and sound\n",
                 median.theirs, frames / median.theirs, median.theirsCpu);
-    std::printf("threads  %d at most during the export; %d during a 20-s export of 40 photos and 4 clips\n",
-                run.threads, clipsRun.threads);
+    std::printf("threads  %d at most during the export; %d during a %.0f-s export of 40 photos and 4 clips\n",
+                run.threads, clipsRun.threads, clipsTimeline->dDuration());
     std::printf("ours beyond the encoder: %.2f ms of processor time a frame\n",
                 (run.cpu - median.theirsCpu) / frames * 1e3);
     std::printf("ratio export %.3f (old baseline: test pattern, wall time)\n", pattern / run.wall);
