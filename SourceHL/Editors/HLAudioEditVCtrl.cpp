@@ -103,7 +103,7 @@ void HLAudioEditVCtrl::p_build()
 
 void HLAudioEditVCtrl::p_buildPlay(QWidget *base, QGridLayout *grid, int &row)
 {
-    grid->addWidget(caption(tr("Music"), base), row++, 0, 1, 4);
+    grid->addWidget(HLEditPaneLayout::sectionTitle(tr("Music"), base), row++, 0, 1, 4);
     btnAudioPlay = new QToolButton(base);
     btnAudioPlay->setAutoRaise(true);
     btnAudioPlay->setIconSize(HLNamedImage::size(QStringLiteral("Play")));
@@ -308,6 +308,7 @@ void HLAudioEditVCtrl::startEditing(const std::shared_ptr<HLAudioItem> &clip, qi
     m_vCtrlTrimline->selectSeletion(m_oSelection);
     m_vCtrlTrimline->updateInterface();
     vCustomBack->setVisible(mode != 0);
+    m_layout->fitPanelHeight();
     p_setupInterfaceAll();
 }
 

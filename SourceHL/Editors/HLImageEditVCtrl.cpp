@@ -125,8 +125,7 @@ void HLImageEditVCtrl::startEditing(const std::shared_ptr<HLRenderItem> &item, Q
     vTrim->setVisible(video);
     vVideo->setVisible(video);
     vVideoBack->setVisible(video);
-    m_layout->vBase()->setFixedHeight(m_layout->vBase()->layout()->sizeHint().height());
-    m_layout->updateFrames();
+    m_layout->fitPanelHeight();
 
     if (video) {
         auto selection = std::make_shared<HLTrimRecordSelection<HLRenderEditTrim>>(

@@ -20,6 +20,7 @@ class HLRenderItem;
 class HLTrimlineVCtrl;
 class HLTypedNumberField;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -129,8 +130,9 @@ private:
     void p_makePanel();
     void p_makeCrop(QWidget *base, QVBoxLayout *column);
     void p_makeRotate(QWidget *base, QVBoxLayout *column);
-    void p_makeEffect(QWidget *base, QVBoxLayout *column);
-    void p_makeSound(QWidget *base, QVBoxLayout *column);
+    // These two give back their grids, whose label columns line up.
+    QGridLayout *p_makeEffect(QWidget *base, QVBoxLayout *column);
+    QGridLayout *p_makeSound(QWidget *base, QVBoxLayout *column);
     void p_makeTrim(QWidget *base, QVBoxLayout *column);
     void p_makeDisplay();
     void p_effectShown();

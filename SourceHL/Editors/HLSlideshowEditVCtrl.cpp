@@ -40,15 +40,6 @@ constexpr int kPanelWidth = 320;
 // Ratio sliders count hundredths.
 constexpr float kRatioSteps = 100;
 
-QLabel *sectionTitle(const QString &text)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 QSlider *ratioSlider(float maximum)
 {
     auto *slider = new QSlider(Qt::Horizontal);
@@ -130,7 +121,7 @@ QWidget *HLSlideshowEditVCtrl::p_buildDuration()
     auto *section = new QWidget;
     auto *grid = new QGridLayout(section);
     grid->setContentsMargins(0, 0, 0, 6);
-    grid->addWidget(sectionTitle(tr("Duration")), 0, 0, 1, 4);
+    grid->addWidget(HLEditPaneLayout::sectionTitle(tr("Duration")), 0, 0, 1, 4);
     m_durationDisplay = new HLDurationControl(0.5f, 30.0f, section);
     m_durationAnimate = new HLDurationControl(0.1f, 10.0f, section);
     m_btnApplyToAllDis = new QPushButton(tr("Apply to All"));
@@ -156,7 +147,7 @@ QWidget *HLSlideshowEditVCtrl::p_buildTemplate()
     auto *section = new QWidget;
     auto *grid = new QGridLayout(section);
     grid->setContentsMargins(0, 0, 0, 6);
-    grid->addWidget(sectionTitle(tr("Template")), 0, 0, 1, 2);
+    grid->addWidget(HLEditPaneLayout::sectionTitle(tr("Template")), 0, 0, 1, 2);
     m_quartz = new HLTemplatePopUp(0, section);
     grid->addWidget(m_quartz->ppBtnQuartzNames(), 1, 0, Qt::AlignTop);
     grid->addWidget(m_quartz->vQuartzPreview(), 1, 1);
@@ -169,7 +160,7 @@ QWidget *HLSlideshowEditVCtrl::p_buildPhotoFrame()
     auto *section = new QWidget;
     auto *grid = new QGridLayout(section);
     grid->setContentsMargins(0, 0, 0, 6);
-    grid->addWidget(sectionTitle(tr("Photo Frame")), 0, 0, 1, 3);
+    grid->addWidget(HLEditPaneLayout::sectionTitle(tr("Photo Frame")), 0, 0, 1, 3);
     m_btnPhotoBorder = new QCheckBox(tr("Border"));
     m_clwlPhotoBorder = new HLColorWell;
     m_sldPhotoBorder = ratioSlider(2.0f);
@@ -191,7 +182,7 @@ QWidget *HLSlideshowEditVCtrl::p_buildSlideBack()
     auto *section = new QWidget;
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(sectionTitle(tr("Slide Background")));
+    column->addWidget(HLEditPaneLayout::sectionTitle(tr("Slide Background")));
     auto *kinds = new QHBoxLayout;
     m_btnSlideBack = new QCheckBox(tr("Background"));
     m_btnSlideBackColor = new QRadioButton(tr("Color"));

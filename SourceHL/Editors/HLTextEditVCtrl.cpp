@@ -185,6 +185,8 @@ void HLTextEditVCtrl::p_build()
     typeLayout->addWidget(vStaticBack);
     typeLayout->addWidget(vDynamicBack);
     grid->addWidget(typeBack, row++, 0, 1, 3);
+    HLEditPaneLayout::alignLabelColumns({grid, qobject_cast<QGridLayout *>(vStaticBack->layout()),
+                                         qobject_cast<QGridLayout *>(vDynamicBack->layout())});
 
     btnDone = new QPushButton(tr("Done"), base);
     connect(btnDone, &QPushButton::clicked, this, [this] {
@@ -206,7 +208,7 @@ QWidget *HLTextEditVCtrl::p_buildStaticBack(QWidget *parent)
     btnStaticBack = new QCheckBox(tr("Background"), group);
     clwlStaticBackColor = new HLColorWell(group);
     grid->addWidget(btnStaticBack, row, 0, 1, 2);
-    grid->addWidget(clwlStaticBackColor, row++, 2);
+    grid->addWidget(clwlStaticBackColor, row++, 2, Qt::AlignRight);
     connect(btnStaticBack, &QCheckBox::toggled, this,
             [this](bool on) { p_writeStyle([on](HLTextEdit &edit) { edit.setBStaticBack(on); }); });
     connect(clwlStaticBackColor, &HLColorWell::colorChosen, this,
@@ -230,7 +232,7 @@ QWidget *HLTextEditVCtrl::p_buildStaticBack(QWidget *parent)
     btnStaticShadow = new QCheckBox(tr("Shadow"), group);
     clwlStaticShadowColor = new HLColorWell(group);
     grid->addWidget(btnStaticShadow, row, 0, 1, 2);
-    grid->addWidget(clwlStaticShadowColor, row++, 2);
+    grid->addWidget(clwlStaticShadowColor, row++, 2, Qt::AlignRight);
     connect(btnStaticShadow, &QCheckBox::toggled, this,
             [this](bool on) { p_writeStyle([on](HLTextEdit &edit) { edit.setBStaticShadow(on); }); });
     connect(clwlStaticShadowColor, &HLColorWell::colorChosen, this, [this](const QColor &color) {
@@ -464,6 +466,7 @@ void HLTextEditVCtrl::p_setupInterfaceQuartz()
     vStaticBack->setHidden(dynamic);
     vDynamicQuartzPreview->setHidden(!dynamic);
     vDynamicBack->setHidden(!dynamic);
+    m_layout->fitPanelHeight();
     if (m_blkSync)
         m_blkSync(vDynamicQuartzPreview, kTextTemplates, dynamic ? std::optional<QString>(name) : std::nullopt);
 }

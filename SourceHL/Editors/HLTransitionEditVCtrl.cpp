@@ -23,10 +23,7 @@ HLTransitionEditVCtrl::HLTransitionEditVCtrl(HLEditorContext context, ItemOf ite
     m_view->setObjectName(QStringLiteral("HLTransitionEditVCtrl"));
     auto *column = new QVBoxLayout(m_view);
     column->setContentsMargins(2, 10, 0, 0);
-    auto *title = new QLabel(tr("Transition"));
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
+    QLabel *title = HLEditPaneLayout::sectionTitle(tr("Transition"));
     column->addWidget(title);
 
     auto *grid = new QGridLayout;

@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -78,6 +80,12 @@ int main(int argc, char **argv)
         pane.sldFontSize->setValue(40);
         settle(800);
         save(ctrl.window()->grab().toImage(), out, QStringLiteral("item-editors-title.png"));
+        // The pane's lower part, scrolled to: the plate's and the shadow's controls.
+        if (auto *scroll = pane.view()->findChild<QScrollArea *>(QStringLiteral("sclEdit"))) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            settle(100);
+            save(pane.view()->grab().toImage(), out, QStringLiteral("item-editors-title-end.png"));
+        }
         QTest::mouseClick(pane.btnDone, Qt::LeftButton);
         settle(300);
     }
