@@ -1,5 +1,6 @@
 #include "ExportBench.h"
 
+#include "ThreadPeak.h"
 #include "export/VEExportHandOff.h"
 #include "SourceHL/Model/Package/HLProjectContents.h"
 #include "export/VETimelineExportMovieConverter.h"
@@ -162,6 +163,7 @@ Run exportMovie(const std::shared_ptr<HLRenderSizer> &sizer, const std::shared_p
     const long faultsBefore = minorFaults();
     QElapsedTimer clock;
     clock.start();
+    ThreadPeak threads;
     VETimelineExportMovieConverter job;
     job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender));
     job.setMovieOutputFormat(format);
@@ -170,6 +172,7 @@ Run exportMovie(const std::shared_ptr<HLRenderSizer> &sizer, const std::shared_p
     while (!job.isFinished())
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     run.wall = clock.nsecsElapsed() / 1e9;
+    run.threads = threads.stop();
     run.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     run.pageFaults = minorFaults() - faultsBefore;
     run.error = job.errorString();

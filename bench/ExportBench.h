@@ -40,6 +40,7 @@ struct Run
     double wall = 0;
     double cpu = 0;
     long pageFaults = 0; // minor faults of this process: fresh memory touched
+    int threads = 0;     // the most threads of this process at once during the export
     QString error; // empty when the movie was written
 };
 // Exports the project at the sizer's size, rate frames a second and bitrate, into the

@@ -3,9 +3,11 @@
 // (title and menu conversions, menu maker, DVD folder, image), and has the ffmpeg tool encode
 // the same title video to DVD MPEG-2 with AC-3 at the same bit rate in the same run. The last
 // line is the ratio of the two times (below 1: the DVD is made faster than ffmpeg encodes it).
+// The most threads the process ran at once while making the DVD is printed too.
 //
 //   bench_dvd
 
+#include "ThreadPeak.h"
 #include "dvd/DVDChapterVideo.h"
 #include "dvd/DVDCustomMenu.h"
 #include "dvd/DVDCustomMenuItem.h"
@@ -105,7 +107,10 @@ int main(int argc, char **argv)
     timer.start();
     auto output = DVDOutputJob::iso(dvd, folder.filePath(QStringLiteral("disc.iso")), QStringLiteral("Bench"));
     HLJob job([&](HLJobState &state) { return output->run(state); });
-    if (!job.runHere()) {
+    ThreadPeak threads;
+    const bool made = job.runHere();
+    const int peakThreads = threads.stop();
+    if (!made) {
         std::fprintf(stderr, "DVD failed: %s\n", qPrintable(job.state().errorString()));
         return 1;
     }
@@ -122,6 +127,7 @@ int main(int argc, char **argv)
     std::printf("load average %.1f before, %.1f after\n", loadBefore, loadAverage());
     std::printf("DVD ISO of a %d-s project with a menu: %.2f s (%.1f MB)\n", kSeconds, ours,
                 QFileInfo(output->resultPath()).size() / 1048576.0);
+    std::printf("threads %d at most while making the DVD\n", peakThreads);
     std::printf("ffmpeg encoding the title to DVD MPEG-2: %.2f s\n", theirs);
     std::printf("ratio dvd %.2f\n", ours / theirs);
     return 0;

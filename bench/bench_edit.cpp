@@ -1,8 +1,11 @@
-// Drags the first slider of each of the five edit panes in 30 steps, over a slideshow item of
-// 12 MP photos, while the preview renders, and times every step on the main thread. A step
-// that waited for the running render would show as a long one. Each drag runs twice: held
-// down (one gesture, the steps never wait) and as 30 separate edits (each waits for the render
-// it overtakes), the second being the road every step took before drags were gestures.
+// Drags a slider of each of the five edit panes in 30 steps, over a slideshow item of 12 MP
+// photos, while the preview renders, and times every step on the main thread. The slider is
+// one whose steps change the preview where the pane has one (the slideshow's photo border:
+// each step draws the item's photos anew), else the pane's first. A step that waited for the
+// running render would show as a long one. Each drag runs twice: held down (one gesture, the
+// steps never wait) and as 30 separate edits (each waits for the render it overtakes), the
+// second being the road every step took before drags were gestures. The renders column counts
+// the preview frames shown during the held drag.
 // Last line: "edit stall ms <longest wait for a render in a step of a held drag>".
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
@@ -11,6 +14,7 @@
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLMediaImport.h"
+#include "SourceHL/Control/HLPlayLoop.h"
 #include "SourceHL/Editors/HLAudioEditVCtrl.h"
 #include "SourceHL/Editors/HLImageEditVCtrl.h"
 #include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
@@ -88,7 +92,10 @@ struct Drag
     double longestStepMs = 0; // the whole step: the pane's own work, the write, the render asked
     double releaseMs = 0;
     double longestWaitMs = 0; // of that, standing still for a render
+    int renders = 0;          // preview frames shown from the first step to the settled end
 };
+
+int framesShown = 0;
 
 // One drag over the slider's range: held down (a gesture) or as separate steps.
 Drag drag(HLMainWndCtrl &ctrl, QSlider *slider, bool held)
@@ -97,6 +104,7 @@ Drag drag(HLMainWndCtrl &ctrl, QSlider *slider, bool held)
     const int span = std::max(1, slider->maximum() - slider->minimum());
     const int from = slider->minimum() + span / 4;
     ctrl.gate().clearWaits();
+    const int shownBefore = framesShown;
     if (held)
         slider->setSliderDown(true);
     QElapsedTimer clock;
@@ -112,6 +120,7 @@ Drag drag(HLMainWndCtrl &ctrl, QSlider *slider, bool held)
     result.releaseMs = clock.nsecsElapsed() / 1e6;
     result.longestWaitMs = ctrl.gate().waits().iLongestNs / 1e6;
     settle(ctrl);
+    result.renders = framesShown - shownBefore;
     return result;
 }
 
@@ -134,6 +143,7 @@ int main(int argc, char **argv)
     HLDarkStyle::applyTo(app);
     HLMainWndCtrl ctrl;
     ctrl.showWindow();
+    ctrl.playLoop().setupFrameShown([] { ++framesShown; });
 
     QTemporaryDir dir;
     QStringList photos;
@@ -168,6 +178,7 @@ int main(int argc, char **argv)
         const char *name;
         HLContentChoice choice;
         std::function<QWidget *()> view;
+        std::function<QSlider *()> slider = {}; // the first enabled one when none
     };
     HLContentChoice slideshow;
     slideshow.strSSSID = item->strSSID();
@@ -180,15 +191,16 @@ int main(int argc, char **argv)
     HLContentChoice music;
     music.strAUID = ctrl.oAudioline()->aryItems().front()->strAUID();
     const Pane panes[] = {
-        {"slideshow", slideshow, [&] { return ctrl.vCtrlSlideshowEdit()->view(); }},
+        {"slideshow", slideshow, [&] { return ctrl.vCtrlSlideshowEdit()->view(); },
+         [&] { return ctrl.vCtrlSlideshowEdit()->sldPhotoBorder(); }},
         {"photo", image, [&] { return ctrl.vCtrlImageEdit()->view(); }},
         {"transition", transition, [&] { return ctrl.vCtrlTransitionEdit()->view(); }},
         {"title", title, [&] { return ctrl.vCtrlTextEdit()->view(); }},
         {"music", music, [&] { return ctrl.vCtrlAudioEdit()->view(); }},
     };
     std::printf("%d steps a drag, 12 MP photos, %d threads\n", kSteps, QThread::idealThreadCount());
-    std::printf("%-11s %14s %14s %12s %16s %16s\n", "pane", "held step ms", "held wait ms", "release ms",
-                "separate step ms", "separate wait ms");
+    std::printf("%-11s %14s %14s %12s %8s %16s %16s\n", "pane", "held step ms", "held wait ms", "release ms",
+                "renders", "separate step ms", "separate wait ms");
     double stall = 0;
     double separateStall = 0;
     double step = 0;
@@ -199,7 +211,7 @@ int main(int argc, char **argv)
         ctrl.updateChoice(choice);
         ctrl.p_startEditing();
         settle(ctrl);
-        QSlider *slider = firstSlider(pane.view());
+        QSlider *slider = pane.slider ? pane.slider() : firstSlider(pane.view());
         if (!slider) {
             std::printf("%-11s no slider\n", pane.name);
             continue;
@@ -210,8 +222,8 @@ int main(int argc, char **argv)
         stall = std::max(stall, held.longestWaitMs);
         separateStall = std::max(separateStall, separate.longestWaitMs);
         step = std::max(step, held.longestStepMs);
-        std::printf("%-11s %14.2f %14.2f %12.2f %16.2f %16.2f\n", pane.name, held.longestStepMs, held.longestWaitMs,
-                    held.releaseMs, separate.longestStepMs, separate.longestWaitMs);
+        std::printf("%-11s %14.2f %14.2f %12.2f %8d %16.2f %16.2f\n", pane.name, held.longestStepMs,
+                    held.longestWaitMs, held.releaseMs, held.renders, separate.longestStepMs, separate.longestWaitMs);
     }
     std::printf("longest held step ms %.2f\n", step);
     std::printf("separate-edit stall ms %.2f\n", separateStall);

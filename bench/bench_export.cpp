@@ -7,7 +7,8 @@
 // ratio of the two processor times ("ratio same pictures", above 0.95: our own work costs
 // little beside the encoders').
 // The renderers' processor time a frame is printed, and so is the old ratio against a plain
-// encode of ffmpeg's test pattern, for comparison.
+// encode of ffmpeg's test pattern, for comparison; and the most threads the process ran at
+// once during the median round's export and during an export of photos with clips.
 //
 //   bench_export [seconds [rounds]]   (60 s and 5 rounds unless given, 30 s at least; under
 //                                     taskset -c 0,1 for 2 cores)
@@ -22,6 +23,7 @@
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -191,6 +193,29 @@ int main(int argc, char **argv)
     const ExportBench::Run &run = median.ours;
 
     const double renderCpu = ExportBench::renderSecondsPerFrame(sizer, timeline, textline, audioline, kRate, 5);
+    // Forty photos with four 3-s clips between them, through the same templates: the clips'
+    // decoders count among the threads.
+    const QString clipsFolder = folder.filePath("clips");
+    QDir().mkpath(clipsFolder);
+    const QList<std::shared_ptr<HLResourceItem>> withClips = ExportBench::photosAndClips(clipsFolder);
+    auto clipsTimeline = HLTimelineItem::timelineOf(4);
+    clipsTimeline->setupSlideshow(
+        [&, next] { return HLQuartzPool::quartzPoolOf(0)->infoDicOf(slideshows[(*next)++ % slideshows.size()]).value_or(QVariantMap()); },
+        [&, nextTransition] {
+            return HLQuartzPool::quartzPoolOf(2)->infoDicOf(transitions[(*nextTransition)++ % transitions.size()]).value_or(QVariantMap());
+        });
+    if (withClips.isEmpty() || !clipsTimeline->addOutTo(withClips, QString())) {
+        std::fprintf(stderr, "cannot build the project with clips\n");
+        return 1;
+    }
+    clipsTimeline->applySlideshowDisplayToAll(2.0f);
+    clipsTimeline->update(0);
+    const ExportBench::Run clipsRun = ExportBench::exportMovie(sizer, clipsTimeline, textline, audioline, kRate, bitrate,
+                                                               folder.filePath("clips.mp4"));
+    if (!clipsRun.error.isEmpty()) {
+        std::fprintf(stderr, "export with clips failed: %s\n", qPrintable(clipsRun.error));
+        return 1;
+    }
     // The old baseline, ffmpeg's own test pattern without sound, is cheaper to encode than
     // photos and is kept beside it for comparison.
     const double pattern = encode({"-f", "lavfi", "-i",
@@ -213,6 +238,8 @@ int main(int argc, char **argv)
                 frames / pattern, patternCpu);
     std::printf("ffmpeg   %.2f s (%.1f fps, %.1f s of processor time) encoding the exported pictures and sound\n",
                 median.theirs, frames / median.theirs, median.theirsCpu);
+    std::printf("threads  %d at most during the export; %d during a %.0f-s export of 40 photos and 4 clips\n",
+                run.threads, clipsRun.threads, clipsTimeline->dDuration());
     std::printf("ours beyond the encoder: %.2f ms of processor time a frame\n",
                 (run.cpu - median.theirsCpu) / frames * 1e3);
     std::printf("ratio export %.3f (old baseline: test pattern, wall time)\n", pattern / run.wall);

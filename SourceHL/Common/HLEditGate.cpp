@@ -88,18 +88,6 @@ void HLEditGate::step(const HLChange::Note &note, const std::function<void()> &w
     });
 }
 
-void HLEditGate::stepNow(const HLChange::Note &note, const std::function<void()> &write)
-{
-    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
-    HL_ASSERT(m_bGesture && !m_bEnding, "wrong para");
-    m_gestureNote.join(note);
-    m_queue->cancel();
-    if (!m_heldSteps.empty() || !m_queue->isIdle())
-        stopPreview(); // the held steps go in first
-    m_heldSteps.push_back(write);
-    p_applyHeldSteps();
-}
-
 void HLEditGate::endGesture()
 {
     HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");

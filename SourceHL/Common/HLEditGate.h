@@ -97,13 +97,13 @@ public:
     // A step of the open gesture; note joins the gesture's. write must own what it uses: it
     // may run after step has returned.
     void step(const HLChange::Note &note, const std::function<void()> &write);
-    // A step whose write reads the caller's own state (it cannot wait to be run later, and
-    // the caller reads the model right after): runs before stepNow returns, after the running
-    // render if there is one.
-    void stepNow(const HLChange::Note &note, const std::function<void()> &write);
-    // Ends the open gesture: its note is announced once, if a step was made.
+    // Ends the open gesture: its note is announced once, if a step was made (once its held
+    // steps are in).
     void endGesture();
-    bool isInGesture() const { return m_bGesture; }
+    // A gesture is open and takes steps; one that has ended but still holds steps takes none.
+    bool isInGesture() const { return m_bGesture && !m_bEnding; }
+    // Steps wait for the running render; stopPreview lets them in.
+    bool isHoldingSteps() const { return !m_heldSteps.empty(); }
 
     // Drops the pending preview jobs and waits for the running one; a held step is applied.
     void stopPreview();

@@ -13,27 +13,24 @@
 
 void HLMainWndCtrl::p_setupEditors()
 {
-    m_vCtrlImageEdit = std::make_unique<HLImageEditVCtrl>();
+    // Every pane writes the model through the gate; the announcement refreshes and marks.
+    m_vCtrlImageEdit = std::make_unique<HLImageEditVCtrl>(p_editorContext(HLEditorPane::Image));
     installEditor(HLEditorPane::Image, m_vCtrlImageEdit.get());
 
-    // Every pane writes the model through the gate; the announcement refreshes and marks.
-    m_vCtrlTextEdit = std::make_unique<HLTextEditVCtrl>(p_editorContext(HLEditorPane::Text).write);
+    m_vCtrlTextEdit = std::make_unique<HLTextEditVCtrl>(p_editorContext(HLEditorPane::Text));
     m_vCtrlTextEdit->setUpLookup([this](const QString &identifier) {
         return HLTextEditVCtrl::Target{oTextline()->textItemOf(identifier), m_window->vDisplayBackView,
                                        oSizer()->renderRatio()};
     });
     // Static text names no template: its tile is emptied.
-    m_vCtrlTextEdit->setUpSync(
-        [this](HLQuartzPreviewView *tile, int kind, const std::optional<QString> &name) {
-            p_syncTemplateTile(tile, kind, name.value_or(QString()));
-        },
-        [this] { p_stopEditing(); });
+    m_vCtrlTextEdit->setUpSync([this](HLQuartzPreviewView *tile, int kind, const std::optional<QString> &name) {
+        p_syncTemplateTile(tile, kind, name.value_or(QString()));
+    });
 
-    m_vCtrlAudioEdit = std::make_unique<HLAudioEditVCtrl>(p_editorContext(HLEditorPane::Audio).write);
+    m_vCtrlAudioEdit = std::make_unique<HLAudioEditVCtrl>(p_editorContext(HLEditorPane::Audio));
     m_vCtrlAudioEdit->setUpLookup([this](const QString &identifier) {
         return HLAudioEditVCtrl::Target{oAudioline()->audioItemOf(identifier), oAudioline()->enType()};
     });
-    m_vCtrlAudioEdit->setUp([this] { p_stopEditing(); });
 
     installEditor(HLEditorPane::Text, m_vCtrlTextEdit.get());
     installEditor(HLEditorPane::Audio, m_vCtrlAudioEdit.get());
@@ -52,14 +49,14 @@ HLEditorContext HLMainWndCtrl::p_editorContext(HLEditorPane::Kind kind)
 {
     HLEditorContext context;
     QPointer<HLMainWndCtrl> self(this);
-    // A write inside a drag is a step of its gesture; any other is an edit of its own. A pane
-    // reads the model back right after its write, so its steps are never held for later.
+    // A write inside a drag is a step of its gesture, held while the preview renders rather
+    // than waited for (the pane shows it once it is in); any other is an edit of its own.
     context.write = [self, kind](HLChange::Kinds kinds, const std::function<void()> &write) {
         if (!self)
             return;
         HLEditGate &gate = self->gate();
         if (gate.isInGesture())
-            gate.stepNow(self->p_editorNote(kind, kinds), write);
+            gate.step(self->p_editorNote(kind, kinds), write);
         else
             gate.perform(self->p_editorNote(kind, kinds), write);
     };

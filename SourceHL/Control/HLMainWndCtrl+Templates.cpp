@@ -1,6 +1,6 @@
 // The template chooser and the slideshow and transition editors of the main window: the
 // chooser in the right-hand area (the browsing pane while the media browser is not shown),
-// applying its choice to the chosen item; the editors installed with the window's edit hook,
+// applying its choice to the chosen item; the editors built with the window's edit context,
 // their tiles borrowing the chooser's, their apply-to-all questions asked here.
 #include "SourceHL/Control/HLMainWndCtrl.h"
 
@@ -42,14 +42,9 @@ void HLMainWndCtrl::p_setupTemplateWindows()
         if (self)
             self->p_syncTemplateTile(tile, type, name);
     };
-    const auto end = [self] {
-        if (self)
-            self->p_stopEditing();
-    };
 
-    m_vCtrlSlideshowEdit = std::make_unique<HLSlideshowEditVCtrl>();
-    m_vCtrlSlideshowEdit->setUp(p_editorContext(HLEditorPane::Slideshow).write, itemOf);
-    m_vCtrlSlideshowEdit->setUpSync(sync, end);
+    m_vCtrlSlideshowEdit = std::make_unique<HLSlideshowEditVCtrl>(p_editorContext(HLEditorPane::Slideshow), itemOf);
+    m_vCtrlSlideshowEdit->setUpSync(sync);
     m_vCtrlSlideshowEdit->setUpApplyToAllDis(
         [self](float seconds) {
             if (self)
@@ -65,9 +60,8 @@ void HLMainWndCtrl::p_setupTemplateWindows()
         });
     installEditor(HLEditorPane::Slideshow, m_vCtrlSlideshowEdit.get());
 
-    m_vCtrlTransitionEdit = std::make_unique<HLTransitionEditVCtrl>();
-    m_vCtrlTransitionEdit->setUp(p_editorContext(HLEditorPane::Transition).write, itemOf);
-    m_vCtrlTransitionEdit->setUpSync(sync, end);
+    m_vCtrlTransitionEdit = std::make_unique<HLTransitionEditVCtrl>(p_editorContext(HLEditorPane::Transition), itemOf);
+    m_vCtrlTransitionEdit->setUpSync(sync);
     m_vCtrlTransitionEdit->setUpApplyToAllDura(
         [self](float seconds) {
             if (self)

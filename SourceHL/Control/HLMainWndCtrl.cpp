@@ -398,8 +398,6 @@ HLInterfaceInputs HLMainWndCtrl::interfaceInputs() const
 void HLMainWndCtrl::installEditor(HLEditorPane::Kind kind, HLEditorPane *pane)
 {
     m_editors[kind] = pane;
-    if (pane)
-        pane->setUp(p_editorContext(kind));
     if (pane && pane->view()) {
         m_window->vEditPaneArea->layout()->addWidget(pane->view());
         pane->view()->hide();
@@ -465,6 +463,9 @@ void HLMainWndCtrl::p_startEditing()
 void HLMainWndCtrl::p_stopEditing()
 {
     gate().endGesture(); // a pane closed mid-drag gets no release
+    // The drag's last steps go in before the panes let go of their items.
+    if (gate().isHoldingSteps())
+        gate().stopPreview();
     if (!m_bIsEditing)
         return;
     m_bIsEditing = false;

@@ -112,8 +112,8 @@ public:
     // Places an item editor in the right-hand area (the window takes its view as a child);
     // the window opens it for choices of its kind. A kind without an editor is left alone,
     // and the Edit command is shown only for choices whose kind has one.
-    // The pane is given the window's write hook, the open project, the preview area and the
-    // Done command (HLEditorContext).
+    // The pane comes built with its context (HLEditorContext): the window's write hook, the
+    // open project, the preview area and the Done command.
     void installEditor(HLEditorPane::Kind kind, HLEditorPane *pane);
     HLImageEditVCtrl *vCtrlImageEdit() const { return m_vCtrlImageEdit.get(); }
     // The content line's choice changed: while editing the open editors follow it (or editing

@@ -149,7 +149,10 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     if (m_job)
         return;
     m_host.stopPlaying();
-    // The snapshot only reads the model, as the preview render does: no waiting for it.
+    // The snapshot only reads the model, as the preview render does: no waiting for it, but
+    // for a step of a drag held behind the render, which goes in first.
+    if (m_host.session()->gate().isHoldingSteps())
+        m_host.session()->gate().stopPreview();
     const HLProjectSession &session = *m_host.session();
     const QString package = packagePath(path);
     std::shared_ptr<HLKeyedArchiver> snapshot;

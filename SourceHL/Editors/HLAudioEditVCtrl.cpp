@@ -48,8 +48,8 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 } // namespace
 
-HLAudioEditVCtrl::HLAudioEditVCtrl(HLEditWrite write)
-    : m_write(std::move(write))
+HLAudioEditVCtrl::HLAudioEditVCtrl(HLEditorContext context)
+    : HLEditorPane(std::move(context))
     , m_vCtrlTrimline(std::make_unique<HLTrimlineVCtrl>())
 {
     m_vCtrlTrimline->setupDidChange([this](HLTrimlineVCtrl::TrimUnitType type) {
@@ -59,6 +59,7 @@ HLAudioEditVCtrl::HLAudioEditVCtrl(HLEditWrite write)
         p_setupInterfaceTrim();
         p_setupInterfaceRepeat();
     });
+    m_vCtrlTrimline->setupDrag([this] { beginGesture(); }, [this] { endGesture(); });
     m_vCtrlTrimline->setBTrimSyncPlay(true);
     m_vCtrlTrimline->setBTrimLoopPlay(true);
     m_oAudio.setupTick([this] { p_playFeedback(); });
@@ -85,8 +86,24 @@ void HLAudioEditVCtrl::p_build()
     m_layout = HLEditPaneLayout::withGrid(m_view, kPanelWidth, grid);
     QWidget *base = m_layout->vBase();
     int row = 0;
+    p_buildPlay(base, grid, row);
+    p_buildTrim(base, grid, row);
+    p_buildFade(base, grid, row);
+    p_buildVolume(base, grid, row);
+    p_buildPlace(base, grid, row);
 
-    grid->addWidget(caption(tr("Music"), base), row++, 0, 1, 4);
+    btnDone = new QPushButton(tr("Done"), base);
+    connect(btnDone, &QPushButton::clicked, this, &HLAudioEditVCtrl::done);
+    grid->addWidget(btnDone, row++, 0, 1, 4, Qt::AlignRight);
+    base->adjustSize();
+    base->setFixedHeight(base->sizeHint().height());
+    HLEditPaneLayout::passWheelsOverSliders(m_view);
+    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
+}
+
+void HLAudioEditVCtrl::p_buildPlay(QWidget *base, QGridLayout *grid, int &row)
+{
+    grid->addWidget(HLEditPaneLayout::sectionTitle(tr("Music"), base), row++, 0, 1, 4);
     btnAudioPlay = new QToolButton(base);
     btnAudioPlay->setAutoRaise(true);
     btnAudioPlay->setIconSize(HLNamedImage::size(QStringLiteral("Play")));
@@ -96,7 +113,10 @@ void HLAudioEditVCtrl::p_build()
     grid->addWidget(btnAudioPlay, row, 0);
     grid->addWidget(tldPlayTime, row, 1, 1, 2);
     grid->addWidget(tldPlayDuration, row++, 3, Qt::AlignRight);
+}
 
+void HLAudioEditVCtrl::p_buildTrim(QWidget *base, QGridLayout *grid, int &row)
+{
     auto *trimBack = new QWidget(base);
     trimBack->setObjectName(QStringLiteral("vTrimBack"));
     auto *trimLayout = new QVBoxLayout(trimBack);
@@ -119,6 +139,21 @@ void HLAudioEditVCtrl::p_build()
     grid->addWidget(caption(tr("Duration"), base), row, 0, 1, 2);
     grid->addWidget(tldTrimDuration, row++, 2, 1, 2);
 
+    p_typedTime(edtTrimStart, [this](float seconds) {
+        const auto edit = p_edit();
+        const float ratio = std::clamp(std::clamp(seconds, 0.0f, edit->dTrimMax()) / edit->dDuration(), 0.0f, 1.0f);
+        p_write(HLChange::Timing, [edit, ratio] { edit->updateTrimRatioMin(ratio); }, [this] { p_trimShown(); });
+    });
+    p_typedTime(edtTrimEnd, [this](float seconds) {
+        const auto edit = p_edit();
+        const float ratio =
+            std::clamp(std::clamp(seconds, edit->dTrimMin(), edit->dDuration()) / edit->dDuration(), 0.0f, 1.0f);
+        p_write(HLChange::Timing, [edit, ratio] { edit->updateTrimRatioMax(ratio); }, [this] { p_trimShown(); });
+    });
+}
+
+void HLAudioEditVCtrl::p_buildFade(QWidget *base, QGridLayout *grid, int &row)
+{
     ppBtnFadeIn = new QComboBox(base);
     ppBtnFadeOut = new QComboBox(base);
     for (int i = 0; i < kFadeChoices; ++i) {
@@ -132,7 +167,10 @@ void HLAudioEditVCtrl::p_build()
     grid->addWidget(ppBtnFadeIn, row++, 2, 1, 2);
     grid->addWidget(caption(tr("Fade Out"), base), row, 0, 1, 2);
     grid->addWidget(ppBtnFadeOut, row++, 2, 1, 2);
+}
 
+void HLAudioEditVCtrl::p_buildVolume(QWidget *base, QGridLayout *grid, int &row)
+{
     sldVolume = new QSlider(Qt::Horizontal, base);
     sldVolume->setRange(0, 300); // percent of the clip's own loudness
     connect(sldVolume, &QSlider::valueChanged, this, &HLAudioEditVCtrl::audioVolume);
@@ -145,11 +183,14 @@ void HLAudioEditVCtrl::p_build()
     m_volumeField->setupValue([this](float percent) {
         const float factor = percent / 100.0f;
         if (const auto edit = p_edit())
-            m_write(HLChange::Style, [&] { edit->setDVolume(factor); });
-        m_oAudio.setVolume(factor);
-        p_setupInterfaceVolume();
+            p_write(HLChange::Style, [edit, factor] { edit->setDVolume(factor); }, [this] { p_volumeShown(); });
+        else
+            p_volumeShown();
     });
+}
 
+void HLAudioEditVCtrl::p_buildPlace(QWidget *base, QGridLayout *grid, int &row)
+{
     vCustomBack = new QWidget(base);
     vCustomBack->setObjectName(QStringLiteral("vCustomBack"));
     auto *custom = new QGridLayout(vCustomBack);
@@ -171,44 +212,15 @@ void HLAudioEditVCtrl::p_build()
         const float kept = m_oItem->dTrimDuration();
         const float start = m_oItem->dPlayMin();
         // Without a kept part the clip plays nothing past its start.
-        m_write(HLChange::Timing,
-                [&] { m_oItem->setDPlayMax(HLPreviewTimes::repeatedEnd(start, kept, repeat).value_or(start)); });
-        p_setupInterfacePlay();
-        p_setupInterfaceRepeat();
-    });
-
-    p_typedTime(edtTrimStart, [this](float seconds) {
-        const auto edit = p_edit();
-        const float ratio = std::clamp(seconds, 0.0f, edit->dTrimMax()) / edit->dDuration();
-        m_write(HLChange::Timing, [&] { edit->updateTrimRatioMin(std::clamp(ratio, 0.0f, 1.0f)); });
-        p_setupInterfaceTrim();
-        p_setupInterfaceRepeat();
-    });
-    p_typedTime(edtTrimEnd, [this](float seconds) {
-        const auto edit = p_edit();
-        const float ratio = std::clamp(seconds, edit->dTrimMin(), edit->dDuration()) / edit->dDuration();
-        m_write(HLChange::Timing, [&] { edit->updateTrimRatioMax(std::clamp(ratio, 0.0f, 1.0f)); });
-        p_setupInterfaceTrim();
-        p_setupInterfaceRepeat();
+        const float end = HLPreviewTimes::repeatedEnd(start, kept, repeat).value_or(start);
+        p_write(HLChange::Timing, [clip = m_oItem, end] { clip->setDPlayMax(end); }, [this] { p_placeShown(); });
     });
     p_typedTime(edtPlayStart, [this](float seconds) {
-        m_write(HLChange::Timing, [&] { m_oItem->setDPlayMin(seconds); });
-        p_setupInterfacePlay();
-        p_setupInterfaceRepeat();
+        p_write(HLChange::Timing, [clip = m_oItem, seconds] { clip->setDPlayMin(seconds); }, [this] { p_placeShown(); });
     });
     p_typedTime(edtPlayEnd, [this](float seconds) {
-        m_write(HLChange::Timing, [&] { m_oItem->setDPlayMax(seconds); });
-        p_setupInterfacePlay();
-        p_setupInterfaceRepeat();
+        p_write(HLChange::Timing, [clip = m_oItem, seconds] { clip->setDPlayMax(seconds); }, [this] { p_placeShown(); });
     });
-
-    btnDone = new QPushButton(tr("Done"), base);
-    connect(btnDone, &QPushButton::clicked, this, &HLAudioEditVCtrl::done);
-    grid->addWidget(btnDone, row++, 0, 1, 4, Qt::AlignRight);
-    base->adjustSize();
-    base->setFixedHeight(base->sizeHint().height());
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
-    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 
 void HLAudioEditVCtrl::p_typedTime(QLineEdit *field, const std::function<void(float seconds)> &apply)
@@ -289,12 +301,14 @@ void HLAudioEditVCtrl::startEditing(const std::shared_ptr<HLAudioItem> &clip, qi
     m_oItem = clip;
     const auto edit = clip->oEdit();
     m_oAudio.open(clip->oResource(), edit->dVolume());
-    m_oSelection = std::make_shared<HLTrimRecordSelection<HLAudioEdit>>(edit, m_write);
+    m_oSelection = std::make_shared<HLTrimRecordSelection<HLAudioEdit>>(edit, m_context.write,
+                                                                        p_whileAlive([this] { p_trimShown(); }));
     m_vCtrlTrimline->updatePlayer(m_oAudio.player());
     m_vCtrlTrimline->updateSeletions({m_oSelection});
     m_vCtrlTrimline->selectSeletion(m_oSelection);
     m_vCtrlTrimline->updateInterface();
     vCustomBack->setVisible(mode != 0);
+    m_layout->fitPanelHeight();
     p_setupInterfaceAll();
 }
 
@@ -345,9 +359,7 @@ void HLAudioEditVCtrl::trimStart()
     if (!edit || !m_oAudio.player())
         return;
     const float ratio = m_oAudio.player()->trimPlayRatio();
-    m_write(HLChange::Timing, [&] { edit->updateTrimRatioMin(ratio); });
-    p_setupInterfaceTrim();
-    p_setupInterfaceRepeat();
+    p_write(HLChange::Timing, [edit, ratio] { edit->updateTrimRatioMin(ratio); }, [this] { p_trimShown(); });
 }
 
 void HLAudioEditVCtrl::trimEnd()
@@ -356,9 +368,7 @@ void HLAudioEditVCtrl::trimEnd()
     if (!edit || !m_oAudio.player())
         return;
     const float ratio = m_oAudio.player()->trimPlayRatio();
-    m_write(HLChange::Timing, [&] { edit->updateTrimRatioMax(ratio); });
-    p_setupInterfaceTrim();
-    p_setupInterfaceRepeat();
+    p_write(HLChange::Timing, [edit, ratio] { edit->updateTrimRatioMax(ratio); }, [this] { p_trimShown(); });
 }
 
 void HLAudioEditVCtrl::fadeIn(int index)
@@ -366,8 +376,7 @@ void HLAudioEditVCtrl::fadeIn(int index)
     const auto edit = p_edit();
     if (!edit || index < 0 || index >= kFadeChoices)
         return;
-    m_write(HLChange::Style, [&] { edit->setDFadeIn(float(index)); });
-    p_setupInterfaceFade();
+    p_write(HLChange::Style, [edit, index] { edit->setDFadeIn(float(index)); }, [this] { p_setupInterfaceFade(); });
 }
 
 void HLAudioEditVCtrl::fadeOut(int index)
@@ -375,8 +384,7 @@ void HLAudioEditVCtrl::fadeOut(int index)
     const auto edit = p_edit();
     if (!edit || index < 0 || index >= kFadeChoices)
         return;
-    m_write(HLChange::Style, [&] { edit->setDFadeOut(float(index)); });
-    p_setupInterfaceFade();
+    p_write(HLChange::Style, [edit, index] { edit->setDFadeOut(float(index)); }, [this] { p_setupInterfaceFade(); });
 }
 
 void HLAudioEditVCtrl::audioVolume()
@@ -387,15 +395,33 @@ void HLAudioEditVCtrl::audioVolume()
     const float volume = float(sldVolume->value()) / 100.0f;
     if (volume == edit->dVolume())
         return;
-    m_write(HLChange::Style, [&] { edit->setDVolume(volume); });
-    m_oAudio.setVolume(volume);
+    p_write(HLChange::Style, [edit, volume] { edit->setDVolume(volume); }, [this] { p_volumeShown(); });
+}
+
+void HLAudioEditVCtrl::p_trimShown()
+{
+    p_setupInterfaceTrim();
+    p_setupInterfaceRepeat();
+}
+
+void HLAudioEditVCtrl::p_placeShown()
+{
+    p_setupInterfacePlay();
+    p_setupInterfaceRepeat();
+}
+
+void HLAudioEditVCtrl::p_volumeShown()
+{
+    // The pane's preview plays at the clip's volume.
+    if (const auto edit = p_edit())
+        m_oAudio.setVolume(edit->dVolume());
     p_setupInterfaceVolume();
 }
 
 void HLAudioEditVCtrl::done()
 {
-    if (m_blkEnd)
-        m_blkEnd();
+    if (m_context.end)
+        m_context.end();
 }
 
 void HLAudioEditVCtrl::p_setupInterfaceAll()

@@ -17,6 +17,7 @@ class HLEditPaneLayout;
 class HLTrimlineVCtrl;
 class HLTypedNumberField;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSlider;
@@ -26,7 +27,7 @@ class QPushButton;
 // The edit pane of one music clip: its trim over the whole clip with a playing preview of its
 // own movie that loops inside the kept part with the fades and volume, the fades, the volume
 // and, when the audio line keeps each clip at its own place, that place and its repeat count.
-// Every write goes through the owner's hook; the pane keeps no copy of the clip.
+// Every write goes through the context's hook; the pane keeps no copy of the clip.
 class HLAudioEditVCtrl : public QObject, public HLEditorPane
 {
     Q_OBJECT
@@ -40,10 +41,9 @@ public:
     };
     using Lookup = std::function<Target(const QString &identifier)>;
 
-    explicit HLAudioEditVCtrl(HLEditWrite write);
+    explicit HLAudioEditVCtrl(HLEditorContext context);
     ~HLAudioEditVCtrl() override;
 
-    void setUp(std::function<void()> end) { m_blkEnd = std::move(end); }
     void setUpLookup(Lookup lookup) { m_blkLookup = std::move(lookup); }
     // Nothing when the clip is the one being edited.
     void startEditing(const std::shared_ptr<HLAudioItem> &clip, qint64 mode);
@@ -91,11 +91,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The pane: a section a builder, each adding its rows to the grid from row on.
     void p_build();
+    void p_buildPlay(QWidget *base, QGridLayout *grid, int &row);
+    void p_buildTrim(QWidget *base, QGridLayout *grid, int &row);
+    void p_buildFade(QWidget *base, QGridLayout *grid, int &row);
+    void p_buildVolume(QWidget *base, QGridLayout *grid, int &row);
+    // The clip's own place and repeat count, shown when the line keeps clips at their places.
+    void p_buildPlace(QWidget *base, QGridLayout *grid, int &row);
     void p_beginTyping(QLineEdit *field);
     void p_showTime(QLineEdit *field, float seconds);
     void p_typedTime(QLineEdit *field, const std::function<void(float seconds)> &apply);
     std::shared_ptr<HLAudioEdit> p_edit() const;
+    // What the pane shows of a write once it is in.
+    void p_trimShown();
+    void p_placeShown();
+    void p_volumeShown();
     void p_setupInterfaceAll();
     void p_setupInterfaceTrim();
     void p_setupInterfaceFade();
@@ -103,7 +114,6 @@ private:
     void p_setupInterfacePlay();
     void p_setupInterfaceRepeat();
 
-    HLEditWrite m_write;
     QPointer<QWidget> m_view;
     HLEditPaneLayout *m_layout = nullptr;
     std::unique_ptr<HLTrimlineVCtrl> m_vCtrlTrimline;
@@ -114,6 +124,5 @@ private:
     HLEditorMovie m_oAudio;
     QPointer<QLineEdit> m_oEditingUI; // the time field being typed into
     QString m_strTempStringValue;     // its text when typing began
-    std::function<void()> m_blkEnd;
     Lookup m_blkLookup;
 };

@@ -74,6 +74,8 @@ void HLCropView::mousePressEvent(QMouseEvent *event)
         m_bIsDragging = false;
         return;
     }
+    if (m_blkDragBegin)
+        m_blkDragBegin();
     m_enumDragType = grab.dragType;
     if (grab.dragType == C::DragMove) {
         p_dragStart(m_pntLastPoint);
@@ -121,11 +123,17 @@ void HLCropView::mouseReleaseEvent(QMouseEvent *event)
     m_bIsDragging = false;
     const Point location = windowPoint(event);
     m_pntLastPoint = m_pntLastViewOrigin = {};
-    if (m_enumDragType == C::DragMove)
+    if (m_enumDragType == C::DragMove) {
+        const Rect before = frameRect();
         p_dragTo(location);
+        if (frameRect() != before)
+            p_cropFrameDidChange(); // released where no move was reported
+    }
     m_rctLastSelfFrame = frameRect();
     p_updateCursor(event->position());
     update();
+    if (m_blkDragEnd)
+        m_blkDragEnd();
 }
 
 void HLCropView::keyPressEvent(QKeyEvent *event)

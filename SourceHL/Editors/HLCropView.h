@@ -19,6 +19,12 @@ public:
     explicit HLCropView(QWidget *parent);
 
     void setup(std::function<void()> feedback) { m_blkFeedback = std::move(feedback); }
+    // Told when a drag of the rectangle starts and when it ends (after its last feedback).
+    void setupDrag(std::function<void()> begin, std::function<void()> end)
+    {
+        m_blkDragBegin = std::move(begin);
+        m_blkDragEnd = std::move(end);
+    }
     // The picture's rectangle; the view may reach 6 points past it.
     void setLimitedRect(const Rect &imageRect) override;
     Rect rctDisplayFrame() const { return frameRect().inset(HLCropGeometry::kMargin); }
@@ -55,6 +61,8 @@ private:
     qint64 m_enumStationaryType = 1;
     double m_dCropRatio = 1;
     std::function<void()> m_blkFeedback;
+    std::function<void()> m_blkDragBegin;
+    std::function<void()> m_blkDragEnd;
     Point m_pntLastPoint;
     Point m_pntLastViewOrigin;
     Point m_pntOffsetToBoundary;

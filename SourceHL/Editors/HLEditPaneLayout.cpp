@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -80,6 +81,26 @@ bool HLEditPaneLayout::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+QLabel *HLEditPaneLayout::sectionTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+void HLEditPaneLayout::alignLabelColumns(std::initializer_list<QGridLayout *> grids)
+{
+    int widest = 0;
+    for (QGridLayout *grid : grids)
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (QLayoutItem *item = grid->itemAtPosition(row, 0); item && qobject_cast<QLabel *>(item->widget()))
+                widest = std::max(widest, item->widget()->sizeHint().width());
+    for (QGridLayout *grid : grids)
+        grid->setColumnMinimumWidth(0, widest);
+}
+
 void HLEditPaneLayout::passWheelsOverSliders(QWidget *pane)
 {
     auto *pass = new HLSliderWheelPass(pane);
@@ -89,17 +110,17 @@ void HLEditPaneLayout::passWheelsOverSliders(QWidget *pane)
 
 void HLEditPaneLayout::makeSliderDragsGestures(QWidget *pane, const HLEditorPane *editor)
 {
-    // The editor's context comes when it is installed, after its sliders are made.
     for (QSlider *slider : pane->findChildren<QSlider *>()) {
-        QObject::connect(slider, &QSlider::sliderPressed, slider, [editor] {
-            if (editor->context().beginGesture)
-                editor->context().beginGesture();
-        });
-        QObject::connect(slider, &QSlider::sliderReleased, slider, [editor] {
-            if (editor->context().endGesture)
-                editor->context().endGesture();
-        });
+        QObject::connect(slider, &QSlider::sliderPressed, slider, [editor] { editor->beginGesture(); });
+        QObject::connect(slider, &QSlider::sliderReleased, slider, [editor] { editor->endGesture(); });
     }
+}
+
+void HLEditPaneLayout::fitPanelHeight()
+{
+    if (QLayout *layout = m_vBase->layout())
+        m_vBase->setFixedHeight(layout->sizeHint().height());
+    updateFrames();
 }
 
 void HLEditPaneLayout::updateFrames()

@@ -2,8 +2,11 @@
 
 #include <QObject>
 
+#include <initializer_list>
+
 class HLEditorPane;
 class QGridLayout;
+class QLabel;
 class QScrollArea;
 class QWidget;
 
@@ -21,6 +24,11 @@ public:
     // and holds a grid with the panes' margins, for panes laid out in one grid.
     static HLEditPaneLayout *withGrid(QWidget *view, int panelWidth, QGridLayout *&grid);
 
+    // A section's title, bold, as every pane heads its sections.
+    static QLabel *sectionTitle(const QString &text, QWidget *parent = nullptr);
+    // The grids' first columns as wide as the widest label in any of them: grids stacked in one
+    // panel line their controls up.
+    static void alignLabelColumns(std::initializer_list<QGridLayout *> grids);
     // Every slider of pane leaves a wheel to the scroll view around it unless it has focus, so
     // that a wheel over the pane scrolls it; call once the pane's sliders are made.
     static void passWheelsOverSliders(QWidget *pane);
@@ -32,6 +40,9 @@ public:
     QWidget *vBack() const { return m_vBack; }
     QWidget *vBase() const { return m_vBase; }
     void updateFrames();
+    // The panel takes the height its shown controls need: call it after showing or hiding a
+    // part, or the rows share the room a hidden part left.
+    void fitPanelHeight();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

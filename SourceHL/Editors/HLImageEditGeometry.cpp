@@ -1,5 +1,6 @@
 #include "SourceHL/Editors/HLImageEditGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace HLImageEditGeometry {
@@ -39,6 +40,24 @@ std::optional<CropRatios> cropRatiosOf(const Rect &d, const Rect &c)
         return std::nullopt;
     return CropRatios{float((c.x - d.x) / d.width), float((c.y - d.y) / d.height), float(c.width / d.width),
                       float(c.height / d.height)};
+}
+
+CropRatios typedCrop(const CropRatios &now, bool width, float ratio, const Rect &d, double resizeRatio)
+{
+    const double minimum = HLCropGeometry::minimumSide(resizeRatio, false);
+    // The crop view compares its sides in single precision; so does this.
+    const auto side = [minimum](float r, double pictureSide) {
+        if (pictureSide > 0 && float(double(r) * pictureSide) < float(minimum))
+            r = float(minimum / pictureSide);
+        return std::clamp(r, 0.0f, 1.0f);
+    };
+    CropRatios kept = now;
+    (width ? kept.w : kept.h) = ratio;
+    kept.w = side(kept.w, d.width);
+    kept.h = side(kept.h, d.height);
+    kept.x = std::clamp(kept.x, 0.0f, 1.0f - kept.w);
+    kept.y = std::clamp(kept.y, 0.0f, 1.0f - kept.h);
+    return kept;
 }
 
 int cropPixels(double pictureSide, float ratio)

@@ -36,6 +36,12 @@ Rect ratioFrameIn(const Rect &d, const CropRatios &ratios);
 // (a display not laid out yet has no picture to measure against).
 std::optional<CropRatios> cropRatiosOf(const Rect &d, const Rect &c);
 
+// The crop after a side was typed (width: ratio of the picture's width, else of its height):
+// each side held between the crop view's minimum (HLCropGeometry::minimumSide at resizeRatio,
+// over the picture frame d; none while d is empty) and the whole picture, and the place moved
+// back so that the crop lies inside the picture.
+CropRatios typedCrop(const CropRatios &now, bool width, float ratio, const Rect &d, double resizeRatio);
+
 // The crop side in pixels of the picture as displayed, truncated: 1920 × 0.3333 is 639.
 int cropPixels(double pictureSide, float ratio);
 

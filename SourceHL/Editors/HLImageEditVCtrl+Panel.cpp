@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kPanelWidth = 320;
+constexpr int kValueWidth = 52; // a value field: "1.0" or "100%"
 constexpr int kTrimlineHeight = 40;
 constexpr float kVolumeMaximum = 3.0f;
 
@@ -33,15 +34,6 @@ QToolButton *buttonOf(const QString &title, QWidget *parent)
     button->setText(title);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
-}
-
-QLabel *titleOf(const QString &title, QWidget *parent)
-{
-    auto *label = new QLabel(title, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
 }
 
 } // namespace
@@ -68,9 +60,22 @@ void HLImageEditVCtrl::p_makePanel()
     auto *column = new QVBoxLayout(base);
     column->setContentsMargins(12, 10, 12, 12);
     column->setSpacing(6);
+    p_makeCrop(base, column);
+    p_makeRotate(base, column);
+    HLEditPaneLayout::alignLabelColumns({p_makeEffect(base, column), p_makeSound(base, column)});
+    p_makeTrim(base, column);
+    column->addStretch(1);
 
-    // Crop.
-    column->addWidget(titleOf(tr("Crop"), base));
+    base->setFixedWidth(kPanelWidth);
+    base->setFixedHeight(column->sizeHint().height());
+    m_layout->updateFrames();
+    HLEditPaneLayout::passWheelsOverSliders(m_view);
+    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
+}
+
+void HLImageEditVCtrl::p_makeCrop(QWidget *base, QVBoxLayout *column)
+{
+    column->addWidget(HLEditPaneLayout::sectionTitle(tr("Crop"), base));
     auto *crop = new QGridLayout;
     edtCropW = new QLineEdit(base);
     edtCropH = new QLineEdit(base);
@@ -79,16 +84,18 @@ void HLImageEditVCtrl::p_makePanel()
     crop->addWidget(edtCropW, 0, 1);
     crop->addWidget(new QLabel(tr("Height"), base), 0, 2);
     crop->addWidget(edtCropH, 0, 3);
-    crop->addWidget(btnCropReset, 1, 3);
+    crop->addWidget(btnCropReset, 1, 3, Qt::AlignRight);
     column->addLayout(crop);
     m_fieldCropW = new HLTypedNumberField(edtCropW, 0, {true, 0, 0});
     m_fieldCropH = new HLTypedNumberField(edtCropH, 0, {true, 0, 0});
     m_fieldCropW->setupValue([this](float v) { p_typedCrop(true, v); });
     m_fieldCropH->setupValue([this](float v) { p_typedCrop(false, v); });
     connect(btnCropReset, &QToolButton::clicked, this, &HLImageEditVCtrl::resetCrop);
+}
 
-    // Rotation.
-    column->addWidget(titleOf(tr("Rotate"), base));
+void HLImageEditVCtrl::p_makeRotate(QWidget *base, QVBoxLayout *column)
+{
+    column->addWidget(HLEditPaneLayout::sectionTitle(tr("Rotate"), base));
     auto *rotate = new QHBoxLayout;
     btnRotateL = buttonOf(tr("Left"), base);
     btnRotateR = buttonOf(tr("Right"), base);
@@ -103,9 +110,11 @@ void HLImageEditVCtrl::p_makePanel()
     connect(btnRotateH, &QToolButton::clicked, this, &HLImageEditVCtrl::rotateH);
     connect(btnRotateV, &QToolButton::clicked, this, &HLImageEditVCtrl::rotateV);
     connect(btnRotateReset, &QToolButton::clicked, this, &HLImageEditVCtrl::resetRotate);
+}
 
-    // Colour effect.
-    column->addWidget(titleOf(tr("Effect"), base));
+QGridLayout *HLImageEditVCtrl::p_makeEffect(QWidget *base, QVBoxLayout *column)
+{
+    column->addWidget(HLEditPaneLayout::sectionTitle(tr("Effect"), base));
     auto *effects = new QGridLayout;
     const QString names[EffectCount] = {tr("Saturation"), tr("Brightness"), tr("Contrast"), tr("Hue"),
                                         tr("Sharpness")};
@@ -113,7 +122,7 @@ void HLImageEditVCtrl::p_makePanel()
         auto *slider = new QSlider(Qt::Horizontal, base);
         slider->setRange(0, 2 * kEffectSteps);
         auto *field = new QLineEdit(base);
-        field->setFixedWidth(44);
+        field->setFixedWidth(kValueWidth);
         effects->addWidget(new QLabel(names[i], base), i, 0);
         effects->addWidget(slider, i, 1);
         effects->addWidget(field, i, 2);
@@ -126,26 +135,29 @@ void HLImageEditVCtrl::p_makePanel()
         m_fieldEffect[i]->setupValue([this, which](float v) { effect(which, v); });
     }
     btnEffectReset = buttonOf(tr("Reset"), base);
-    effects->addWidget(btnEffectReset, EffectCount, 2);
+    effects->addWidget(btnEffectReset, EffectCount, 2, Qt::AlignRight);
     column->addLayout(effects);
     connect(btnEffectReset, &QToolButton::clicked, this, &HLImageEditVCtrl::resetEffect);
+    return effects;
+}
 
-    // Sound.
+QGridLayout *HLImageEditVCtrl::p_makeSound(QWidget *base, QVBoxLayout *column)
+{
     vVideo = new QWidget(base);
     auto *sound = new QGridLayout(vVideo);
     sound->setContentsMargins(0, 0, 0, 0);
-    sound->addWidget(titleOf(tr("Sound"), vVideo), 0, 0, 1, 3);
+    sound->addWidget(HLEditPaneLayout::sectionTitle(tr("Sound"), vVideo), 0, 0, 1, 3);
     sldVideoVolume = new QSlider(Qt::Horizontal, vVideo);
     sldVideoVolume->setRange(0, int(kVolumeMaximum * kVolumeSteps));
     edtVideoVolume = new QLineEdit(vVideo);
-    edtVideoVolume->setFixedWidth(52);
+    edtVideoVolume->setFixedWidth(kValueWidth);
     btnVideoSolo = new QCheckBox(tr("Solo"), vVideo);
     btnTrimReset = buttonOf(tr("Reset"), vVideo);
     sound->addWidget(new QLabel(tr("Volume"), vVideo), 1, 0);
     sound->addWidget(sldVideoVolume, 1, 1);
     sound->addWidget(edtVideoVolume, 1, 2);
     sound->addWidget(btnVideoSolo, 2, 1);
-    sound->addWidget(btnTrimReset, 2, 2);
+    sound->addWidget(btnTrimReset, 2, 2, Qt::AlignRight);
     column->addWidget(vVideo);
     connect(sldVideoVolume, &QSlider::valueChanged, this,
             [this](int value) { videoVolume(float(value) / kVolumeSteps); });
@@ -161,12 +173,15 @@ void HLImageEditVCtrl::p_makePanel()
     });
     connect(btnVideoSolo, &QCheckBox::clicked, this, &HLImageEditVCtrl::vodeoPlaySolo);
     connect(btnTrimReset, &QToolButton::clicked, this, &HLImageEditVCtrl::resetVideo);
+    return sound;
+}
 
-    // Trim.
+void HLImageEditVCtrl::p_makeTrim(QWidget *base, QVBoxLayout *column)
+{
     vTrim = new QWidget(base);
     auto *trim = new QGridLayout(vTrim);
     trim->setContentsMargins(0, 0, 0, 0);
-    trim->addWidget(titleOf(tr("Trim"), vTrim), 0, 0, 1, 2);
+    trim->addWidget(HLEditPaneLayout::sectionTitle(tr("Trim"), vTrim), 0, 0, 1, 2);
     vTrimBack = new QWidget(vTrim);
     vTrimBack->setFixedHeight(kTrimlineHeight);
     auto *trimBack = new QVBoxLayout(vTrimBack);
@@ -182,7 +197,6 @@ void HLImageEditVCtrl::p_makePanel()
     trim->addWidget(btnTrimEnd, 3, 0);
     trim->addWidget(edtTrimEnd, 3, 1);
     column->addWidget(vTrim);
-    column->addStretch(1);
     connect(btnTrimStart, &QToolButton::clicked, this, &HLImageEditVCtrl::trimStart);
     connect(btnTrimEnd, &QToolButton::clicked, this, &HLImageEditVCtrl::trimEnd);
     int index = 0;
@@ -197,12 +211,6 @@ void HLImageEditVCtrl::p_makePanel()
         });
         connect(field, &QLineEdit::editingFinished, this, [this, start] { p_typedTrim(start); });
     }
-
-    base->setFixedWidth(kPanelWidth);
-    base->setFixedHeight(column->sizeHint().height());
-    m_layout->updateFrames();
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
-    HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 
 void HLImageEditVCtrl::p_makeDisplay()
@@ -222,9 +230,9 @@ void HLImageEditVCtrl::p_makeDisplay()
     vImageCrop->setEnumDrawType(HLCropView::GuideTrisection);
     vImageCrop->setup([this] {
         p_syncCropRatio();
-        p_setupInterfaceCrop();
         vImageCropBack->update();
     });
+    vImageCrop->setupDrag([this] { beginGesture(); }, [this] { endGesture(); });
     vVideoBack = new QWidget(vDisplay);
     vVideoBack->setFixedHeight(kPlayStripHeight);
     auto *strip = new QHBoxLayout(vVideoBack);

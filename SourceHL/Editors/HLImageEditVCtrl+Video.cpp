@@ -33,10 +33,14 @@ void HLImageEditVCtrl::videoVolume(float volume)
     if (!isVideo())
         return;
     const auto trim = m_oItem->oTrim();
-    if (trim->dVolume() != volume)
-        p_write(HLChange::Style, [&] { trim->setDVolume(volume); });
-    p_syncVideoVolume();
-    p_setupInterfaceVideo();
+    const auto shown = [this] {
+        p_syncVideoVolume();
+        p_setupInterfaceVideo();
+    };
+    if (trim->dVolume() == volume)
+        shown();
+    else
+        p_write(HLChange::Style, [trim, volume] { trim->setDVolume(volume); }, shown);
 }
 
 void HLImageEditVCtrl::vodeoPlaySolo(bool solo)
@@ -44,20 +48,25 @@ void HLImageEditVCtrl::vodeoPlaySolo(bool solo)
     if (!isVideo())
         return;
     const auto trim = m_oItem->oTrim();
-    if (trim->bSolo() != solo)
-        p_write(HLChange::Style, [&] { trim->setBSolo(solo); });
-    p_setupInterfaceVideo();
+    if (trim->bSolo() == solo)
+        p_setupInterfaceVideo();
+    else
+        p_write(HLChange::Style, [trim, solo] { trim->setBSolo(solo); }, [this] { p_setupInterfaceVideo(); });
 }
 
 void HLImageEditVCtrl::resetVideo()
 {
     if (!isVideo())
         return;
-    if (!p_isReset(*m_oItem->oTrim()))
-        p_write(HLChange::Timing, [&] { m_oItem->oTrim()->reset(); });
-    p_syncVideoVolume();
-    p_setupInterfaceVideo();
-    p_setupInterfaceTrim();
+    const auto shown = [this] {
+        p_syncVideoVolume();
+        p_setupInterfaceVideo();
+        p_setupInterfaceTrim();
+    };
+    if (p_isReset(*m_oItem->oTrim()))
+        shown();
+    else
+        p_write(HLChange::Timing, [trim = m_oItem->oTrim()] { trim->reset(); }, shown);
 }
 
 void HLImageEditVCtrl::trimStart()
@@ -65,8 +74,8 @@ void HLImageEditVCtrl::trimStart()
     if (!isVideo() || !m_oVideo.player())
         return;
     const float ratio = m_oVideo.player()->trimPlayRatio();
-    p_write(HLChange::Timing, [&] { m_oItem->oTrim()->updateTrimRatioMin(ratio); });
-    p_setupInterfaceTrim();
+    p_write(HLChange::Timing, [trim = m_oItem->oTrim(), ratio] { trim->updateTrimRatioMin(ratio); },
+            [this] { p_setupInterfaceTrim(); });
 }
 
 void HLImageEditVCtrl::trimEnd()
@@ -74,8 +83,8 @@ void HLImageEditVCtrl::trimEnd()
     if (!isVideo() || !m_oVideo.player())
         return;
     const float ratio = m_oVideo.player()->trimPlayRatio();
-    p_write(HLChange::Timing, [&] { m_oItem->oTrim()->updateTrimRatioMax(ratio); });
-    p_setupInterfaceTrim();
+    p_write(HLChange::Timing, [trim = m_oItem->oTrim(), ratio] { trim->updateTrimRatioMax(ratio); },
+            [this] { p_setupInterfaceTrim(); });
 }
 
 void HLImageEditVCtrl::p_typedTrim(bool start)
@@ -92,15 +101,17 @@ void HLImageEditVCtrl::p_typedTrim(bool start)
     const auto typed = HLPreviewTimes::typedTime(HLTimeStringTransformer::reverseTransformedValue(field->text()));
     const auto trim = m_oItem->oTrim();
     const float d = trim->dDuration();
-    if (typed && d > 0) {
-        const float ratio = start ? std::clamp(*typed, 0.0f, trim->dTrimMax()) / d
-                                  : std::clamp(*typed, trim->dTrimMin(), d) / d;
-        p_write(HLChange::Timing, [&] {
-            start ? trim->updateTrimRatioMin(std::clamp(ratio, 0.0f, 1.0f))
-                  : trim->updateTrimRatioMax(std::clamp(ratio, 0.0f, 1.0f));
-        });
+    if (!typed || !(d > 0)) {
+        p_setupInterfaceTrim();
+        return;
     }
-    p_setupInterfaceTrim();
+    const float ratio = std::clamp(start ? std::clamp(*typed, 0.0f, trim->dTrimMax()) / d
+                                         : std::clamp(*typed, trim->dTrimMin(), d) / d,
+                                   0.0f, 1.0f);
+    p_write(
+        HLChange::Timing,
+        [trim, start, ratio] { start ? trim->updateTrimRatioMin(ratio) : trim->updateTrimRatioMax(ratio); },
+        [this] { p_setupInterfaceTrim(); });
 }
 
 void HLImageEditVCtrl::videoPlay()

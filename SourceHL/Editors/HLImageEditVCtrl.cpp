@@ -48,10 +48,11 @@ void storeCrop(HLRenderEditCrop &crop, const HLImageEditGeometry::CropRatios &ra
 
 } // namespace
 
-HLImageEditVCtrl::HLImageEditVCtrl()
+HLImageEditVCtrl::HLImageEditVCtrl(HLEditorContext context) : HLEditorPane(std::move(context))
 {
     m_vCtrlTrimline = std::make_unique<HLTrimlineVCtrl>(HLTrimlineVCtrl::Editor);
     m_vCtrlTrimline->setupDidChange([this](HLTrimlineGeometry::TrimUnitType type) { p_trimlineDidChange(type); });
+    m_vCtrlTrimline->setupDrag([this] { beginGesture(); }, [this] { endGesture(); });
     m_vCtrlTrimline->setBTrimSyncPlay(true);
     m_vCtrlTrimline->setBTrimLoopPlay(true);
     m_oVideo.setupTick([this] { p_playFeedback(); });
@@ -92,16 +93,6 @@ bool HLImageEditVCtrl::isVideo() const
     return m_oItem && m_oItem->oResource() && m_oItem->oResource()->isVideo() && m_oItem->oTrim();
 }
 
-void HLImageEditVCtrl::p_write(HLChange::Kinds kinds, const std::function<void()> &write)
-{
-    if (!m_oItem)
-        return;
-    if (m_context.write)
-        m_context.write(kinds, write);
-    else
-        write();
-}
-
 // Start and stop ----------------------------------------------------------------------------
 
 void HLImageEditVCtrl::startEditing(const QString &identifier)
@@ -134,12 +125,11 @@ void HLImageEditVCtrl::startEditing(const std::shared_ptr<HLRenderItem> &item, Q
     vTrim->setVisible(video);
     vVideo->setVisible(video);
     vVideoBack->setVisible(video);
-    m_layout->vBase()->setFixedHeight(m_layout->vBase()->layout()->sizeHint().height());
-    m_layout->updateFrames();
+    m_layout->fitPanelHeight();
 
     if (video) {
         auto selection = std::make_shared<HLTrimRecordSelection<HLRenderEditTrim>>(
-            item->oTrim(), [this](HLChange::Kinds kinds, const std::function<void()> &write) { p_write(kinds, write); });
+            item->oTrim(), m_context.write, p_whileAlive([this] { p_setupInterfaceTrim(); }));
         m_vCtrlTrimline->updatePlayer(m_oVideo.player());
         m_vCtrlTrimline->updateSeletions({selection});
         m_vCtrlTrimline->selectSeletion(selection);
@@ -160,10 +150,11 @@ void HLImageEditVCtrl::stopEditing()
     if (!m_oItem)
         return;
     // The renderers draw an item again when its generation rises; an editor never lowers it.
-    if (!m_oItem->isEqual(*m_oCopy)) {
-        const auto item = m_oItem;
-        p_write(HLChange::None, [item] { item->makeDirty(); });
-    }
+    // Compared in the write, which comes after any step of a drag still held.
+    p_write(HLChange::None, [item = m_oItem, copy = m_oCopy] {
+        if (!item->isEqual(*copy))
+            item->makeDirty();
+    });
     m_oItem.reset();
     m_oCopy.reset();
     m_oDisplayItem->releaseLoaded();
@@ -221,9 +212,17 @@ void HLImageEditVCtrl::p_updateImageDisplayFrame()
     m_rctImageDisplay = HLImageEditGeometry::pictureFrameIn(
         {0, 0, double(vImageBack->width()), double(vImageBack->height())}, ratio);
     vImageDisplay->setGeometry(qtRectOf(m_rctImageDisplay, vImageBack->height()));
-    const Rect reference = HLImageEditGeometry::referenceFrame(isVideo(), ratio);
-    if (reference.width > 0)
-        vImageCrop->setDResizeRatio(m_rctImageDisplay.width / reference.width);
+    if (const auto scale = p_resizeRatio())
+        vImageCrop->setDResizeRatio(*scale);
+}
+
+std::optional<double> HLImageEditVCtrl::p_resizeRatio() const
+{
+    const Rect reference =
+        HLImageEditGeometry::referenceFrame(isVideo(), m_oItem ? m_oItem->renderDisplayRatio() : 1.0f);
+    if (!(reference.width > 0))
+        return std::nullopt;
+    return m_rctImageDisplay.width / reference.width;
 }
 
 void HLImageEditVCtrl::p_updateImageCropFrame()
@@ -249,7 +248,7 @@ void HLImageEditVCtrl::p_syncCropRatio()
     const HLImageEditGeometry::CropRatios now{crop->dRatioX(), crop->dRatioY(), crop->dRatioW(), crop->dRatioH()};
     if (*ratios == now)
         return;
-    p_write(HLChange::Style, [&] { storeCrop(*crop, *ratios); });
+    p_write(HLChange::Style, [crop, kept = *ratios] { storeCrop(*crop, kept); }, [this] { p_setupInterfaceCrop(); });
 }
 
 float HLImageEditVCtrl::p_nowSeconds() const
@@ -273,10 +272,14 @@ void HLImageEditVCtrl::resetCrop()
     if (!m_oItem)
         return;
     const auto crop = m_oItem->oCrop();
-    if (!p_isReset(*crop))
-        p_write(HLChange::Style, [&] { crop->reset(); });
-    p_setupInterfaceCrop();
-    p_updateImageCropFrame();
+    const auto shown = [this] {
+        p_setupInterfaceCrop();
+        p_updateImageCropFrame();
+    };
+    if (p_isReset(*crop))
+        shown();
+    else
+        p_write(HLChange::Style, [crop] { crop->reset(); }, shown);
 }
 
 void HLImageEditVCtrl::p_afterRotate(bool relayout)
@@ -294,34 +297,43 @@ void HLImageEditVCtrl::rotateL()
     if (!m_oItem)
         return;
     // Every turn clears the crop, in the same change.
-    p_write(HLChange::Style, [&] {
-        m_oItem->oRotate()->rotateL();
-        m_oItem->oCrop()->reset();
-    });
-    p_afterRotate(true);
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            item->oRotate()->rotateL();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(true); });
 }
 
 void HLImageEditVCtrl::rotateR()
 {
     if (!m_oItem)
         return;
-    p_write(HLChange::Style, [&] {
-        m_oItem->oRotate()->rotateR();
-        m_oItem->oCrop()->reset();
-    });
-    p_afterRotate(true);
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            item->oRotate()->rotateR();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(true); });
 }
 
 void HLImageEditVCtrl::resetRotate()
 {
     if (!m_oItem)
         return;
-    if (!p_isReset(*m_oItem->oRotate()) || !p_isReset(*m_oItem->oCrop()))
-        p_write(HLChange::Style, [&] {
-            m_oItem->oRotate()->reset();
-            m_oItem->oCrop()->reset();
-        });
-    p_afterRotate(true);
+    if (p_isReset(*m_oItem->oRotate()) && p_isReset(*m_oItem->oCrop())) {
+        p_afterRotate(true);
+        return;
+    }
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            item->oRotate()->reset();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(true); });
 }
 
 void HLImageEditVCtrl::rotateH()
@@ -329,40 +341,50 @@ void HLImageEditVCtrl::rotateH()
     if (!m_oItem)
         return;
     // A flip acts on the picture as shown: on a quarter-turned one the record's other axis.
-    p_write(HLChange::Style, [&] {
-        const auto rotate = m_oItem->oRotate();
-        rotate->isNormal() ? rotate->flipH() : rotate->flipV();
-        m_oItem->oCrop()->reset();
-    });
-    p_afterRotate(false);
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            const auto rotate = item->oRotate();
+            rotate->isNormal() ? rotate->flipH() : rotate->flipV();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(false); });
 }
 
 void HLImageEditVCtrl::rotateV()
 {
     if (!m_oItem)
         return;
-    p_write(HLChange::Style, [&] {
-        const auto rotate = m_oItem->oRotate();
-        rotate->isNormal() ? rotate->flipV() : rotate->flipH();
-        m_oItem->oCrop()->reset();
-    });
-    p_afterRotate(false);
+    p_write(
+        HLChange::Style,
+        [item = m_oItem] {
+            const auto rotate = item->oRotate();
+            rotate->isNormal() ? rotate->flipV() : rotate->flipH();
+            item->oCrop()->reset();
+        },
+        [this] { p_afterRotate(false); });
 }
 
 void HLImageEditVCtrl::effect(Effect which, float value)
 {
     if (!m_oItem)
         return;
-    const auto effect = m_oItem->oEffect();
-    p_write(HLChange::Style, [&] {
-        switch (which) {
-        case Saturation: effect->setDSaturation(value); break;
-        case Brightness: effect->setDBrightness(value); break;
-        case Contrast: effect->setDContrast(value); break;
-        case Hue: effect->setDHue(value); break;
-        default: effect->setDSharpeness(value); break;
-        }
-    });
+    p_write(
+        HLChange::Style,
+        [effect = m_oItem->oEffect(), which, value] {
+            switch (which) {
+            case Saturation: effect->setDSaturation(value); break;
+            case Brightness: effect->setDBrightness(value); break;
+            case Contrast: effect->setDContrast(value); break;
+            case Hue: effect->setDHue(value); break;
+            default: effect->setDSharpeness(value); break;
+            }
+        },
+        [this] { p_effectShown(); });
+}
+
+void HLImageEditVCtrl::p_effectShown()
+{
     p_setupInterfaceEffect();
     p_updateImageDisplay();
 }
@@ -371,10 +393,10 @@ void HLImageEditVCtrl::resetEffect()
 {
     if (!m_oItem)
         return;
-    if (!p_isReset(*m_oItem->oEffect()))
-        p_write(HLChange::Style, [&] { m_oItem->oEffect()->reset(); });
-    p_setupInterfaceEffect();
-    p_updateImageDisplay();
+    if (p_isReset(*m_oItem->oEffect()))
+        p_effectShown();
+    else
+        p_write(HLChange::Style, [effect = m_oItem->oEffect()] { effect->reset(); }, [this] { p_effectShown(); });
 }
 
 void HLImageEditVCtrl::p_typedCrop(bool width, float pixels)
@@ -385,17 +407,15 @@ void HLImageEditVCtrl::p_typedCrop(bool width, float pixels)
     const double side = width ? size.width() : size.height();
     if (!(side > 0))
         return;
-    // Record, crop view, record: the crop view's limits decide what is kept; one change.
-    p_write(HLChange::Style, [&] {
-        const auto crop = m_oItem->oCrop();
-        width ? crop->setDRatioW(float(pixels / side)) : crop->setDRatioH(float(pixels / side));
+    // Kept as the crop view would keep it, so that the record and the view agree.
+    const auto crop = m_oItem->oCrop();
+    const HLImageEditGeometry::CropRatios kept = HLImageEditGeometry::typedCrop(
+        {crop->dRatioX(), crop->dRatioY(), crop->dRatioW(), crop->dRatioH()}, width, float(pixels / side),
+        m_rctImageDisplay, p_resizeRatio().value_or(1));
+    p_write(HLChange::Style, [crop, kept] { storeCrop(*crop, kept); }, [this] {
+        p_setupInterfaceCrop();
         p_updateImageCropFrame();
-        const auto ratios = HLImageEditGeometry::cropRatiosOf(m_rctImageDisplay, vImageCrop->rctDisplayFrame());
-        if (ratios)
-            storeCrop(*crop, *ratios);
     });
-    p_setupInterfaceCrop();
-    vImageCropBack->update();
 }
 
 // Controls ----------------------------------------------------------------------------------

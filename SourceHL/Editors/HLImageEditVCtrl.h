@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class HLCropBackView;
 class HLCropView;
@@ -19,14 +20,16 @@ class HLRenderItem;
 class HLTrimlineVCtrl;
 class HLTypedNumberField;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSlider;
 class QToolButton;
+class QVBoxLayout;
 
 // The editor of one photo or clip of a slideshow item: crop, rotation and flips, colour
 // effect and, for a clip, its sound, solo, trim and a looping preview on its own movie.
-// Every write goes through the window's hook; the display (the edited picture with the crop
+// Every write goes through the context's hook; the display (the edited picture with the crop
 // rectangle and, for a clip, its play strip) fills the preview area while it edits.
 class HLImageEditVCtrl : public QObject, public HLEditorPane
 {
@@ -34,7 +37,7 @@ class HLImageEditVCtrl : public QObject, public HLEditorPane
 public:
     enum Effect { Saturation, Brightness, Contrast, Hue, Sharpness, EffectCount };
 
-    HLImageEditVCtrl();
+    explicit HLImageEditVCtrl(HLEditorContext context);
     ~HLImageEditVCtrl() override;
 
     QWidget *view() override { return m_view; }
@@ -123,14 +126,22 @@ private:
         return fresh->isEqual(record);
     }
 
+    // The panel: a section a builder, each adding its title and controls to the column.
     void p_makePanel();
+    void p_makeCrop(QWidget *base, QVBoxLayout *column);
+    void p_makeRotate(QWidget *base, QVBoxLayout *column);
+    // These two give back their grids, whose label columns line up.
+    QGridLayout *p_makeEffect(QWidget *base, QVBoxLayout *column);
+    QGridLayout *p_makeSound(QWidget *base, QVBoxLayout *column);
+    void p_makeTrim(QWidget *base, QVBoxLayout *column);
     void p_makeDisplay();
-    // Runs a change of the edited item through the window's hook.
-    void p_write(HLChange::Kinds kinds, const std::function<void()> &write);
+    void p_effectShown();
     void p_displayFrameDidChange();
     void p_updateDisplaySuperview(QWidget *host);
     void p_updateImageDisplayFrame();
     void p_updateImageCropFrame();
+    // The display's scale against the picture's reference frame; none for a picture of no shape.
+    std::optional<double> p_resizeRatio() const;
     void p_syncCropRatio();
     void p_updateImageDisplay();
     void p_afterRotate(bool relayout);

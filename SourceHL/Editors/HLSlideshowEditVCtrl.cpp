@@ -40,15 +40,6 @@ constexpr int kPanelWidth = 320;
 // Ratio sliders count hundredths.
 constexpr float kRatioSteps = 100;
 
-QLabel *sectionTitle(const QString &text)
-{
-    auto *label = new QLabel(text);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 QSlider *ratioSlider(float maximum)
 {
     auto *slider = new QSlider(Qt::Horizontal);
@@ -72,7 +63,8 @@ int colorKindOf(qint64 colorType, qint64 gradientType)
 
 } // namespace
 
-HLSlideshowEditVCtrl::HLSlideshowEditVCtrl() : HLSlideshowItemPane(new HLUIEditBackView)
+HLSlideshowEditVCtrl::HLSlideshowEditVCtrl(HLEditorContext context, ItemOf itemOf)
+    : HLSlideshowItemPane(new HLUIEditBackView, std::move(context), std::move(itemOf))
 {
     m_view->setObjectName(QStringLiteral("HLSlideshowEditVCtrl"));
     p_build();
@@ -129,7 +121,7 @@ QWidget *HLSlideshowEditVCtrl::p_buildDuration()
     auto *section = new QWidget;
     auto *grid = new QGridLayout(section);
     grid->setContentsMargins(0, 0, 0, 6);
-    grid->addWidget(sectionTitle(tr("Duration")), 0, 0, 1, 4);
+    grid->addWidget(HLEditPaneLayout::sectionTitle(tr("Duration")), 0, 0, 1, 4);
     m_durationDisplay = new HLDurationControl(0.5f, 30.0f, section);
     m_durationAnimate = new HLDurationControl(0.1f, 10.0f, section);
     m_btnApplyToAllDis = new QPushButton(tr("Apply to All"));
@@ -155,7 +147,7 @@ QWidget *HLSlideshowEditVCtrl::p_buildTemplate()
     auto *section = new QWidget;
     auto *grid = new QGridLayout(section);
     grid->setContentsMargins(0, 0, 0, 6);
-    grid->addWidget(sectionTitle(tr("Template")), 0, 0, 1, 2);
+    grid->addWidget(HLEditPaneLayout::sectionTitle(tr("Template")), 0, 0, 1, 2);
     m_quartz = new HLTemplatePopUp(0, section);
     grid->addWidget(m_quartz->ppBtnQuartzNames(), 1, 0, Qt::AlignTop);
     grid->addWidget(m_quartz->vQuartzPreview(), 1, 1);
@@ -168,7 +160,7 @@ QWidget *HLSlideshowEditVCtrl::p_buildPhotoFrame()
     auto *section = new QWidget;
     auto *grid = new QGridLayout(section);
     grid->setContentsMargins(0, 0, 0, 6);
-    grid->addWidget(sectionTitle(tr("Photo Frame")), 0, 0, 1, 3);
+    grid->addWidget(HLEditPaneLayout::sectionTitle(tr("Photo Frame")), 0, 0, 1, 3);
     m_btnPhotoBorder = new QCheckBox(tr("Border"));
     m_clwlPhotoBorder = new HLColorWell;
     m_sldPhotoBorder = ratioSlider(2.0f);
@@ -190,7 +182,7 @@ QWidget *HLSlideshowEditVCtrl::p_buildSlideBack()
     auto *section = new QWidget;
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(sectionTitle(tr("Slide Background")));
+    column->addWidget(HLEditPaneLayout::sectionTitle(tr("Slide Background")));
     auto *kinds = new QHBoxLayout;
     m_btnSlideBack = new QCheckBox(tr("Background"));
     m_btnSlideBackColor = new QRadioButton(tr("Color"));
@@ -261,12 +253,12 @@ QWidget *HLSlideshowEditVCtrl::p_buildSlideBack()
 void HLSlideshowEditVCtrl::p_connect()
 {
     m_durationDisplay->setupValue([this](float seconds) {
-        p_write(HLChange::Timing, [seconds](HLSlideshowItem &item) { item.setDSlideshowDisplay(seconds); },
-                &HLSlideshowEditVCtrl::p_refreshDuration);
+        p_writeItem(HLChange::Timing, [seconds](HLSlideshowItem &item) { item.setDSlideshowDisplay(seconds); },
+                    &HLSlideshowEditVCtrl::p_refreshDuration);
     });
     m_durationAnimate->setupValue([this](float seconds) {
-        p_write(HLChange::Timing, [seconds](HLSlideshowItem &item) { item.setDSlideshowAnimate(seconds); },
-                &HLSlideshowEditVCtrl::p_refreshDuration);
+        p_writeItem(HLChange::Timing, [seconds](HLSlideshowItem &item) { item.setDSlideshowAnimate(seconds); },
+                    &HLSlideshowEditVCtrl::p_refreshDuration);
     });
     connect(m_btnApplyToAllDis, &QPushButton::clicked, this, &HLSlideshowEditVCtrl::applyToAllDurationDisplay);
     connect(m_btnApplyToAllAni, &QPushButton::clicked, this, &HLSlideshowEditVCtrl::applyToAllDurationAnimate);
@@ -322,46 +314,37 @@ void HLSlideshowEditVCtrl::p_connect()
         p_writeBack([](HLSlideshowItem &item) { item.oBackEdit()->setOBack(nullptr); });
     });
     connect(m_btnSlideBackImageChoose, &QPushButton::clicked, this, &HLSlideshowEditVCtrl::p_chooseBackImageFromPanel);
-    connect(m_btnDone, &QPushButton::clicked, this, [this] {
-        if (m_blkEnd)
-            m_blkEnd();
-    });
+    connect(m_btnDone, &QPushButton::clicked, this, [this] { p_end(); });
 }
 
 // Writing ----------------------------------------------------------------------------------
 
-void HLSlideshowEditVCtrl::p_write(HLChange::Kinds kinds, const std::function<void(HLSlideshowItem &item)> &write,
-                                   void (HLSlideshowEditVCtrl::*refresh)())
+void HLSlideshowEditVCtrl::p_writeItem(HLChange::Kinds kinds, std::function<void(HLSlideshowItem &item)> write,
+                                       void (HLSlideshowEditVCtrl::*refresh)())
 {
     if (!m_oItem)
         return;
-    const std::shared_ptr<HLSlideshowItem> item = m_oItem;
-    const auto run = [&] { write(*item); };
-    if (m_write)
-        m_write(kinds, run);
-    else
-        run();
-    (this->*refresh)();
+    p_write(kinds, [item = m_oItem, write = std::move(write)] { write(*item); }, [this, refresh] { (this->*refresh)(); });
 }
 
-void HLSlideshowEditVCtrl::p_writeFrame(const std::function<void(HLSlideshowItem &item)> &write)
+void HLSlideshowEditVCtrl::p_writeFrame(std::function<void(HLSlideshowItem &item)> write)
 {
-    p_write(HLChange::Style,
-            [&write](HLSlideshowItem &item) {
-                write(item);
-                item.oRenderEdit()->makeDirty();
-            },
-            &HLSlideshowEditVCtrl::p_refreshPhotoFrame);
+    p_writeItem(HLChange::Style,
+                [write = std::move(write)](HLSlideshowItem &item) {
+                    write(item);
+                    item.oRenderEdit()->makeDirty();
+                },
+                &HLSlideshowEditVCtrl::p_refreshPhotoFrame);
 }
 
-void HLSlideshowEditVCtrl::p_writeBack(const std::function<void(HLSlideshowItem &item)> &write)
+void HLSlideshowEditVCtrl::p_writeBack(std::function<void(HLSlideshowItem &item)> write)
 {
-    p_write(HLChange::Style,
-            [&write](HLSlideshowItem &item) {
-                write(item);
-                item.oBackEdit()->makeDirty();
-            },
-            &HLSlideshowEditVCtrl::p_refreshSlideBack);
+    p_writeItem(HLChange::Style,
+                [write = std::move(write)](HLSlideshowItem &item) {
+                    write(item);
+                    item.oBackEdit()->makeDirty();
+                },
+                &HLSlideshowEditVCtrl::p_refreshSlideBack);
 }
 
 void HLSlideshowEditVCtrl::applyToAllDurationDisplay()
@@ -385,12 +368,12 @@ void HLSlideshowEditVCtrl::changeQuartzName(const QString &name)
         p_refreshAll();
         return;
     }
-    p_write(HLChange::Timing | HLChange::Style,
-            [&info](HLSlideshowItem &item) {
-                item.updateSlideshow(*info);
-                item.oRenderEdit()->makeDirty();
-            },
-            &HLSlideshowEditVCtrl::p_refreshAll);
+    p_writeItem(HLChange::Timing | HLChange::Style,
+                [info = *info](HLSlideshowItem &item) {
+                    item.updateSlideshow(info);
+                    item.oRenderEdit()->makeDirty();
+                },
+                &HLSlideshowEditVCtrl::p_refreshAll);
 }
 
 void HLSlideshowEditVCtrl::p_chooseBackImageFromPanel()
@@ -421,7 +404,7 @@ void HLSlideshowEditVCtrl::p_chooseBackImage(const QString &path)
         p_tellWhy(path, reason);
         return;
     }
-    p_writeBack([&back](HLSlideshowItem &item) { item.oBackEdit()->setOBack(back); });
+    p_writeBack([back](HLSlideshowItem &item) { item.oBackEdit()->setOBack(back); });
 }
 
 void HLSlideshowEditVCtrl::p_tellWhy(const QString &path, const QString &reason)

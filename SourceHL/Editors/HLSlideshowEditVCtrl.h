@@ -26,14 +26,14 @@ class QWidget;
 // The edit pane of one slideshow item: its display and animate durations (each with
 // apply-to-all), its slideshow template with a live preview tile, the photo frame (border and
 // photo background) and the slide background (a colour, a gradient or a picture). Every change
-// is written through the owner's edit hook as it is made.
+// is written through the context's edit hook as it is made.
 class HLSlideshowEditVCtrl : public QObject, public HLSlideshowItemPane
 {
     Q_OBJECT
 public:
     using ApplyBlock = std::function<void(float seconds)>;
 
-    HLSlideshowEditVCtrl();
+    HLSlideshowEditVCtrl(HLEditorContext context, ItemOf itemOf);
 
     void setUpApplyToAllDis(ApplyBlock dis, ApplyBlock ani);
 
@@ -84,11 +84,12 @@ private:
     void p_refreshTemplate() override;
     void p_refreshPhotoFrame();
     void p_refreshSlideBack();
-    // Writes through the hook (or straight away without one), then refreshes.
-    void p_write(HLChange::Kinds kinds, const std::function<void(HLSlideshowItem &item)> &write,
-                 void (HLSlideshowEditVCtrl::*refresh)());
-    void p_writeFrame(const std::function<void(HLSlideshowItem &item)> &write);
-    void p_writeBack(const std::function<void(HLSlideshowItem &item)> &write);
+    // Writes the edited item through the hook; refresh shows it once the write is in. A write
+    // owns what it uses.
+    void p_writeItem(HLChange::Kinds kinds, std::function<void(HLSlideshowItem &item)> write,
+                     void (HLSlideshowEditVCtrl::*refresh)());
+    void p_writeFrame(std::function<void(HLSlideshowItem &item)> write);
+    void p_writeBack(std::function<void(HLSlideshowItem &item)> write);
     void p_chooseBackImageFromPanel();
     void p_tellWhy(const QString &path, const QString &reason);
 

@@ -13,7 +13,7 @@
 
 // What the slideshow item and transition editors share: each edits one slideshow item, found
 // by its identifier through the owner's lookup, on a pane of its own with a template pop-up,
-// and writes through the owner's edit hook.
+// and writes through its context's edit hook.
 class HLSlideshowItemPane : public HLEditorPane
 {
 public:
@@ -21,17 +21,10 @@ public:
 
     ~HLSlideshowItemPane() override { delete m_view.data(); }
 
-    // The owner's hooks: writes go through write; identifiers are looked up with itemOf.
-    void setUp(HLEditWrite write, ItemOf itemOf)
-    {
-        m_write = std::move(write);
-        m_itemOf = std::move(itemOf);
-    }
-    // The template pop-up's sync with the owner's preview, and the Done command.
-    void setUpSync(HLTemplatePopUp::SyncBlock sync, std::function<void()> end)
+    // The template pop-up's sync with the owner's preview.
+    void setUpSync(HLTemplatePopUp::SyncBlock sync)
     {
         m_quartz->setupSync(std::move(sync));
-        m_blkEnd = std::move(end);
         p_refreshTemplate();
     }
 
@@ -62,8 +55,17 @@ public:
     const std::shared_ptr<HLSlideshowItem> &oItem() const { return m_oItem; }
 
 protected:
-    // view: the pane's back, named for tests and pictures.
-    explicit HLSlideshowItemPane(QWidget *view) : m_view(view) {}
+    // view: the pane's back, named for tests and pictures; identifiers are looked up with itemOf.
+    HLSlideshowItemPane(QWidget *view, HLEditorContext context, ItemOf itemOf)
+        : HLEditorPane(std::move(context)), m_itemOf(std::move(itemOf)), m_view(view)
+    {
+    }
+    // The Done command.
+    void p_end() const
+    {
+        if (m_context.end)
+            m_context.end();
+    }
 
     // The pane shows its new item, or none; opened when an item came.
     virtual void p_itemChanged(bool opened) = 0;
@@ -72,7 +74,5 @@ protected:
     std::shared_ptr<HLSlideshowItem> m_oItem;
     ItemOf m_itemOf;
     QPointer<QWidget> m_view; // the edit area owns it once installed
-    HLEditWrite m_write;
-    std::function<void()> m_blkEnd;
     HLTemplatePopUp *m_quartz = nullptr;
 };

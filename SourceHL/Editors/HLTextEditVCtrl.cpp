@@ -127,7 +127,7 @@ const QStringList &HLTextEditVCtrl::shadowOffsetTexts()
     return texts;
 }
 
-HLTextEditVCtrl::HLTextEditVCtrl(HLEditWrite write) : m_write(std::move(write))
+HLTextEditVCtrl::HLTextEditVCtrl(HLEditorContext context) : HLEditorPane(std::move(context))
 {
     m_aryQuartzNames = QStringList{QString::fromLatin1(kStrStatic)};
     if (const auto pool = HLQuartzPool::quartzPoolOf(kTextTemplates))
@@ -138,15 +138,15 @@ HLTextEditVCtrl::HLTextEditVCtrl(HLEditWrite write) : m_write(std::move(write))
     m_vTextDisplay->hide();
     m_vTextDisplay->setUp([this](std::optional<float> x, std::optional<float> y) {
         p_writeStyle(
-            [&](HLTextEdit &edit) {
+            [x, y](HLTextEdit &edit) {
                 if (x)
                     edit.setDCenterX(*x);
                 if (y)
                     edit.setDCenterY(*y);
             },
             false);
-        p_setupInterfaceCenter();
     });
+    m_vTextDisplay->setUpDrag([this] { beginGesture(); }, [this] { endGesture(); });
     p_setupInterfaceAll();
 }
 
@@ -161,12 +161,6 @@ HLTextEditVCtrl::~HLTextEditVCtrl()
 QWidget *HLTextEditVCtrl::view()
 {
     return m_view;
-}
-
-void HLTextEditVCtrl::setUpSync(SyncBlock sync, std::function<void()> end)
-{
-    m_blkSync = std::move(sync);
-    m_blkEnd = std::move(end);
 }
 
 void HLTextEditVCtrl::p_build()
@@ -210,27 +204,27 @@ void HLTextEditVCtrl::p_build()
         ppBtnFontNames->setItemData(i, hl_fontWithName(m_aryFontNames[i], 11), Qt::FontRole);
     }
     connect(ppBtnFontNames, &QComboBox::textActivated, this,
-            [this](const QString &name) { p_writeStyle([&](HLTextEdit &edit) { edit.setStrFont(name); }); });
+            [this](const QString &name) { p_writeStyle([name](HLTextEdit &edit) { edit.setStrFont(name); }); });
     grid->addWidget(ppBtnFontNames, row++, 1, 1, 2);
 
     grid->addWidget(caption(tr("Size"), base), row, 0);
     sldFontSize = slider(8, 200, base);
     connect(sldFontSize, &QSlider::valueChanged, this, [this](int size) {
-        p_writeStyle([&](HLTextEdit &edit) { edit.setDFontSize(float(size)); });
+        p_writeStyle([size](HLTextEdit &edit) { edit.setDFontSize(float(size)); });
     });
     clwlFontColor = new HLColorWell(base);
     connect(clwlFontColor, &HLColorWell::colorChosen, this,
-            [this](const QColor &color) { p_writeStyle([&](HLTextEdit &edit) { edit.setClFont(color); }); });
+            [this](const QColor &color) { p_writeStyle([color](HLTextEdit &edit) { edit.setClFont(color); }); });
     grid->addWidget(sldFontSize, row, 1);
     grid->addWidget(clwlFontColor, row++, 2);
 
     sldCenterX = slider(0, int(kCenterSteps), base);
     sldCenterY = slider(0, int(kCenterSteps), base);
     connect(sldCenterX, &QSlider::valueChanged, this, [this] {
-        p_writeStyle([&](HLTextEdit &edit) { edit.setDCenterX(sliderValue(sldCenterX, kCenterSteps)); }, false);
+        p_writeStyle([x = sliderValue(sldCenterX, kCenterSteps)](HLTextEdit &edit) { edit.setDCenterX(x); }, false);
     });
     connect(sldCenterY, &QSlider::valueChanged, this, [this] {
-        p_writeStyle([&](HLTextEdit &edit) { edit.setDCenterY(sliderValue(sldCenterY, kCenterSteps)); }, false);
+        p_writeStyle([y = sliderValue(sldCenterY, kCenterSteps)](HLTextEdit &edit) { edit.setDCenterY(y); }, false);
     });
     grid->addWidget(caption(tr("Horizontal"), base), row, 0);
     grid->addWidget(sldCenterX, row++, 1, 1, 2);
@@ -246,11 +240,13 @@ void HLTextEditVCtrl::p_build()
     typeLayout->addWidget(vStaticBack);
     typeLayout->addWidget(vDynamicBack);
     grid->addWidget(typeBack, row++, 0, 1, 3);
+    HLEditPaneLayout::alignLabelColumns({grid, qobject_cast<QGridLayout *>(vStaticBack->layout()),
+                                         qobject_cast<QGridLayout *>(vDynamicBack->layout())});
 
     btnDone = new QPushButton(tr("Done"), base);
     connect(btnDone, &QPushButton::clicked, this, [this] {
-        if (m_blkEnd)
-            m_blkEnd();
+        if (m_context.end)
+            m_context.end();
     });
     grid->addWidget(btnDone, row++, 0, 1, 3, Qt::AlignRight);
     base->setFixedHeight(base->sizeHint().height());
@@ -267,21 +263,21 @@ QWidget *HLTextEditVCtrl::p_buildStaticBack(QWidget *parent)
     btnStaticBack = new QCheckBox(tr("Background"), group);
     clwlStaticBackColor = new HLColorWell(group);
     grid->addWidget(btnStaticBack, row, 0, 1, 2);
-    grid->addWidget(clwlStaticBackColor, row++, 2);
+    grid->addWidget(clwlStaticBackColor, row++, 2, Qt::AlignRight);
     connect(btnStaticBack, &QCheckBox::toggled, this,
-            [this](bool on) { p_writeStyle([&](HLTextEdit &edit) { edit.setBStaticBack(on); }); });
+            [this](bool on) { p_writeStyle([on](HLTextEdit &edit) { edit.setBStaticBack(on); }); });
     connect(clwlStaticBackColor, &HLColorWell::colorChosen, this,
-            [this](const QColor &color) { p_writeStyle([&](HLTextEdit &edit) { edit.setClStaticBack(color); }); });
+            [this](const QColor &color) { p_writeStyle([color](HLTextEdit &edit) { edit.setClStaticBack(color); }); });
     sldStaticBackRound = slider(0, int(kFractionSteps), group);
     sldStaticBackAlpha = slider(0, int(kFractionSteps), group);
     connect(sldStaticBackRound, &QSlider::valueChanged, this, [this] {
-        p_writeStyle([&](HLTextEdit &edit) {
-            edit.setDStaticBackRadius(sliderValue(sldStaticBackRound, kFractionSteps));
+        p_writeStyle([radius = sliderValue(sldStaticBackRound, kFractionSteps)](HLTextEdit &edit) {
+            edit.setDStaticBackRadius(radius);
         });
     });
     connect(sldStaticBackAlpha, &QSlider::valueChanged, this, [this] {
         p_writeStyle(
-            [&](HLTextEdit &edit) { edit.setDStaticBackAlpha(sliderValue(sldStaticBackAlpha, kFractionSteps)); });
+            [alpha = sliderValue(sldStaticBackAlpha, kFractionSteps)](HLTextEdit &edit) { edit.setDStaticBackAlpha(alpha); });
     });
     grid->addWidget(caption(tr("Round"), group), row, 0);
     grid->addWidget(sldStaticBackRound, row++, 1, 1, 2);
@@ -291,22 +287,23 @@ QWidget *HLTextEditVCtrl::p_buildStaticBack(QWidget *parent)
     btnStaticShadow = new QCheckBox(tr("Shadow"), group);
     clwlStaticShadowColor = new HLColorWell(group);
     grid->addWidget(btnStaticShadow, row, 0, 1, 2);
-    grid->addWidget(clwlStaticShadowColor, row++, 2);
+    grid->addWidget(clwlStaticShadowColor, row++, 2, Qt::AlignRight);
     connect(btnStaticShadow, &QCheckBox::toggled, this,
-            [this](bool on) { p_writeStyle([&](HLTextEdit &edit) { edit.setBStaticShadow(on); }); });
+            [this](bool on) { p_writeStyle([on](HLTextEdit &edit) { edit.setBStaticShadow(on); }); });
     connect(clwlStaticShadowColor, &HLColorWell::colorChosen, this, [this](const QColor &color) {
-        p_writeStyle([&](HLTextEdit &edit) { edit.setClStaticShadow(color); });
+        p_writeStyle([color](HLTextEdit &edit) { edit.setClStaticShadow(color); });
     });
     sldStaticShadowSize = slider(0, 100, group);
     edtStaticShadowSize = new QLineEdit(group);
     edtStaticShadowSize->setFixedWidth(50);
     connect(sldStaticShadowSize, &QSlider::valueChanged, this, [this] {
-        p_writeStyle(
-            [&](HLTextEdit &edit) { edit.setDStaticShadowRadius(sliderValue(sldStaticShadowSize, kTenthSteps)); });
+        p_writeStyle([size = sliderValue(sldStaticShadowSize, kTenthSteps)](HLTextEdit &edit) {
+            edit.setDStaticShadowRadius(size);
+        });
     });
     m_shadowSizeField = new HLTypedNumberField(edtStaticShadowSize, 1, {true, 0, 100 / kTenthSteps});
     m_shadowSizeField->setupValue(
-        [this](float size) { p_writeStyle([&](HLTextEdit &edit) { edit.setDStaticShadowRadius(size); }); });
+        [this](float size) { p_writeStyle([size](HLTextEdit &edit) { edit.setDStaticShadowRadius(size); }); });
     grid->addWidget(caption(tr("Size"), group), row, 0);
     grid->addWidget(sldStaticShadowSize, row, 1);
     grid->addWidget(edtStaticShadowSize, row++, 2);
@@ -317,10 +314,10 @@ QWidget *HLTextEditVCtrl::p_buildStaticBack(QWidget *parent)
     ppBtnStaticShadowOffsetY->addItems(shadowOffsetTexts());
     // The entry's own text is the offset it stands for.
     connect(ppBtnStaticShadowOffsetX, &QComboBox::textActivated, this, [this](const QString &text) {
-        p_writeStyle([&](HLTextEdit &edit) { edit.setDStaticShadowOffsetX(text.toFloat()); });
+        p_writeStyle([offset = text.toFloat()](HLTextEdit &edit) { edit.setDStaticShadowOffsetX(offset); });
     });
     connect(ppBtnStaticShadowOffsetY, &QComboBox::textActivated, this, [this](const QString &text) {
-        p_writeStyle([&](HLTextEdit &edit) { edit.setDStaticShadowOffsetY(text.toFloat()); });
+        p_writeStyle([offset = text.toFloat()](HLTextEdit &edit) { edit.setDStaticShadowOffsetY(offset); });
     });
     grid->addWidget(caption(tr("Offset"), group), row, 0);
     grid->addWidget(ppBtnStaticShadowOffsetX, row, 1);
@@ -340,11 +337,11 @@ QWidget *HLTextEditVCtrl::p_buildDynamicBack(QWidget *parent)
         field->setFixedWidth(50);
         QSlider *shown = control;
         connect(control, &QSlider::valueChanged, this, [this, shown, set] {
-            p_writeStyle([&](HLTextEdit &edit) { (edit.*set)(sliderValue(shown, kTenthSteps)); }, false);
+            p_writeStyle([set, value = sliderValue(shown, kTenthSteps)](HLTextEdit &edit) { (edit.*set)(value); }, false);
         });
         typed = new HLTypedNumberField(field, 1, {true, 0, 100 / kTenthSteps});
         typed->setupValue([this, set](float value) {
-            p_writeStyle([&](HLTextEdit &edit) { (edit.*set)(value); }, false);
+            p_writeStyle([set, value](HLTextEdit &edit) { (edit.*set)(value); }, false);
         });
         grid->addWidget(caption(title, group), row, 0);
         grid->addWidget(control, row, 1);
@@ -355,18 +352,24 @@ QWidget *HLTextEditVCtrl::p_buildDynamicBack(QWidget *parent)
     return group;
 }
 
-void HLTextEditVCtrl::p_writeStyle(const std::function<void(HLTextEdit &edit)> &write, bool display)
+void HLTextEditVCtrl::p_writeStyle(std::function<void(HLTextEdit &edit)> write, bool display)
 {
     if (m_bFilling || !m_oItem || !m_oItem->oTextEdit())
         return;
-    HLTextEdit &edit = *m_oItem->oTextEdit();
-    const auto before = edit.copy();
-    m_write(HLChange::Style, [&] {
-        write(edit);
-        // The renderers draw the title again; the pane never lowers the mark.
-        if (!edit.isEqual(*before))
-            edit.makeDirty();
-    });
+    p_write(
+        HLChange::Style,
+        [edit = m_oItem->oTextEdit(), write = std::move(write)] {
+            const auto before = edit->copy();
+            write(*edit);
+            // The renderers draw the title again; the pane never lowers the mark.
+            if (!edit->isEqual(*before))
+                edit->makeDirty();
+        },
+        [this, display] { p_styleShown(display); });
+}
+
+void HLTextEditVCtrl::p_styleShown(bool display)
+{
     p_setupInterfaceAll();
     if (display)
         m_vTextDisplay->updateDisplay();
@@ -426,7 +429,7 @@ void HLTextEditVCtrl::p_textDidChange()
     }
     if (text == m_oItem->oTextEdit()->strText())
         return;
-    p_writeStyle([&](HLTextEdit &edit) { edit.setStrText(text); });
+    p_writeStyle([text](HLTextEdit &edit) { edit.setStrText(text); });
 }
 
 void HLTextEditVCtrl::changeQuartzName(const QString &name)
@@ -436,14 +439,15 @@ void HLTextEditVCtrl::changeQuartzName(const QString &name)
     const auto pool = HLQuartzPool::quartzPoolOf(kTextTemplates);
     // "Static" names no template: the title becomes static text.
     const QVariantMap info = pool ? pool->infoDicOf(name).value_or(QVariantMap()) : QVariantMap();
-    const auto before = m_oItem->copy();
-    m_write(HLChange::Style, [&] {
-        m_oItem->updateText(info);
-        if (!m_oItem->isEqual(*before))
-            m_oItem->oTextEdit()->makeDirty();
-    });
-    p_setupInterfaceAll();
-    m_vTextDisplay->updateDisplay();
+    p_write(
+        HLChange::Style,
+        [title = m_oItem, info] {
+            const auto before = title->copy();
+            title->updateText(info);
+            if (!title->isEqual(*before))
+                title->oTextEdit()->makeDirty();
+        },
+        [this] { p_styleShown(true); });
 }
 
 void HLTextEditVCtrl::p_updateTextDisplaySuperview(QWidget *host)
@@ -517,6 +521,7 @@ void HLTextEditVCtrl::p_setupInterfaceQuartz()
     vStaticBack->setHidden(dynamic);
     vDynamicQuartzPreview->setHidden(!dynamic);
     vDynamicBack->setHidden(!dynamic);
+    m_layout->fitPanelHeight();
     if (m_blkSync)
         m_blkSync(vDynamicQuartzPreview, kTextTemplates, dynamic ? std::optional<QString>(name) : std::nullopt);
 }

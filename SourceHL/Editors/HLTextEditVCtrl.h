@@ -30,7 +30,7 @@ class QSlider;
 // colour, centre, and for static text the back plate and shadow, for template text the move
 // in and out. While a title is edited its live overlay lies over the host (the main window's
 // preview), fitted to the project's shape; the user drags the text there or moves it with the
-// arrow keys. Every write goes through the owner's hook and raises the style's dirty mark.
+// arrow keys. Every write goes through the context's hook and raises the style's dirty mark.
 class HLTextEditVCtrl : public QObject, public HLEditorPane
 {
     Q_OBJECT
@@ -54,10 +54,10 @@ public:
     // The shadow offset choices of both offset lists.
     static const QStringList &shadowOffsetTexts();
 
-    explicit HLTextEditVCtrl(HLEditWrite write);
+    explicit HLTextEditVCtrl(HLEditorContext context);
     ~HLTextEditVCtrl() override;
 
-    void setUpSync(SyncBlock sync, std::function<void()> end);
+    void setUpSync(SyncBlock sync) { m_blkSync = std::move(sync); }
     void setUpLookup(Lookup lookup) { m_blkLookup = std::move(lookup); }
     // Nothing when the title is the one being edited.
     void startEditing(const std::shared_ptr<HLTextItem> &title, QWidget *host, float ratio);
@@ -107,8 +107,10 @@ private:
     void p_build();
     QWidget *p_buildStaticBack(QWidget *parent);
     QWidget *p_buildDynamicBack(QWidget *parent);
-    // Writes the style through the hook, raises its dirty mark, and redraws the overlay when asked.
-    void p_writeStyle(const std::function<void(HLTextEdit &edit)> &write, bool display = true);
+    // Writes the style through the hook and raises its dirty mark; once it is in, the controls
+    // show it and the overlay is redrawn (built anew when display).
+    void p_writeStyle(std::function<void(HLTextEdit &edit)> write, bool display = true);
+    void p_styleShown(bool display);
     void p_textDidChange();
     void changeQuartzName(const QString &name);
     void p_updateTextDisplaySuperview(QWidget *host);
@@ -122,7 +124,6 @@ private:
     void p_setupInterfaceStaticShadow();
     void p_setupInterfaceDynamicMove();
 
-    HLEditWrite m_write;
     QPointer<QWidget> m_view;
     HLEditPaneLayout *m_layout = nullptr;
     QPointer<HLTextDisplayView> m_vTextDisplay; // the pane's; lent to the host while editing
@@ -135,6 +136,5 @@ private:
     float m_dRatio = 0;
     bool m_bFilling = false; // the controls are being filled from the model: no writes
     SyncBlock m_blkSync;
-    std::function<void()> m_blkEnd;
     Lookup m_blkLookup;
 };

@@ -17,15 +17,13 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-HLTransitionEditVCtrl::HLTransitionEditVCtrl() : HLSlideshowItemPane(new HLUIEditBackView)
+HLTransitionEditVCtrl::HLTransitionEditVCtrl(HLEditorContext context, ItemOf itemOf)
+    : HLSlideshowItemPane(new HLUIEditBackView, std::move(context), std::move(itemOf))
 {
     m_view->setObjectName(QStringLiteral("HLTransitionEditVCtrl"));
     auto *column = new QVBoxLayout(m_view);
     column->setContentsMargins(2, 10, 0, 0);
-    auto *title = new QLabel(tr("Transition"));
-    QFont font = title->font();
-    font.setBold(true);
-    title->setFont(font);
+    QLabel *title = HLEditPaneLayout::sectionTitle(tr("Transition"));
     column->addWidget(title);
 
     auto *grid = new QGridLayout;
@@ -57,25 +55,16 @@ HLTransitionEditVCtrl::HLTransitionEditVCtrl() : HLSlideshowItemPane(new HLUIEdi
     title->setContentsMargins(12, 0, 0, 0);
 
     m_duration->setupValue([this](float seconds) {
-        if (!m_oItem)
-            return;
-        const auto item = m_oItem;
-        const auto write = [&] { item->setDTransition(seconds); };
-        if (m_write)
-            m_write(HLChange::Timing, write);
-        else
-            write();
-        p_refreshDuration();
+        if (m_oItem)
+            p_write(HLChange::Timing, [item = m_oItem, seconds] { item->setDTransition(seconds); },
+                    [this] { p_refreshDuration(); });
     });
     HLEditPaneLayout::passWheelsOverSliders(m_view);
     HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
     m_quartz->setupChoose([this](const QString &name) { changeQuartzName(name); });
     connect(m_btnApplyToAllDuration, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllDuration);
     connect(m_btnApplyToAllInformation, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllInformation);
-    connect(m_btnDone, &QPushButton::clicked, this, [this] {
-        if (m_blkEnd)
-            m_blkEnd();
-    });
+    connect(m_btnDone, &QPushButton::clicked, this, [this] { p_end(); });
     p_refreshAll();
 }
 
@@ -103,15 +92,12 @@ void HLTransitionEditVCtrl::changeQuartzName(const QString &name)
     if (!m_oItem)
         return;
     const auto info = HLQuartzPool::quartzPoolOf(2)->infoDicOf(name);
-    if (info) {
-        const auto item = m_oItem;
-        const auto write = [&] { item->updateTransition(*info); };
-        if (m_write)
-            m_write(HLChange::Style, write);
-        else
-            write();
+    if (!info) {
+        p_refreshTemplate();
+        return;
     }
-    p_refreshTemplate();
+    p_write(HLChange::Style, [item = m_oItem, info = *info] { item->updateTransition(info); },
+            [this] { p_refreshTemplate(); });
 }
 
 void HLTransitionEditVCtrl::applyToAllInformation()

@@ -17,13 +17,12 @@ class QWidget;
 
 // The edit pane of the transition that follows a slideshow item: its duration and its
 // template with a live preview tile, each with apply-to-all. Every change is written through
-// the owner's edit hook as it is made.
+// the context's edit hook as it is made.
 class HLTransitionEditVCtrl : public QObject, public HLSlideshowItemPane
 {
     Q_OBJECT
 public:
-
-    HLTransitionEditVCtrl();
+    HLTransitionEditVCtrl(HLEditorContext context, ItemOf itemOf);
 
     void setUpApplyToAllDura(std::function<void(float seconds)> dura, std::function<void(const QVariantMap &info)> info);
 

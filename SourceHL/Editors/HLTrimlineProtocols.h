@@ -28,14 +28,15 @@ public:
 };
 
 // A trim record (HLRenderEditTrim, HLAudioEdit) as a selection; each write goes through the
-// owner's hook.
+// owner's hook, and shown (when given) follows once the write is in.
 template <class Record>
 class HLTrimRecordSelection : public TrimlineSelectionProtocol
 {
 public:
-    HLTrimRecordSelection(std::shared_ptr<Record> record, HLEditWrite write)
+    HLTrimRecordSelection(std::shared_ptr<Record> record, HLEditWrite write, std::function<void()> shown = {})
         : m_record(std::move(record))
         , m_write(std::move(write))
+        , m_shown(std::move(shown))
     {
     }
     const std::shared_ptr<Record> &record() const { return m_record; }
@@ -43,16 +44,25 @@ public:
     float trimRatioMax() const override { return m_record->trimRatioMax(); }
     void updateTrimRatioMin(float ratio) override
     {
-        m_write(HLChange::Timing, [&] { m_record->updateTrimRatioMin(ratio); });
+        m_write(HLChange::Timing, [record = m_record, ratio, shown = m_shown] {
+            record->updateTrimRatioMin(ratio);
+            if (shown)
+                shown();
+        });
     }
     void updateTrimRatioMax(float ratio) override
     {
-        m_write(HLChange::Timing, [&] { m_record->updateTrimRatioMax(ratio); });
+        m_write(HLChange::Timing, [record = m_record, ratio, shown = m_shown] {
+            record->updateTrimRatioMax(ratio);
+            if (shown)
+                shown();
+        });
     }
 
 private:
     std::shared_ptr<Record> m_record;
     HLEditWrite m_write;
+    std::function<void()> m_shown;
 };
 
 // A player made of three callbacks (the main window's progress line plays the project).

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <utility>
+
 namespace G = HLTrimlineGeometry;
 
 namespace {
@@ -74,7 +76,8 @@ HLTrimUnitView *HLTrimlineVCtrl::p_makeUnit(TrimUnitType type, QWidget *parent)
     unit->setParent(parent);
     QPointer<HLTrimlineVCtrl> self(this);
     unit->setupClick([self](HLTrimUnitView *u) { if (self) self->p_click(u); },
-                     [self](HLTrimUnitView *u) { if (self) self->p_change(u); }, nullptr);
+                     [self](HLTrimUnitView *u) { if (self) self->p_change(u); },
+                     [self](HLTrimUnitView *u) { if (self) self->p_release(u); });
     unit->show();
     return unit;
 }
@@ -177,8 +180,11 @@ void HLTrimlineVCtrl::p_click(HLTrimUnitView *unit)
     const auto [low, high] = G::handleLimits(unit->enumType(), size_t(std::max<qsizetype>(index, 0)), p_ranges());
     unit->setDMin(index < 0 ? 0.0 : low);
     unit->setDMax(index < 0 ? 1.0 : high);
-    if (index >= 0 && unit->enumType() != G::TrimUnitMid)
+    if (index >= 0 && unit->enumType() != G::TrimUnitMid) {
         selectSeletion(m_arySelections[size_t(index)]);
+        if (!std::exchange(m_bDragging, true) && m_blkDragBegin)
+            m_blkDragBegin();
+    }
     updateInterface();
     if (m_blkChange)
         m_blkChange(unit->enumType());
@@ -201,6 +207,12 @@ void HLTrimlineVCtrl::p_change(HLTrimUnitView *unit)
     updateInterface();
     if (m_blkChange)
         m_blkChange(m_bTrimSyncPlay ? G::TrimUnitMid : type);
+}
+
+void HLTrimlineVCtrl::p_release(HLTrimUnitView *)
+{
+    if (std::exchange(m_bDragging, false) && m_blkDragEnd)
+        m_blkDragEnd();
 }
 
 void HLTrimlineVCtrl::p_stripClick(float ratio)

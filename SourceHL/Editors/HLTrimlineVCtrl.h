@@ -39,6 +39,12 @@ public:
     QWidget *view() const { return m_view; } // the owner places it; it goes with the controller
 
     void setupDidChange(std::function<void(TrimUnitType)> change) { m_blkChange = std::move(change); }
+    // Told when a range handle is pressed and when it is let go: the trims between are one change.
+    void setupDrag(std::function<void()> begin, std::function<void()> end)
+    {
+        m_blkDragBegin = std::move(begin);
+        m_blkDragEnd = std::move(end);
+    }
     void setBTrimSyncPlay(bool on) { m_bTrimSyncPlay = on; }
     void setBTrimLoopPlay(bool on) { m_bTrimLoopPlay = on; }
     // The strip and the range handles present now; the play handle stays enabled.
@@ -73,6 +79,7 @@ private:
     float p_fold(float ratio) const;
     void p_click(HLTrimUnitView *unit);
     void p_change(HLTrimUnitView *unit);
+    void p_release(HLTrimUnitView *unit);
     void p_stripClick(float ratio);
     std::vector<HLTrimlineGeometry::Range> p_ranges() const;
 
@@ -88,6 +95,9 @@ private:
     std::weak_ptr<TrimlineSelectionProtocol> m_oSelection;
     std::shared_ptr<TrimlinePlayerProtocol> m_oPlayer;
     std::function<void(TrimUnitType)> m_blkChange;
+    std::function<void()> m_blkDragBegin;
+    std::function<void()> m_blkDragEnd;
+    bool m_bDragging = false; // a range handle is held
     bool m_bTrimSyncPlay = false;
     bool m_bTrimLoopPlay = false;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 HLTextDisplayView::HLTextDisplayView(QWidget *parent) : QWidget(parent)
 {
@@ -111,6 +112,16 @@ void HLTextDisplayView::mousePressEvent(QMouseEvent *event)
     m_pntDragCenter = currentCenter();
     const HLViewRect frame = displayFrame();
     m_bIsEnable = point.x >= frame.x && point.x <= frame.maxX() && point.y >= frame.y && point.y <= frame.maxY();
+    if (m_bIsEnable && m_blkDragBegin)
+        m_blkDragBegin();
+}
+
+void HLTextDisplayView::mouseReleaseEvent(QMouseEvent *)
+{
+    if (!std::exchange(m_bIsEnable, false))
+        return;
+    if (m_blkDragEnd)
+        m_blkDragEnd();
 }
 
 void HLTextDisplayView::mouseMoveEvent(QMouseEvent *event)

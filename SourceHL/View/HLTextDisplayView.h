@@ -27,6 +27,12 @@ public:
 
     // Told every move.
     void setUp(const FeedbackBlock &feedback) { m_blkFeedback = feedback; }
+    // Told when a drag of the title starts and when it ends.
+    void setUpDrag(std::function<void()> begin, std::function<void()> end)
+    {
+        m_blkDragBegin = std::move(begin);
+        m_blkDragEnd = std::move(end);
+    }
     std::shared_ptr<HLTextItem> oItem() const { return m_oItem.lock(); }
     // A different item drops the built text; the owner then calls updateDisplay().
     void setOItem(const std::shared_ptr<HLTextItem> &item);
@@ -44,6 +50,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -64,4 +71,6 @@ private:
     HLViewPoint m_pntDragPoint;
     HLViewPoint m_pntDragCenter;
     FeedbackBlock m_blkFeedback;
+    std::function<void()> m_blkDragBegin;
+    std::function<void()> m_blkDragEnd;
 };

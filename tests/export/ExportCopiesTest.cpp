@@ -147,7 +147,9 @@ TEST_F(ExportCopies, RepeatedClipAndPhotoRenderTheSameFramesOnSharedResources)
 }
 
 // However many copies the workers render on, a clip is decoded once: an export of several clips
-// runs no more threads than one of photos plus the decoders of the few clips shown at once.
+// runs no more threads than one of photos plus one decoder a clip. How many clips are open at
+// once depends on how far apart the workers' frames fall, so only the clips' count bounds it;
+// copies that each opened their own decoders would pass it by one per worker a clip.
 TEST_F(ExportCopies, ThreadsStayBoundedWithSeveralClips)
 {
     QList<std::shared_ptr<HLResourceItem>> photos;
@@ -168,10 +170,7 @@ TEST_F(ExportCopies, ThreadsStayBoundedWithSeveralClips)
 
     const qsizetype photoPeak = exportPeakThreads(projectOf(photos), QStringLiteral("photos.mp4"));
     const qsizetype clipPeak = exportPeakThreads(projectOf(clips), QStringLiteral("clips.mp4"));
-    // Shared: the outgoing and the incoming clip of a transition and one the slowest worker
-    // still shows, and what threads a busy machine's late releases and pool add. A decoder for
-    // each copy would hold one per copy and clip shown: kWorkers × 2 in every transition.
-    EXPECT_LT(clipPeak, photoPeak + (kWorkers + 1) * decoderThreads)
+    EXPECT_LE(clipPeak, photoPeak + clips.size() * decoderThreads)
         << "photos " << photoPeak << ", clips " << clipPeak << ", one decoder " << decoderThreads;
 }
 

@@ -112,8 +112,12 @@ TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
     EXPECT_EQ(gate.waits().iCount, 0u);
     gate.endGesture();
     EXPECT_TRUE(heard.empty());
+    // Ended, it takes no more steps; its held ones still wait.
+    EXPECT_FALSE(gate.isInGesture());
+    EXPECT_TRUE(gate.isHoldingSteps());
     release = true;
     settle();
+    EXPECT_FALSE(gate.isHoldingSteps());
     EXPECT_EQ(value, 2);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].kinds, HLChange::Preview | HLChange::Strip);
@@ -142,19 +146,8 @@ TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
     settle(); // the idle call of the held step finds nothing left to do
     EXPECT_EQ(heard.size(), 3u);
 
-    // A step that cannot be held waits for the render and is in when it returns.
-    gate.beginGesture(HLChange::Note(HLChange::Strip));
-    blockRender();
-    std::thread late([&] { release = true; });
-    gate.stepNow(HLChange::Style, [&] { value = 5; });
-    late.join();
-    EXPECT_EQ(value, 5);
-    gate.endGesture();
-    EXPECT_EQ(heard.size(), 5u); // its preview step and the gesture
-    EXPECT_EQ(heard.back().kinds, HLChange::Style | HLChange::Strip);
-
     // A press and release with no step in between is no edit.
     gate.beginGesture(HLChange::Note(HLChange::Strip));
     gate.endGesture();
-    EXPECT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard.size(), 3u);
 }

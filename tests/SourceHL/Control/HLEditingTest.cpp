@@ -4,6 +4,7 @@
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/View/HLDisplayVCtrl.h"
 #include "SourceHL/View/HLDisplayView.h"
+#include "tests/support/DirectEditorContext.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -18,6 +19,7 @@ namespace {
 class RecordingEditor : public HLEditorPane
 {
 public:
+    RecordingEditor() : HLEditorPane(directEditorContext()) {}
     QWidget *view() override { return m_view; }
     bool isNowEditing() const override { return !m_id.isEmpty(); }
     QString editingID() const override { return m_id; }

@@ -4,11 +4,13 @@
 #include "Frameworks/Korvane/ZKFFMovie.h"
 #include "Frameworks/Korvane/ZKTime.h"
 #include "SourceHL/Common/HLEditGate.h"
+#include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Editors/HLCropView.h"
 #include "SourceHL/Editors/HLImageEditGeometry.h"
 #include "SourceHL/Editors/HLImageEditVCtrl.h"
+#include "SourceHL/Editors/HLTrimUnitView.h"
 #include "SourceHL/Editors/HLTrimlineVCtrl.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLRenderEditCrop.h"
@@ -71,6 +73,14 @@ protected:
         QCoreApplication::processEvents();
     }
     HLImageEditVCtrl &pane() { return *ctrl().vCtrlImageEdit(); }
+    // Lets the preview job end and what waited for it reach the window.
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            ctrl().oLastOperateQueue()->wait();
+            QCoreApplication::processEvents();
+        }
+    }
 
     // Types text into a field as a user does and leaves it with the return key.
     static void type(QLineEdit *field, const QString &text)
@@ -202,9 +212,9 @@ TEST_F(HLImageEditTest, PhotoIsCroppedTurnedFlippedAndColouredThroughItsControls
     EXPECT_EQ(pane().vDisplay->parentWidget(), nullptr) << "the display left the preview area";
 }
 
-// Every handle of the crop rectangle dragged inwards in two moves, each on its own photo: the
-// record holds the rectangle drawn, as the view shows it, and so does the project saved and
-// opened again.
+// Every handle of the crop rectangle dragged inwards in two moves, each on its own photo: one
+// edit, the record holds the rectangle drawn, as the view shows it, and so does the project
+// saved and opened again.
 TEST_F(HLImageEditTest, EachHandleDraggedInStepsIsTheCropRecordedAndSaved)
 {
     using Rect = HLCropGeometry::Rect;
@@ -241,10 +251,13 @@ TEST_F(HLImageEditTest, EachHandleDraggedInStepsIsTheCropRecordedAndSaved)
         const QPoint press = crop->mapToParent(
             QPoint(int(inside(c.fx, crop->width())), crop->height() - int(inside(c.fy, crop->height()))));
         const QPoint travel(int(c.left - c.right), int(c.top - c.bottom)); // y-down
-        QTest::mousePress(crop, Qt::LeftButton, {}, crop->mapFromParent(press));
-        for (const QPoint to : {press + travel / 2, press + travel}) // the view moves under the pointer
-            QTest::mouseMove(crop, crop->mapFromParent(to));
-        QTest::mouseRelease(crop, Qt::LeftButton, {}, crop->mapFromParent(press + travel));
+        expectOneEdit("drag", [&] {
+            QTest::mousePress(crop, Qt::LeftButton, {}, crop->mapFromParent(press));
+            for (const QPoint to : {press + travel / 2, press + travel}) // the view moves under the pointer
+                QTest::mouseMove(crop, crop->mapFromParent(to));
+            QTest::mouseRelease(crop, Qt::LeftButton, {}, crop->mapFromParent(press + travel));
+            settle(); // a step held behind the preview render goes in, and the drag is announced
+        });
         const Rect expected{d.x + c.left, d.y + c.bottom, d.width - c.left - c.right, d.height - c.bottom - c.top};
         EXPECT_EQ(crop->rctDisplayFrame(), expected);
         const auto want = *HLImageEditGeometry::cropRatiosOf(d, expected);
@@ -331,6 +344,21 @@ TEST_F(HLImageEditTest, ClipIsTrimmedSetInVolumeAndSoloAndPlaysItsPreview)
     expectOneEdit("negative start", [&] { type(pane().edtTrimStart, QStringLiteral("-5")); });
     EXPECT_EQ(trim->dTrimMin(), 0.0f);
     expectOneEdit("start again", [&] { type(pane().edtTrimStart, QStringLiteral("2")); });
+    // The end's handle dragged left in two moves is one edit.
+    HLTrimUnitView *end = pane().vCtrlTrimline()->aryUnitMaxs().value(0);
+    ASSERT_TRUE(end);
+    expectOneEdit("end handle dragged", [&] {
+        const QPoint grip(2, 13); // inside the handle's triangle
+        const QPoint at = end->mapTo(end->window(), grip);
+        QTest::mousePress(end, Qt::LeftButton, {}, grip);
+        for (int step : {-10, -20})
+            QTest::mouseMove(end, end->mapFrom(end->window(), at + QPoint(step, 0)));
+        QTest::mouseRelease(end, Qt::LeftButton, {}, end->mapFrom(end->window(), at + QPoint(-20, 0)));
+        settle();
+    });
+    EXPECT_LT(trim->dTrimMax(), 5.0f);
+    EXPECT_GT(trim->dTrimMax(), 2.0f);
+    expectOneEdit("end typed again", [&] { type(pane().edtTrimEnd, QStringLiteral("5")); });
 
     // The preview plays its own movie and loops in the kept range, driven tick by tick here.
     const auto &movie = pane().oVideo().movie();

@@ -13,6 +13,8 @@
 #include "SourceHL/Editors/HLImageEditVCtrl.h"
 #include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
 #include "SourceHL/Editors/HLTransitionEditVCtrl.h"
+#include "SourceHL/Editors/HLTrimUnitView.h"
+#include "SourceHL/Editors/HLTrimlineVCtrl.h"
 #include "widgets/HLColorWell.h"
 #include "SourceHL/Editors/HLTextEditVCtrl.h"
 #include "SourceHL/Model/Audioline/HLAudioEdit.h"
@@ -186,12 +188,15 @@ TEST_F(HLItemEditorsTest, ATitleIsEditedThroughItsPaneAndItsOverlay)
     EXPECT_TRUE(style.bStaticBack());
     EXPECT_FALSE(style.bStaticShadow());
 
-    // Dragged 50 points left and 30 up on the preview, then one point right with a key.
+    // Dragged in two moves 50 points left and 30 up on the preview, one edit; then one point
+    // right with a key.
     const QPointF before = *greenCentre();
     const QPoint centre = overlay->rect().center();
     expectOneEdit("dragged",
                   [&] {
                       QTest::mousePress(overlay, Qt::LeftButton, {}, centre);
+                      QTest::mouseMove(overlay, centre + QPoint(-25, -15));
+                      settle();
                       QTest::mouseMove(overlay, centre + QPoint(-50, -30));
                       QTest::mouseRelease(overlay, Qt::LeftButton, {}, centre + QPoint(-50, -30));
                   },
@@ -251,6 +256,24 @@ TEST_F(HLItemEditorsTest, AMusicClipIsTrimmedFadedAndSetLouderThroughItsPane)
     expectOneEdit("trim end", [&] { type(pane.edtTrimEnd, "0:06"); }, false);
     EXPECT_FLOAT_EQ(edit.dTrimMin(), 2.0f);
     EXPECT_FLOAT_EQ(edit.dTrimMax(), 6.0f);
+    // The start's handle dragged left in two moves is one edit.
+    HLTrimUnitView *start = pane.vCtrlTrimline().aryUnitMins().value(0);
+    ASSERT_TRUE(start);
+    expectOneEdit("start handle dragged",
+                  [&] {
+                      const QPoint grip(14, 13); // inside the handle's triangle
+                      const QPoint at = start->mapTo(start->window(), grip);
+                      QTest::mousePress(start, Qt::LeftButton, {}, grip);
+                      for (int step : {-10, -20}) {
+                          QTest::mouseMove(start, start->mapFrom(start->window(), at + QPoint(step, 0)));
+                          settle();
+                      }
+                      QTest::mouseRelease(start, Qt::LeftButton, {}, start->mapFrom(start->window(), at + QPoint(-20, 0)));
+                  },
+                  false);
+    EXPECT_LT(edit.dTrimMin(), 2.0f);
+    EXPECT_GT(edit.dTrimMin(), 0.0f);
+    expectOneEdit("start typed again", [&] { type(pane.edtTrimStart, "2"); }, false);
     expectOneEdit("fade in",
                   [&] {
                       pane.ppBtnFadeIn->setFocus();

@@ -20,6 +20,7 @@
 #include "SourceHL/View/HLTimelineSlideshowBackView.h"
 #include "SourceHL/View/HLTimelineTransitionBackView.h"
 #include "tests/support/AlertAnswers.h"
+#include "tests/support/DirectEditorContext.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ModalMessage.h"
 #include "tests/support/ModalWatch.h"
@@ -47,6 +48,7 @@ namespace {
 class PhotoEditor : public HLEditorPane
 {
 public:
+    PhotoEditor() : HLEditorPane(directEditorContext()) {}
     QWidget *view() override { return nullptr; }
     bool isNowEditing() const override { return !m_id.isEmpty(); }
     QString editingID() const override { return m_id; }

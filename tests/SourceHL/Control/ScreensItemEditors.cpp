@@ -31,6 +31,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -89,6 +91,12 @@ int main(int argc, char **argv)
         save(ScreenShots::withSheet(ctrl.window(), pane.ppBtnFontNames->view()->window()), out,
              QStringLiteral("item-editors-title-fonts.png"));
         pane.ppBtnFontNames->hidePopup();
+        // The pane's lower part, scrolled to: the plate's and the shadow's controls.
+        if (auto *scroll = pane.view()->findChild<QScrollArea *>(QStringLiteral("sclEdit"))) {
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            settle(100);
+            save(pane.view()->grab().toImage(), out, QStringLiteral("item-editors-title-end.png"));
+        }
         QTest::mouseClick(pane.btnDone, Qt::LeftButton);
         settle(300);
     }

@@ -7,6 +7,7 @@
 #include "SourceHL/Editors/HLPreviewTimes.h"
 #include "SourceHL/Model/Audioline/HLAudioEdit.h"
 #include "SourceHL/Model/Audioline/HLAudioItem.h"
+#include "tests/support/DirectEditorContext.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TestProject.h"
 
@@ -32,10 +33,7 @@ protected:
         TestProject::setUpPools(folder);
         clip = HLAudioItem::audioItemOf(QStringLiteral("A1"), TestProject::importTone(folder, 30));
         ASSERT_TRUE(clip);
-        pane = std::make_unique<HLAudioEditVCtrl>([this](HLChange::Kinds kinds, const std::function<void()> &write) {
-            writes << kinds;
-            write();
-        });
+        pane = std::make_unique<HLAudioEditVCtrl>(directEditorContext([this](HLChange::Kinds kinds) { writes << kinds; }));
         pane->view()->resize(320, 600);
         pane->view()->show();
     }

@@ -128,6 +128,30 @@ TEST_F(HLCropViewTest, DraggingTheInsideMovesItWithinThePicture)
     EXPECT_EQ(crop->dCropRatio(), 100.0 / 60.0);
 }
 
+// A drag's reports lie between its bounds, a release away from the last move reports the place
+// it ends on, and a key's nudge has no bounds.
+TEST_F(HLCropViewTest, ADragsReportsLieBetweenItsBounds)
+{
+    QStringList log;
+    crop->setup([&] { log << "moved"; });
+    crop->setupDrag([&] { log << "begin"; }, [&] { log << "end"; });
+    drag(56, 36, {{20, 10}, {30, 10}});
+    EXPECT_EQ(log, (QStringList{"begin", "moved", "moved", "end"}));
+    EXPECT_EQ(crop->rctDisplayFrame(), (Rect{130, 110, 100, 60}));
+
+    log.clear();
+    const QPoint at = inParent(56, 36);
+    QTest::mousePress(crop, Qt::LeftButton, {}, crop->mapFromParent(at));
+    QTest::mouseMove(crop, crop->mapFromParent(at + QPoint(10, 0)));
+    QTest::mouseRelease(crop, Qt::LeftButton, {}, crop->mapFromParent(at + QPoint(20, 0)));
+    EXPECT_EQ(log, (QStringList{"begin", "moved", "moved", "end"}));
+    EXPECT_EQ(crop->rctDisplayFrame(), (Rect{150, 110, 100, 60}));
+
+    log.clear();
+    key(Qt::Key_Left);
+    EXPECT_EQ(log, QStringList{"moved"});
+}
+
 TEST_F(HLCropViewTest, ArrowKeysNudgeOnePointAndStopAtTheEdge)
 {
     struct Case

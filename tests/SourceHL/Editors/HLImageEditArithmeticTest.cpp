@@ -54,6 +54,42 @@ TEST(HLImageEditGeometryTest, CropFractionsGoToTheDisplayAndBack)
     EXPECT_EQ(ratioFrameIn(d, CropRatios{}), d) << "the default crop is the whole picture";
 }
 
+// A typed side is kept as the crop view keeps a rectangle: between its minimum (24 points at
+// scale 1, here 388 × 194 points of picture) and the whole picture, placed inside it.
+TEST(HLImageEditGeometryTest, ATypedSideIsHeldBetweenTheMinimumAndThePictureAndPlacedInside)
+{
+    const Rect d{6, 53, 388, 194};
+    const struct
+    {
+        const char *what;
+        CropRatios now;
+        bool width;
+        float typed;
+        Rect display;
+        double scale;
+        CropRatios kept;
+    } cases[] = {
+        {"half the width", {}, true, 0.5f, d, 1, {0, 0, 0.5f, 1}},
+        {"a third of the height, the place kept", {0.25f, 0.5f, 0.5f, 0.25f}, false, 1 / 3.0f, d, 1,
+         {0.25f, 0.5f, 0.5f, 1 / 3.0f}},
+        {"wider than the room right of it: moved left", {0.75f, 0, 0.25f, 1}, true, 0.5f, d, 1, {0.5f, 0, 0.5f, 1}},
+        {"taller than the room above it: moved down", {0, 0.9f, 1, 0.1f}, false, 0.4f, d, 1, {0, 0.6f, 1, 0.4f}},
+        {"past the picture", {0.2f, 0, 0.5f, 1}, true, 3, d, 1, {0, 0, 1, 1}},
+        {"below the minimum width", {}, true, 0.01f, d, 1, {0, 0, float(24 / 388.0), 1}},
+        {"below the minimum at twice the scale", {}, false, 0.01f, d, 2, {0, 0, 1, float(48 / 194.0)}},
+        {"a side already below the minimum grows too", {0, 0, 1, 0.05f}, true, 0.5f, d, 1,
+         {0, 0, 0.5f, float(24 / 194.0)}},
+        {"nothing laid out: no minimum", {}, true, 0.01f, Rect{}, 1, {0, 0, 0.01f, 1}},
+    };
+    for (const auto &c : cases) {
+        const CropRatios kept = typedCrop(c.now, c.width, c.typed, c.display, c.scale);
+        EXPECT_FLOAT_EQ(kept.x, c.kept.x) << c.what;
+        EXPECT_FLOAT_EQ(kept.y, c.kept.y) << c.what;
+        EXPECT_FLOAT_EQ(kept.w, c.kept.w) << c.what;
+        EXPECT_FLOAT_EQ(kept.h, c.kept.h) << c.what;
+    }
+}
+
 TEST(HLImageEditGeometryTest, AnEmptyDisplayGivesNoFractions)
 {
     for (const Rect &d : {Rect{}, Rect{6, 6, 0, 100}, Rect{6, 6, 100, -2}})

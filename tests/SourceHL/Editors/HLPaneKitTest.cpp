@@ -4,7 +4,10 @@
 #include "SourceHL/Editors/HLTypedNumberField.h"
 #include "SourceHL/Editors/HLUIEditBackView.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -127,6 +130,35 @@ TEST(HLEditPaneLayoutTest, TheDocumentTakesThePanelsWidthAndTheTallerHeightWithT
     layout.sclEdit()->resize(250, 500);
     EXPECT_EQ(layout.vBack()->size(), QSize(240, 500));
     EXPECT_EQ(layout.vBase()->pos(), QPoint(0, 0));
+}
+
+// A part hidden after the panel was sized leaves no room between the rows once the panel is
+// fitted again, and a part shown again gets its room back.
+TEST(HLEditPaneLayoutTest, AFittedPanelIsAsTallAsItsShownRows)
+{
+    QWidget pane;
+    QGridLayout *grid = nullptr;
+    HLEditPaneLayout *layout = HLEditPaneLayout::withGrid(&pane, 240, grid);
+    auto *first = new QLabel(QStringLiteral("First"));
+    auto *part = new QWidget;
+    part->setFixedHeight(120);
+    auto *last = new QLabel(QStringLiteral("Last"));
+    grid->addWidget(first, 0, 0);
+    grid->addWidget(part, 1, 0);
+    grid->addWidget(last, 2, 0);
+    layout->fitPanelHeight();
+    pane.resize(250, 400);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    const int full = layout->vBase()->height();
+    part->hide();
+    layout->fitPanelHeight();
+    QCoreApplication::processEvents();
+    EXPECT_LE(layout->vBase()->height(), full - 120);
+    EXPECT_LE(last->geometry().top() - first->geometry().bottom(), 2 * grid->verticalSpacing());
+    part->show();
+    layout->fitPanelHeight();
+    EXPECT_EQ(layout->vBase()->height(), full);
 }
 
 TEST(HLResponderChainTest, KeysTheControlsLeaveReachTheControllerOnce)

@@ -30,10 +30,11 @@ protected:
     void SetUp() override
     {
         HLTemplateEditorsFixture::SetUp();
-        pane = std::make_unique<HLSlideshowEditVCtrl>();
-        pane->setUp(hook(), [this](const QString &ssid) { return timeline->slideshowItemOf(ssid); });
-        pane->setUpSync([this](HLQuartzPreviewView *, qint64 type, const QString &name) { synced << QStringLiteral("%1 %2").arg(type).arg(name); },
-                        [this] { ++ended; });
+        pane = std::make_unique<HLSlideshowEditVCtrl>(
+            context(), [this](const QString &ssid) { return timeline->slideshowItemOf(ssid); });
+        pane->setUpSync([this](HLQuartzPreviewView *, qint64 type, const QString &name) {
+            synced << QStringLiteral("%1 %2").arg(type).arg(name);
+        });
         pane->setUpApplyToAllDis([this](float s) { dis << s; }, [this](float s) { ani << s; });
         pane->view()->resize(340, 700);
         pane->view()->show();
@@ -51,7 +52,6 @@ protected:
 
     std::unique_ptr<HLSlideshowEditVCtrl> pane;
     QStringList synced;
-    int ended = 0;
     QList<float> dis, ani;
 };
 

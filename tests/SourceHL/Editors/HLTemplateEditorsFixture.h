@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SourceHL/Editors/HLEditWrite.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "tests/support/DirectEditorContext.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/TestProject.h"
 
@@ -13,7 +13,7 @@
 #include <memory>
 
 // A timeline of real photos in slideshow items of two (the last of one) over the probe
-// templates, and an edit hook that records each write's kinds before running it.
+// templates, and an editor context whose hook records each write's kinds before running it.
 class HLTemplateEditorsFixture : public ::testing::Test
 {
 protected:
@@ -33,16 +33,17 @@ protected:
         timeline->addOutTo(photos, QString());
         ASSERT_EQ(timeline->aryItems().size(), 3);
     }
-    HLEditWrite hook()
+    // Done counts in ended.
+    HLEditorContext context()
     {
-        return [this](HLChange::Kinds kinds, const std::function<void()> &write) {
-            writes << kinds;
-            write();
-        };
+        HLEditorContext context = directEditorContext([this](HLChange::Kinds kinds) { writes << kinds; });
+        context.end = [this] { ++ended; };
+        return context;
     }
     std::shared_ptr<HLSlideshowItem> item(int index) const { return timeline->aryItems()[index]; }
 
     static inline TestFolder *folder = nullptr;
     std::shared_ptr<HLTimelineItem> timeline;
     QList<HLChange::Kinds> writes;
+    int ended = 0;
 };

@@ -8,6 +8,7 @@
 #include "SourceHL/Model/Textline/HLTextInfo.h"
 #include "SourceHL/Model/Textline/HLTextItem.h"
 #include "SourceHL/View/HLTextDisplayView.h"
+#include "tests/support/DirectEditorContext.h"
 #include "tests/support/TestProject.h"
 
 #include <QAbstractItemView>
@@ -32,14 +33,10 @@ protected:
     {
         title = HLTextItem::textItemOf(QStringLiteral("T1"));
         ASSERT_TRUE(title);
-        pane = std::make_unique<HLTextEditVCtrl>([this](HLChange::Kinds kinds, const std::function<void()> &write) {
-            writes << kinds;
-            write();
-        });
+        pane = std::make_unique<HLTextEditVCtrl>(directEditorContext([this](HLChange::Kinds kinds) { writes << kinds; }));
         pane->setUpSync([this](HLQuartzPreviewView *, int kind, const std::optional<QString> &name) {
             synced << (name ? QStringLiteral("%1 %2").arg(kind).arg(*name) : QStringLiteral("none"));
-        },
-                        {});
+        });
         host.resize(640, 480);
         host.show();
         pane->view()->resize(320, 700);

@@ -20,10 +20,11 @@ protected:
     void SetUp() override
     {
         HLTemplateEditorsFixture::SetUp();
-        pane = std::make_unique<HLTransitionEditVCtrl>();
-        pane->setUp(hook(), [this](const QString &ssid) { return timeline->slideshowItemOf(ssid); });
-        pane->setUpSync([this](HLQuartzPreviewView *, qint64 type, const QString &name) { synced << QStringLiteral("%1 %2").arg(type).arg(name); },
-                        [this] { ++ended; });
+        pane = std::make_unique<HLTransitionEditVCtrl>(
+            context(), [this](const QString &ssid) { return timeline->slideshowItemOf(ssid); });
+        pane->setUpSync([this](HLQuartzPreviewView *, qint64 type, const QString &name) {
+            synced << QStringLiteral("%1 %2").arg(type).arg(name);
+        });
         pane->setUpApplyToAllDura([this](float s) { durations << s; },
                                   [this](const QVariantMap &info) { infos << info; });
         pane->view()->resize(340, 400);
@@ -35,7 +36,6 @@ protected:
 
     std::unique_ptr<HLTransitionEditVCtrl> pane;
     QStringList synced;
-    int ended = 0;
     QList<float> durations;
     QList<QVariantMap> infos;
 };

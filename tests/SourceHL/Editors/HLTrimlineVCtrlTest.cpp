@@ -223,6 +223,23 @@ TEST_F(HLTrimlineVCtrlTest, PressingAHandleChoosesItsSelectionAndSetsItsLimits)
     EXPECT_FLOAT_EQ(first->max, 0.3f);
 }
 
+// A range handle's drag writes between its bounds; the play handle writes nothing and has none.
+TEST_F(HLTrimlineVCtrlTest, ARangeHandlesDragIsBoundedAndThePlayHandlesIsNot)
+{
+    setSelections({std::make_shared<LogSelection>(0.2f, 0.6f, &log)});
+    ctrl.setupDrag([this] { log << "begin"; }, [this] { log << "end"; });
+    drag(ctrl.aryUnitMaxs().at(0), {-40, -80});
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), "begin");
+    EXPECT_EQ(log.last(), "end");
+    EXPECT_EQ(log.count("begin") + log.count("end"), 2);
+    EXPECT_EQ(log.filter(QStringLiteral("max ")).size(), 2);
+    log.clear();
+    drag(ctrl.vUnitMid(), {100});
+    EXPECT_FALSE(log.contains("begin") || log.contains("end"));
+    EXPECT_FALSE(log.isEmpty()); // it moved the player
+}
+
 TEST_F(HLTrimlineVCtrlTest, APressOutsideAHandlesPolygonIsNoGrab)
 {
     setSelections({std::make_shared<LogSelection>(0.2f, 0.6f, &log)});

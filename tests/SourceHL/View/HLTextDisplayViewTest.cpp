@@ -60,6 +60,24 @@ TEST_F(HLTextDisplayViewTest, DragFromInsideMovesTheCentreByTheDrag)
     QTest::mouseRelease(&view, Qt::LeftButton, {}, widgetPoint(start.x + 10, start.y - 5));
 }
 
+TEST_F(HLTextDisplayViewTest, ADragsMovesLieBetweenItsBoundsAndOneFromOutsideHasNone)
+{
+    QStringList log;
+    view.setUp([&](std::optional<float>, std::optional<float>) { log << "moved"; });
+    view.setUpDrag([&] { log << "begin"; }, [&] { log << "end"; });
+    const HLViewPoint start = view.currentCenter();
+    QTest::mousePress(&view, Qt::LeftButton, {}, widgetPoint(start.x, start.y));
+    QTest::mouseMove(&view, widgetPoint(start.x + 10, start.y));
+    QTest::mouseMove(&view, widgetPoint(start.x + 20, start.y));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, widgetPoint(start.x + 20, start.y));
+    EXPECT_EQ(log, (QStringList{"begin", "moved", "moved", "end"}));
+    log.clear();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(&view, QPoint(100, 100));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(HLTextDisplayViewTest, DragFromOutsideMovesNothing)
 {
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(5, 5));

@@ -58,6 +58,10 @@ protected:
             [this] { ++feedbacks; });
         sorter.window()->resize(760, 560);
         sorter.open(timeline, gate);
+        gate.subscribe([this](const HLChange::Note &note) {
+            if (note.kinds & HLChange::kEdits)
+                ++edits;
+        });
     }
 
     void TearDown() override
@@ -147,6 +151,7 @@ protected:
     QStringList addedPaths;
     QStringList original;
     int feedbacks = 0;
+    int edits = 0; // announced by the gate
 };
 
 TEST_F(HLSortWndCtrlTest, OpensWithATilePerSlideshowItemAndACellPerPhoto)
@@ -177,6 +182,7 @@ TEST_F(HLSortWndCtrlTest, TilesDraggedAboveTheFirstMoveToTheStart)
     auto data = drag(tile(2), QPoint(20, 10));
     ASSERT_TRUE(data);
     ASSERT_TRUE(dropOn(sorter.backView(), gapAbove(0), data.get()));
+    EXPECT_EQ(edits, 1) << "a drag is one edit";
     EXPECT_EQ(ssids(), (QStringList{before[2], before[0], before[1]}));
     EXPECT_EQ(sorter.slidViews().first()->strID(), before[2]);
     EXPECT_EQ(sorter.chosenSSIDs(), QStringList{before[2]}) << "the moved tile stays chosen";
@@ -193,6 +199,7 @@ TEST_F(HLSortWndCtrlTest, CellsMovedIntoAnotherItemNameItAfterwards)
     ASSERT_TRUE(data);
     // Before the second photo of the middle item: the first row, right of its first cell's middle.
     ASSERT_TRUE(dropOn(tile(1), QPoint(50, 60), data.get()));
+    EXPECT_EQ(edits, 1) << "a drag is one edit";
     EXPECT_EQ(hashes()[0], QStringList{before[0][1]});
     EXPECT_EQ(hashes()[1], (QStringList{before[1][0], before[0][0], before[0][2], before[1][1]}));
     EXPECT_EQ(sorter.strTempSSID(), target);
