@@ -209,6 +209,19 @@ plist_t firstDictionaryUnder(plist_t node, const QString &key)
     return found;
 }
 
+// Calls edit(key, value) on every value held under a key of a dictionary, the values below first.
+void editValues(plist_t node, const std::function<void(const QString &, plist_t)> &edit)
+{
+    if (plist_get_node_type(node) == PLIST_DICT) {
+        hlPlistForEach(node, [&](const QString &key, plist_t item) {
+            editValues(item, edit);
+            edit(key, item);
+        });
+    } else if (plist_get_node_type(node) == PLIST_ARRAY) {
+        hlPlistForEachItem(node, [&](plist_t item) { editValues(item, edit); });
+    }
+}
+
 // The archive written again with the value extra makes under a new key of the root, or of
 // the first dictionary held under inside when given.
 QByteArray withExtra(const QByteArray &archive, const std::function<quint64(Writer &)> &extra,
@@ -258,6 +271,18 @@ QByteArray withSharedText(const QByteArray &archive, int length, int count)
             return list;
         },
         "kNSCodingInfo");
+}
+
+QByteArray withEditedValues(const QByteArray &archive, const std::function<void(const QString &, plist_t)> &edit)
+{
+    const Node root = parse(archive);
+    editValues(root.get(), edit);
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    const QByteArray result(bytes, qsizetype(length));
+    std::free(bytes);
+    return result;
 }
 
 QByteArray withClassName(const QByteArray &archive, const QString &name)

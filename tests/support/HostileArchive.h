@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <plist/plist.h>
+
+#include <functional>
 #include <vector>
 
 // Project archives made to cost much from a little: a valid archive (a binary property list)
@@ -22,6 +25,10 @@ QByteArray withSharedLevels(const QByteArray &archive, int levels);
 // An array of count references to one string of length characters under a new key of the
 // first media's information (a dictionary the reader takes whole).
 QByteArray withSharedText(const QByteArray &archive, int length, int count);
+// The archive with edit(key, value) called on every value held under a key of a dictionary,
+// the values below it first (libplist's writer merges the equal values it leaves).
+QByteArray withEditedValues(const QByteArray &archive,
+                            const std::function<void(const QString &key, plist_t value)> &edit);
 // The "$class" of the first record in "$top" replaced by name.
 QByteArray withClassName(const QByteArray &archive, const QString &name);
 
