@@ -168,8 +168,10 @@ TEST_F(ExportCopies, ThreadsStayBoundedWithSeveralClips)
 
     const qsizetype photoPeak = exportPeakThreads(projectOf(photos), QStringLiteral("photos.mp4"));
     const qsizetype clipPeak = exportPeakThreads(projectOf(clips), QStringLiteral("clips.mp4"));
-    // The outgoing and the incoming clip of a transition, and one the slowest worker still shows.
-    EXPECT_LE(clipPeak, photoPeak + 3 * decoderThreads)
+    // The outgoing and the incoming clip of a transition, one the slowest worker still shows,
+    // and one whose threads are still ending as the next clip's start (how far they overlap
+    // depends on the scheduler). Decoders of its own in each of the four copies would run far more.
+    EXPECT_LE(clipPeak, photoPeak + 4 * decoderThreads)
         << "photos " << photoPeak << ", clips " << clipPeak << ", one decoder " << decoderThreads;
 }
 
