@@ -107,7 +107,7 @@ int main(int argc, char **argv)
         saveData(hostilePackage, input.bytes);
         const Open result = open(hostilePackage, limit);
         std::printf("%s (%.1f MB): %.3f s, %s\n", qPrintable(input.name), double(input.bytes.size()) / 1e6,
-                    result.seconds, qPrintable(result.outcome.left(100)));
+                    result.seconds, qPrintable(result.outcome));
         slowest = std::max(slowest, result.seconds);
     }
     std::printf("ratio hostile open %.3f\n", slowest / baseline.seconds);

@@ -1,5 +1,7 @@
 #include "Platform/Composer/Composition.h"
 
+#include "Platform/Foundation/HLQuoted.h"
+
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -76,8 +78,8 @@ private:
             static const QRegularExpression word("^[A-Za-z_][A-Za-z0-9_]*$");
             if (!word.match(name).hasMatch() || fixedNames().contains(name) || pictureNames().contains(name)
                 || m_lets.contains(name))
-                throw ParseError{QStringLiteral("%1: bad or taken name '%2'").arg(where, name)};
-            Expression e = expr(pair[1], 0, where + " " + name);
+                throw ParseError{QStringLiteral("%1: bad or taken name '%2'").arg(where, hlQuoted(name))};
+            Expression e = expr(pair[1], 0, where + " " + hlQuoted(name));
             m_lets.insert(name, m_c.m_slotCount);
             result.emplace_back(m_c.m_slotCount++, std::move(e));
         }
@@ -258,7 +260,7 @@ private:
         };
         const QString type = o.value("type").toString();
         if (!types.contains(type))
-            throw ParseError{QStringLiteral("%1: unknown mask type '%2'").arg(where, type)};
+            throw ParseError{QStringLiteral("%1: unknown mask type '%2'").arg(where, hlQuoted(type))};
         m.type = types.value(type);
         m.invert = o.value("invert").toBool(false);
         m.progress = expr(o.value("progress"), 1, where + ".progress");
@@ -328,7 +330,7 @@ private:
         };
         const QString type = o.value("type").toString();
         if (!types.contains(type))
-            throw ParseError{QStringLiteral("%1: unknown layer type '%2'").arg(where, type)};
+            throw ParseError{QStringLiteral("%1: unknown layer type '%2'").arg(where, hlQuoted(type))};
         return types.value(type);
     }
 
@@ -355,7 +357,7 @@ private:
         };
         const QString blend = o.value("blend").toString("normal");
         if (!blends.contains(blend))
-            throw ParseError{QStringLiteral("%1: unknown blend '%2'").arg(where, blend)};
+            throw ParseError{QStringLiteral("%1: unknown blend '%2'").arg(where, hlQuoted(blend))};
         l.blend = blends.value(blend);
     }
 
@@ -402,7 +404,7 @@ private:
             {"stretch", CompositionLayer::Fit::Stretch}};
         const QString fit = o.value("fit").toString("fill");
         if (!fits.contains(fit))
-            throw ParseError{QStringLiteral("%1: unknown fit '%2'").arg(where, fit)};
+            throw ParseError{QStringLiteral("%1: unknown fit '%2'").arg(where, hlQuoted(fit))};
         l.fit = fits.value(fit);
         l.hasCrop = o.contains("crop");
         l.trim = o.value("trim").toBool();
@@ -423,7 +425,7 @@ private:
     {
         const QString shape = o.value("shape").toString("rect");
         if (shape != u"rect" && shape != u"ellipse")
-            throw ParseError{QStringLiteral("%1: unknown shape '%2'").arg(where, shape)};
+            throw ParseError{QStringLiteral("%1: unknown shape '%2'").arg(where, hlQuoted(shape))};
         l.ellipse = shape == u"ellipse";
         l.colour = colour(o.value("color"), where + ".color", Qt::white);
         l.radius = expr(o.value("radius"), 0, where + ".radius");

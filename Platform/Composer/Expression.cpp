@@ -1,5 +1,7 @@
 #include "Platform/Composer/Expression.h"
 
+#include "Platform/Foundation/HLQuoted.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -186,7 +188,7 @@ public:
         NodePtr n = conditional();
         skip();
         if (m_error.isEmpty() && m_pos < m_text.size())
-            fail(QStringLiteral("unexpected '%1'").arg(m_text.mid(m_pos, 8)));
+            fail(QStringLiteral("unexpected '%1'").arg(hlQuoted(QStringView(m_text).mid(m_pos, 8))));
         return m_error.isEmpty() ? n : nullptr;
     }
     QString error() const { return m_error; }
@@ -195,7 +197,7 @@ private:
     void fail(const QString &why)
     {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("%1 at %2 in \"%3\"").arg(why).arg(m_pos).arg(m_text);
+            m_error = QStringLiteral("%1 at %2 in \"%3\"").arg(why).arg(m_pos).arg(hlQuoted(m_text));
     }
     void skip()
     {
@@ -363,7 +365,7 @@ private:
             }
             const int slot = m_binder ? m_binder(name) : -1;
             if (slot < 0) {
-                fail(QStringLiteral("unknown name '%1'").arg(name));
+                fail(QStringLiteral("unknown name '%1'").arg(hlQuoted(name)));
                 return nullptr;
             }
             auto n = std::make_shared<Expression::Node>();
@@ -371,7 +373,7 @@ private:
             n->slot = slot;
             return n;
         }
-        fail(QStringLiteral("unexpected '%1'").arg(c));
+        fail(QStringLiteral("unexpected '%1'").arg(hlQuoted(QString(c))));
         return nullptr;
     }
     NodePtr callOf(const QString &name)
@@ -403,7 +405,7 @@ private:
         }
         const auto f = functions().constFind(name);
         if (f == functions().constEnd()) {
-            fail(QStringLiteral("unknown function '%1'").arg(name));
+            fail(QStringLiteral("unknown function '%1'").arg(hlQuoted(name)));
             return nullptr;
         }
         if (int(args.size()) != f->arity) {

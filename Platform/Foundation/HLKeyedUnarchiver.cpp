@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -25,6 +26,12 @@ constexpr qint64 kMaximumFileSize = qint64(512) << 20;
 constexpr quint64 kMaximumNodes = 1'000'000;
 constexpr quint64 kMaximumPayload = quint64(256) << 20;
 constexpr quint64 kMaximumString = quint64(1) << 20;
+// Within those, what a file of its size may grow to. The writer shares equal values, never a
+// container, so each value once read stands for a reference of a byte at least in the file;
+// shared keys and template pictures make a project's strings and data 13 times its file at
+// most (slides of photos with tiny thumbnails). A file that grows more was shaped to.
+constexpr quint64 kPayloadAllowance = quint64(16) << 20;
+constexpr quint64 kPayloadPerByte = 32;
 
 QString typeName(plist_type type)
 {
@@ -261,8 +268,8 @@ HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Opti
         throw HLArchiveError(QStringLiteral("not a project archive: not a binary property list"));
     HLPlistCheck::Limits limits;
     limits.maximumDepth = HLKeyedArchiver::maximumDepth + 4;
-    limits.maximumNodes = kMaximumNodes;
-    limits.maximumPayload = kMaximumPayload;
+    limits.maximumNodes = std::min(kMaximumNodes, quint64(data.size()));
+    limits.maximumPayload = std::min(kMaximumPayload, kPayloadAllowance + kPayloadPerByte * quint64(data.size()));
     limits.maximumString = kMaximumString;
     limits.refuseNaN = options.refuseNaN;
     limits.cancelled = options.cancelled;

@@ -36,8 +36,9 @@ public:
         const std::atomic<bool> *cancelled = nullptr;
     };
 
-    // The file is checked before it is read: no project expands past a million values or
-    // holds a string of a megabyte, so larger ones are refused without being expanded.
+    // The file is checked before it is read: no project expands past a million values, nor
+    // past a value for each byte of its file, nor holds a string of a megabyte, so larger ones
+    // are refused without being expanded.
     static HLKeyedUnarchiver fromData(const QByteArray &data, const Options &options);
     static HLKeyedUnarchiver fromData(const QByteArray &data) { return fromData(data, Options()); }
     static HLKeyedUnarchiver fromFile(const QString &path);

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/HLThreads.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -44,6 +45,11 @@ QThreadPool *pool()
         if (const auto threads = forced())
             QThreadPool::globalInstance()->setMaxThreadCount(*threads);
         ours.setMaxThreadCount(count());
+        // Its threads end with the application, as Qt's global pool's do: ended later, at the
+        // program's exit, what Qt keeps for each thread (the font caches of drawn titles) is
+        // gone before them and their share of it is never freed.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QObject::connect(app, &QObject::destroyed, [] { ours.waitForDone(); });
         return true;
     }();
     Q_UNUSED(sized);

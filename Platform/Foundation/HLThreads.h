@@ -15,7 +15,8 @@ std::optional<int> forced();
 // forced(), else the processors this process may run on; at least 1.
 int count();
 // The pool of the program's background work, count() threads. It is not Qt's global pool,
-// which Qt's own drawing uses (with forced() threads when HL_THREADS is set).
+// which Qt's own drawing uses (with forced() threads when HL_THREADS is set). Its threads end
+// with the application that was running when it was first asked for.
 QThreadPool *pool();
 // Makes the calling thread background work: waking, it never takes the processor from a
 // running thread, so a play tick is not cut off by renders, decoders or an export. Threads it

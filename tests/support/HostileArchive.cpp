@@ -1,5 +1,7 @@
 #include "tests/support/HostileArchive.h"
 
+#include "Platform/Foundation/HLPlistNode.h"
+
 #include <QtEndian>
 
 #include <plist/plist.h>
@@ -60,9 +62,11 @@ public:
     quint64 array(quint64 count) { return add(marker(0xA, count)); }
     quint64 dictionary(quint64 count) { return add(marker(0xD, count)); }
 
-    // Copies a libplist tree, each node an object of its own.
-    // A dictionary may be given one more entry, added after its own.
-    quint64 copy(plist_t node, const std::function<std::pair<quint64, quint64>(Writer &)> &more = {})
+    using More = std::function<std::pair<quint64, quint64>(Writer &)>;
+
+    // Copies a libplist tree, each node an object of its own. The dictionary target may be
+    // given one more entry, added after its own.
+    quint64 copy(plist_t node, plist_t target = nullptr, const More &more = {})
     {
         switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN: {
@@ -107,14 +111,15 @@ public:
                 plist_array_next_item(node, iter, &item);
                 if (!item)
                     break;
-                refs.push_back(copy(item));
+                refs.push_back(copy(item, target, more));
             }
             std::free(iter);
             setRefs(object, std::move(refs));
             return object;
         }
         case PLIST_DICT: {
-            const quint64 object = dictionary(plist_dict_get_size(node) + (more ? 1 : 0));
+            const bool adding = more && node == target;
+            const quint64 object = dictionary(plist_dict_get_size(node) + (adding ? 1 : 0));
             std::vector<quint64> keys;
             std::vector<quint64> values;
             plist_dict_iter iter = nullptr;
@@ -129,10 +134,10 @@ public:
                 }
                 keys.push_back(string(QString::fromUtf8(key)));
                 std::free(key);
-                values.push_back(copy(item));
+                values.push_back(copy(item, target, more));
             }
             std::free(iter);
-            if (more) {
+            if (adding) {
                 const auto [key, value] = more(*this);
                 keys.push_back(key);
                 values.push_back(value);
@@ -189,12 +194,43 @@ Node parse(const QByteArray &archive)
     return Node(root, plist_free);
 }
 
-// The archive written again with the value extra makes under a new key of the root.
-QByteArray withExtra(const QByteArray &archive, const std::function<quint64(Writer &)> &extra)
+// The first dictionary held under key, depth first, or null.
+plist_t firstDictionaryUnder(plist_t node, const QString &key)
+{
+    plist_t found = nullptr;
+    const auto look = [&](const QString &name, plist_t item) {
+        if (!found)
+            found = name == key && plist_get_node_type(item) == PLIST_DICT ? item : firstDictionaryUnder(item, key);
+    };
+    if (plist_get_node_type(node) == PLIST_DICT)
+        hlPlistForEach(node, look);
+    else if (plist_get_node_type(node) == PLIST_ARRAY)
+        hlPlistForEachItem(node, [&](plist_t item) { look(QString(), item); });
+    return found;
+}
+
+// Calls edit(key, value) on every value held under a key of a dictionary, the values below first.
+void editValues(plist_t node, const std::function<void(const QString &, plist_t)> &edit)
+{
+    if (plist_get_node_type(node) == PLIST_DICT) {
+        hlPlistForEach(node, [&](const QString &key, plist_t item) {
+            editValues(item, edit);
+            edit(key, item);
+        });
+    } else if (plist_get_node_type(node) == PLIST_ARRAY) {
+        hlPlistForEachItem(node, [&](plist_t item) { editValues(item, edit); });
+    }
+}
+
+// The archive written again with the value extra makes under a new key of the root, or of
+// the first dictionary held under inside when given.
+QByteArray withExtra(const QByteArray &archive, const std::function<quint64(Writer &)> &extra,
+                     const char *inside = nullptr)
 {
     const Node root = parse(archive);
     Writer writer;
-    const quint64 top = writer.copy(root.get(), [&](Writer &w) {
+    plist_t target = inside ? firstDictionaryUnder(root.get(), QString::fromLatin1(inside)) : root.get();
+    const quint64 top = writer.copy(root.get(), target, [&](Writer &w) {
         const quint64 key = w.string(QStringLiteral("extra"));
         return std::pair(key, extra(w));
     });
@@ -225,6 +261,30 @@ QByteArray withSharedLevels(const QByteArray &archive, int levels)
     });
 }
 
+QByteArray withSharedText(const QByteArray &archive, int length, int count)
+{
+    return withExtra(
+        archive,
+        [length, count](Writer &writer) {
+            const quint64 list = writer.array(quint64(count));
+            writer.setRefs(list, std::vector<quint64>(size_t(count), writer.string(QString(length, QLatin1Char('T')))));
+            return list;
+        },
+        "kNSCodingInfo");
+}
+
+QByteArray withEditedValues(const QByteArray &archive, const std::function<void(const QString &, plist_t)> &edit)
+{
+    const Node root = parse(archive);
+    editValues(root.get(), edit);
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    const QByteArray result(bytes, qsizetype(length));
+    std::free(bytes);
+    return result;
+}
+
 QByteArray withClassName(const QByteArray &archive, const QString &name)
 {
     const Node root = parse(archive);
@@ -248,6 +308,9 @@ std::vector<Input> table(const QByteArray &archive)
         {QStringLiteral("100,000 equal strings"), withSharedStrings(archive, 100'000)},
         {QStringLiteral("1,000,000 references"), withSharedStrings(archive, 1'000'000)},
         {QStringLiteral("20 levels of 2 references"), withSharedLevels(archive, 20)},
+        {QStringLiteral("18 levels of 2 references"), withSharedLevels(archive, 18)},
+        {QStringLiteral("250 references to a string of 1,000,000 characters in a media's information"),
+         withSharedText(archive, 1'000'000, 250)},
         {QStringLiteral("a class name of 60,000,000 characters"), withClassName(archive, QString(60'000'000, QLatin1Char('C')))},
     };
 }

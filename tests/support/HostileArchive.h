@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <plist/plist.h>
+
+#include <functional>
 #include <vector>
 
 // Project archives made to cost much from a little: a valid archive (a binary property list)
@@ -19,11 +22,19 @@ struct Input
 QByteArray withSharedStrings(const QByteArray &archive, int count);
 // levels arrays each holding two references to the one below, the last to a string.
 QByteArray withSharedLevels(const QByteArray &archive, int levels);
+// An array of count references to one string of length characters under a new key of the
+// first media's information (a dictionary the reader takes whole).
+QByteArray withSharedText(const QByteArray &archive, int length, int count);
+// The archive with edit(key, value) called on every value held under a key of a dictionary,
+// the values below it first (libplist's writer merges the equal values it leaves).
+QByteArray withEditedValues(const QByteArray &archive,
+                            const std::function<void(const QString &key, plist_t value)> &edit);
 // The "$class" of the first record in "$top" replaced by name.
 QByteArray withClassName(const QByteArray &archive, const QString &name);
 
 // The table the tests and the benchmark open: 100,000 equal strings, 1,000,000 references,
-// 20 levels of 2 references, a class name of 60,000,000 characters.
+// 20 and 18 levels of 2 references, 250 references to a string of a million characters in a
+// media's information, a class name of 60,000,000 characters.
 std::vector<Input> table(const QByteArray &archive);
 
 } // namespace HostileArchive

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/HLCodingRegistry.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
+#include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Common/HLListEdit.h"
 #include "SourceHL/Common/HLMachTime.h"
 #include "SourceHL/Model/Audioline/HLAudioEdit.h"
@@ -192,7 +193,7 @@ std::shared_ptr<HLAudiolineItem> HLAudiolineItem::initWithCoder(HLKeyedUnarchive
     QSet<QString> identifiers;
     for (const auto &item : line->m_aryItems) {
         if (identifiers.contains(item->strAUID()))
-            throw HLArchiveError(QStringLiteral("kNSCodingItems: clip \"%1\" twice").arg(item->strAUID()));
+            throw HLArchiveError(QStringLiteral("kNSCodingItems: clip \"%1\" twice").arg(hlQuoted(item->strAUID())));
         identifiers.insert(item->strAUID());
     }
     return line;

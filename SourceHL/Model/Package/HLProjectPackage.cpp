@@ -364,9 +364,9 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
     const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
     clearCutSaves(target, notes, nullptr);
 
-    step(hooks, Step::MakeFolder);
     QString building;
     try {
+        step(hooks, Step::MakeFolder);
         building = HLPackageFiles::makeFolderBeside(target, kStaging);
     } catch (const HLPackageError &error) {
         saveFailed(target, QStringLiteral("no room for the new copy could be made beside it"), error.message());
@@ -429,8 +429,13 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
         HLPackageFiles::flushFolder(QFileInfo(target).absolutePath());
     } catch (const HLPackageError &error) {
         QDir(building).removeRecursively();
-        // The folder being built is hidden and gone by now: the user knows the project's path.
-        saveFailed(target, doing, QString(error.message()).replace(building, target));
+        // The folder being built is hidden and gone by now: the user knows the project's path
+        // and name.
+        saveFailed(target, doing,
+                   QString(error.message())
+                       .replace(building, target)
+                       .replace(QStringLiteral("“%1”").arg(displayName(building)),
+                                QStringLiteral("“%1”").arg(displayName(target))));
     } catch (...) {
         QDir(building).removeRecursively();
         throw;

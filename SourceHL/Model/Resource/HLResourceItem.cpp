@@ -7,6 +7,7 @@
 #include "Platform/Foundation/HLCodingRegistry.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
+#include "Platform/Foundation/HLQuoted.h"
 
 #include <array>
 
@@ -182,10 +183,10 @@ std::shared_ptr<HLResourceItem> HLResourceItem::initWithCoder(HLKeyedUnarchiver 
         throw HLArchiveError(QStringLiteral("kNSCodingType: no resource kind %1").arg(type));
     // The hash key names a folder: only the digits identifiers are made of may reach the disk.
     if (hashID.isEmpty() || !HLResourcePool::isValidHashKey(hashID))
-        throw HLArchiveError(QStringLiteral("kNSCodingHashID: \"%1\" is no resource key").arg(hashID));
+        throw HLArchiveError(QStringLiteral("kNSCodingHashID: \"%1\" is no resource key").arg(hlQuoted(hashID)));
     if (!p_isIdentifierOf(resourceID, type, hashID))
         throw HLArchiveError(QStringLiteral("kNSCodingResourceID: \"%1\" is no identifier of this resource")
-                                 .arg(resourceID));
+                                 .arg(hlQuoted(resourceID)));
     if (thumbnailLost)
         info.remove(QStringLiteral("Thumbnail"));
     else if (info.contains(QStringLiteral("Thumbnail"))

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
+#include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
 #include "SourceHL/Model/Textline/HLTextInfo.h"
 
@@ -194,7 +195,7 @@ std::shared_ptr<HLTextItem> HLTextItem::initWithCoder(HLKeyedUnarchiver &coder)
     // The renderer needs the template's name to draw template text.
     if (item->m_oTextEdit->enType() == HLTextEdit::HLTextEditTypeDynamic && !item->m_oTextInfo)
         throw HLArchiveError(QStringLiteral("HLTextItem: template title \"%1\" without %2")
-                                 .arg(item->m_strTTID, kNSCodingTextInfo));
+                                 .arg(hlQuoted(item->m_strTTID), kNSCodingTextInfo));
     decodeRange(coder, kNSCodingLineMin, kNSCodingLineMax, item->m_dLineMin, item->m_dLineMax);
     decodeRange(coder, kNSCodingPlayMin, kNSCodingPlayMax, item->m_dPlayMin, item->m_dPlayMax);
     return item;

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/HLCodingRegistry.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
+#include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
 #include "SourceHL/Model/Textline/HLTextInfo.h"
 #include "SourceHL/Model/Textline/HLTextItem.h"
@@ -197,7 +198,8 @@ std::shared_ptr<HLTextlineItem> HLTextlineItem::initWithCoder(HLKeyedUnarchiver 
     for (auto &item : coder.decodeObjectArray<HLTextItem>(kNSCodingItems)) {
         // Lookups by id would only ever find the first of two.
         if (ids.contains(item->strTTID()))
-            throw HLArchiveError(QStringLiteral("%1: title \"%2\" twice").arg(kNSCodingItems, item->strTTID()));
+            throw HLArchiveError(
+                QStringLiteral("%1: title \"%2\" twice").arg(kNSCodingItems, hlQuoted(item->strTTID())));
         ids.insert(item->strTTID());
         line->m_mtAryItems.append(std::move(item));
     }

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/HLCodingRegistry.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
+#include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Common/HLListEdit.h"
 #include "SourceHL/Common/HLMachTime.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -495,7 +496,8 @@ std::shared_ptr<HLTimelineItem> HLTimelineItem::initWithCoder(HLKeyedUnarchiver 
     QSet<QString> ssids;
     for (auto &item : coder.decodeObjectArray<HLSlideshowItem>(QStringLiteral("kNSCodingItems"))) {
         if (ssids.contains(item->strSSID()))
-            throw HLArchiveError(QStringLiteral("HLTimelineItem: slideshow item %1 appears twice").arg(item->strSSID()));
+            throw HLArchiveError(
+                QStringLiteral("HLTimelineItem: slideshow item %1 appears twice").arg(hlQuoted(item->strSSID())));
         ssids.insert(item->strSSID());
         timeline->m_mtAryItems.append(std::move(item));
     }

@@ -40,12 +40,15 @@ QImage solid(QColor colour, QSize size = QSize(40, 30))
                                          << ", expected " << qPrintable(expected.name(QColor::HexArgb));
 }
 
+// Each fault names its place, and quotes at most 80 printable characters of the file.
 TEST(CompositionTest, LoadFaultsNameThePlace)
 {
+    const QByteArray longName = "\\n" + QByteArray(200, 'b');
+    const QString longQuoted = QChar(0xFFFD) + QString(79, QLatin1Char('b')) + QChar(0x2026);
     const struct
     {
-        const char *json;
-        const char *reason;
+        QByteArray json;
+        QString reason;
     } cases[] = {
         {"{", "unterminated"},
         {R"J({"format": 2})J", "unknown format 2"},
@@ -60,11 +63,14 @@ TEST(CompositionTest, LoadFaultsNameThePlace)
         {R"J({"layers": [{"type": "fill", "rect": [0, 0, 1]}]})J", "expected an array of 4"},
         {R"J({"let": [["Time", "1"]]})J", "bad or taken name 'Time'"},
         {R"J({"layers": [{"type": "text", "opacity": "li"}]})J", "unknown name 'li'"},
+        {R"J({"layers": [{"type": ")J" + longName + R"J("}]})J", "layers[0]: unknown layer type '" + longQuoted + "'"},
+        {R"J({"layers": [{"type": "fill", "opacity": ")J" + longName + R"J("}]})J", "in \"" + longQuoted + "\""},
     };
     for (const auto &c : cases) {
         QString error;
-        EXPECT_FALSE(Composition::fromJson(c.json, {}, &error)) << c.json;
-        EXPECT_TRUE(error.contains(c.reason)) << c.json << " gave: " << qPrintable(error);
+        EXPECT_FALSE(Composition::fromJson(c.json, {}, &error)) << c.json.left(200).constData();
+        EXPECT_TRUE(error.contains(c.reason)) << c.json.left(200).constData() << " gave: " << qPrintable(error);
+        EXPECT_LT(error.size(), 300) << qPrintable(error);
     }
 }
 

@@ -50,22 +50,28 @@ TEST(ExpressionTest, EvaluatesTheLanguage)
     }
 }
 
+// Each fault says why, and quotes at most 80 printable characters of the text.
 TEST(ExpressionTest, RefusesFaultsWithAReason)
 {
+    const QString sum = QStringLiteral("1 +\n").repeated(100);
     const struct
     {
-        const char *text;
-        const char *reason;
+        QString text;
+        QString reason;
     } cases[] = {
         {"tme + 1", "unknown name 'tme'"}, {"min(1)", "min takes 2 arguments"}, {"1 +", "unexpected end"},
         {"(1 + 2", "expected ')'"}, {"1 2", "unexpected"}, {"foo(1)", "unknown function 'foo'"},
         {"k ? 1", "expected ':'"}, {"entryOf(1, 2)", "entryOf takes 1 argument"}, {"", "unexpected end"},
         {"1 = 2", "unexpected"},
+        {sum + "tme",
+         "unknown name 'tme' at 403 in \"" + QStringLiteral("1 +\uFFFD").repeated(20) + QChar(0x2026) + "\""},
+        {QStringLiteral("1 +\u0001"), "unexpected '\uFFFD' at 3 in \"1 +\uFFFD\""},
     };
     for (const auto &c : cases) {
         QString error;
         run(c.text, 0, 0, &error);
-        EXPECT_TRUE(error.contains(c.reason)) << c.text << " gave: " << qPrintable(error);
+        EXPECT_TRUE(error.contains(c.reason)) << qPrintable(c.text.left(200)) << " gave: " << qPrintable(error);
+        EXPECT_LT(error.size(), 300) << qPrintable(error);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/Foundation/HLThreads.h"
 
 #include "Platform/Foundation/HLJob.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -40,4 +41,14 @@ TEST(HLThreads, aJobRunsInTheBackground)
     job.start([](const HLJobState &) {}, HLJob::FinishOn::JobThread);
     job.wait();
     EXPECT_EQ(policy, SCHED_BATCH);
+}
+
+// The pool's threads end with the application, as Qt's own pool's do: what Qt keeps for each
+// of them (the font cache of a thread that drew a title) is freed while Qt can free it, not
+// left behind when they end at the program's exit.
+TEST(HLThreads, ThePoolsThreadsEndWithTheApplication)
+{
+    const ChildProcess child = ChildProcess::run(POOL_END_CHILD, {}, true);
+    EXPECT_EQ(child.exitCode, 0) << child.output.toStdString();
+    EXPECT_TRUE(child.output.contains("freed 1")) << child.output.toStdString();
 }

@@ -659,7 +659,7 @@ TEST_F(HLProjectDocumentTest, AnOpenIsGivenUpAndTheWindowStaysAsItWas)
         {"Cancel", [&] { busy.cancelButton()->click(); }},
         {"Escape", [&] { QTest::keyClick(busy.window(), Qt::Key_Escape); }},
         {"Quit", [&] { QTest::keyClick(busy.window(), Qt::Key_Q, Qt::ControlModifier); }},
-        {"the window's close", [&] { EXPECT_FALSE(document().windowShouldClose()); }},
+        {"the window's close", [&] { EXPECT_FALSE(ctrl.window()->close()); }},
     };
     for (const auto &[name, giveUp] : ways) {
         SCOPED_TRACE(name);

@@ -5,6 +5,7 @@
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
+#include "SourceHL/Model/Textline/HLTextEdit.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileArchive.h"
 
@@ -327,17 +328,54 @@ TEST_F(HostilePackage, CostlyArchivesAreRefusedOrOpenInBoundedMemory)
     }
 }
 
-// A class name of half a million characters with line breaks among them: the refusal quotes
-// a short part of it, printable.
-TEST_F(HostilePackage, ARefusalQuotesLittleOfTheFile)
+// Names and identifiers of half a million characters with line breaks among them, in each
+// place a refusal names: the refusal quotes their first 80 characters, printable, and "…".
+TEST_F(HostilePackage, RefusalsQuoteLittleOfTheFile)
 {
-    replaceData(HostileArchive::withClassName(archive, "Evil\r\n" + QString(500'000, QLatin1Char('C'))));
-    const QString error = readError();
-    EXPECT_TRUE(error.contains("Holiday")) << error.left(300).toStdString();
-    EXPECT_LT(error.size(), 400) << error.left(300).toStdString();
-    EXPECT_FALSE(error.contains('\r') || error.contains('\n')) << error.left(300).toStdString();
-    EXPECT_TRUE(error.contains(QStringLiteral("Evil\uFFFD\uFFFDCCC")) && error.contains(QChar(0x2026)))
-        << error.left(300).toStdString();
+    const QString evil = "Evil\r\n" + QString(500'000, QLatin1Char('C'));
+    const QString quoted = QStringLiteral("Evil\uFFFD\uFFFD") + QString(74, QLatin1Char('C')) + QChar(0x2026);
+    // Every string held under key set to the evil text.
+    const auto everyString = [&](const char *name) {
+        return HostileArchive::withEditedValues(archive, [&, name](const QString &key, plist_t value) {
+            if (key == QLatin1String(name) && plist_get_node_type(value) == PLIST_STRING)
+                plist_set_string_val(value, evil.toUtf8().constData());
+        });
+    };
+    // Titles of the template kind, which must name their template, and a second clip.
+    const auto templateTitles = [](const QString &key, plist_t value) {
+        if (key == u"kNSCodingTextEdit")
+            plist_dict_set_item(value, "kNSCodingType", plist_new_uint(HLTextEdit::HLTextEditTypeDynamic));
+    };
+    const auto secondClip = [](const QString &key, plist_t value) {
+        if (key != u"kNSCodingAudioLineItem")
+            return;
+        plist_t items = plist_dict_get_item(value, "kNSCodingItems");
+        plist_array_append_item(items, plist_copy(plist_array_get_item(items, 0)));
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"class name", HostileArchive::withClassName(archive, evil)},
+        {"resource key", everyString("kNSCodingHashID")},
+        {"resource identifier", everyString("kNSCodingResourceID")},
+        {"two slideshow items of one identifier", everyString("kNSCodingSSID")},
+        {"two titles of one identifier", everyString("kNSCodingTTID")},
+        {"a template title without its template",
+         HostileArchive::withEditedValues(everyString("kNSCodingTTID"), templateTitles)},
+        {"two clips of one identifier", HostileArchive::withEditedValues(everyString("kNSCodingAUID"), secondClip)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.bytes != archive);
+        replaceData(c.bytes);
+        const QString error = readError();
+        EXPECT_TRUE(error.contains("Holiday")) << error.left(300).toStdString();
+        EXPECT_LT(error.size(), 400) << error.left(300).toStdString();
+        EXPECT_FALSE(error.contains('\r') || error.contains('\n')) << error.left(300).toStdString();
+        EXPECT_TRUE(error.contains(quoted)) << error.left(300).toStdString();
+    }
 }
 
 // Thumbnails larger than any the program makes (500 × 500 pixels) are damaged: made again

@@ -93,7 +93,8 @@ TEST_F(PackageTest, ProjectsReopenAsTheyWereSaved)
 }
 
 // A failure anywhere leaves the old package byte for byte, the live identifiers as they were
-// and nothing beside it; the message says why.
+// and nothing beside it; the message names the project by its own path and says what failed
+// and why, never naming the hidden folder the save built in.
 TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
 {
     const QString package = out.file("Holiday.qlbyprj");
@@ -120,6 +121,23 @@ TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
         *reason = QStringLiteral("Permission denied");
         return false;
     };
+    // Faults of the system inside the folder being built, as its calls report them.
+    HLProjectPackage::WriteHooks diskFull;
+    diskFull.copyFolder = [](const QString &, const QString &to, QString *reason) {
+        *reason = QStringLiteral("Cannot copy to “%1/Source”: %2")
+                      .arg(to, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        return false;
+    };
+    HLProjectPackage::WriteHooks flushFails;
+    flushFails.flushTree = [](const QString &folder) {
+        throw HLPackageError(QStringLiteral("Cannot open “%1/ProjectData”: %2")
+                                 .arg(folder, QString::fromLocal8Bit(std::strerror(EIO))));
+    };
+    HLProjectPackage::WriteHooks readsBackALink;
+    readsBackALink.flushTree = [](const QString &folder) {
+        QFile::rename(folder + "/ProjectData", folder + "/Written");
+        QFile::link(folder + "/Written", folder + "/ProjectData");
+    };
     const Case cases[] = {
         {"make folder", failAt(Step::MakeFolder), "injected"},
         {"copy media", failAt(Step::CopyMedia), "injected"},
@@ -128,6 +146,10 @@ TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
         {"verify", failAt(Step::Verify), "injected"},
         {"swap", failAt(Step::Swap), "injected"},
         {"unreadable media", unreadable, "Permission denied"},
+        {"disk full", diskFull, "/Source”: No space left on device"},
+        {"flush fails", flushFails, "it could not be written to the disk. Cannot open “"},
+        {"reads back a link", readsBackALink, "the saved project did not read back. The project “Holiday” cannot be "
+                                              "opened: its “ProjectData” is a link"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +158,10 @@ TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
             ADD_FAILURE() << "saved";
         } catch (const HLPackageError &error) {
             EXPECT_TRUE(error.message().contains(c.said)) << error.what();
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("The project “%1” could not be saved: ").arg(package)))
+                << error.what();
+            EXPECT_FALSE(error.message().contains(".saving-") || error.message().contains(".Holiday"))
+                << error.what();
         }
         EXPECT_EQ(treeOf(package), before);
         EXPECT_EQ(identifiers(), ids);
