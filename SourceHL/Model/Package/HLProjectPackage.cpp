@@ -177,24 +177,35 @@ QByteArray readData(const QString &package)
     return data;
 }
 
-// The project in data, the project data of package, checked without looking beside the
-// package. Pictures are checked whole, not decoded.
-HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,
-                                  const std::atomic<bool> *cancelled)
+// The project in data, the project data of package, decoded with every check of an open.
+HLProjectContents decodedContents(const QString &package, const QByteArray &data, const std::atomic<bool> *cancelled)
 {
-    HLProjectContents contents;
     HLKeyedUnarchiver::Options options;
     options.refuseNaN = true;
     options.cancelled = cancelled;
     try {
-        contents = HLProjectContents::fromArchivedData(data, options);
+        return HLProjectContents::fromArchivedData(data, options);
     } catch (const HLArchiveError &error) {
         stopIfCancelled(cancelled);
         damaged(package, QString::fromStdString(error.what()));
     }
+}
+
+// What the project holds must be in package, checked without looking beside it. Pictures are
+// checked whole, not decoded.
+void checkContents(const HLProjectContents &contents, const QString &package, QStringList *notes,
+                   const std::atomic<bool> *cancelled)
+{
     checkResources(contents, package, cancelled);
     remakePreviews(contents, package, notes, cancelled);
     remakeThumbnails(contents, package, notes, cancelled);
+}
+
+HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,
+                                  const std::atomic<bool> *cancelled)
+{
+    HLProjectContents contents = decodedContents(package, data, cancelled);
+    checkContents(contents, package, notes, cancelled);
     return contents;
 }
 
@@ -382,8 +393,9 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
         }
 
         step(hooks, Step::CopyMedia);
+        doing = QStringLiteral("its project data could not be written");
+        HLProjectContents copy = decodedContents(building, snapshot, nullptr);
         doing = QStringLiteral("its media could not be copied into it");
-        HLProjectContents copy = HLProjectContents::fromArchivedData(snapshot);
         for (const auto &item : copy.resourceItems()) {
             const QString from = HLResourcePool::resourceDirOf(item->strResourceID());
             if (from.isEmpty() || !QFileInfo(from).isDir())
@@ -412,13 +424,14 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
         flushTree(building);
 
         // The bytes as written (every picture's among them), then the project they hold: no
-        // picture needs decoding to tell it came back whole.
+        // picture needs decoding to tell it came back whole. Bytes that are the snapshot's
+        // decode to the copy already decoded from it.
         step(hooks, Step::Verify);
         doing = QStringLiteral("the saved project did not read back");
         const QByteArray data = readData(building);
         if (digestOf(data) != written)
             throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
-        checkedContents(building, data, nullptr, nullptr);
+        checkContents(renamed ? decodedContents(building, data, nullptr) : copy, building, nullptr, nullptr);
 
         step(hooks, Step::Swap);
         doing = QStringLiteral("the new copy could not take the old one’s place");
