@@ -17,6 +17,7 @@
 //                      20-photo project, the same movie of each one's first 20 s (each export a
 //                      process of its own); without 500, the largest size's. With it, the most
 //                      threads either export ran at once.
+// BENCH_SCALE_KEEP=DIR keeps the media and the packages (DIR/projectN.qlbyprj) after the run.
 #include "ExportBench.h"
 #include "export/VETimelineExportMovie.h"
 #include "export/VETimelineExportMovieConverter.h"
@@ -611,12 +612,20 @@ int main(int argc, char **argv)
         sizes = {100, 500, 2000};
     std::sort(sizes.begin(), sizes.end());
 
-    QTemporaryDir root;
+    // BENCH_SCALE_KEEP names a folder that keeps the run's media and packages, for runs of
+    // the program itself on large projects.
+    QTemporaryDir temporary;
+    const QString keep = qEnvironmentVariable("BENCH_SCALE_KEEP");
+    if (!keep.isEmpty() && !QDir().mkpath(keep)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(keep));
+        return 1;
+    }
+    const QString root = keep.isEmpty() ? temporary.path() : QDir(keep).absolutePath();
     HLMainWndCtrl ctrl;
     ctrl.showWindow();
     ctrl.window()->resize(1280, 800);
     Heartbeat heart;
-    Bench bench(ctrl, heart, root.path());
+    Bench bench(ctrl, heart, root);
     if (!bench.makePhotos()) {
         std::fprintf(stderr, "cannot write the photos\n");
         return 1;

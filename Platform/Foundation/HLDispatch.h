@@ -3,7 +3,7 @@
 #include <functional>
 
 // Where work runs: the main thread owns the model and the interface; long jobs run
-// on the global thread pool and post what they change back to the main thread.
+// on the program's own pool (HLThreads::pool) and post what they change back to the main thread.
 namespace HLDispatch {
 
 // Runs job on the main thread (queued), or at once when the caller is the main thread

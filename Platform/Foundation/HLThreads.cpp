@@ -1,10 +1,15 @@
 #include "Platform/Foundation/HLThreads.h"
 
+#include "Platform/Foundation/HLThreadSanitizer.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include <pthread.h>
@@ -36,14 +41,38 @@ int count()
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
+QThreadPool *qtPool()
+{
+    // Sized once, before anything widens it.
+    static QThreadPool *const global = [] {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        if (const auto threads = forced())
+            pool->setMaxThreadCount(*threads);
+        return pool;
+    }();
+    return global;
+}
+
+namespace {
+
+void widenQtPool(int threads)
+{
+    // Read and set as one step: loops start and end on several threads at once.
+    static std::mutex sizing;
+    std::lock_guard lock(sizing);
+    QThreadPool *pool = qtPool();
+    pool->setMaxThreadCount(pool->maxThreadCount() + threads);
+}
+
+} // namespace
+
 QThreadPool *pool()
 {
     // Qt's drawing hands a large fill's rows to its global pool and waits for them: long jobs
     // of ours there would hold the window's painting up until one of them ends.
     static QThreadPool ours;
     static const bool sized = [] {
-        if (const auto threads = forced())
-            QThreadPool::globalInstance()->setMaxThreadCount(*threads);
+        qtPool();
         ours.setMaxThreadCount(count());
         // Its threads end with the application, as Qt's global pool's do: ended later, at the
         // program's exit, what Qt keeps for each thread (the font caches of drawn titles) is
@@ -54,6 +83,32 @@ QThreadPool *pool()
     }();
     Q_UNUSED(sized);
     return &ours;
+}
+
+void startPoolLoop(std::function<void()> loop, std::function<void()> ended)
+{
+    widenQtPool(1);
+    // Handed over through Qt's pool, whose locks ThreadSanitizer cannot see.
+    auto *handed = new std::pair(std::move(loop), std::move(ended));
+    HL_TSAN_RELEASE(handed);
+    qtPool()->start(
+        [handed]() noexcept {
+            HL_TSAN_ACQUIRE(handed);
+            std::unique_ptr<std::pair<std::function<void()>, std::function<void()>>> work(handed);
+            // The thread goes back to the pool as it came, though the loop may make it background
+            // work.
+            int policy = SCHED_OTHER;
+            sched_param param{};
+            const bool kept = pthread_getschedparam(pthread_self(), &policy, &param) == 0;
+            work->first();
+            work->first = nullptr; // what the loop holds goes before it is said to have ended
+            if (kept)
+                pthread_setschedparam(pthread_self(), policy, &param);
+            widenQtPool(-1);
+            if (work->second)
+                work->second();
+        },
+        INT_MAX);
 }
 
 void becomeBackground()

@@ -32,7 +32,8 @@ struct HLLastOperateQueue::State
     bool running = false;
     bool stopping = false;
     std::atomic<quint64> iTimestamp{0};
-    std::thread worker;
+    std::thread::id worker; // once the worker has started
+    bool ended = false;     // the worker has returned
 
     void run();
     bool callingIdle = false; // a waiter returns only once the idle blocks have been called
@@ -108,10 +109,22 @@ void HLLastOperateQueue::State::run()
 HLLastOperateQueue::HLLastOperateQueue()
     : m_state(std::make_shared<State>())
 {
-    m_state->worker = std::thread([state = m_state] {
-        HLThreads::becomeBackground();
-        state->run();
-    });
+    // A thread of Qt's pool draws its frames' rows itself: a render never queues rows in the
+    // pool ahead of the window's painting, which would wait for them.
+    HLThreads::startPoolLoop(
+        [state = m_state] {
+            {
+                std::lock_guard lock(state->mutex);
+                state->worker = std::this_thread::get_id();
+            }
+            HLThreads::becomeBackground();
+            state->run();
+        },
+        [state = m_state] {
+            std::lock_guard lock(state->mutex);
+            state->ended = true;
+            state->changed.notify_all();
+        });
 }
 
 HLLastOperateQueue::~HLLastOperateQueue()
@@ -124,10 +137,10 @@ HLLastOperateQueue::~HLLastOperateQueue()
         m_state->changed.notify_all();
     }
     dropped.clear(); // may release objects that own other queues: outside the lock
-    if (m_state->worker.get_id() == std::this_thread::get_id())
-        m_state->worker.detach(); // inside the running job: it ends once the job returns
-    else
-        m_state->worker.join();
+    std::unique_lock lock(m_state->mutex);
+    // Inside the running job the worker cannot be waited for: it ends once the job returns.
+    if (m_state->worker != std::this_thread::get_id())
+        m_state->changed.wait(lock, [this] { return m_state->ended; });
 }
 
 void HLLastOperateQueue::add(std::function<void()> job)
@@ -146,8 +159,8 @@ void HLLastOperateQueue::add(std::function<void()> job)
 
 void HLLastOperateQueue::wait()
 {
-    HL_ASSERT(m_state->worker.get_id() != std::this_thread::get_id(), "wrong para");
     std::unique_lock lock(m_state->mutex);
+    HL_ASSERT(m_state->worker != std::this_thread::get_id(), "wrong para");
     m_state->changed.wait(lock, [this] { return m_state->isIdle(); });
 }
 

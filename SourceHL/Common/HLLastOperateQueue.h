@@ -7,7 +7,9 @@
 
 // Runs background jobs one at a time on its own worker thread and skips every job that a
 // newer one has overtaken before it could start, so a slow preview render never works
-// through a backlog of stale frames. A started job always runs to its end.
+// through a backlog of stale frames. A started job always runs to its end. The worker is a
+// thread that Qt's global pool gains for the queue's life: the jobs draw their pictures' rows
+// themselves instead of queueing them in that pool ahead of the window's painting.
 //
 // Destroying the queue cancels what has not started and waits for the running job, except
 // when the destruction happens inside that job (its last reference dropped on the worker):

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/HLQuoted.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -68,13 +69,26 @@ void HLResourceItem::setBLoadSource(bool load)
 
 void HLResourceItem::p_setLoad(Switch &loadSwitch, bool load, const QString &path)
 {
-    std::lock_guard guard(m_lock);
-    if (load) {
-        if (loadSwitch.count++ == 0)
-            loadSwitch.object = initiationFor(m_enType)(path);
-    } else if (loadSwitch.count > 0 && --loadSwitch.count == 0) {
-        loadSwitch.object = std::monostate();
+    // Opening a file or closing it can take long: switches wait for each other, but readers of
+    // the objects (the main thread's player among them) never wait for it.
+    std::lock_guard switching(m_switching);
+    HLResourceObject closed; // goes after the readers' lock is given back
+    {
+        std::lock_guard guard(m_lock);
+        if (!load) {
+            if (loadSwitch.count > 0 && --loadSwitch.count == 0)
+                closed = std::exchange(loadSwitch.object, std::monostate());
+            return;
+        }
+        if (loadSwitch.count > 0) {
+            ++loadSwitch.count;
+            return;
+        }
     }
+    HLResourceObject opened = initiationFor(m_enType)(path);
+    std::lock_guard guard(m_lock);
+    loadSwitch.object = std::move(opened);
+    loadSwitch.count = 1;
 }
 
 bool HLResourceItem::bLoadPreview() const

@@ -47,7 +47,8 @@ public:
     bool isEqual(const HLResourceItem &other) const;
 
     // Counted: true asks for the object (the first ask loads it), false gives one ask back
-    // (the last one releases it). A release without an ask is ignored.
+    // (the last one releases it). A release without an ask is ignored. Asks and releases wait
+    // for each other; the getters never wait for a file being opened or closed.
     void setBLoadPreview(bool load);
     void setBLoadSource(bool load);
     bool bLoadPreview() const;
@@ -169,6 +170,7 @@ private:
     QString m_strHashID;
     QVariantMap m_dicInfo;
     mutable std::mutex m_lock; // guards the switches and the identifier
+    std::mutex m_switching;    // held by a switch while it opens or closes its object
     HLAtomicProperty<QString> m_importWarning;
     bool m_thumbnailLost = false;
     mutable std::atomic<int> m_videoSoundTracks{-1}; // -1 until the file is read

@@ -2,9 +2,8 @@
 
 #include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLThreads.h"
+#include "tests/support/LargeDrawing.h"
 
-#include <QImage>
-#include <QPainter>
 #include <QThread>
 #include <QThreadPool>
 
@@ -29,7 +28,7 @@ struct HeldLoops
     {
         for (int i = 0; i < count; ++i) {
             loops.start([this] {
-                if (HLThreads::pool()->contains(QThread::currentThread()))
+                if (HLThreads::qtPool()->contains(QThread::currentThread()))
                     ++onPoolThreads;
                 ++started;
                 released.wait();
@@ -44,7 +43,7 @@ struct HeldLoops
 
 TEST(PainterLoops, loopsRunOnPoolThreadsAndThePoolIsGivenBackItsSize)
 {
-    QThreadPool *pool = HLThreads::pool();
+    QThreadPool *pool = HLThreads::qtPool();
     const int size = pool->maxThreadCount();
     HeldLoops held;
     held.start(3);
@@ -60,18 +59,8 @@ TEST(PainterLoops, loopsRunOnPoolThreadsAndThePoolIsGivenBackItsSize)
 TEST(PainterLoops, drawingElsewhereFinishesWhileLoopsHoldThePool)
 {
     HeldLoops held;
-    held.start(HLThreads::pool()->maxThreadCount());
-    auto drawn = std::async(std::launch::async, [] {
-        QImage photo(1600, 1200, QImage::Format_ARGB32_Premultiplied);
-        photo.fill(Qt::darkCyan);
-        QImage canvas(1280, 960, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::black);
-        QPainter p(&canvas);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(canvas.rect()), photo);
-        p.end();
-        return canvas.pixelColor(640, 480);
-    });
+    held.start(HLThreads::qtPool()->maxThreadCount());
+    auto drawn = std::async(std::launch::async, drawLargeScaled);
     const bool finished = drawn.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     held.release.set_value();
     ASSERT_TRUE(finished);
@@ -94,17 +83,7 @@ TEST(PainterLoops, drawingFinishesWhileBackgroundJobsHoldTheProgramsPool)
         });
     while (started < threads)
         std::this_thread::yield();
-    auto drawn = std::async(std::launch::async, [] {
-        QImage photo(1600, 1200, QImage::Format_ARGB32_Premultiplied);
-        photo.fill(Qt::darkCyan);
-        QImage canvas(1280, 960, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::black);
-        QPainter p(&canvas);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRectF(canvas.rect()), photo);
-        p.end();
-        return canvas.pixelColor(640, 480);
-    });
+    auto drawn = std::async(std::launch::async, drawLargeScaled);
     const bool finished = drawn.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     release.set_value();
     HLThreads::pool()->waitForDone();

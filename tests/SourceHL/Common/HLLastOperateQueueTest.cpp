@@ -1,6 +1,11 @@
 #include "SourceHL/Common/HLLastOperateQueue.h"
 
 #include "Platform/Foundation/HLAssert.h"
+#include "Platform/Foundation/HLThreadSanitizer.h"
+#include "Platform/Foundation/HLThreads.h"
+#include "tests/support/LargeDrawing.h"
+
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -219,4 +224,56 @@ TEST(HLLastOperateQueue, DestroyedFromItsOwnWorkerWithoutDeadlock)
         ASSERT_EQ(gone.wait_for(5s), std::future_status::ready);
         EXPECT_FALSE(pendingRan);
     }
+}
+
+namespace {
+
+// What goes through Qt's pool arrives without the order its locks give, as far as
+// ThreadSanitizer can see: the hand-over is marked on this.
+int handedOver = 0;
+
+} // namespace
+
+// The window's painting hands its rows to Qt's global pool and waits for them. A render on the
+// worker draws its own rows, so they never queue in that pool ahead of the window's: with
+// every thread the pool may run held, a job's large drawing still finishes. The worker leaves
+// the pool its size while it lives and gives back the thread it added.
+TEST(HLLastOperateQueue, AJobDrawsItsOwnRowsAndLeavesQtsPoolToTheWindow)
+{
+    QThreadPool *pool = HLThreads::qtPool();
+    // Workers of queues destroyed from their own jobs may still be giving their threads back.
+    const auto settled = std::chrono::steady_clock::now() + 20s;
+    while (pool->activeThreadCount() > 0 && std::chrono::steady_clock::now() < settled)
+        std::this_thread::yield();
+    ASSERT_EQ(pool->activeThreadCount(), 0);
+    const int size = pool->maxThreadCount();
+    {
+        HLLastOperateQueue queue;
+        EXPECT_EQ(pool->maxThreadCount(), size + 1);
+
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<int> started{0};
+        const int free = pool->maxThreadCount() - pool->activeThreadCount();
+        for (int i = 0; i < free; ++i) {
+            HL_TSAN_RELEASE(&handedOver);
+            pool->start([&started, released] {
+                HL_TSAN_ACQUIRE(&handedOver);
+                ++started;
+                released.wait();
+            });
+        }
+        while (started < free)
+            std::this_thread::yield();
+
+        std::promise<QColor> drawn;
+        queue.add([&drawn] { drawn.set_value(drawLargeScaled()); });
+        auto colour = drawn.get_future();
+        const bool finished = colour.wait_for(20s) == std::future_status::ready;
+        release.set_value();
+        queue.wait();
+        ASSERT_TRUE(finished);
+        EXPECT_EQ(colour.get(), QColor(Qt::darkCyan));
+    }
+    EXPECT_EQ(pool->maxThreadCount(), size);
 }

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace MediaFixtures;
@@ -472,6 +474,40 @@ TEST_F(HLResourceItemTest, LoadSwitchesAreCounted)
     EXPECT_FALSE(item->bLoadSource());
     EXPECT_TRUE(item->imageSource().isNull());
     HLResourceItem::configureForImage();
+}
+
+// The play loop asks the render's clip for its decoder on the main thread while the render
+// opens it: the asking never waits for the file to open, and a user's ask returns with it open.
+TEST_F(HLResourceItemTest, ReadingTheObjectsNeverWaitsForAFileBeingOpened)
+{
+    ASSERT_TRUE(writeImage(input("p.png"), halves(32, 24), "PNG"));
+    const auto item = import(HLResourceTypeImage, input("p.png"));
+    ASSERT_NE(item, nullptr);
+    std::promise<void> opening, open;
+    std::shared_future<void> opened = open.get_future().share();
+    const auto original = HLResourceItem::initiationFor(HLResourceTypeImage);
+    HLResourceItem::setUpInitiation(
+        [&, opened](const QString &path) {
+            opening.set_value();
+            opened.wait();
+            return original(path);
+        },
+        HLResourceTypeImage);
+
+    auto asked = std::async(std::launch::async, [&] { item->setBLoadSource(true); });
+    opening.get_future().wait();
+    auto read = std::async(std::launch::async, [&] {
+        return std::pair(item->bLoadSource(), std::holds_alternative<std::monostate>(item->oResourceSource()));
+    });
+    const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    open.set_value();
+    asked.wait();
+    HLResourceItem::configureForImage();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(read.get(), std::pair(false, true)); // not loaded yet
+    EXPECT_TRUE(item->bLoadSource());
+    EXPECT_EQ(item->imageSource().size(), QSize(32, 24));
+    item->setBLoadSource(false);
 }
 
 TEST_F(HLResourceItemTest, IdentityAndIdentifiers)
