@@ -13,7 +13,8 @@ class HLRenderItem;
 // One prepared slide picture, or the task that makes it. An entry belongs to one placement of a
 // picture (a render item), so the same photo shown twice with different edits gets two entries;
 // strHashID names the resource for the load bookkeeping, strCacheID is the pool's key.
-// Touched by the one render thread only.
+// Touched by one thread at a time: the render thread, or a thread it hands the task to and
+// waits for.
 class HLRenderCache
 {
 public:
@@ -36,6 +37,8 @@ public:
     // The picture, running the pending task first. A task that made nothing leaves a null
     // picture; "what the hell" when the entry was never given a task.
     Picture cacheContent();
+    // Whether the picture has been made (or the task has run).
+    bool bHasRun() const { return m_bHasRun; }
 
     QString strHashID() const { return m_strHashID; }
     QString strCacheID() const { return m_strCacheID; }

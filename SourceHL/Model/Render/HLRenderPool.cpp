@@ -1,5 +1,16 @@
 #include "SourceHL/Model/Render/HLRenderPool.h"
 
+#include "Platform/Imaging/ParallelRows.h"
+
+#include <vector>
+
+namespace {
+
+// A picture's work in ParallelRows' units (pixels): a photo's preview decoded and edited.
+constexpr long long kWorkPerPicture = 1920LL * 1080;
+
+} // namespace
+
 void HLRenderPool::clear()
 {
     std::lock_guard lock(m_oLock);
@@ -41,13 +52,20 @@ void HLRenderPool::syncWith(const Caches &caches, const TaskMaker &maker)
 
 void HLRenderPool::renderContent()
 {
-    QHash<QString, std::shared_ptr<HLRenderCache>> renders;
+    std::vector<std::shared_ptr<HLRenderCache>> pending;
     {
         std::lock_guard lock(m_oLock);
-        renders = m_dicRenders;
+        for (const auto &cache : std::as_const(m_dicRenders)) {
+            if (!cache->bHasRun())
+                pending.push_back(cache);
+        }
     }
-    for (const auto &cache : std::as_const(renders))
-        cache->cacheContent();
+    // Each task loads and edits its own picture (a photo's decode is most of it): each is a
+    // band of its own.
+    ImagingThreads::forEachBand(int(pending.size()), kWorkPerPicture, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            pending[size_t(i)]->cacheContent();
+    });
 }
 
 Picture HLRenderPool::contentOf(const QString &cacheID)

@@ -25,7 +25,8 @@ public:
     void clear();
     void clearBy(const QStringList &cacheIDs);
     void syncWith(const Caches &caches, const TaskMaker &maker);
-    // Runs every pending task.
+    // Runs every pending task, several at once where threads are free: a frame of several
+    // photos waits for the slowest picture, not for all of them in turn.
     void renderContent();
     // The picture of an entry (running its task when needed); null when there is no such entry.
     Picture contentOf(const QString &cacheID);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
 
 std::shared_ptr<HLRenderItem> photoItem(const QString &hash)
@@ -39,11 +41,11 @@ std::shared_ptr<HLRenderCache> entryOf(const std::shared_ptr<HLRenderItem> &item
     return cache;
 }
 
-// Counts the tasks it makes and the times they run.
+// Counts the tasks it makes and the times they run (the pool runs them on several threads).
 struct Maker
 {
     int made = 0;
-    int ran = 0;
+    std::atomic<int> ran{0};
     QList<bool> resident;
     HLRenderPool::TaskMaker block()
     {
@@ -69,13 +71,13 @@ TEST(HLRenderPoolTest, PicturesAreCarriedOverOrRemade)
     pool.syncWith({entryOf(photo), entryOf(clip, HLMediaTime(500000))}, maker.block());
     EXPECT_EQ(maker.resident, QList<bool>({false, true}));
     pool.renderContent();
-    EXPECT_EQ(maker.ran, 2);
+    EXPECT_EQ(maker.ran.load(), 2);
 
     // A clean photo and a clip at the same time keep their pictures; tasks do not run again.
     pool.syncWith({entryOf(photo), entryOf(clip, HLMediaTime(500000))}, maker.block());
     pool.renderContent();
     EXPECT_EQ(maker.made, 2);
-    EXPECT_EQ(maker.ran, 2);
+    EXPECT_EQ(maker.ran.load(), 2);
 
     // Another clip time and a dirty photo get new tasks; the resident request goes once.
     auto moved = entryOf(clip, HLMediaTime(540000));
