@@ -13,6 +13,7 @@
 #include "SourceHL/Model/Audioline/HLAudioItem.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
+#include "SourceHL/Model/Audioline/HLSoloDucking.h"
 #include "SourceHL/Model/Render/HLTimelineItemRendering.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLRenderEditTrim.h"
@@ -178,7 +179,7 @@ TEST_F(HLAudioExport, AClipWithoutSoundLeavesTheMusicAlone)
     EXPECT_EQ(fades[0]->fadeStart(), ticksOf(rangers[0].dMin()));
     const ResourceRenderRange silentRange = items[0]->resourceRenderRangeAt(0);
     timeline->update(timeline->slideshowOffsetOf(items[0]) + (silentRange.dStart + silentRange.dEnd) / 2);
-    EXPECT_EQ(HLTimelineItemRendering::renderingAmbientRatio(*timeline), 1.0f);
+    EXPECT_EQ(HLSoloDucking(HLTimelineItemRendering::renderingSoloRangers(*timeline)).ambientRatioAt(timeline->dNowTime()), 1.0f);
     EXPECT_TRUE(items[0]->renderItems()[0]->oTrim()->bSolo());
 }
 
@@ -256,7 +257,7 @@ TEST_F(HLAudioExport, PreviewAndExportDuckTheMusicAlike)
         ASSERT_TRUE(mixer->readSample(buffer.data(), 0, 1024));
         const float time = float(frame) / 44100;
         timeline->update(time);
-        const float preview = HLTimelineItemRendering::renderingAmbientRatio(*timeline);
+        const float preview = HLSoloDucking(HLTimelineItemRendering::renderingSoloRangers(*timeline)).ambientRatioAt(timeline->dNowTime());
         ASSERT_NEAR(buffer[0], 0.5f * preview, 1e-3) << "at " << time << " s";
         dips += preview < 0.5f;
     }

@@ -1,7 +1,6 @@
 #include "SourceHL/Model/Render/HLTimelineItemRendering.h"
 
 #include "Frameworks/Korvane/ZKFFMovie.h"
-#include "SourceHL/Model/Audioline/HLSoloDucking.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLRenderEditTrim.h"
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
@@ -62,11 +61,6 @@ float HLTimelineItemRendering::timelineFadeOutRatio(const HLTimelineItem &timeli
     if (time + kFadeLength < duration)
         return 1;
     return (duration - time) / std::min(kFadeLength, duration);
-}
-
-float HLTimelineItemRendering::renderingAmbientRatio(const HLTimelineItem &timeline)
-{
-    return HLSoloDucking(renderingSoloRangers(timeline)).ambientRatioAt(timeline.dNowTime());
 }
 
 std::vector<HLRanger> HLTimelineItemRendering::renderingSoloRangers(const HLTimelineItem &timeline)

@@ -30,9 +30,6 @@ public:
     static void renderingRenderVideoSeek(const HLTimelineItem &timeline);
     // 1, falling linearly to 0 over the last 3 s (or the whole project when shorter).
     static float timelineFadeOutRatio(const HLTimelineItem &timeline);
-    // The music's factor at the current time under the solo video clips (HLSoloDucking), as
-    // the export ducks it.
-    static float renderingAmbientRatio(const HLTimelineItem &timeline);
     // The play range (timeline seconds) of every video clip marked solo that has sound, in
     // timeline order. Opens the clips not read yet: never on the main thread.
     static std::vector<HLRanger> renderingSoloRangers(const HLTimelineItem &timeline);

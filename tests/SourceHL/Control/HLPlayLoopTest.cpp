@@ -6,6 +6,7 @@
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLPlayLoop.h"
 #include "SourceHL/Model/Render/HLAudiolinePlayer.h"
+#include "SourceHL/Model/Audioline/HLSoloDucking.h"
 #include "SourceHL/Model/Render/HLTimelineItemRendering.h"
 #include "SourceHL/Model/Render/HLTimelinePlayer.h"
 #include "SourceHL/Model/Render/HLTimelineRender.h"
@@ -115,7 +116,8 @@ TEST_F(HLPlayLoopTest, MusicIsDuckedUnderASoloClipAndBothFadeAtTheEnd)
     ASSERT_GT(duration, 1.5f);
     ctrl().p_seekAt(duration - 0.5f);
     const float fade = HLTimelineItemRendering::timelineFadeOutRatio(*ctrl().oTimeline());
-    const float ambient = HLTimelineItemRendering::renderingAmbientRatio(*ctrl().oTimeline());
+    const float ambient = HLSoloDucking(HLTimelineItemRendering::renderingSoloRangers(*ctrl().oTimeline()))
+                              .ambientRatioAt(ctrl().oTimeline()->dNowTime());
     EXPECT_LT(fade, 1.0f);
     EXPECT_LT(ambient, 1.0f); // the clip plays its sound solo
     EXPECT_FLOAT_EQ(ctrl().oTimelinePlayer()->dVolumeRatio(), fade);

@@ -9,6 +9,7 @@
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Render/HLAudiolinePlayer.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
+#include "SourceHL/Model/Audioline/HLSoloDucking.h"
 #include "SourceHL/Model/Render/HLTimelineItemRendering.h"
 #include "SourceHL/Model/Render/HLTimelinePlayer.h"
 #include "SourceHL/Model/Render/HLTimelineRender.h"
@@ -83,13 +84,13 @@ TEST_F(PlayersTest, FadeOutAndMusicRatios)
         timeline->update(c.time);
         EXPECT_NEAR(HLTimelineItemRendering::timelineFadeOutRatio(*timeline), c.fadeOut, 1e-4)
             << c.length << " " << c.time;
-        EXPECT_NEAR(HLTimelineItemRendering::renderingAmbientRatio(*timeline), c.ambient, 1e-4)
+        EXPECT_NEAR(HLSoloDucking(HLTimelineItemRendering::renderingSoloRangers(*timeline)).ambientRatioAt(timeline->dNowTime()), c.ambient, 1e-4)
             << c.length << " " << c.time;
     }
     auto timeline = oneItem(clipOf(4));
     timeline->mtAryItems().first()->renderItems().first()->oTrim()->setBSolo(false);
     timeline->update(2);
-    EXPECT_EQ(HLTimelineItemRendering::renderingAmbientRatio(*timeline), 1.0f);
+    EXPECT_EQ(HLSoloDucking(HLTimelineItemRendering::renderingSoloRangers(*timeline)).ambientRatioAt(timeline->dNowTime()), 1.0f);
 }
 
 TEST_F(PlayersTest, TimelinePlayerPlaysTheClipOnScreen)
