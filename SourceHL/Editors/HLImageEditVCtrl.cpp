@@ -294,29 +294,12 @@ void HLImageEditVCtrl::p_afterRotate(bool relayout)
 
 void HLImageEditVCtrl::rotateL()
 {
-    if (!m_oItem)
-        return;
-    // Every turn clears the crop, in the same change.
-    p_write(
-        HLChange::Style,
-        [item = m_oItem] {
-            item->oRotate()->rotateL();
-            item->oCrop()->reset();
-        },
-        [this] { p_afterRotate(true); });
+    p_turn([](HLRenderEditRotate &rotate) { rotate.rotateL(); }, true);
 }
 
 void HLImageEditVCtrl::rotateR()
 {
-    if (!m_oItem)
-        return;
-    p_write(
-        HLChange::Style,
-        [item = m_oItem] {
-            item->oRotate()->rotateR();
-            item->oCrop()->reset();
-        },
-        [this] { p_afterRotate(true); });
+    p_turn([](HLRenderEditRotate &rotate) { rotate.rotateR(); }, true);
 }
 
 void HLImageEditVCtrl::resetRotate()
@@ -336,33 +319,29 @@ void HLImageEditVCtrl::resetRotate()
         [this] { p_afterRotate(true); });
 }
 
+// A flip acts on the picture as shown: on a quarter-turned one the record's other axis.
 void HLImageEditVCtrl::rotateH()
 {
-    if (!m_oItem)
-        return;
-    // A flip acts on the picture as shown: on a quarter-turned one the record's other axis.
-    p_write(
-        HLChange::Style,
-        [item = m_oItem] {
-            const auto rotate = item->oRotate();
-            rotate->isNormal() ? rotate->flipH() : rotate->flipV();
-            item->oCrop()->reset();
-        },
-        [this] { p_afterRotate(false); });
+    p_turn([](HLRenderEditRotate &rotate) { rotate.isNormal() ? rotate.flipH() : rotate.flipV(); }, false);
 }
 
 void HLImageEditVCtrl::rotateV()
 {
+    p_turn([](HLRenderEditRotate &rotate) { rotate.isNormal() ? rotate.flipV() : rotate.flipH(); }, false);
+}
+
+// Every turn and flip clears the crop, in the same change; a quarter turn lays the view out anew.
+void HLImageEditVCtrl::p_turn(void (*turn)(HLRenderEditRotate &rotate), bool relayout)
+{
     if (!m_oItem)
         return;
     p_write(
         HLChange::Style,
-        [item = m_oItem] {
-            const auto rotate = item->oRotate();
-            rotate->isNormal() ? rotate->flipV() : rotate->flipH();
+        [item = m_oItem, turn] {
+            turn(*item->oRotate());
             item->oCrop()->reset();
         },
-        [this] { p_afterRotate(false); });
+        [this, relayout] { p_afterRotate(relayout); });
 }
 
 void HLImageEditVCtrl::effect(Effect which, float value)

@@ -16,6 +16,7 @@ class HLCropBackView;
 class HLCropView;
 class HLDisplayView;
 class HLEditPaneLayout;
+class HLRenderEditRotate;
 class HLRenderItem;
 class HLTrimlineVCtrl;
 class HLTypedNumberField;
@@ -144,6 +145,7 @@ private:
     std::optional<double> p_resizeRatio() const;
     void p_syncCropRatio();
     void p_updateImageDisplay();
+    void p_turn(void (*turn)(HLRenderEditRotate &rotate), bool relayout);
     void p_afterRotate(bool relayout);
     void p_typedCrop(bool width, float pixels);
     void p_typedTrim(bool start);
