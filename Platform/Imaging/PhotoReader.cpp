@@ -127,6 +127,27 @@ QImage PhotoReader::load(const QString &path, const QSize &limit, QString *error
     return image;
 }
 
+QSize PhotoReader::uprightSize(const QString &path)
+{
+    if (looksLikeHeif(path)) {
+        std::unique_ptr<heif_context, HeifFree> context(heif_context_alloc());
+        heif_image_handle *rawHandle = nullptr;
+        if (!context
+            || heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code
+                   != heif_error_Ok
+            || heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+            return {};
+        std::unique_ptr<heif_image_handle, HeifFree> handle(rawHandle);
+        // libheif gives the size with the stored rotation applied.
+        return {heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())};
+    }
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+}
+
 QRect PhotoReader::intactRectOf(const QImage &picture)
 {
     const QRect intact = JpegIntegrity::intactRect(picture);

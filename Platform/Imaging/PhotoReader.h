@@ -33,6 +33,10 @@ public:
     QString errorString() const;
     QString warning() const;
 
+    // The upright size of the photo at path from its header alone; an invalid size when it
+    // cannot be read.
+    static QSize uprightSize(const QString &path);
+
     // One-call form of the above.
     static QImage load(const QString &path, const QSize &limit = {}, QString *error = nullptr,
                        const QRect &region = {}, QString *warning = nullptr);

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Imaging/Picture.h"
 #include "Platform/Imaging/PhotoCache.h"
+#include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Common/HLImageHelper.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLRenderEditCrop.h"
@@ -120,7 +121,7 @@ QSizeF shapedLimit(QSizeF size, QSizeF limit)
 
 } // namespace
 
-QImage HLRenderItem::p_loadedImage(HLRenderMode mode, HLMediaTime time, bool persistent)
+QImage HLRenderItem::p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool persistent)
 {
     const bool preview = mode == HLRenderModePreview;
     const auto setLoad = [&](bool load) {
@@ -136,40 +137,47 @@ QImage HLRenderItem::p_loadedImage(HLRenderMode mode, HLMediaTime time, bool per
         p_holdPreview();
     else
         p_holdSource();
-    const QImage image = m_oResource->isVideo() ? m_oResource->videoFrameAt(time)
-                         : preview              ? m_oResource->imagePreview()
-                                                : m_oResource->imageSource();
+    const QImage image = m_oResource->videoFrameAt(time);
     if (temporary)
         setLoad(false);
     return image;
 }
 
+Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned) const
+{
+    // The stored preview is small already, but decoding it whole and then reducing it cost
+    // the preview most of its first frame after a jump.
+    const QString file = exporting ? m_oResource->sourcePath() : m_oResource->previewPath();
+    QSize stored = exporting ? m_oResource->imageResolution().toSize() : QSize();
+    if (stored.isEmpty())
+        stored = PhotoReader::uprightSize(file);
+    if (stored.isEmpty())
+        return {};
+    const QRect region = cut == kWhole ? QRect() : HLImageHelper::pixelRectOf(stored, cut);
+    const QSizeF part = region.isNull() ? QSizeF(stored) : QSizeF(region.size());
+    if (part.isEmpty())
+        return {};
+    const QSizeF upright = turned ? part.transposed() : part;
+    // Limiting leaves a picture larger than its place in one direction only (a panorama) at
+    // its full size, which every later step of the preview then pays for: it is shaped too.
+    const bool panorama = (upright.width() > limit.width()) != (upright.height() > limit.height());
+    QSizeF drawn = exporting || panorama ? shapedLimit(upright, limit) : limit;
+    if (turned)
+        drawn.transpose();
+    return Picture::fromImage(PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1))));
+}
+
 Picture HLRenderItem::originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,
                                     const HLRenderEditCrop *crop, const HLRenderEditRotate *rotate)
 {
-    const bool video = m_oResource->enType() == HLResourceTypeVideo;
-    if (video)
-        time = m_oTrim ? m_oTrim->mappedTime(time) : HLMediaTime();
     const QRectF kept = crop ? crop->ratioRect() : kWhole;
     const QRectF cut = rotate ? rotate->unturnedRect(kept) : kept;
     const bool turned = rotate && !rotate->isNormal();
     const bool exporting = mode != HLRenderModePreview;
+    if (m_oResource->enType() != HLResourceTypeVideo)
+        return p_photoAtDrawnSize(exporting, limit, cut, turned);
 
-    const QSizeF whole = video ? QSizeF() : m_oResource->imageResolution();
-    if (exporting && !whole.isEmpty()) {
-        const QRect region = cut == kWhole ? QRect() : HLImageHelper::pixelRectOf(whole, cut);
-        const QSizeF part = region.isNull() ? whole : QSizeF(region.size());
-        if (part.isEmpty())
-            return {};
-        QSizeF drawn = shapedLimit(turned ? part.transposed() : part, limit);
-        if (turned)
-            drawn.transpose();
-        const QImage image = PhotoCache::shared().photo(m_oResource->sourcePath(), region,
-                                                        drawn.toSize().expandedTo(QSize(1, 1)));
-        return Picture::fromImage(image);
-    }
-
-    QImage image = p_loadedImage(mode, time, persistent);
+    QImage image = p_loadedFrame(mode, m_oTrim ? m_oTrim->mappedTime(time) : HLMediaTime(), persistent);
     if (image.isNull())
         return {};
     if (cut != kWhole) {
@@ -178,8 +186,6 @@ Picture HLRenderItem::originalImage(HLRenderMode mode, HLMediaTime time, QSizeF 
             return {};
     }
     const QSize upright = turned ? image.size().transposed() : image.size();
-    // Limiting leaves a picture larger than its place in one direction only (a panorama) at
-    // its full size, which every later step of the preview then pays for: it is shaped too.
     const bool panorama = (upright.width() > limit.width()) != (upright.height() > limit.height());
     if (exporting || panorama) {
         limit = shapedLimit(upright, limit);

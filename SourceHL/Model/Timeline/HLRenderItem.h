@@ -50,11 +50,11 @@ public:
     float renderDisplayDuration() const;
     // The unedited picture at time (mapped through the trim) limited to limit: preview for
     // mode 0, source otherwise. Given a crop (of the picture as rotate turns it), the part it
-    // keeps is cut out before any reduction, so it is read at the size it is drawn. In export
-    // the limit is shaped to the part as turned and enlarged by 1.2, and photos are decoded
-    // straight at that size, one picture shared by everyone who draws the same part
-    // (PhotoCache). Persistent keeps a preview or clip loaded until releaseLoaded(). Null
-    // without a picture.
+    // keeps is cut out before any reduction, so it is read at the size it is drawn. In export,
+    // and for a panorama in the preview, the limit is shaped to the part as turned and enlarged
+    // by 1.2. Photos are decoded straight at that size from the photo (export) or its stored
+    // preview, one picture shared by everyone who draws the same part (PhotoCache). Persistent
+    // keeps a clip loaded until releaseLoaded(). Null without a picture.
     Picture originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,
                           const HLRenderEditCrop *crop = nullptr, const HLRenderEditRotate *rotate = nullptr);
     // Gives back the loads that persistent requests and the edited preview keep.
@@ -82,8 +82,10 @@ public:
 private:
     void p_holdPreview();
     void p_holdSource();
-    // The clip's frame or the preview picture, loaded for the request.
-    QImage p_loadedImage(HLRenderMode mode, HLMediaTime time, bool persistent);
+    // The clip's frame, loaded for the request.
+    QImage p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool persistent);
+    // The photo's part cut (of the upright photo, in ratios) decoded to fit limit.
+    Picture p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned) const;
 
     std::shared_ptr<HLResourceItem> m_oResource;
     std::shared_ptr<HLRenderEditCrop> m_oCrop;

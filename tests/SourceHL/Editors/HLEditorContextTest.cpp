@@ -118,13 +118,15 @@ TEST(HLEditorContextTest, AHeldStepWritesWhatWasAskedAndIsShownOnceIn)
         c.slider->setValue(c.value);
         ASSERT_EQ(held.size(), 1u);
         EXPECT_EQ(c.model(), before);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(c.shown(), shownBefore);
+        }
         held.front()();
         c.slider->setSliderDown(false);
         EXPECT_FLOAT_EQ(c.model(), c.written);
-        if (c.shown)
+        if (c.shown) {
             EXPECT_NE(c.shown(), shownBefore);
+        }
     }
 }
 

@@ -100,35 +100,41 @@ TEST_F(RenderItemPictures, PanoramasComeReducedToTheirPlace)
     }
 }
 
-TEST_F(RenderItemPictures, PictureRequestsAndLoads)
+TEST_F(RenderItemPictures, PhotosAreReadAtTheSizeTheyAreDrawn)
 {
     auto item = HLRenderItem::renderItemOf(m_resource);
     // Export: the limit is shaped to the picture (90 × 67.5) and enlarged by 1.2.
     const Picture source = item->originalImage(HLRenderModeExport, HLMediaTime(), QSizeF(120, 67.5), false);
     EXPECT_EQ(source.extent().size(), QSizeF(108, 81));
     EXPECT_FALSE(m_resource->bLoadSource());
-    // Preview: limited inside the limit as it is.
-    const Picture preview = item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(120, 67.5), true);
-    EXPECT_EQ(preview.extent().size(), QSizeF(90, 67));
-    EXPECT_TRUE(m_resource->bLoadPreview());
-    item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(120, 67.5), true);
-    item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(120, 67.5), false);
-    EXPECT_TRUE(m_resource->bLoadPreview());
+    // Preview: limited inside the limit as it is. Neither kind of request loads the whole
+    // picture into the resource, which the editors share.
+    for (const bool persistent : {true, false}) {
+        const Picture preview = item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(120, 67.5), persistent);
+        EXPECT_EQ(preview.extent().size(), QSizeF(90, 68));
+    }
+    EXPECT_FALSE(m_resource->bLoadPreview());
     // Large pictures come back unreduced.
     EXPECT_EQ(item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(1200, 900), false).extent().size(),
               QSizeF(400, 300));
 
-    auto timeline = HLTimelineItem::timelineOf(0);
-    timeline->setupSlideshow([] { return slideshowTemplate(); }, [] { return transitionTemplate(); });
-    timeline->addOutTo({photo("7")}, QString());
-    timeline->mtAryItems().first()->add({item});
-    EXPECT_EQ(timeline->loadedResourceHashIDs(), QStringList({"4242"}));
-    timeline->syncLoad({"4242"});
-    EXPECT_TRUE(m_resource->bLoadPreview());
-    // However often the renderer asked, one release lets go.
-    timeline->syncLoad({});
-    EXPECT_FALSE(m_resource->bLoadPreview());
-    EXPECT_TRUE(timeline->loadedResourceHashIDs().isEmpty());
+    // Where the import stored a smaller preview, the preview reads that one, cut where the
+    // crop cuts it: its right half is green, its left half blue.
+    QImage stored(200, 150, QImage::Format_ARGB32_Premultiplied);
+    stored.fill(Qt::green);
+    QPainter(&stored).fillRect(0, 0, 100, 150, Qt::blue);
+    ASSERT_TRUE(stored.save(m_folder.file(QStringLiteral("Images/4242/Preview")), "PNG"));
+    item->oCrop()->setDRatioW(0.5f);
+    item->oCrop()->setDRatioX(0.5f);
+    const QImage right = item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(1200, 900), false, item->oCrop().get()).image();
+    EXPECT_EQ(right.size(), QSize(100, 150));
+    EXPECT_EQ(right.pixelColor(5, 75), QColor(Qt::green));
+    EXPECT_EQ(right.pixelColor(95, 75), QColor(Qt::green));
+    // The export still draws from the photo itself: the middle band's right half is red.
+    const QImage exported = item->originalImage(HLRenderModeExport, HLMediaTime(), QSizeF(200, 300), false, item->oCrop().get()).image();
+    EXPECT_EQ(exported.size(), QSize(200, 300));
+    EXPECT_EQ(exported.pixelColor(20, 150), QColor(Qt::red));
+    EXPECT_EQ(exported.pixelColor(120, 150), QColor(Qt::white));
 }
 
 TEST_F(RenderItemPictures, EditedPreviewAndBackgroundPicture)
