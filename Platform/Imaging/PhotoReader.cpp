@@ -1,10 +1,12 @@
 #include "Platform/Imaging/PhotoReader.h"
 
+#include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/JpegIntegrity.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
 
 #include <libheif/heif.h>
 
@@ -79,6 +81,17 @@ struct HeifFree
     void operator()(heif_image_handle *p) const { heif_image_handle_release(p); }
     void operator()(heif_image *p) const { heif_image_release(p); }
 };
+
+// The picture as stored, turned as the camera recorded (the order Qt's reader applies).
+QImage turnedUpright(QImage image, QImageIOHandler::Transformations turn)
+{
+    if (turn == QImageIOHandler::TransformationNone)
+        return image;
+    image.mirror(turn.testFlag(QImageIOHandler::TransformationMirror), turn.testFlag(QImageIOHandler::TransformationFlip));
+    if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
 
 } // namespace
 
@@ -226,6 +239,13 @@ QImage PhotoReader::readWithQt()
                 return {};
         }
         return cutAndFitted(std::move(image), usable);
+    }
+    const bool plainJpeg = reader.format() == "jpeg" && m_region.isEmpty();
+    if (plainJpeg) {
+        const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
+        QImage image = JpegDecoder::decode(m_path, fittedInside(stored, limit));
+        if (!image.isNull())
+            return turnedUpright(std::move(image), turn);
     }
     QSize part = stored;
     if (!m_region.isEmpty()) {

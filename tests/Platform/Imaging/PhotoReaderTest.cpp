@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImageReader>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -82,6 +84,49 @@ TEST(PhotoReader, CameraOrientationArrivesUpright)
     // Turned a quarter clockwise: the left (red) half is now on top.
     EXPECT_TRUE(reddish(upright.pixel(8, 4)));
     EXPECT_TRUE(bluish(upright.pixel(8, 28)));
+}
+
+// JPEG is decoded by libjpeg-turbo straight into the picture's format; it must give what Qt's
+// own reader gives, in every orientation a camera records, whole and reduced, colour and grey.
+TEST(PhotoReader, JpegsDecodeAsQtsReaderDecodesThem)
+{
+    TestFolder folder;
+    const QImage colour = MediaFixtures::texturedPhoto(96, 64);
+    const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    const auto qtsPicture = [](const QString &path, const QSize &limit) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return limit.isEmpty() ? image
+                               : image.scaled(image.size().scaled(limit, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation);
+    };
+    for (const bool isGrey : {false, true}) {
+        for (quint16 orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message() << (isGrey ? "grey" : "colour") << ", orientation " << orientation);
+            const QString path = folder.file(QStringLiteral("o%1%2.jpg").arg(orientation).arg(isGrey));
+            writeFile(path, jpegWithOrientation(isGrey ? grey : colour, orientation));
+            const QImage whole = PhotoReader::load(path);
+            ASSERT_EQ(whole.format(), QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(whole, qtsPicture(path, {})); // the same pixels
+            // Reduced to a quarter by the decoder, then to the size: as smooth as Qt's, within
+            // a level or two.
+            const QSize limit(20, 20);
+            const QImage reduced = PhotoReader::load(path, limit);
+            const QImage expected = qtsPicture(path, limit);
+            ASSERT_EQ(reduced.size(), expected.size());
+            int worst = 0;
+            for (int y = 0; y < reduced.height(); ++y) {
+                for (int x = 0; x < reduced.width(); ++x) {
+                    const QRgb a = reduced.pixel(x, y);
+                    const QRgb b = expected.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            EXPECT_LE(worst, 24);
+        }
+    }
 }
 
 TEST(PhotoReader, LimitReducesTheUprightPicture)

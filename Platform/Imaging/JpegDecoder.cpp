@@ -1,0 +1,105 @@
+#include "Platform/Imaging/JpegDecoder.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct ErrorManager
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void leave(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
+}
+
+// Warnings are counted by the library (num_warnings); none is printed.
+void silent(j_common_ptr) {}
+
+// The power-of-two reduction Qt's reader would take for size: decoding at other eighths is
+// slower than decoding whole.
+unsigned int reductionFor(const jpeg_decompress_struct &info, const QSize &size)
+{
+    if (size.isEmpty())
+        return 1;
+    const unsigned int ratio = std::min(info.image_width / unsigned(size.width()), info.image_height / unsigned(size.height()));
+    return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+}
+
+// Decodes into *picture. Keeps no object with a destructor in this frame: an error leaves it
+// by longjmp. False when the library failed or warned.
+bool decodeInto(jpeg_decompress_struct *info, ErrorManager *errors, const uchar *data, qint64 length,
+                const QSize *size, QImage *picture)
+{
+    if (setjmp(errors->jump))
+        return false;
+    jpeg_mem_src(info, data, static_cast<unsigned long>(length));
+    if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (info->jpeg_color_space != JCS_YCbCr && info->jpeg_color_space != JCS_RGB
+        && info->jpeg_color_space != JCS_GRAYSCALE)
+        return false;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    info->out_color_space = JCS_EXT_BGRA;
+#else
+    info->out_color_space = JCS_EXT_ARGB;
+#endif
+    info->scale_num = 1;
+    info->scale_denom = reductionFor(*info, *size);
+    jpeg_start_decompress(info);
+    *picture = QImage(int(info->output_width), int(info->output_height), QImage::Format_ARGB32_Premultiplied);
+    if (picture->isNull())
+        return false;
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = picture->scanLine(int(info->output_scanline));
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    return errors->manager.num_warnings == 0;
+}
+
+} // namespace
+
+QImage JpegDecoder::decode(const QString &path, const QSize &size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return {};
+    const qint64 length = file.size();
+    const uchar *data = file.map(0, length);
+    if (!data)
+        return {};
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = leave;
+    errors.manager.output_message = silent;
+    jpeg_create_decompress(&info);
+    QImage picture;
+    const bool decoded = decodeInto(&info, &errors, data, length, &size, &picture);
+    jpeg_destroy_decompress(&info);
+    if (!decoded)
+        return {};
+    if (size.isEmpty() || picture.size() == size)
+        return picture;
+    // What the decoder's reduction leaves is less than a half: a bilinear pass has no pixels
+    // to skip, and takes a third of the time of Qt's smooth scale, which would run on this
+    // thread alone.
+    QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
+    if (fitted.isNull())
+        return {};
+    QPainter painter(&fitted);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(fitted.rect()), picture);
+    return fitted;
+}
