@@ -231,17 +231,19 @@ QImage CompositionPainter::blurred(const QImage &alpha, double radius, bool clam
     QImage img = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = img.width(), h = img.height();
     const int r = std::max(1, int(std::lround(radius / 1.7)));
+    // Pixels through one pointer: asking the image for each row would check its sharing at
+    // every pixel of the columns.
+    quint32 *const pixels = reinterpret_cast<quint32 *>(img.bits());
+    const qsizetype stride = img.bytesPerLine() / qsizetype(sizeof(quint32));
     std::vector<quint32> line(size_t(std::max(w, h)));
     for (int pass = 0; pass < 3; ++pass) {
         for (int dir = 0; dir < 2; ++dir) {
             const int n = dir == 0 ? w : h, lines = dir == 0 ? h : w;
+            const qsizetype step = dir == 0 ? 1 : stride;
             for (int l = 0; l < lines; ++l) {
-                auto px = [&](int k) -> quint32 & {
-                    return dir == 0 ? reinterpret_cast<quint32 *>(img.scanLine(l))[k]
-                                    : reinterpret_cast<quint32 *>(img.scanLine(k))[l];
-                };
+                quint32 *const first = pixels + (dir == 0 ? l * stride : l);
                 for (int k = 0; k < n; ++k)
-                    line[size_t(k)] = px(k);
+                    line[size_t(k)] = first[k * step];
                 int sum[4] = {0, 0, 0, 0};
                 auto add = [&](int k, int sign) {
                     if (k < 0 || k >= n) {
@@ -259,8 +261,8 @@ QImage CompositionPainter::blurred(const QImage &alpha, double radius, bool clam
                     add(k, 1);
                 const int div = 2 * r + 1;
                 for (int k = 0; k < n; ++k) {
-                    px(k) = (quint32(sum[0] / div) << 24) | (quint32(sum[1] / div) << 16)
-                            | (quint32(sum[2] / div) << 8) | quint32(sum[3] / div);
+                    first[k * step] = (quint32(sum[0] / div) << 24) | (quint32(sum[1] / div) << 16)
+                                      | (quint32(sum[2] / div) << 8) | quint32(sum[3] / div);
                     add(k + r + 1, 1);
                     add(k - r, -1);
                 }
