@@ -170,5 +170,6 @@ void HLPlayLoop::p_renderPreview(bool wasPlaying)
             if (self->m_blkFrameShown)
                 self->m_blkFrameShown();
         });
+        timelineRender->renderAhead();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Imaging/ParallelRows.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,9 +61,37 @@ void HLRenderPool::renderContent()
                 pending.push_back(cache);
         }
     }
+    p_run(pending);
+}
+
+void HLRenderPool::renderContent(const QStringList &cacheIDs)
+{
+    std::vector<std::shared_ptr<HLRenderCache>> pending;
+    {
+        std::lock_guard lock(m_oLock);
+        for (const QString &cacheID : cacheIDs) {
+            const std::shared_ptr<HLRenderCache> cache = m_dicRenders.value(cacheID);
+            if (cache && !cache->bHasRun() && std::find(pending.begin(), pending.end(), cache) == pending.end())
+                pending.push_back(cache);
+        }
+    }
+    p_run(pending);
+}
+
+void HLRenderPool::p_run(const std::vector<std::shared_ptr<HLRenderCache>> &pending)
+{
+    if (pending.empty())
+        return;
+    // A lone picture shares its rows' work out itself.
+    if (pending.size() == 1) {
+        pending.front()->cacheContent();
+        return;
+    }
     // Each task loads and edits its own picture (a photo's decode is most of it): each is a
-    // band of its own.
+    // band of its own, and keeps its rows' work to itself. Shared out, that work would take
+    // the helpers from the pictures not started yet, which the caller would then make in turn.
     ImagingThreads::forEachBand(int(pending.size()), kWorkPerPicture, [&](int begin, int end) {
+        const ImagingThreads::SerialBands serial;
         for (int i = begin; i < end; ++i)
             pending[size_t(i)]->cacheContent();
     });
@@ -82,4 +111,15 @@ QStringList HLRenderPool::loadedCacheHashIDs() const
 {
     std::lock_guard lock(m_oLock);
     return m_dicRenders.keys();
+}
+
+QStringList HLRenderPool::pendingCacheIDs() const
+{
+    std::lock_guard lock(m_oLock);
+    QStringList pending;
+    for (auto it = m_dicRenders.cbegin(); it != m_dicRenders.cend(); ++it) {
+        if (!it.value()->bHasRun())
+            pending.append(it.key());
+    }
+    return pending;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The prepared slide pictures the current frame needs, keyed by strCacheID. Brought into line
 // with each frame's list of entries: pictures still valid are carried over, stale or new ones
@@ -28,11 +29,17 @@ public:
     // Runs every pending task, several at once where threads are free: a frame of several
     // photos waits for the slowest picture, not for all of them in turn.
     void renderContent();
+    // The same for the entries listed only.
+    void renderContent(const QStringList &cacheIDs);
     // The picture of an entry (running its task when needed); null when there is no such entry.
     Picture contentOf(const QString &cacheID);
     QStringList loadedCacheHashIDs() const;
+    // The entries whose picture is not made yet.
+    QStringList pendingCacheIDs() const;
 
 private:
+    static void p_run(const std::vector<std::shared_ptr<HLRenderCache>> &pending);
+
     mutable std::mutex m_oLock;
     QHash<QString, std::shared_ptr<HLRenderCache>> m_dicRenders;
 };

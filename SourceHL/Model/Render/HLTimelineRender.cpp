@@ -174,6 +174,11 @@ QImage HLTimelineRender::renderExport(HLMediaTime time)
     return p_render(HLRenderModeExport, time, nullptr);
 }
 
+void HLTimelineRender::renderAhead()
+{
+    m_oRenderPool->renderContent();
+}
+
 QImage HLTimelineRender::p_render(HLRenderMode mode, HLMediaTime time, const RestartBlock &block)
 {
     // The items' own sum, not dDuration: the play step writes that while a frame renders.
@@ -517,7 +522,7 @@ QImage HLTimelineRender::p_renderTransition(HLTransitionRender &render, float ti
 QImage HLTimelineRender::p_renderSlideshow(HLSlideshowRender &render, float time, const QStringList &images,
                                            HLRenderPool &pool)
 {
-    pool.renderContent();
+    p_renderContentFor(images, pool);
     QList<Picture> pictures;
     pictures.reserve(images.size());
     for (const QString &cacheID : images)
@@ -526,9 +531,19 @@ QImage HLTimelineRender::p_renderSlideshow(HLSlideshowRender &render, float time
     return render.snapshotNSImageAt(time);
 }
 
+// A preview frame waits for its own pictures only (the rest are made once it is out); an
+// export makes every picture at once, the next item's with the current one's.
+void HLTimelineRender::p_renderContentFor(const QStringList &images, HLRenderPool &pool) const
+{
+    if (m_enType == HLRenderModePreview)
+        pool.renderContent(cacheIDsOf(images));
+    else
+        pool.renderContent();
+}
+
 QImage HLTimelineRender::p_renderSpecial(const QStringList &images, HLRenderPool &pool)
 {
-    pool.renderContent();
+    p_renderContentFor(images, pool);
     if (images.isEmpty() || images.last().isEmpty())
         return {};
     return p_pictureOf(images.last(), pool).image();

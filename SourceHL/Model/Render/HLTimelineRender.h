@@ -72,6 +72,9 @@ public:
     // The export frame at time (a clip shows the frame of its own time exactly), or a null
     // image. Callable from a converter thread.
     QImage renderExport(HLMediaTime time);
+    // The pictures the last preview frame did not show (the next item's), made after that frame
+    // is out, on the same thread as the frames.
+    void renderAhead();
     // Requests: forget the renderers, indexes and current item (shallow), and the prepared
     // pictures too (deep). Taken at the start of the next frame.
     void shallowClear();
@@ -126,6 +129,7 @@ private:
     QImage p_renderTransition(HLTransitionRender &render, float time);
     QImage p_renderSlideshow(HLSlideshowRender &render, float time, const QStringList &images, HLRenderPool &pool);
     QImage p_renderSpecial(const QStringList &images, HLRenderPool &pool);
+    void p_renderContentFor(const QStringList &images, HLRenderPool &pool) const;
     // A pooled picture, or the barrier when there is none.
     Picture p_pictureOf(const QString &cacheID, HLRenderPool &pool) const;
 

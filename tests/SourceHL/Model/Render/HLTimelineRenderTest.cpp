@@ -431,6 +431,33 @@ TEST_F(TimelineRenderTest, CachesStayBoundedWhilePlaying)
     }
 }
 
+// A preview frame waits for the pictures it shows only; those of the next item, loaded ahead
+// while the current one closes, are made once the frame is out. An export makes them all with
+// its frame.
+TEST_F(TimelineRenderTest, APreviewFrameWaitsOnlyForItsOwnPictures)
+{
+    auto timeline = RenderProject::timeline(2);
+    ASSERT_TRUE(timeline->addOutTo({importPhoto(folder, Qt::red), importPhoto(folder, Qt::green),
+                                    importPhoto(folder, Qt::blue), importPhoto(folder, Qt::yellow)},
+                                   QString()));
+    timeline->update(0);
+    auto render = renderOf(timeline);
+    // 8 s: the first item's second photo, and the next item's first one loaded ahead.
+    const QImage frame = frameAt(*render, 8, HLRenderModePreview);
+    EXPECT_TRUE(near(probe(frame, 0.5, 0.5), Qt::green, 30));
+    const auto pool = render->oRenderPool();
+    const QStringList waiting = pool->pendingCacheIDs();
+    EXPECT_FALSE(waiting.isEmpty());
+    EXPECT_LT(waiting.size(), pool->loadedCacheHashIDs().size());
+    render->renderAhead();
+    EXPECT_TRUE(pool->pendingCacheIDs().isEmpty());
+
+    auto exporting = renderOf(timeline);
+    frameAt(*exporting, 8, HLRenderModeExport);
+    EXPECT_EQ(exporting->oRenderPool()->loadedCacheHashIDs().size(), pool->loadedCacheHashIDs().size());
+    EXPECT_TRUE(exporting->oRenderPool()->pendingCacheIDs().isEmpty());
+}
+
 TEST_F(TimelineRenderTest, ClearsAreTakenAtTheNextFrame)
 {
     auto timeline = RenderProject::timeline(2);
