@@ -33,6 +33,7 @@
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLMediaImport.h"
+#include "SourceHL/Control/HLPlayLoop.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -402,7 +403,7 @@ public:
         return step;
     }
 
-    // Mean milliseconds of the first preview frame after jumps to places not shown yet.
+    // Mean milliseconds from a jump to places not shown yet to the first preview frame shown.
     double jumps()
     {
         double total = 0;
@@ -410,12 +411,20 @@ public:
         for (int k = 0; k < kJumps; ++k) {
             const float at = duration * (0.15f + 0.19f * float(k));
             QElapsedTimer clock;
+            double shownMs = -1;
+            m_ctrl.playLoop().setupFrameShown([&] {
+                if (shownMs < 0)
+                    shownMs = double(clock.nsecsElapsed()) / 1e6;
+            });
             clock.start();
             m_ctrl.p_seekAt(at);
+            waitUntil([&] { return shownMs >= 0; });
+            total += shownMs;
+            // What the render makes ahead goes before the next jump.
             m_ctrl.oLastOperateQueue()->wait();
-            total += double(clock.nsecsElapsed()) / 1e6;
             QCoreApplication::processEvents();
         }
+        m_ctrl.playLoop().setupFrameShown(nullptr);
         return total / kJumps;
     }
 
