@@ -482,6 +482,10 @@ std::function<void()> HLTimelineRender::p_renderOperationAt(HLMediaTime time, co
         imagesNow.swap(self->m_aryImagesNow);
         imagesPre.swap(self->m_aryImagesPre);
 
+        // A transition still to be fed both its pictures waits for both items' at once.
+        if (transition && !transition->bHasImageA() && !transition->bHasImageB())
+            self->p_renderContentFor(imagesNow + imagesPre, pool);
+
         QImage frame;
         if (transition) {
             if (!transition->bHasImageA()) {
