@@ -91,9 +91,11 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size)
         return {};
     if (size.isEmpty() || picture.size() == size)
         return picture;
-    // What the decoder's reduction leaves is less than a half: a bilinear pass has no pixels
-    // to skip, and takes a third of the time of Qt's smooth scale, which would run on this
-    // thread alone.
+    // Reducing by less than a quarter, a bilinear pass skips no pixel and takes a third of the
+    // time of Qt's smooth scale, which would run on this thread alone. Larger reductions keep
+    // the smooth scale, which averages every pixel.
+    if (qint64(size.width()) * 4 < qint64(picture.width()) * 3)
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
     if (fitted.isNull())
         return {};

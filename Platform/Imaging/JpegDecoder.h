@@ -5,7 +5,7 @@
 #include <QString>
 
 // Decodes a whole JPEG file with libjpeg-turbo straight into premultiplied ARGB32, reduced
-// by the decoder's own scaling (halves, quarters, eighths) before a bilinear pass to the exact
+// by the decoder's own scaling (halves, quarters, eighths) before a last pass to the exact
 // size. Qt's reader decodes to RGB and converts every row afterwards, which costs a third of
 // a preview's decode. As stored: the orientation the camera recorded is not applied.
 class JpegDecoder

@@ -109,22 +109,25 @@ TEST(PhotoReader, JpegsDecodeAsQtsReaderDecodesThem)
             const QImage whole = PhotoReader::load(path);
             ASSERT_EQ(whole.format(), QImage::Format_ARGB32_Premultiplied);
             EXPECT_EQ(whole, qtsPicture(path, {})); // the same pixels
-            // Reduced to a quarter by the decoder, then to the size: as smooth as Qt's, within
-            // a level or two.
-            const QSize limit(20, 20);
-            const QImage reduced = PhotoReader::load(path, limit);
-            const QImage expected = qtsPicture(path, limit);
-            ASSERT_EQ(reduced.size(), expected.size());
-            int worst = 0;
-            for (int y = 0; y < reduced.height(); ++y) {
-                for (int x = 0; x < reduced.width(); ++x) {
-                    const QRgb a = reduced.pixel(x, y);
-                    const QRgb b = expected.pixel(x, y);
-                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                      std::abs(qBlue(a) - qBlue(b))});
+            // Reduced by the decoder, then to the size: by a bilinear pass (a quarter, then
+            // 24 × 16 to 20 × 13) or a smooth scale (a half, then 48 × 32 to 30 × 20). Close to
+            // Qt's picture: the filters differ a little on this fine grain, a mirrored or turned
+            // picture differs everywhere.
+            for (const QSize limit : {QSize(20, 20), QSize(30, 30)}) {
+                const QImage reduced = PhotoReader::load(path, limit);
+                const QImage expected = qtsPicture(path, limit);
+                ASSERT_EQ(reduced.size(), expected.size());
+                int worst = 0;
+                for (int y = 0; y < reduced.height(); ++y) {
+                    for (int x = 0; x < reduced.width(); ++x) {
+                        const QRgb a = reduced.pixel(x, y);
+                        const QRgb b = expected.pixel(x, y);
+                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+                    }
                 }
+                EXPECT_LE(worst, 24) << limit.width();
             }
-            EXPECT_LE(worst, 24);
         }
     }
 }
