@@ -259,9 +259,9 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
             throw HLPackageError(QStringLiteral("“%1” is already there and is not a project").arg(kept));
         } else if (!isComplete(kept, cancelled) || dataTime(folder) > dataTime(kept)) {
             HLPackageFiles::exchange(folder, kept);
-            QDir(folder).removeRecursively(); // now the older copy
+            HLPackageFiles::removeTree(folder); // now the older copy
         } else {
-            QDir(folder).removeRecursively();
+            HLPackageFiles::removeTree(folder);
             return;
         }
         if (notes)
@@ -288,7 +288,7 @@ void clearCutSaves(const QString &package, QStringList *notes, const std::atomic
         if (isComplete(folder, cancelled) && (!current.isValid() || dataTime(folder) > current))
             keepRecovered(package, folder, notes, cancelled);
         else
-            QDir(folder).removeRecursively();
+            HLPackageFiles::removeTree(folder);
     });
 }
 
@@ -441,7 +441,7 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
             HLPackageFiles::moveIntoPlace(building, target);
         HLPackageFiles::flushFolder(QFileInfo(target).absolutePath());
     } catch (const HLPackageError &error) {
-        QDir(building).removeRecursively();
+        HLPackageFiles::removeTree(building);
         // The folder being built is hidden and gone by now: the user knows the project's path
         // and name.
         saveFailed(target, doing,
@@ -450,12 +450,12 @@ void write(const QByteArray &snapshot, const QString &path, const WriteHooks &ho
                        .replace(QStringLiteral("“%1”").arg(displayName(building)),
                                 QStringLiteral("“%1”").arg(displayName(target))));
     } catch (...) {
-        QDir(building).removeRecursively();
+        HLPackageFiles::removeTree(building);
         throw;
     }
     // The new package is in place: an old copy left behind would only be wasted space.
     if (replacing)
-        QDir(building).removeRecursively();
+        HLPackageFiles::removeTree(building);
 }
 
 } // namespace HLProjectPackage
