@@ -168,11 +168,13 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
         emit saveFinished(false);
         return;
     }
+    // The worker's own values of the media, never the model's objects.
+    const std::vector<HLProjectPackage::Media> media = HLProjectPackage::mediaOf(resources);
     HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost());
     const HLProjectPackage::WriteHooks hooks = m_writeHooks;
     const auto notes = std::make_shared<QStringList>(); // a copy of a save cut short kept, and where
-    m_job = std::make_unique<HLJob>([snapshot, package, hooks, notes](HLJobState &) {
-        HLProjectPackage::write(snapshot->encodedData(), package, hooks, notes.get());
+    m_job = std::make_unique<HLJob>([snapshot, media, package, hooks, notes](HLJobState &) {
+        HLProjectPackage::write(snapshot->encodedData(), media, package, hooks, notes.get());
         return true;
     });
     QPointer<HLProjectDocument> self(this);

@@ -108,6 +108,19 @@ Entry lookAt(int at, const QByteArray &name, QString *reason)
     return Entry::Unreadable;
 }
 
+// What a folder's entry is by the kind its listing gives, looked at only when the listing
+// does not say; the listing never follows a link.
+Entry entryListed(int at, const dirent &entry)
+{
+    switch (entry.d_type) {
+    case DT_REG: return Entry::File;
+    case DT_DIR: return Entry::Folder;
+    case DT_LNK: return Entry::Link;
+    case DT_UNKNOWN: return lookAt(at, QByteArray(entry.d_name), nullptr);
+    default: return Entry::Other;
+    }
+}
+
 // Opens the real folder name inside the folder open at at (never a link, never blocking).
 Descriptor openFolderAt(int at, const QByteArray &name)
 {
@@ -159,7 +172,7 @@ QString firstForeignIn(int fd, const QString &prefix, int depth)
         if (name == "." || name == "..")
             continue;
         const QString path = prefix + QLatin1Char('/') + QFile::decodeName(name);
-        const Entry kind = lookAt(fd, name, nullptr);
+        const Entry kind = entryListed(fd, *entry);
         if (kind == Entry::Folder) {
             const Descriptor child = openFolderAt(fd, name);
             found = child.get() < 0 ? path : firstForeignIn(child.get(), path, depth + 1);
@@ -190,7 +203,7 @@ QString firstUnwritableIn(int fd, const QString &path, int depth, QString *reaso
     QString found;
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (name == "." || name == ".." || lookAt(fd, name, nullptr) != Entry::Folder)
+        if (name == "." || name == ".." || entryListed(fd, *entry) != Entry::Folder)
             continue;
         const Descriptor child = openFolderAt(fd, name);
         const QString childPath = QDir(path).filePath(QFile::decodeName(name));
@@ -205,6 +218,34 @@ QString firstUnwritableIn(int fd, const QString &path, int depth, QString *reaso
     }
     ::closedir(dir);
     return found;
+}
+
+// Removes every entry of the folder open at fd, which it takes; false when any stayed.
+bool removeEntriesIn(int fd)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool removed = true;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        bool folder = entryListed(::dirfd(dir), *entry) == Entry::Folder;
+        if (folder) {
+            const int child = ::openat(::dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0)
+                removed = removeEntriesIn(child) && removed;
+            else if (errno == ELOOP || errno == ENOTDIR)
+                folder = false; // no longer a folder: removed as it now is
+        }
+        if (::unlinkat(::dirfd(dir), name, folder ? AT_REMOVEDIR : 0) != 0)
+            removed = false;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 } // namespace
@@ -334,6 +375,21 @@ QString makeFolderBeside(const QString &target, const QString &purpose)
         failWith(QStringLiteral("Cannot create a folder in"), info.absolutePath(), errno);
     ::chmod(name.constData(), 0755);
     return QFile::decodeName(name);
+}
+
+bool removeTree(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        if (errno == ELOOP || errno == ENOTDIR)
+            return ::unlink(name.constData()) == 0;
+        return ::rmdir(name.constData()) == 0;
+    }
+    const bool emptied = removeEntriesIn(fd);
+    return ::rmdir(name.constData()) == 0 && emptied;
 }
 
 void flushTree(const QString &folder)

@@ -57,6 +57,10 @@ void forEachAbandonedFolder(const QString &target, const QString &purpose,
 // A new, empty folder beside target (same folder, so on the same file system), named after
 // it and hidden; mode 0755.
 QString makeFolderBeside(const QString &target, const QString &purpose);
+// Removes folder and everything under it, from the folder's own descriptors: a link is removed,
+// never followed, so nothing outside the tree is touched. What cannot be removed stays; false
+// when anything did. Nothing at folder is nothing to remove.
+bool removeTree(const QString &folder);
 // Writes every file and folder under folder, and folder itself, to the disk.
 void flushTree(const QString &folder);
 // Writes the entries of folder (names made, changed or removed) to the disk.

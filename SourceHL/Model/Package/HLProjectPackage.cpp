@@ -12,15 +12,16 @@
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 namespace HLProjectPackage {
@@ -38,10 +39,19 @@ const QString kStaging = QStringLiteral("saving");
 }
 
 // As messages quote it: the name comes from the package.
+QString quotedName(const QString &name, const QString &identifier)
+{
+    return hlQuoted(name.isEmpty() ? identifier : name);
+}
+
 QString resourceName(const HLResourceItem &item)
 {
-    const QString name = item.dicInfo().value(QStringLiteral("Name")).toString();
-    return hlQuoted(name.isEmpty() ? item.strResourceID() : name);
+    return quotedName(item.dicInfo().value(QStringLiteral("Name")).toString(), item.strResourceID());
+}
+
+QString resourceName(const Media &media)
+{
+    return quotedName(media.name, media.identifier);
 }
 
 // An open the user cancelled stops at the next look.
@@ -56,7 +66,9 @@ constexpr qint64 kMaximumDataSize = qint64(64) << 20;
 
 QString relativeTo(const QString &package, const QString &path)
 {
-    return QDir(package).relativeFilePath(path);
+    // The paths are made from the package's: most are inside it, and need no cleaning.
+    const QString prefix = package + QLatin1Char('/');
+    return path.startsWith(prefix) ? path.mid(prefix.size()) : QDir(package).relativeFilePath(path);
 }
 
 [[noreturn]] void notInside(const QString &package, const QString &media, const QString &file,
@@ -70,35 +82,32 @@ QString relativeTo(const QString &package, const QString &path)
 
 // The media file of every resource and everything beside it in its folder must be regular
 // files of the package: a link would carry another file of the user into the next save.
-void checkMediaFiles(const HLResourceItem &item, const QString &package, const QString &folder)
+void checkMediaFiles(const Media &media, const QString &package, const QString &folder)
 {
-    const QString file = relativeTo(package, HLResourceItem::pathMapSourceFor(item.enType())(folder));
+    const QString file = relativeTo(package, HLResourceItem::pathMapSourceFor(media.kind)(folder));
     const HLPackageFiles::Entry entry = HLPackageFiles::entryInside(package, file);
     if (entry == HLPackageFiles::Entry::Missing)
         throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: the media file of “%2” is missing "
                                             "from the package.")
-                                 .arg(displayName(package), resourceName(item)));
+                                 .arg(displayName(package), resourceName(media)));
     if (entry != HLPackageFiles::Entry::File)
-        notInside(package, resourceName(item), file, entry);
+        notInside(package, resourceName(media), file, entry);
     const QString foreign = HLPackageFiles::firstForeignEntryInside(package, relativeTo(package, folder));
     if (!foreign.isEmpty())
-        notInside(package, resourceName(item), foreign, HLPackageFiles::entryInside(package, foreign));
+        notInside(package, resourceName(media), foreign, HLPackageFiles::entryInside(package, foreign));
 }
 
 // Every resource must live in the package: an identifier of the saved project's pools with
 // its file inside the package, never a path into another project or the session's folders.
-void checkResources(const HLProjectContents &contents, const QString &package, const std::atomic<bool> *cancelled)
+void checkResources(const std::vector<Media> &media, const QString &package, const std::atomic<bool> *cancelled)
 {
-    for (const auto &item : contents.resourceItems()) {
+    for (const Media &each : media) {
         stopIfCancelled(cancelled);
-        const QString identifier = item->strResourceID();
-        const QString hash = HLResourcePool::p_hashKeyOf(identifier);
-        if (!identifier.startsWith(SourceTypeKeyProj) || hash.isEmpty() || !HLResourcePool::isValidHashKey(hash))
-            damaged(package, QStringLiteral("the media “%1” does not belong to a saved project").arg(resourceName(*item)));
-        const auto pathMap = HLResourceItem::pathMapSourceFor(item->enType());
-        HL_ASSERT(bool(pathMap), "resource kinds not configured");
-        const QString folder = QDir(package).filePath(kindFolder(item->enType()) + "/" + hash);
-        checkMediaFiles(*item, package, folder);
+        const QString hash = HLResourcePool::p_hashKeyOf(each.identifier);
+        if (!each.identifier.startsWith(SourceTypeKeyProj) || hash.isEmpty() || !HLResourcePool::isValidHashKey(hash))
+            damaged(package, QStringLiteral("the media “%1” does not belong to a saved project").arg(resourceName(each)));
+        HL_ASSERT(bool(HLResourceItem::pathMapSourceFor(each.kind)), "resource kinds not configured");
+        checkMediaFiles(each, package, QDir(package).filePath(kindFolder(each.kind) + "/" + hash));
     }
 }
 
@@ -196,7 +205,7 @@ HLProjectContents decodedContents(const QString &package, const QByteArray &data
 void checkContents(const HLProjectContents &contents, const QString &package, QStringList *notes,
                    const std::atomic<bool> *cancelled)
 {
-    checkResources(contents, package, cancelled);
+    checkResources(mediaOf(contents.resourceItems()), package, cancelled);
     remakePreviews(contents, package, notes, cancelled);
     remakeThumbnails(contents, package, notes, cancelled);
 }
@@ -212,12 +221,6 @@ HLProjectContents checkedContents(const QString &package, const QByteArray &data
 HLProjectContents readChecked(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled)
 {
     return checkedContents(package, readData(package), notes, cancelled);
-}
-
-// What the save compares the project data it wrote with what reads back.
-QByteArray digestOf(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Blake2b_256);
 }
 
 // A package whose project data reads and checks.
@@ -259,9 +262,9 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
             throw HLPackageError(QStringLiteral("“%1” is already there and is not a project").arg(kept));
         } else if (!isComplete(kept, cancelled) || dataTime(folder) > dataTime(kept)) {
             HLPackageFiles::exchange(folder, kept);
-            QDir(folder).removeRecursively(); // now the older copy
+            HLPackageFiles::removeTree(folder); // now the older copy
         } else {
-            QDir(folder).removeRecursively();
+            HLPackageFiles::removeTree(folder);
             return;
         }
         if (notes)
@@ -288,7 +291,7 @@ void clearCutSaves(const QString &package, QStringList *notes, const std::atomic
         if (isComplete(folder, cancelled) && (!current.isValid() || dataTime(folder) > current))
             keepRecovered(package, folder, notes, cancelled);
         else
-            QDir(folder).removeRecursively();
+            HLPackageFiles::removeTree(folder);
     });
 }
 
@@ -303,6 +306,135 @@ void step(const WriteHooks &hooks, Step which)
 {
     if (hooks.beforeStep)
         hooks.beforeStep(which);
+}
+
+// The save of write(): listed, when given, is the media the snapshot names.
+void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, const QString &path,
+                  const WriteHooks &hooks, QStringList *notes)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString name = QFileInfo(target).fileName();
+    const QFileInfo existing(target);
+    const bool replacing = existing.exists() || existing.isSymLink();
+    if (replacing && !isPackage(target))
+        throw HLPackageError(QStringLiteral("“%1” is already there and is not a project; it was left as it is. "
+                                            "Choose another name.")
+                                 .arg(name));
+    if (replacing) {
+        // Swapping would go through, and the old package would stay behind where it can't be removed.
+        QString reason;
+        const QString locked = HLPackageFiles::firstUnwritableFolder(target, &reason);
+        if (!locked.isEmpty())
+            throw HLPackageError(QStringLiteral("The project “%1” cannot be replaced: “%2” cannot be changed (%3). "
+                                                "Choose another name.")
+                                     .arg(displayName(target), locked, reason));
+    }
+    const auto copyFolder = hooks.copyFolder ? hooks.copyFolder : [](const QString &from, const QString &to,
+                                                                       QString *reason) {
+        return HLFileClone::linkFolder(from, to, reason);
+    };
+    const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
+    clearCutSaves(target, notes, nullptr);
+
+    QString building;
+    try {
+        step(hooks, Step::MakeFolder);
+        building = HLPackageFiles::makeFolderBeside(target, kStaging);
+    } catch (const HLPackageError &error) {
+        saveFailed(target, QStringLiteral("no room for the new copy could be made beside it"), error.message());
+    }
+    // Ours until the save ends: a save or open beside it leaves it alone.
+    const HLPackageFiles::FolderLock owned(building);
+    // What the step under way would leave undone, in the user's words.
+    QString doing = QStringLiteral("its media folders could not be made");
+    try {
+        for (const char *kind : kKindFolders) {
+            if (::mkdir(QFile::encodeName(QDir(building).filePath(QString::fromLatin1(kind))).constData(), 0755) != 0)
+                throw HLPackageError(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+
+        step(hooks, Step::CopyMedia);
+        // Media all of saved projects already rename nothing: the snapshot is written as it
+        // is, and its media are known without decoding it. Anything else is decoded to be renamed.
+        std::optional<HLProjectContents> copy;
+        std::vector<Media> media;
+        if (listed && std::all_of(listed->begin(), listed->end(), [](const Media &each) {
+                return each.identifier.startsWith(SourceTypeKeyProj);
+            })) {
+            media = *listed;
+        } else {
+            doing = QStringLiteral("its project data could not be written");
+            copy = decodedContents(building, snapshot, nullptr);
+            media = mediaOf(copy->resourceItems());
+        }
+        doing = QStringLiteral("its media could not be copied into it");
+        for (const Media &each : media) {
+            const QString from = HLResourcePool::resourceDirOf(each.identifier);
+            if (from.isEmpty() || !QFileInfo(from).isDir())
+                throw HLPackageError(QStringLiteral("The media “%1” is missing.").arg(resourceName(each)));
+            const QString to = QDir(building).filePath(kindFolder(each.kind) + "/" + each.hashKey);
+            QString reason;
+            if (!copyFolder(from, to, &reason))
+                throw HLPackageError(QStringLiteral("The media “%1” could not be copied: %2").arg(resourceName(each), reason));
+        }
+
+        step(hooks, Step::WriteArchive);
+        doing = QStringLiteral("its project data could not be written");
+        // A project saved before, with no media added since, encodes to its snapshot: the
+        // snapshot is written as it is, and a save of thousands of photos encodes nothing again.
+        const bool renamed = copy && copy->makeResourcesPersistent();
+        const QString archive = QDir(building).filePath(kArchiveProjectData);
+        QByteArray written;
+        try {
+            written = renamed ? copy->writeArchive(archive) : HLKeyedArchiver::writeDataToFile(snapshot, archive);
+        } catch (const HLArchiveError &error) {
+            throw HLPackageError(QString::fromStdString(error.what()));
+        }
+
+        step(hooks, Step::Flush);
+        doing = QStringLiteral("it could not be written to the disk");
+        flushTree(building);
+
+        // The bytes as written (every picture's among them), then the project they hold: no
+        // picture needs decoding to tell it came back whole. Bytes that are the snapshot's
+        // decode to the copy already decoded from it; a snapshot not decoded is the program's
+        // own encoding of its model, whose media files are what is left to check: its previews
+        // and thumbnails were checked by the open or the save that put them in the package.
+        step(hooks, Step::Verify);
+        doing = QStringLiteral("the saved project did not read back");
+        const QByteArray data = readData(building);
+        if (data != written)
+            throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
+        if (renamed)
+            checkContents(decodedContents(building, data, nullptr), building, nullptr, nullptr);
+        else if (copy)
+            checkContents(*copy, building, nullptr, nullptr);
+        else
+            checkResources(media, building, nullptr);
+
+        step(hooks, Step::Swap);
+        doing = QStringLiteral("the new copy could not take the old one’s place");
+        if (replacing)
+            HLPackageFiles::exchange(building, target); // building now holds the old package
+        else
+            HLPackageFiles::moveIntoPlace(building, target);
+        HLPackageFiles::flushFolder(QFileInfo(target).absolutePath());
+    } catch (const HLPackageError &error) {
+        HLPackageFiles::removeTree(building);
+        // The folder being built is hidden and gone by now: the user knows the project's path
+        // and name.
+        saveFailed(target, doing,
+                   QString(error.message())
+                       .replace(building, target)
+                       .replace(QStringLiteral("“%1”").arg(displayName(building)),
+                                QStringLiteral("“%1”").arg(displayName(target))));
+    } catch (...) {
+        HLPackageFiles::removeTree(building);
+        throw;
+    }
+    // The new package is in place: an old copy left behind would only be wasted space.
+    if (replacing)
+        HLPackageFiles::removeTree(building);
 }
 
 } // namespace
@@ -349,113 +481,25 @@ HLProjectContents read(const QString &path, QStringList *notes, const std::atomi
     return readChecked(package, notes, cancelled);
 }
 
+std::vector<Media> mediaOf(const std::vector<std::shared_ptr<HLResourceItem>> &resources)
+{
+    std::vector<Media> media;
+    media.reserve(resources.size());
+    for (const auto &item : resources)
+        media.push_back({item->enType(), item->strResourceID(), item->strHashID(),
+                         item->dicInfo().value(QStringLiteral("Name")).toString()});
+    return media;
+}
+
 void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks, QStringList *notes)
 {
-    const QString target = QFileInfo(path).absoluteFilePath();
-    const QString name = QFileInfo(target).fileName();
-    const QFileInfo existing(target);
-    const bool replacing = existing.exists() || existing.isSymLink();
-    if (replacing && !isPackage(target))
-        throw HLPackageError(QStringLiteral("“%1” is already there and is not a project; it was left as it is. "
-                                            "Choose another name.")
-                                 .arg(name));
-    if (replacing) {
-        // Swapping would go through, and the old package would stay behind where it can't be removed.
-        QString reason;
-        const QString locked = HLPackageFiles::firstUnwritableFolder(target, &reason);
-        if (!locked.isEmpty())
-            throw HLPackageError(QStringLiteral("The project “%1” cannot be replaced: “%2” cannot be changed (%3). "
-                                                "Choose another name.")
-                                     .arg(displayName(target), locked, reason));
-    }
-    const auto copyFolder = hooks.copyFolder ? hooks.copyFolder : [](const QString &from, const QString &to,
-                                                                       QString *reason) {
-        return HLFileClone::linkFolder(from, to, reason);
-    };
-    const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
-    clearCutSaves(target, notes, nullptr);
+    writePackage(snapshot, nullptr, path, hooks, notes);
+}
 
-    QString building;
-    try {
-        step(hooks, Step::MakeFolder);
-        building = HLPackageFiles::makeFolderBeside(target, kStaging);
-    } catch (const HLPackageError &error) {
-        saveFailed(target, QStringLiteral("no room for the new copy could be made beside it"), error.message());
-    }
-    // Ours until the save ends: a save or open beside it leaves it alone.
-    const HLPackageFiles::FolderLock owned(building);
-    // What the step under way would leave undone, in the user's words.
-    QString doing = QStringLiteral("its media folders could not be made");
-    try {
-        for (const char *kind : kKindFolders) {
-            if (::mkdir(QFile::encodeName(QDir(building).filePath(QString::fromLatin1(kind))).constData(), 0755) != 0)
-                throw HLPackageError(QString::fromLocal8Bit(std::strerror(errno)));
-        }
-
-        step(hooks, Step::CopyMedia);
-        doing = QStringLiteral("its project data could not be written");
-        HLProjectContents copy = decodedContents(building, snapshot, nullptr);
-        doing = QStringLiteral("its media could not be copied into it");
-        for (const auto &item : copy.resourceItems()) {
-            const QString from = HLResourcePool::resourceDirOf(item->strResourceID());
-            if (from.isEmpty() || !QFileInfo(from).isDir())
-                throw HLPackageError(QStringLiteral("The media “%1” is missing.").arg(resourceName(*item)));
-            const QString to = QDir(building).filePath(kindFolder(item->enType()) + "/" + item->strHashID());
-            QString reason;
-            if (!copyFolder(from, to, &reason))
-                throw HLPackageError(QStringLiteral("The media “%1” could not be copied: %2").arg(resourceName(*item), reason));
-        }
-
-        step(hooks, Step::WriteArchive);
-        doing = QStringLiteral("its project data could not be written");
-        // A project saved before, with no media added since, encodes to its snapshot: the
-        // snapshot is written as it is, and a save of thousands of photos encodes nothing again.
-        const bool renamed = copy.makeResourcesPersistent();
-        const QString archive = QDir(building).filePath(kArchiveProjectData);
-        QByteArray written;
-        try {
-            written = digestOf(renamed ? copy.writeArchive(archive) : HLKeyedArchiver::writeDataToFile(snapshot, archive));
-        } catch (const HLArchiveError &error) {
-            throw HLPackageError(QString::fromStdString(error.what()));
-        }
-
-        step(hooks, Step::Flush);
-        doing = QStringLiteral("it could not be written to the disk");
-        flushTree(building);
-
-        // The bytes as written (every picture's among them), then the project they hold: no
-        // picture needs decoding to tell it came back whole. Bytes that are the snapshot's
-        // decode to the copy already decoded from it.
-        step(hooks, Step::Verify);
-        doing = QStringLiteral("the saved project did not read back");
-        const QByteArray data = readData(building);
-        if (digestOf(data) != written)
-            throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
-        checkContents(renamed ? decodedContents(building, data, nullptr) : copy, building, nullptr, nullptr);
-
-        step(hooks, Step::Swap);
-        doing = QStringLiteral("the new copy could not take the old one’s place");
-        if (replacing)
-            HLPackageFiles::exchange(building, target); // building now holds the old package
-        else
-            HLPackageFiles::moveIntoPlace(building, target);
-        HLPackageFiles::flushFolder(QFileInfo(target).absolutePath());
-    } catch (const HLPackageError &error) {
-        QDir(building).removeRecursively();
-        // The folder being built is hidden and gone by now: the user knows the project's path
-        // and name.
-        saveFailed(target, doing,
-                   QString(error.message())
-                       .replace(building, target)
-                       .replace(QStringLiteral("“%1”").arg(displayName(building)),
-                                QStringLiteral("“%1”").arg(displayName(target))));
-    } catch (...) {
-        QDir(building).removeRecursively();
-        throw;
-    }
-    // The new package is in place: an old copy left behind would only be wasted space.
-    if (replacing)
-        QDir(building).removeRecursively();
+void write(const QByteArray &snapshot, const std::vector<Media> &media, const QString &path, const WriteHooks &hooks,
+           QStringList *notes)
+{
+    writePackage(snapshot, &media, path, hooks, notes);
 }
 
 } // namespace HLProjectPackage

@@ -8,6 +8,10 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
+
+class HLResourceItem;
 
 // A saved project on disk: a folder with the extension "qlbyprj" holding "Audios", "Videos"
 // and "Images" (one folder per resource, named by its hash key) and the keyed archive
@@ -35,6 +39,19 @@ struct WriteHooks
     std::function<void(Step step)> beforeStep;
 };
 
+// A resource of the project as a save needs it, in plain values taken where the model lives:
+// the worker links and checks its media without touching the model's objects.
+struct Media
+{
+    qint64 kind = 0;
+    QString identifier;
+    QString hashKey;
+    QString name; // the info's "Name"; empty when it has none
+};
+
+// The media of resources (HLProjectContents::resourceItems()), read on the model's thread.
+std::vector<Media> mediaOf(const std::vector<std::shared_ptr<HLResourceItem>> &resources);
+
 // A folder named "….qlbyprj" that holds a "ProjectData" file: what a save may replace.
 bool isPackage(const QString &path);
 // The folder at or above path (made absolute) whose name ends in ".qlbyprj": a package the
@@ -61,13 +78,20 @@ HLProjectContents read(const QString &package, QStringList *notes = nullptr,
 
 // Writes the project archived in snapshot (HLProjectContents::snapshot's bytes, identifiers
 // as the live model has them) as the package at path. Pictures are written as the snapshot
-// holds them; the read-back compares the archive's hash and checks its structure, decoding none. The media come from the pools the
-// identifiers name. An existing package at path is replaced when this program may change every
-// folder of it; anything else there is left alone and refused. The staging folders of saves
-// cut short beside it are cleared first, as the read clears them, and what the user should
-// hear of (a copy kept and where) goes to notes, whether the save then succeeds or not. On
-// failure nothing at path has changed.
+// holds them; the read-back compares the archive's bytes with those written and checks its
+// structure, decoding no picture. The media come from the pools the identifiers name. An
+// existing package at path is replaced when this program may change every folder of it;
+// anything else there is left alone and refused. The staging folders of saves cut short
+// beside it are cleared first, as the read clears them, and what the user should hear of (a
+// copy kept and where) goes to notes, whether the save then succeeds or not. On failure
+// nothing at path has changed.
 void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks = {},
            QStringList *notes = nullptr);
+// The same, told the media the snapshot names (mediaOf the project it was taken of). When every
+// one is already a saved project's, nothing is renamed: the snapshot, the program's own encoding
+// of its model, is written as it is and never decoded, and the read-back compares its bytes and
+// checks the listed media files in the new package. Otherwise as above.
+void write(const QByteArray &snapshot, const std::vector<Media> &media, const QString &path,
+           const WriteHooks &hooks = {}, QStringList *notes = nullptr);
 
 } // namespace HLProjectPackage

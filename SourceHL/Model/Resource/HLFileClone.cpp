@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -133,9 +134,13 @@ bool HLFileClone::cloneFile(const QString &source, const QString &target, QStrin
 
 bool HLFileClone::linkFolder(const QString &source, const QString &target, QString *reason)
 {
-    const QFileInfo info(source);
-    if (!info.isDir() || info.isSymLink()) {
-        setReason(reason, QStringLiteral("\"%1\" is not a folder").arg(source));
+    // Listed and linked from the folders' own descriptors: no name is looked up twice.
+    Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            setReason(reason, QStringLiteral("\"%1\" is not a folder").arg(source));
+        else
+            setReason(reason, systemError(QStringLiteral("Cannot open"), source, errno));
         return false;
     }
     const QByteArray to = QFile::encodeName(target);
@@ -143,21 +148,42 @@ bool HLFileClone::linkFolder(const QString &source, const QString &target, QStri
         setReason(reason, systemError(QStringLiteral("Cannot create"), target, errno));
         return false;
     }
-    const QDir dir(source);
-    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        const QString into = QDir(target).filePath(entry.fileName());
-        bool ok;
-        if (entry.isDir() && !entry.isSymLink())
-            ok = linkFolder(entry.filePath(), into, reason);
-        else
-            ok = linkOrClone(entry.filePath(), into, reason);
-        if (!ok) {
-            QDir(target).removeRecursively();
-            return false;
+    const Descriptor out(::open(to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    DIR *dir = out.get() < 0 ? nullptr : ::fdopendir(::dup(in.get()));
+    bool ok = dir != nullptr;
+    if (!ok)
+        setReason(reason, systemError(QStringLiteral("Cannot open"), out.get() < 0 ? target : source, errno));
+    while (ok) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0) {
+                setReason(reason, systemError(QStringLiteral("Cannot read"), source, errno));
+                ok = false;
+            }
+            break;
         }
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        unsigned char type = entry->d_type;
+        struct stat info {};
+        if (type == DT_UNKNOWN && ::fstatat(in.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        // Only a regular file gets a second name; anything else goes to cloneFile, which says
+        // why not.
+        if (type == DT_REG && ::linkat(in.get(), name, out.get(), name, 0) == 0)
+            continue;
+        const QString child = QFile::decodeName(name);
+        const QString from = QDir(source).filePath(child);
+        const QString into = QDir(target).filePath(child);
+        ok = type == DT_DIR ? linkFolder(from, into, reason) : cloneFile(from, into, reason);
     }
-    return true;
+    if (dir)
+        ::closedir(dir);
+    if (!ok)
+        QDir(target).removeRecursively();
+    return ok;
 }
 
 bool HLFileClone::linkOrClone(const QString &source, const QString &target, QString *reason)

@@ -339,6 +339,29 @@ TEST_F(HLProjectDocumentTest, AFailedSaveChangesNothingAndSaysWhy)
     EXPECT_FALSE(QFileInfo::exists(out.file("Broken.qlbyprj")));
 }
 
+// Saving again, when a media folder has gone from the package since: refused with the
+// media's name, the package, the project's identifiers and its edited mark as they were.
+TEST_F(HLProjectDocumentTest, AResaveOfMediaGoneFromThePackageIsRefused)
+{
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(save(package));
+    const QStringList ids = identifiers();
+    const auto gone = ctrl.contents().resourceItems().front();
+    ASSERT_TRUE(QDir(HLResourcePool::resourceDirOf(gone->strResourceID())).removeRecursively());
+    const auto before = treeOf(package);
+    ctrl.setEdited(true);
+
+    AlertAnswers answers({"OK"});
+    EXPECT_FALSE(save(package));
+    ASSERT_EQ(answers.seen().size(), 1);
+    const QString said = answers.seen()[0].informativeText;
+    const QString name = gone->dicInfo().value("Name").toString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The media “%1” is missing.").arg(name))) << said.toStdString();
+    EXPECT_EQ(treeOf(package), before);
+    EXPECT_EQ(identifiers(), ids);
+    EXPECT_TRUE(ctrl.window()->isWindowModified());
+}
+
 // A save cut short had written a newer complete project beside the package: the next save
 // keeps it as the recovered copy and tells the user where it is, as the open does.
 TEST_F(HLProjectDocumentTest, ASaveThatKeepsARecoveredCopySaysWhere)

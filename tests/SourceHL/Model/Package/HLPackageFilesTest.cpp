@@ -1,5 +1,8 @@
+#include "PackageTestSupport.h"
+
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestFolder.h"
 
 #include <QDir>
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +29,16 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void makeLink(const QString &to, const QString &at)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0) << at.toStdString();
+}
+
+bool isThere(const QString &path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
 // Both ways of swapping: in one step, and by renames where the system has no exchange.
@@ -66,6 +81,65 @@ TEST(HLPackageFiles, MovingIntoPlaceNeverTakesAnotherFoldersPlace)
     EXPECT_EQ(readFile(target + "/ProjectData"), "new");
     EXPECT_NO_THROW(HLPackageFiles::flushTree(target));
     EXPECT_THROW(HLPackageFiles::flushTree(folder.file("missing")), HLPackageError);
+}
+
+// A tree is removed from its folders' own descriptors: links in it are removed, never followed,
+// and so is a link in its place; what they point to stays.
+TEST(HLPackageFiles, RemovingATreeRemovesItsLinksNotWhatTheyPointTo)
+{
+    TestFolder folder;
+    const QString outside = folder.file("outside");
+    writeFile(outside + "/kept/photo.jpg", "photo");
+    writeFile(outside + "/note.txt", "note");
+    const QString tree = folder.file("Old.qlbyprj");
+    writeFile(tree + "/ProjectData", "data");
+    writeFile(tree + "/Images/1/Source", "source");
+    writeFile(tree + "/Images/1/deeper/still/Preview", "preview");
+    makeLink(outside + "/kept", tree + "/Images/folder link");
+    makeLink(outside + "/note.txt", tree + "/Images/1/file link");
+    makeLink(folder.file("nowhere"), tree + "/dangling");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree + "/Images/pipe").constData(), 0644), 0);
+
+    EXPECT_TRUE(HLPackageFiles::removeTree(tree));
+    EXPECT_FALSE(isThere(tree));
+    EXPECT_EQ(readFile(outside + "/kept/photo.jpg"), "photo");
+    EXPECT_EQ(readFile(outside + "/note.txt"), "note");
+
+    const QString link = folder.file("Link.qlbyprj");
+    makeLink(outside, link);
+    EXPECT_TRUE(HLPackageFiles::removeTree(link));
+    EXPECT_FALSE(isThere(link));
+    EXPECT_EQ(readFile(outside + "/kept/photo.jpg"), "photo");
+    EXPECT_TRUE(HLPackageFiles::removeTree(folder.file("missing")));
+}
+
+// An ordinary user removing a tree with a folder they may not change: everything else goes,
+// that folder stays with what is in it (and the folders above it), and the removal says so.
+TEST(HLPackageFiles, WhatCannotBeRemovedStaysAndIsReported)
+{
+    TestFolder folder;
+    const QString tree = folder.file("Old.qlbyprj");
+    writeFile(tree + "/ProjectData", "data");
+    writeFile(tree + "/Images/1/Source", "source");
+    writeFile(tree + "/Videos/2/Locked/Video", "video");
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &each : {folder.path(), tree, tree + "/Images", tree + "/Images/1", tree + "/Videos",
+                                tree + "/Videos/2"})
+        ASSERT_TRUE(QFile::setPermissions(each, open)) << each.toStdString();
+    const QFileDevice::Permissions locked = open & ~(QFileDevice::WriteOwner | QFileDevice::WriteOther);
+    ASSERT_TRUE(QFile::setPermissions(tree + "/Videos/2/Locked", locked));
+
+    const ChildProcess child = ChildProcess::run(PACKAGE_WRITE_CHILD, {"--remove", tree}, true, {kOrdinaryUser});
+    EXPECT_EQ(child.exitCode, 4) << child.output.toStdString();
+    EXPECT_EQ(treeOf(tree), (QMap<QString, QByteArray>{{"Videos/", {}},
+                                                       {"Videos/2/", {}},
+                                                       {"Videos/2/Locked/", {}},
+                                                       {"Videos/2/Locked/Video", "video"}}));
+
+    // Whoever may change it removes the rest.
+    EXPECT_TRUE(HLPackageFiles::removeTree(tree));
+    EXPECT_FALSE(isThere(tree));
 }
 
 } // namespace

@@ -15,9 +15,6 @@ namespace {
 
 using HLProjectPackage::Step;
 
-// The user "nobody": the tests run as root, whom no permission stops.
-constexpr const char *kOrdinaryUser = "PACKAGE_WRITE_USER=65534";
-
 ino_t inodeOf(const QString &path)
 {
     struct stat info {};

@@ -1,6 +1,7 @@
 #include "PackageTestSupport.h"
 
 #include "SourceHL/Model/Package/HLPackageError.h"
+#include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -199,6 +202,94 @@ TEST_F(PackageTest, MissingMediaAndBlockedPathsAreRefused)
     }
     EXPECT_EQ(treeOf(package), before);
     EXPECT_TRUE(leftovers(out.path()).isEmpty());
+}
+
+// Told the media its snapshot names, a save writes the package the decoding save writes: the
+// first save renames them, and a resave, onto itself or as another package, has nothing to
+// rename.
+TEST_F(PackageTest, ASaveToldItsMediaWritesWhatTheDecodingSaveWrites)
+{
+    const auto saveBothWays = [&](const HLProjectContents &contents, const QString &name) {
+        const QByteArray snapshot = contents.archivedData();
+        const QString decoded = out.file(name + " decoded.qlbyprj");
+        const QString told = out.file(name + ".qlbyprj");
+        ASSERT_NO_THROW(HLProjectPackage::write(snapshot, decoded));
+        ASSERT_NO_THROW(HLProjectPackage::write(snapshot, HLProjectPackage::mediaOf(contents.resourceItems()), told));
+        EXPECT_EQ(treeOf(told), treeOf(decoded)) << name.toStdString();
+    };
+    saveBothWays(project, "Holiday");
+    const QString package = out.file("Holiday.qlbyprj");
+    bindProjectPools(package);
+    HLProjectContents opened;
+    ASSERT_NO_THROW(opened = HLProjectPackage::read(package));
+    EXPECT_TRUE(SampleProject::sameProject(opened, SampleProject::persistentCopy(project)));
+
+    const auto before = treeOf(package);
+    ASSERT_NO_THROW(
+        HLProjectPackage::write(opened.archivedData(), HLProjectPackage::mediaOf(opened.resourceItems()), package));
+    EXPECT_EQ(treeOf(package), before);
+    saveBothWays(opened, "Holiday copy");
+    EXPECT_EQ(treeOf(out.file("Holiday copy.qlbyprj")), before);
+    EXPECT_TRUE(leftovers(out.path()).isEmpty());
+}
+
+// A resave whose media were damaged in the package they come from fails with the decoding
+// save's message whether it is told its media or not, and the package stays as it was.
+TEST_F(PackageTest, AResaveOfDamagedMediaFailsToldItsMediaOrNot)
+{
+    const QString package = out.file("Holiday.qlbyprj");
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
+    bindProjectPools(package);
+    const HLProjectContents first = HLProjectPackage::read(package);
+    const auto &item = *first.resourceItems().front();
+    const QString folder = QDir(package).filePath(HLProjectPackage::kindFolder(item.enType()) + "/" + item.strHashID());
+    const QString file = HLResourceItem::pathMapSourceFor(item.enType())(folder);
+
+    HLProjectPackage::WriteHooks cutArchive;
+    cutArchive.flushTree = [](const QString &building) {
+        ASSERT_TRUE(QFile::resize(QDir(building).filePath("ProjectData"), 100));
+        HLPackageFiles::flushTree(building);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> damage;
+        HLProjectPackage::WriteHooks hooks;
+        const char *said;
+    } cases[] = {
+        {"folder gone", [&] { ASSERT_TRUE(QDir(folder).removeRecursively()); }, {}, "” is missing."},
+        {"media file gone", [&] { ASSERT_TRUE(QFile::remove(file)); }, {}, "is missing from the package"},
+        {"media file a folder", [&] { ASSERT_TRUE(QFile::remove(file) && QDir().mkpath(file)); }, {},
+         "” is not a file."},
+        {"a pipe beside it", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0644), 0); },
+         {}, "is not a regular file"},
+        {"archive cut on the disk", [] {}, cutArchive, "is not what was written to the disk"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList said;
+        for (const bool told : {false, true}) {
+            ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
+            const HLProjectContents opened = HLProjectPackage::read(package);
+            c.damage();
+            const auto before = treeOf(package);
+            try {
+                if (told)
+                    HLProjectPackage::write(opened.archivedData(), HLProjectPackage::mediaOf(opened.resourceItems()),
+                                            package, c.hooks);
+                else
+                    HLProjectPackage::write(opened.archivedData(), package, c.hooks);
+                ADD_FAILURE() << "saved";
+            } catch (const HLPackageError &error) {
+                said << error.message();
+            }
+            EXPECT_EQ(treeOf(package), before);
+            EXPECT_TRUE(leftovers(out.path()).isEmpty());
+        }
+        ASSERT_EQ(said.size(), 2);
+        EXPECT_TRUE(said[0].contains(c.said)) << said[0].toStdString();
+        EXPECT_EQ(said[1], said[0]);
+    }
 }
 
 // A full disk: the archive cannot be written past the file-size limit of the child.

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+// The user "nobody" for package_write_child: the tests run as root, whom no permission stops.
+inline constexpr const char *kOrdinaryUser = "PACKAGE_WRITE_USER=65534";
+
 // Every entry under folder with its bytes (folders as empty entries marked "/").
 inline QMap<QString, QByteArray> treeOf(const QString &folder)
 {

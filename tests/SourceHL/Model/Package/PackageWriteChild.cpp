@@ -3,7 +3,10 @@
 // LIMIT bytes. Exit 0 when saved, 3 with the reason on standard error when the save failed.
 // With PACKAGE_WRITE_USER=UID in its environment it saves as that user (the tests run as
 // root); with PACKAGE_WRITE_CUT=N it dies (exit 9, nothing cleaned) before step N of the save.
+// package_write_child --remove FOLDER: removes FOLDER as a finished save removes the old
+// package (as PACKAGE_WRITE_USER too); exit 0 when all of it went, 4 when some stayed.
 #include "SourceHL/Model/Package/HLPackageError.h"
+#include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
@@ -15,13 +18,33 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace {
+
+// Becomes the user PACKAGE_WRITE_USER names, when it names one.
+bool takeUser()
+{
+    const char *user = std::getenv("PACKAGE_WRITE_USER");
+    if (!user)
+        return true;
+    const auto id = uid_t(std::strtoul(user, nullptr, 10));
+    return ::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--remove") == 0) {
+        if (!takeUser())
+            return 2;
+        return HLPackageFiles::removeTree(QString::fromLocal8Bit(argv[2])) ? 0 : 4;
+    }
     if (argc != 5)
         return 2;
     QFile snapshot(QString::fromLocal8Bit(argv[1]));
@@ -42,11 +65,8 @@ int main(int argc, char **argv)
     const rlimit fsize{limit, limit};
     if (setrlimit(RLIMIT_FSIZE, &fsize) != 0)
         return 2;
-    if (const char *user = std::getenv("PACKAGE_WRITE_USER")) {
-        const auto id = uid_t(std::strtoul(user, nullptr, 10));
-        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
-            return 2;
-    }
+    if (!takeUser())
+        return 2;
     HLProjectPackage::WriteHooks hooks;
     if (const char *cut = std::getenv("PACKAGE_WRITE_CUT")) {
         const int at = std::atoi(cut);
