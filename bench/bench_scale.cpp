@@ -38,6 +38,8 @@
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
+#include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
+#include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "SourceHL/View/HLContentlineBackView.h"
 #include "SourceHL/Windows/HLSortWndCtrl.h"
@@ -274,6 +276,7 @@ struct SizeRun
     int photos = 0;
     Step import, save, resave, open, exportStart, sorter, scrubs;
     double jumpMs = 0;
+    QStringList jumpsSeen; // each jump's milliseconds and the template it landed in
     double decodeMs = 0;
     qint64 packageBytes = 0;
 };
@@ -403,8 +406,10 @@ public:
         return step;
     }
 
-    // Mean milliseconds from a jump to places not shown yet to the first preview frame shown.
-    double jumps()
+    // Mean milliseconds from a jump to places not shown yet to the first preview frame shown;
+    // each jump's time and template in seen (templates are drawn at random, and some cost more
+    // to draw than others).
+    double jumps(QStringList *seen)
     {
         double total = 0;
         const float duration = m_ctrl.oTimeline()->dDuration();
@@ -420,6 +425,9 @@ public:
             m_ctrl.p_seekAt(at);
             waitUntil([&] { return shownMs >= 0; });
             total += shownMs;
+            const auto landed = m_ctrl.oTimeline()->slideshowItemAt(at);
+            const auto info = landed ? landed->oSlideshowInfo() : nullptr;
+            seen->append(QStringLiteral("%1 (%2)").arg(shownMs, 0, 'f', 1).arg(info ? info->strName() : QString()));
             // What the render makes ahead goes before the next jump.
             m_ctrl.oLastOperateQueue()->wait();
             QCoreApplication::processEvents();
@@ -535,7 +543,7 @@ public:
         openProject(m_ctrl, package, &result.open, &m_heart);
         idle(200);
         std::fprintf(stderr, "%6.1f s  %d photos: jumps …\n", sinceStart(), photos);
-        result.jumpMs = jumps();
+        result.jumpMs = jumps(&result.jumpsSeen);
         result.decodeMs = fullDecode();
         std::fprintf(stderr, "%6.1f s  %d photos: export start …\n", sinceStart(), photos);
         result.exportStart = exportStart();
@@ -592,6 +600,7 @@ void printRun(const SizeRun &run)
     line("20 scrubs", run.scrubs);
     std::printf("  save cpu per photo       %9.1f ms\n", run.save.cpu * 1000 / run.photos);
     std::printf("  first frame after a jump %9.1f ms (full-size decode %.1f ms)\n", run.jumpMs, run.decodeMs);
+    std::printf("    jumps: %s\n", qPrintable(run.jumpsSeen.join(QStringLiteral(", "))));
 }
 
 } // namespace
