@@ -55,6 +55,11 @@ bool decodeInto(jpeg_decompress_struct *info, ErrorManager *errors, const uchar 
 #endif
     info->scale_num = 1;
     info->scale_denom = reductionFor(*info, *size);
+    jpeg_calc_output_dimensions(info);
+    // A reduction of more than a quarter left after the decoder's own is Qt's: its reader
+    // scales the rows as they come, where this would hold the whole larger picture first.
+    if (!size->isEmpty() && qint64(size->width()) * 4 < qint64(info->output_width) * 3)
+        return false;
     jpeg_start_decompress(info);
     *picture = QImage(int(info->output_width), int(info->output_height), QImage::Format_ARGB32_Premultiplied);
     if (picture->isNull())
@@ -92,10 +97,7 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size)
     if (size.isEmpty() || picture.size() == size)
         return picture;
     // Reducing by less than a quarter, a bilinear pass skips no pixel and takes a third of the
-    // time of Qt's smooth scale, which would run on this thread alone. Larger reductions keep
-    // the smooth scale, which averages every pixel.
-    if (qint64(size.width()) * 4 < qint64(picture.width()) * 3)
-        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // time of Qt's smooth scale, which would run on this thread alone.
     QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
     if (fitted.isNull())
         return {};

@@ -109,10 +109,11 @@ TEST(PhotoReader, JpegsDecodeAsQtsReaderDecodesThem)
             const QImage whole = PhotoReader::load(path);
             ASSERT_EQ(whole.format(), QImage::Format_ARGB32_Premultiplied);
             EXPECT_EQ(whole, qtsPicture(path, {})); // the same pixels
-            // Reduced by the decoder, then to the size: by a bilinear pass (a quarter, then
-            // 24 × 16 to 20 × 13) or a smooth scale (a half, then 48 × 32 to 30 × 20). Close to
-            // Qt's picture: the filters differ a little on this fine grain, a mirrored or turned
-            // picture differs everywhere.
+            // Reduced by the decoder, then to the size by a bilinear pass (a quarter, then
+            // 24 × 16 to 20 × 13), or read by Qt's reader, whose scaler takes the rows as they
+            // come (a half, then 48 × 32 to 30 × 20). Close to a smooth scale of the whole: the
+            // filters differ a little on this fine grain, a mirrored or turned picture differs
+            // everywhere.
             for (const QSize limit : {QSize(20, 20), QSize(30, 30)}) {
                 const QImage reduced = PhotoReader::load(path, limit);
                 const QImage expected = qtsPicture(path, limit);
