@@ -224,6 +224,35 @@ TEST(EditPictures, PhotoFrameCanvas)
     EXPECT_EQ(at(tall, 234, 400), QColor(Qt::white));
 }
 
+// A 4:3 picture fills its canvas: an opaque one comes back as it is, a clear part of one shows
+// the background, and a border is drawn over it.
+TEST(EditPictures, APictureThatFillsItsCanvas)
+{
+    auto edit = HLRenderEditSlideshow::renderEdit();
+    const Picture opaque = marked(800, 600, Qt::white);
+    const Picture framed = edit->render(opaque);
+    EXPECT_EQ(framed.image(), opaque.image());
+    EXPECT_EQ(framed.extent(), QRectF(0, 0, 800, 600));
+
+    QImage holed = opaque.image();
+    {
+        QPainter painter(&holed);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(390, 290, 20, 20, Qt::transparent);
+    }
+    const Picture overBlack = edit->render(Picture::fromImage(holed));
+    EXPECT_EQ(at(overBlack, 400, 300), QColor(Qt::black));
+    EXPECT_EQ(at(overBlack, 100, 300), QColor(Qt::white));
+
+    edit->setBImageBorder(true);
+    edit->setClBorderColor(Qt::blue);
+    EXPECT_EQ(at(edit->render(opaque), 400, 5), QColor(Qt::blue));
+
+    edit->setBImageBorder(false);
+    edit->setBImageBackground(false);
+    EXPECT_EQ(at(edit->render(Picture::fromImage(holed)), 400, 300).alpha(), 0);
+}
+
 TEST(EditPictures, BackgroundColours)
 {
     auto edit = HLBackEditSlideshow::backEdit();
