@@ -106,6 +106,7 @@ float HLRenderItem::renderDisplayDuration() const
 namespace {
 
 const QRectF kWhole(0, 0, 1, 1);
+constexpr double kPreviewSlack = 1.25;
 
 // The limit shaped to a picture of size, with some room for the templates' zooms.
 QSizeF shapedLimit(QSizeF size, QSizeF limit)
@@ -162,6 +163,10 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
     // its full size, which every later step of the preview then pays for: it is shaped too.
     const bool panorama = (upright.width() > limit.width()) != (upright.height() > limit.height());
     QSizeF drawn = exporting || panorama ? shapedLimit(upright, limit) : limit;
+    // A stored preview at most a quarter larger than its place is read whole: the frame's
+    // drawing reduces it anyway, and reducing it first would cost a pass and a picture more.
+    if (!exporting && upright.width() <= drawn.width() * kPreviewSlack && upright.height() <= drawn.height() * kPreviewSlack)
+        drawn = upright;
     if (turned)
         drawn.transpose();
     return Picture::fromImage(PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1))));

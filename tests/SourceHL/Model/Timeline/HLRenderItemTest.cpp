@@ -117,6 +117,12 @@ TEST_F(RenderItemPictures, PhotosAreReadAtTheSizeTheyAreDrawn)
     // Large pictures come back unreduced.
     EXPECT_EQ(item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(1200, 900), false).extent().size(),
               QSizeF(400, 300));
+    // A 4:3 picture on a 16:9 place is shaped to 360 × 270; the preview takes the whole 400 × 300
+    // rather than reduce it by a tenth, the export reduces it.
+    EXPECT_EQ(item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(400, 225), false).extent().size(),
+              QSizeF(400, 300));
+    EXPECT_EQ(item->originalImage(HLRenderModeExport, HLMediaTime(), QSizeF(400, 225), false).extent().size(),
+              QSizeF(360, 270));
 
     // Where the import stored a smaller preview, the preview reads that one, cut where the
     // crop cuts it: its right half is green, its left half blue.
