@@ -408,7 +408,7 @@ public:
 
     // Mean milliseconds from a jump to places not shown yet to the first preview frame shown;
     // each jump's time and template in seen (templates are drawn at random, and some cost more
-    // to draw than others).
+    // to draw than others), and whether a clip was opened for it.
     double jumps(QStringList *seen)
     {
         double total = 0;
@@ -427,7 +427,13 @@ public:
             total += shownMs;
             const auto landed = m_ctrl.oTimeline()->slideshowItemAt(at);
             const auto info = landed ? landed->oSlideshowInfo() : nullptr;
-            seen->append(QStringLiteral("%1 (%2)").arg(shownMs, 0, 'f', 1).arg(info ? info->strName() : QString()));
+            // A clip opened for the frame stays loaded while it shows: that jump waited for a decoder.
+            const auto resources = m_ctrl.oTimeline()->resourceItems();
+            const bool clip = std::any_of(resources.begin(), resources.end(),
+                                          [](const auto &item) { return item->isVideo() && item->bLoadPreview(); });
+            seen->append(QStringLiteral("%1 (%2%3)")
+                             .arg(shownMs, 0, 'f', 1)
+                             .arg(info ? info->strName() : QString(), clip ? QStringLiteral(", a clip") : QString()));
             // What the render makes ahead goes before the next jump.
             m_ctrl.oLastOperateQueue()->wait();
             QCoreApplication::processEvents();
