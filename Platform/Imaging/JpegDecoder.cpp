@@ -11,6 +11,9 @@
 
 namespace {
 
+// The most pixels decoded whole before a pass that reduces them: a stored preview's.
+constexpr qint64 kLargestReduced = 1600 * 1200;
+
 struct ErrorManager
 {
     jpeg_error_mgr manager;
@@ -56,9 +59,14 @@ bool decodeInto(jpeg_decompress_struct *info, ErrorManager *errors, const uchar 
     info->scale_num = 1;
     info->scale_denom = reductionFor(*info, *size);
     jpeg_calc_output_dimensions(info);
-    // A reduction of more than a quarter left after the decoder's own is Qt's: its reader
-    // scales the rows as they come, where this would hold the whole larger picture first.
-    if (!size->isEmpty() && qint64(size->width()) * 4 < qint64(info->output_width) * 3)
+    // What is left to reduce after the decoder's own scaling is Qt's when it is more than a
+    // quarter, or the picture is larger than a preview's: its reader scales the rows as they
+    // come, where this would hold the whole larger picture first (the export's workers would
+    // hold one each).
+    const bool reduced = !size->isEmpty() && QSize(int(info->output_width), int(info->output_height)) != *size;
+    if (reduced
+        && (qint64(size->width()) * 4 < qint64(info->output_width) * 3
+            || qint64(info->output_width) * info->output_height > kLargestReduced))
         return false;
     jpeg_start_decompress(info);
     *picture = QImage(int(info->output_width), int(info->output_height), QImage::Format_ARGB32_Premultiplied);
