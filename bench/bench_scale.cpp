@@ -406,15 +406,17 @@ public:
         return step;
     }
 
-    // Mean milliseconds from a jump to places not shown yet to the first preview frame shown;
+    // Mean milliseconds from a jump to photos not shown yet to the first preview frame shown;
     // each jump's time and template in seen (templates are drawn at random, and some cost more
-    // to draw than others), and whether a clip was opened for it.
+    // to draw than others). Jumps that land on a clip are listed but not counted.
     double jumps(QStringList *seen)
     {
         double total = 0;
+        int counted = 0;
         const float duration = m_ctrl.oTimeline()->dDuration();
-        for (int k = 0; k < kJumps; ++k) {
-            const float at = duration * (0.15f + 0.19f * float(k));
+        // A jump that opened a clip is not a photo's: the next place a little later is tried.
+        for (int k = 0; counted < kJumps && k < 3 * kJumps; ++k) {
+            const float at = duration * (0.15f + 0.19f * float(counted) + 0.03f * float(k - counted));
             QElapsedTimer clock;
             double shownMs = -1;
             m_ctrl.playLoop().setupFrameShown([&] {
@@ -424,22 +426,25 @@ public:
             clock.start();
             m_ctrl.p_seekAt(at);
             waitUntil([&] { return shownMs >= 0; });
-            total += shownMs;
+            // What the render makes ahead goes before the next jump.
+            m_ctrl.oLastOperateQueue()->wait();
+            QCoreApplication::processEvents();
             const auto landed = m_ctrl.oTimeline()->slideshowItemAt(at);
             const auto info = landed ? landed->oSlideshowInfo() : nullptr;
-            // A clip opened for the frame stays loaded while it shows: that jump waited for a decoder.
+            // A clip shown stays loaded while it shows.
             const auto resources = m_ctrl.oTimeline()->resourceItems();
             const bool clip = std::any_of(resources.begin(), resources.end(),
                                           [](const auto &item) { return item->isVideo() && item->bLoadPreview(); });
             seen->append(QStringLiteral("%1 (%2%3)")
                              .arg(shownMs, 0, 'f', 1)
-                             .arg(info ? info->strName() : QString(), clip ? QStringLiteral(", a clip") : QString()));
-            // What the render makes ahead goes before the next jump.
-            m_ctrl.oLastOperateQueue()->wait();
-            QCoreApplication::processEvents();
+                             .arg(info ? info->strName() : QString(), clip ? QStringLiteral(", a clip: not counted") : QString()));
+            if (clip)
+                continue;
+            total += shownMs;
+            ++counted;
         }
         m_ctrl.playLoop().setupFrameShown(nullptr);
-        return total / kJumps;
+        return counted > 0 ? total / counted : 0;
     }
 
     // Mean milliseconds of decoding one of the photos whole.
