@@ -146,8 +146,8 @@ QImage HLRenderItem::p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool per
 
 Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned) const
 {
-    // The stored preview is small already, but decoding it whole and then reducing it cost
-    // the preview most of its first frame after a jump.
+    // Read straight at the size drawn: the export's from the photo, the preview's from its
+    // stored preview, which decoded whole and then reduced cost most of a jump's first frame.
     const QString file = exporting ? m_oResource->sourcePath() : m_oResource->previewPath();
     QSize stored = exporting ? m_oResource->imageResolution().toSize() : QSize();
     if (stored.isEmpty())
@@ -165,7 +165,8 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
     QSizeF drawn = exporting || panorama ? shapedLimit(upright, limit) : limit;
     // A stored preview at most a quarter larger than its place is read whole: the frame's
     // drawing reduces it anyway, and reducing it first would cost a pass and a picture more.
-    if (!exporting && upright.width() <= drawn.width() * kPreviewSlack && upright.height() <= drawn.height() * kPreviewSlack)
+    if (!exporting && upright.width() <= drawn.width() * kPreviewSlack
+        && upright.height() <= drawn.height() * kPreviewSlack)
         drawn = upright;
     if (turned)
         drawn.transpose();
