@@ -435,9 +435,10 @@ public:
             const auto resources = m_ctrl.oTimeline()->resourceItems();
             const bool clip = std::any_of(resources.begin(), resources.end(),
                                           [](const auto &item) { return item->isVideo() && item->bLoadPreview(); });
+            const QString name = info ? info->strName() : QString();
             seen->append(QStringLiteral("%1 (%2%3)")
                              .arg(shownMs, 0, 'f', 1)
-                             .arg(info ? info->strName() : QString(), clip ? QStringLiteral(", a clip: not counted") : QString()));
+                             .arg(name, clip ? QStringLiteral(", a clip: not counted") : QString()));
             if (clip)
                 continue;
             total += shownMs;

@@ -34,7 +34,8 @@ unsigned int reductionFor(const jpeg_decompress_struct &info, const QSize &size)
 {
     if (size.isEmpty())
         return 1;
-    const unsigned int ratio = std::min(info.image_width / unsigned(size.width()), info.image_height / unsigned(size.height()));
+    const unsigned int ratio =
+        std::min(info.image_width / unsigned(size.width()), info.image_height / unsigned(size.height()));
     return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
 }
 

@@ -87,7 +87,8 @@ QImage turnedUpright(QImage image, QImageIOHandler::Transformations turn)
 {
     if (turn == QImageIOHandler::TransformationNone)
         return image;
-    image.mirror(turn.testFlag(QImageIOHandler::TransformationMirror), turn.testFlag(QImageIOHandler::TransformationFlip));
+    image.mirror(turn.testFlag(QImageIOHandler::TransformationMirror),
+                 turn.testFlag(QImageIOHandler::TransformationFlip));
     if (turn.testFlag(QImageIOHandler::TransformationRotate90))
         image = image.transformed(QTransform().rotate(90));
     return image;
