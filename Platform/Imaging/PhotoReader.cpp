@@ -241,9 +241,9 @@ QImage PhotoReader::readWithQt()
         }
         return cutAndFitted(std::move(image), usable);
     }
-    const bool plainJpeg = reader.format() == "jpeg" && m_region.isEmpty();
-    if (plainJpeg) {
-        const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
+    // The limit applies to the upright picture; the decoder scales before it turns.
+    const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
+    if (reader.format() == "jpeg" && m_region.isEmpty()) {
         QImage image = JpegDecoder::decode(m_path, fittedInside(stored, limit));
         if (!image.isNull())
             return turnedUpright(std::move(image), turn);
@@ -257,8 +257,6 @@ QImage PhotoReader::readWithQt()
         part = clip.size();
     }
     if (!m_limit.isEmpty()) {
-        // The limit applies to the upright picture; the decoder scales before it turns.
-        const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
         const QSize fitted = fittedInside(part, limit);
         if (fitted != part)
             reader.setScaledSize(fitted);

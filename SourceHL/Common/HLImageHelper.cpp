@@ -75,20 +75,6 @@ bool mayBeTransparent(QImage::Format stored)
            || pixel.alphaUsage() == QPixelFormat::UsesAlpha;
 }
 
-bool hasTransparency(const QImage &image)
-{
-    if (!image.hasAlphaChannel())
-        return false;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) != 255)
-                return true;
-    }
-    return false;
-}
-
 // Writes atomically: the file is either complete or untouched.
 bool writeBytes(const QByteArray &bytes, const QString &path, QString *error)
 {
@@ -210,7 +196,7 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
     if (picture.isNull())
         return failed();
     // Transparency would turn black in a JPEG; such photos are kept as PNG.
-    const bool png = mayBeTransparent(probe.imageFormat()) && hasTransparency(picture);
+    const bool png = mayBeTransparent(probe.imageFormat()) && HLImageHelper::hasTransparency(picture);
     const QString sourcePath = source(name);
     if (!writePicture(picture, sourcePath, png, std::max(compress, kSourceQuality), &reason))
         return failed();
@@ -264,7 +250,7 @@ bool HLImageHelper::hlRemakePreview(const QString &source, const QString &previe
     if (picture.size() != reduced)
         picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Transparency would turn black in a JPEG, as in hlValidate.
-    const bool png = mayBeTransparent(probe.imageFormat()) && hasTransparency(picture);
+    const bool png = mayBeTransparent(probe.imageFormat()) && HLImageHelper::hasTransparency(picture);
     if (!writePicture(picture, preview, png, compress, &reason))
         return failed();
     if (error)
@@ -337,6 +323,23 @@ QImage HLImageHelper::hlLimitCroppedImageOf(const QImage &image, QSizeF box)
     static_validate_size(box);
     const QImage cut = hlCroppedImageOf(image, limitCroppedRatioRect(QSizeF(image.size()), box));
     return hlLimitOutsideImageOf(cut, box);
+}
+
+bool HLImageHelper::hasTransparency(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A row's alphas taken together: one look at each pixel, and a photo's rows all opaque.
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(argb.constScanLine(y));
+        quint32 all = 0xff000000u;
+        for (int x = 0; x < argb.width(); ++x)
+            all &= line[x];
+        if ((all & 0xff000000u) != 0xff000000u)
+            return true;
+    }
+    return false;
 }
 
 QImage HLImageHelper::hlThumbnailOf(const QImage &image, QSizeF box)

@@ -77,6 +77,8 @@ public:
     static QImage hlLimitOutsideImageOf(const QImage &image, QSizeF box);
     // The centre of image cut to box's aspect, then reduced to cover box.
     static QImage hlLimitCroppedImageOf(const QImage &image, QSizeF box);
+    // Whether any pixel of image is less than opaque; false at once for a format without alpha.
+    static bool hasTransparency(const QImage &image);
     // A thumbnail: limited to cover box, and bounded along its length too: a picture longer
     // than kThumbnailStretch boxes for each box across keeps only its centre of that shape.
     static constexpr int kThumbnailStretch = 4;

@@ -359,7 +359,7 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         std::optional<HLProjectContents> copy;
         std::vector<Media> media;
         if (listed && std::all_of(listed->begin(), listed->end(), [](const Media &each) {
-                return each.identifier.startsWith(SourceTypeKeyProj);
+                return HLResourcePool::makeKeyPersistent(each.identifier) == each.identifier;
             })) {
             media = *listed;
         } else {

@@ -53,15 +53,7 @@ void HLRenderPool::syncWith(const Caches &caches, const TaskMaker &maker)
 
 void HLRenderPool::renderContent()
 {
-    std::vector<std::shared_ptr<HLRenderCache>> pending;
-    {
-        std::lock_guard lock(m_oLock);
-        for (const auto &cache : std::as_const(m_dicRenders)) {
-            if (!cache->bHasRun())
-                pending.push_back(cache);
-        }
-    }
-    p_run(pending);
+    renderContent(loadedCacheHashIDs());
 }
 
 void HLRenderPool::renderContent(const QStringList &cacheIDs)

@@ -113,12 +113,7 @@ bool HLResourceItem::previewDamaged(const QString &folder) const
     const QString preview = QDir(folder).filePath(QStringLiteral("Preview"));
     if (!isImage() || !QFileInfo::exists(preview))
         return false;
-    QImageReader reader(preview);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    QSize upright = reader.size();
-    if (reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-        upright.transpose();
+    const QSize upright = PhotoReader::uprightSize(preview);
     return upright.width() > previewLimit.width() || upright.height() > previewLimit.height();
 }
 

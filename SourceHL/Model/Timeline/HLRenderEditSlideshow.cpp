@@ -65,28 +65,6 @@ bool HLRenderEditSlideshow::isEdited() const
     return m_bImageBorder || m_bImageBackground;
 }
 
-namespace {
-
-// Every pixel's alpha full: one look at each pixel, most of them photos that have none.
-bool isOpaque(const QImage &image)
-{
-    if (!image.hasAlphaChannel())
-        return true;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32)
-        return false;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
-        quint32 all = 0xff000000u;
-        for (int x = 0; x < image.width(); ++x)
-            all &= row[x];
-        if ((all & 0xff000000u) != 0xff000000u)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 Picture HLRenderEditSlideshow::render(const Picture &picture) const
 {
     const QRectF extent = picture.extent();
@@ -102,7 +80,7 @@ Picture HLRenderEditSlideshow::render(const Picture &picture) const
     // A 4:3 picture without a border fills its canvas: drawn over the background, an opaque
     // one is itself, and every picture is when there is no background.
     if (!m_bImageBorder && place == QRectF(QPointF(0, 0), canvas) && pixels.size() == canvas.toSize()
-        && (!m_bImageBackground || isOpaque(pixels)))
+        && (!m_bImageBackground || !HLImageHelper::hasTransparency(pixels)))
         return Picture::fromImage(pixels);
 
     const QImage framed = HLImageHelper::hlImageOf(canvas, [&](QPainter &painter, const QRectF &rect) {
