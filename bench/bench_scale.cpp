@@ -36,8 +36,11 @@
 #include "SourceHL/Control/HLPlayLoop.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
+#include "SourceHL/Model/Render/HLIndexesRender.h"
+#include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
+#include "SourceHL/Model/Timeline/HLRenderItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
@@ -66,6 +69,7 @@
 #include <map>
 #include <thread>
 #include <optional>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -419,6 +423,7 @@ public:
             const float at = duration * (0.15f + 0.19f * float(counted) + 0.03f * float(k - counted));
             QElapsedTimer clock;
             double shownMs = -1;
+            const bool clip = showsClip(at);
             m_ctrl.playLoop().setupFrameShown([&] {
                 if (shownMs < 0)
                     shownMs = double(clock.nsecsElapsed()) / 1e6;
@@ -431,10 +436,6 @@ public:
             QCoreApplication::processEvents();
             const auto landed = m_ctrl.oTimeline()->slideshowItemAt(at);
             const auto info = landed ? landed->oSlideshowInfo() : nullptr;
-            // A clip shown stays loaded while it shows.
-            const auto resources = m_ctrl.oTimeline()->resourceItems();
-            const bool clip = std::any_of(resources.begin(), resources.end(),
-                                          [](const auto &item) { return item->isVideo() && item->bLoadPreview(); });
             const QString name = info ? info->strName() : QString();
             seen->append(QStringLiteral("%1 (%2%3)")
                              .arg(shownMs, 0, 'f', 1)
@@ -446,6 +447,35 @@ public:
         }
         m_ctrl.playLoop().setupFrameShown(nullptr);
         return counted > 0 ? total / counted : 0;
+    }
+
+    // Whether the frame at seconds shows a clip: one among the pictures its template has on
+    // screen then, or among the next item's first ones in the transition into it.
+    bool showsClip(float at) const
+    {
+        const auto timeline = m_ctrl.oTimeline();
+        const auto item = timeline->slideshowItemAt(at);
+        if (!item)
+            return false;
+        const float local = at - timeline->slideshowOffsetOf(item);
+        auto shows = [](const HLSlideshowItem &shown, float metaTime) {
+            std::set<std::size_t> indexes{0};
+            if (!shown.isSpecial()) {
+                const QString name = shown.oSlideshowInfo() ? shown.oSlideshowInfo()->strName() : QString();
+                const auto quartz = HLQuartzPool::quartzPoolOf(HLRenderTypeSlideshow)->quartzOf(name);
+                if (!quartz)
+                    return false;
+                indexes = HLIndexesRender::initFreely(true, name, quartz->oIndexes())
+                              ->indexSetAt(metaTime, shown.logicItemsCount());
+            }
+            return std::any_of(indexes.begin(), indexes.end(), [&](std::size_t i) {
+                return i < shown.logicItemsCount() && shown.logicRenderItemAt(i)->oResource()->isVideo();
+            });
+        };
+        if (shows(*item, item->slideshowMetaTimeAt(local)))
+            return true;
+        const auto next = timeline->nextSlideshowItemAt(at);
+        return next && item->bHasTransition() && item->isInTransitionAt(local) && shows(*next, 0);
     }
 
     // Mean milliseconds of decoding one of the photos whole.

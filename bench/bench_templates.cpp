@@ -4,11 +4,14 @@
 // same run. Each template is swept three times and each frame keeps its fastest time; the full-frame
 // draw is sampled between the sweeps, so a busy machine slows both alike.
 // Last line: "ratio templates <slowest template's median / one full-frame draw>".
+// Arguments, when given, name the only templates to render ("Slideshow/Polaroid"). Frames are
+// drawn on a thread of Qt's pool, as the preview draws them, so Qt draws each fill's rows itself.
 #include "Platform/Composer/Composition.h"
 #include "Platform/Composer/CompositionRenderer.h"
 #include "Platform/Composer/SlideTiming.h"
 #include "Platform/Foundation/HLPropertyList.h"
 #include "Platform/Foundation/HLPropertyListError.h"
+#include "Platform/Foundation/HLThreads.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <vector>
 
 namespace {
@@ -67,13 +71,8 @@ void sampleFullFrameDraw(const QImage &picture, std::vector<double> &times)
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(const QStringList &only)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     const QString resources = QStringLiteral(SLIDESHOW_SOURCE_DIR "/Resources");
     const std::vector<QImage> inputs = pictures(resources);
     std::vector<double> drawTimes;
@@ -86,6 +85,8 @@ int main(int argc, char **argv)
     for (const QString &kind : {"Slideshow", "Transition", "Text"}) {
         const QDir kindDir(resources + "/Templates/" + kind);
         for (const QString &name : kindDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (!only.isEmpty() && !only.contains(kind + "/" + name))
+                continue;
             const QDir dir(kindDir.filePath(name));
             for (const QString &plist : dir.entryList({"*.plist"}, QDir::Files, QDir::Name)) {
                 QVariantMap info;
@@ -148,4 +149,18 @@ int main(int argc, char **argv)
     std::printf("slowest: %s\n", qPrintable(slowest->name));
     std::printf("ratio templates %.3f\n", slowest->median / draw);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int status = 1;
+    std::promise<void> ended;
+    HLThreads::startPoolLoop([&]() noexcept { status = run(app.arguments().mid(1)); }, [&] { ended.set_value(); });
+    ended.get_future().wait();
+    return status;
 }

@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <map>
+#include <mutex>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -69,6 +70,9 @@ struct CompositionRenderer::Frame
 
 struct CompositionRenderer::Caches
 {
+    // Guards shadows, backdrops and gradients, which the bands of a frame drawn side by side
+    // share. The rest is used before the drawing starts, or by frames drawn in one piece.
+    std::mutex mutex;
     // blurred shadows and rendered texts, keyed by everything that shapes them
     std::map<std::tuple<int, int, int, int, QRgb>, QImage> shadows;
     struct TextSprite

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 using CompositionMask::outlineOf;
 
@@ -33,17 +34,22 @@ QImage clearImage(QSize size)
     return image;
 }
 
-// The picture kept under key, made when missing; a cache past its limit starts over.
+// The picture kept under key, made when missing; a cache past its limit starts over. The bands
+// of a frame ask side by side: each makes what it misses without waiting for another band, and
+// the first one kept serves from then on.
 template <class Cache, class Key, class Make>
-const QImage &kept(Cache &cache, const Key &key, std::size_t limit, Make make)
+QImage kept(std::mutex &mutex, Cache &cache, const Key &key, std::size_t limit, Make make)
 {
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        if (cache.size() > limit)
-            cache.clear();
-        found = cache.emplace(key, make()).first;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = cache.find(key); found != cache.end())
+            return found->second;
     }
-    return found->second;
+    QImage made = make();
+    std::lock_guard lock(mutex);
+    if (cache.size() > limit)
+        cache.clear();
+    return cache.try_emplace(key, std::move(made)).first->second;
 }
 
 } // namespace
@@ -101,10 +107,13 @@ void CompositionPainter::gradient(QPainter &p, const Item &it)
             into.fillRect(it.rect, lg);
         }
     };
-    // Only where the copy is exact: the same pixel coordinates as the fill (a moved or partly
-    // transparent gradient is sampled and rounded a little differently).
+    // Only where the copy is exact: the same pixel coordinates as the fill of an unmoved layer,
+    // laid in the band of the frame being drawn (a moved or partly transparent gradient is
+    // sampled and rounded a little differently).
     const QRectF &r = it.rect;
-    if (!p.transform().isIdentity() || p.opacity() < 1 || r.topLeft() != QPointF(0, 0) || !isWhole(r)
+    const QTransform &band = p.transform();
+    const bool wholeMove = band.type() <= QTransform::TxTranslate && isWhole(band.dx()) && isWhole(band.dy());
+    if (!it.xf.isIdentity() || !wholeMove || p.opacity() < 1 || r.topLeft() != QPointF(0, 0) || !isWhole(r)
         || r.width() < 1 || r.height() < 1) {
         fill(p);
         return;
@@ -112,7 +121,7 @@ void CompositionPainter::gradient(QPainter &p, const Item &it)
     const QSize pixels = r.size().toSize();
     const auto key = std::make_tuple(static_cast<const void *>(&l), pixels.width(), pixels.height(), it.from.x(),
                                      it.from.y(), it.to.x(), it.to.y(), it.gradientRadius);
-    p.drawImage(QPoint(0, 0), kept(m_caches.gradients, key, 8, [&] {
+    p.drawImage(QPoint(0, 0), kept(m_caches.mutex, m_caches.gradients, key, 8, [&] {
                     QImage image = clearImage(pixels);
                     QPainter into(&image);
                     into.setRenderHints(p.renderHints());
@@ -128,6 +137,8 @@ void CompositionPainter::framed(QPainter &p, const Item &it)
     const bool backdrop = !it.backdropSource.isEmpty();
     // a picture on its backdrop is framed, shadowed and rounded as the whole rect
     const QRectF r = backdrop ? it.rect : it.target;
+    if (!reaches(p, r, it))
+        return;
     if (it.shadowColour.isValid())
         shadowOf(p, r, it);
     if (l.type == CompositionLayer::Type::Picture) {
@@ -151,6 +162,18 @@ void CompositionPainter::framed(QPainter &p, const Item &it)
         p.setBrush(Qt::NoBrush);
         p.drawPath(outlineOf(r.adjusted(h, h, -h, -h), std::max(0.0, it.radius - h), l.ellipse));
     }
+}
+
+bool CompositionPainter::reaches(const QPainter &p, const QRectF &r, const Item &it)
+{
+    QRectF drawn = r;
+    if (it.shadowColour.isValid()) {
+        // the blurred sprite's padding, with room to spare
+        const double spread = 3 * it.shadowBlur + 4;
+        drawn |= r.translated(it.shadowDx, it.shadowDy).adjusted(-spread, -spread, spread, spread);
+    }
+    const QRectF device(0, 0, p.device()->width(), p.device()->height());
+    return p.transform().mapRect(drawn.adjusted(-1, -1, 1, 1)).intersects(device);
 }
 
 void CompositionPainter::drawPicture(QPainter &p, const QRectF &target, const QImage &image, const QRectF &source)
@@ -184,13 +207,16 @@ void CompositionPainter::shadowOf(QPainter &p, const QRectF &r, const Item &it)
     // drawn at a reduced scale: a blurred edge needs no fine pixels
     const double down = std::max(1.0, blur / 3.0);
     const int pad = int(std::ceil(blur * 2 / down)) + 1;
-    const QImage &sprite = kept(m_caches.shadows, key, 32, [&] {
-        QImage drawn = clearImage(QSize(int(std::ceil(w / down)) + 2 * pad, int(std::ceil(h / down)) + 2 * pad));
+    const QImage sprite = kept(m_caches.mutex, m_caches.shadows, key, 32, [&] {
+        const QSize size(int(std::ceil(w / down)) + 2 * pad, int(std::ceil(h / down)) + 2 * pad);
+        const QRectF shape(pad, pad, w / down, h / down);
+        if (it.radius <= 0 && !it.layer->ellipse)
+            return blurredRect(size, shape, blur / down, it.shadowColour);
+        QImage drawn = clearImage(size);
         {
             QPainter sp(&drawn);
             sp.setRenderHint(QPainter::Antialiasing);
-            sp.fillPath(outlineOf(QRectF(pad, pad, w / down, h / down), it.radius / down, it.layer->ellipse),
-                        it.shadowColour);
+            sp.fillPath(outlineOf(shape, it.radius / down, it.layer->ellipse), it.shadowColour);
         }
         return blurred(drawn, blur / down);
     });
@@ -211,7 +237,7 @@ QImage CompositionPainter::softened(const Item &it)
     const QRect part = it.backdropSource.toAlignedRect().intersected(it.image->rect());
     const auto key = std::make_tuple(it.image->cacheKey(), part.x(), part.y(), part.width(), part.height(),
                                      small.width(), small.height(), it.backdropColour.rgba());
-    return kept(m_caches.backdrops, key, 16, [&] {
+    return kept(m_caches.mutex, m_caches.backdrops, key, 16, [&] {
         QImage reduced = clearImage(small);
         {
             QPainter sp(&reduced);
@@ -224,13 +250,55 @@ QImage CompositionPainter::softened(const Item &it)
     });
 }
 
+QImage CompositionPainter::blurredRect(QSize size, const QRectF &rect, double radius, const QColor &colour)
+{
+    // How much of each pixel along one side the rectangle covers, then blurred as blurred()
+    // blurs a row: three box passes, nothing beyond the ends.
+    auto profile = [&](int n, double from, double to) {
+        std::vector<double> line(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k)
+            line[size_t(k)] = std::clamp(std::min(k + 1.0, to) - std::max(double(k), from), 0.0, 1.0);
+        if (radius < 0.5)
+            return line;
+        const int r = boxRadius(radius);
+        std::vector<double> summed(static_cast<size_t>(n) + 1);
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int k = 0; k < n; ++k)
+                summed[size_t(k) + 1] = summed[size_t(k)] + line[size_t(k)];
+            for (int k = 0; k < n; ++k)
+                line[size_t(k)] = (summed[size_t(std::min(n, k + r + 1))] - summed[size_t(std::max(0, k - r))])
+                                  / (2 * r + 1);
+        }
+        return line;
+    };
+    const std::vector<double> across = profile(size.width(), rect.left(), rect.right());
+    const std::vector<double> down = profile(size.height(), rect.top(), rect.bottom());
+    const QRgb c = qPremultiply(colour.rgba());
+    const double channel[4] = {double(qAlpha(c)), double(qRed(c)), double(qGreen(c)), double(qBlue(c))};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const double k = across[size_t(x)] * down[size_t(y)];
+            row[x] = qRgba(int(channel[1] * k + 0.5), int(channel[2] * k + 0.5), int(channel[3] * k + 0.5),
+                           int(channel[0] * k + 0.5));
+        }
+    }
+    return image;
+}
+
+int CompositionPainter::boxRadius(double radius)
+{
+    return std::max(1, int(std::lround(radius / 1.7)));
+}
+
 QImage CompositionPainter::blurred(const QImage &alpha, double radius, bool clampEdges)
 {
     if (radius < 0.5)
         return alpha;
     QImage img = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = img.width(), h = img.height();
-    const int r = std::max(1, int(std::lround(radius / 1.7)));
+    const int r = boxRadius(radius);
     // Pixels through one pointer: asking the image for each row would check its sharing at
     // every pixel of the columns.
     quint32 *const pixels = reinterpret_cast<quint32 *>(img.bits());

@@ -23,6 +23,9 @@ private:
     // root a pixel. The copy blends the very pixels the fill would.
     void gradient(QPainter &p, const Item &it);
     void framed(QPainter &p, const Item &it);
+    // Whether a picture or shape framed in r, with its shadow, reaches the painter's device:
+    // a band of a frame skips what lies in the others, and so makes no shadow for it.
+    static bool reaches(const QPainter &p, const QRectF &r, const Item &it);
     // A picture laid 1:1 on whole pixels is copied without resampling: the pixels are the same, but
     // Qt's smooth-transform path would fetch them span by span, several times slower.
     static void drawPicture(QPainter &p, const QRectF &target, const QImage &image, const QRectF &source);
@@ -30,6 +33,12 @@ private:
     // Three box passes approximate a gaussian; done on a reduced copy so wide blurs stay cheap.
     // clampEdges: the edge pixels continue beyond the picture, instead of fading it to nothing.
     static QImage blurred(const QImage &alpha, double radius, bool clampEdges = false);
+    // The picture blurred() makes of an upright rectangle filled with colour on a clear picture of
+    // size, to within a level or two: a box blur of a rectangle is the product of its blurred
+    // sides, so two lines are blurred instead of every pixel of a shadow.
+    static QImage blurredRect(QSize size, const QRectF &rect, double radius, const QColor &colour);
+    // The half width of each of blurred()'s box passes.
+    static int boxRadius(double radius);
     // The backdrop of a picture that leaves its rect bare, at a reduced size, from the caches.
     QImage softened(const Item &it);
 

@@ -3,6 +3,7 @@
 #include "Platform/Composer/CompositionEvaluator.h"
 #include "Platform/Composer/CompositionFrame.h"
 #include "Platform/Composer/CompositionPainter.h"
+#include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/Picture.h"
 
 #include <QPainter>
@@ -32,6 +33,15 @@ QImage pictureOf(const QVariant &v)
     if (v.metaType() == QMetaType::fromType<Picture>())
         return premultiplied(v.value<Picture>().image());
     return {};
+}
+
+// Texts are drawn in one piece: a font shared by painters on several threads at once is not
+// safe, and a title's frame is mostly bare.
+bool hasText(const std::vector<CompositionRenderer::Item> &items)
+{
+    return std::any_of(items.begin(), items.end(), [](const CompositionRenderer::Item &it) {
+        return it.layer->type == CompositionLayer::Type::Text || hasText(it.children);
+    });
 }
 
 } // namespace
@@ -160,9 +170,16 @@ QImage CompositionRenderer::render()
     m_lastImage = QImage();
     image.fill(m_composition->isIndex() ? QColor(Qt::transparent) : m_composition->background());
     if (!m_composition->isIndex()) {
-        QPainter p(&image);
-        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        CompositionPainter(*m_caches, m_size).items(p, frame.items, QTransform());
+        auto paint = [&](QPainter &p, int top) {
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            CompositionPainter(*m_caches, m_size).items(p, frame.items, QTransform::fromTranslate(0, -top));
+        };
+        if (hasText(frame.items)) {
+            QPainter p(&image);
+            paint(p, 0);
+        } else {
+            ImagingThreads::paintInBands(image, paint);
+        }
     }
     ++m_drawn;
     m_lastTrace = std::move(frame.trace);

@@ -2,6 +2,9 @@
 
 #include "Platform/Foundation/HLThreads.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -20,6 +23,9 @@ namespace {
 
 // Below this much work a band is not worth handing to another thread.
 constexpr long long kWorkPerBand = 96 * 1024;
+// Rows below which a band of a drawing costs more in hand-over and repeated set-up (each band
+// lays out the items it meets again) than it saves.
+constexpr int kRowsPerPaintBand = 96;
 // How long an idle helper keeps looking for the next call before it sleeps: filters come in
 // runs (colour, then sharpening), and waking a sleeping thread costs more than the look.
 constexpr std::chrono::microseconds kLinger{200};
@@ -63,25 +69,26 @@ struct Job
     }
 };
 
-// Helper threads kept for the life of the program. A call posts its job and works on it
-// itself; helpers join in as they wake, so a job is done even when none of them comes (a busy
-// machine, or calls from several threads at once, where a newer job takes the helpers over).
+class BandThreads;
+BandThreads &bandThreads();
+
+// Helper threads taken from Qt's pool (HLThreads::startPoolLoop): there a band that draws with
+// a QPainter draws its fills' rows itself, where a thread of its own would hand them to the pool
+// and wait. A call posts its job and works on it itself; helpers join in as they wake, so a job
+// is done even when none of them comes (a busy machine, no application, or calls from several
+// threads at once, where a newer job takes the helpers over). The helpers run while an
+// application does: Qt's pool waits for its threads when the application ends, so they end
+// before, and start again for the next one.
 class BandThreads
 {
 public:
-    explicit BandThreads(int helpers)
-    {
-        for (int i = 0; i < helpers; ++i)
-            std::thread([this] {
-                HLThreads::becomeBackground();
-                p_help();
-            }).detach();
-    }
+    explicit BandThreads(int helpers) : m_helpers(helpers) {}
 
     void post(const std::shared_ptr<Job> &job)
     {
         {
             std::lock_guard lock(m_mutex);
+            p_startHelpers();
             m_job = job;
             m_posted.fetch_add(1, std::memory_order_release);
         }
@@ -89,7 +96,39 @@ public:
             m_wake.notify_all();
     }
 
+    // Ends the helpers, each once its band is drawn.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = m_running > 0;
+            m_job.reset();
+            m_posted.fetch_add(1, std::memory_order_release);
+        }
+        m_wake.notify_all();
+    }
+
 private:
+    // Under m_mutex.
+    void p_startHelpers()
+    {
+        if (m_running > 0 || m_helpers == 0 || !QCoreApplication::instance())
+            return;
+        qAddPostRoutine([] { bandThreads().stop(); });
+        m_running = m_helpers;
+        for (int i = 0; i < m_helpers; ++i)
+            HLThreads::startPoolLoop(
+                [this]() noexcept {
+                    HLThreads::becomeBackground();
+                    p_help();
+                },
+                [this] {
+                    std::lock_guard lock(m_mutex);
+                    if (--m_running == 0)
+                        m_stopping = false;
+                });
+    }
+
     void p_help()
     {
         quint64 seen = 0;
@@ -101,6 +140,8 @@ private:
                 m_wake.wait(lock, [&] { return m_posted.load() != seen; });
                 --m_sleeping;
             }
+            if (m_stopping)
+                return;
             // The job and its number together, so a newer post is never taken for this one.
             const std::shared_ptr<Job> job = m_job;
             seen = m_posted.load();
@@ -124,18 +165,21 @@ private:
         return false;
     }
 
+    const int m_helpers;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::shared_ptr<Job> m_job; // the latest job posted
     std::atomic<quint64> m_posted{0};
     std::atomic<int> m_sleeping{0};
+    int m_running = 0; // helpers whose loops have not ended
+    bool m_stopping = false;
 };
 
 thread_local bool t_serial = false;
 
-// Never destroyed: a caller may still be sharing out bands while the program ends.
 BandThreads &bandThreads()
 {
+    // Never destroyed: a caller may still be sharing out bands while the program ends.
     static BandThreads *threads = new BandThreads(std::max(0, HLThreads::count() - 1));
     return *threads;
 }
@@ -153,6 +197,31 @@ SerialBands::~SerialBands()
         t_serial = false;
 }
 
+namespace {
+
+// Shares job's bands with the helpers, works on them too, and returns once all have ended.
+void runShared(const std::shared_ptr<Job> &job)
+{
+    bandThreads().post(job);
+    job->work();
+    std::unique_lock lock(job->mutex);
+    job->finished.wait(lock, [&] { return job->done == job->bands; });
+    if (job->failure)
+        std::rethrow_exception(job->failure);
+}
+
+std::shared_ptr<Job> jobOf(int rows, int wanted, std::function<void(int, int)> band)
+{
+    auto job = std::make_shared<Job>();
+    job->band = std::move(band);
+    job->rows = rows;
+    job->bandRows = (rows + wanted - 1) / wanted;
+    job->bands = (rows + job->bandRows - 1) / job->bandRows;
+    return job;
+}
+
+} // namespace
+
 void forEachBand(int rows, long long workPerRow, const std::function<void(int, int)> &band)
 {
     if (rows <= 0)
@@ -164,17 +233,28 @@ void forEachBand(int rows, long long workPerRow, const std::function<void(int, i
         band(0, rows);
         return;
     }
-    auto job = std::make_shared<Job>();
-    job->band = band;
-    job->rows = rows;
-    job->bandRows = (rows + wanted - 1) / wanted;
-    job->bands = (rows + job->bandRows - 1) / job->bandRows;
-    bandThreads().post(job);
-    job->work();
-    std::unique_lock lock(job->mutex);
-    job->finished.wait(lock, [&] { return job->done == job->bands; });
-    if (job->failure)
-        std::rethrow_exception(job->failure);
+    runShared(jobOf(rows, wanted, band));
+}
+
+void paintInBands(QImage &image, const std::function<void(QPainter &, int)> &draw)
+{
+    if (image.isNull())
+        return;
+    const int rows = image.height();
+    // A painter for each band, on an image that is a window onto the band's rows alone: a
+    // device takes one painter at a time.
+    auto paint = [&](int top, int end) {
+        QImage band(image.scanLine(top), image.width(), end - top, image.bytesPerLine(), image.format());
+        QPainter painter(&band);
+        draw(painter, top);
+    };
+    const int wanted = std::min(HLThreads::count(), rows / kRowsPerPaintBand);
+    if (wanted <= 1 || t_serial) {
+        paint(0, rows);
+        return;
+    }
+    image.bits(); // detached here, once, before the bands share its rows
+    runShared(jobOf(rows, wanted, paint));
 }
 
 } // namespace ImagingThreads

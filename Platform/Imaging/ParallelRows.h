@@ -2,6 +2,9 @@
 
 #include <functional>
 
+class QImage;
+class QPainter;
+
 namespace ImagingThreads {
 
 // Calls band(begin, end) over consecutive row ranges that together cover [0, rows). Large
@@ -11,9 +14,17 @@ namespace ImagingThreads {
 // When a band throws, the call returns only after every band has ended, then rethrows.
 void forEachBand(int rows, long long workPerRow, const std::function<void(int begin, int end)> &band);
 
-// While one lives, forEachBand calls made on its thread run every band on that thread. For
-// work already spread over threads a picture at a time, as the export is: sharing each
-// picture's rows as well only adds hand-overs and takes cores from the encoder.
+// Draws image in bands of rows side by side: draw(painter, top) is called once for each band,
+// with a painter whose device is that band alone, its first row the image's row top. The
+// bands are drawn on threads of Qt's pool gained for the call, the first on the caller's:
+// there Qt draws each fill's rows itself instead of handing them over. One band, on the
+// caller's thread, for a small image or while a SerialBands lives. When draw throws, the call
+// returns only after every band has ended, then rethrows.
+void paintInBands(QImage &image, const std::function<void(QPainter &painter, int top)> &draw);
+
+// While one lives, forEachBand and paintInBands calls made on its thread run every band on
+// that thread. For work already spread over threads a picture at a time, as the export is:
+// sharing each picture's rows as well only adds hand-overs and takes cores from the encoder.
 class SerialBands
 {
 public:

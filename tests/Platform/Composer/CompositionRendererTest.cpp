@@ -1,5 +1,7 @@
 #include "Platform/Composer/Composition.h"
 #include "Platform/Composer/CompositionRenderer.h"
+#include "Platform/Foundation/HLThreads.h"
+#include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/Picture.h"
 #include "tests/support/MediaFixtures.h"
 
@@ -38,6 +40,22 @@ QImage solid(QColor colour, QSize size = QSize(40, 30))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") got " << qPrintable(got.name(QColor::HexArgb))
                                          << ", expected " << qPrintable(expected.name(QColor::HexArgb));
+}
+
+// The largest difference of any channel between two pictures of one size, and how many pixels
+// differ at all.
+std::pair<int, int> difference(const QImage &a, const QImage &b)
+{
+    int worst = 0, differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            worst = std::max(worst, d);
+            differing += d > 0;
+        }
+    return {worst, differing};
 }
 
 // Each fault names its place, and quotes at most 80 printable characters of the file.
@@ -570,9 +588,83 @@ TEST(CompositionRendererTest, TextIsDrawnInTheNamedFace)
         const QImage regular = draw(k.regular), face = draw(k.face);
         EXPECT_GT(ink(regular), 0) << k.regular;
         EXPECT_NE(regular, face) << k.face;
-        if (k.heavier)
+        if (k.heavier) {
             EXPECT_GT(double(ink(face)), 1.2 * double(ink(regular))) << k.face;
+        }
     }
 }
 
 } // namespace
+
+// A frame is drawn in bands of rows side by side; each band lays out every layer again, moved
+// up by its top, and skips what lies wholly in the others. What it draws must be the frame drawn
+// in one piece: pictures turned and framed with shadows, a backdrop, a kept gradient, masks cut
+// in pieces and a feathered wipe, crossing the bands' edges, and a column of thin bars close
+// enough that wherever an edge falls, a shadow crosses it from a bar the band below does not
+// hold.
+TEST(CompositionRendererTest, AFrameDrawnInBandsIsTheFrameDrawnWhole)
+{
+    if (HLThreads::count() < 2) {
+        GTEST_SKIP() << "one thread: every frame is drawn in one piece";
+    }
+    QByteArray bars;
+    for (int k = 0; k < 37; ++k)
+        bars += R"J(, {"type": "shape", "rect": [0.02, )J" + QByteArray::number(13 * k / 480.0) + R"J(, 0.05, )J"
+                + QByteArray::number(4 / 480.0) + R"J(], "color": "#ffffff", "shadow": {"blur": 8, "color": "#ff000000"}})J";
+    const auto c = make(R"J({"format": 1, "background": "#000000", "layers": [
+        {"type": "gradient", "kind": "radial", "from": [0.5, 0.4], "radius": 0.75, "stops": [[0, "#5a4a3e"], [1, "#1e1814"]]},
+        {"type": "picture", "image": "A", "fit": "fit", "rect": [0.1, 0.05, 0.35, 0.9], "backdrop": {"blur": 12, "color": "#60000000"}},
+        {"type": "picture", "image": "B", "fit": "fill", "rect": [0.3, 0.2, 0.45, 0.5], "rotate": "Time * 13",
+         "border": {"width": 5, "color": "#ffffff"}, "shadow": {"blur": 8, "dx": 3, "dy": 5, "color": "#90000000"}},
+        {"type": "shape", "rect": [0.6, 0.55, 0.3, 0.35], "radius": 12, "color": "#c0a08070",
+         "shadow": {"blur": 5, "dx": 2, "dy": 2, "color": "#80000000"}},
+        {"type": "group", "mask": {"type": "stripes", "count": 5, "progress": 0.55}, "layers": [
+          {"type": "picture", "image": "A", "fit": "fill", "rect": [0.55, 0.05, 0.4, 0.4]}]},
+        {"type": "group", "mask": {"type": "wipe", "progress": "Time", "angle": 30, "feather": 0.1}, "layers": [
+          {"type": "picture", "image": "B", "fit": "fill", "rect": [0, 0.6, 0.5, 0.4], "opacity": 0.8}]})J"
+                        + bars + "]}");
+    const QSize size(640, 480);
+    const QImage a = MediaFixtures::numberedPhoto(1).scaled(500, 700);
+    const QImage b = MediaFixtures::numberedPhoto(2).scaled(800, 600);
+    CompositionRenderer banded(c, size), whole(c, size);
+    for (CompositionRenderer *r : {&banded, &whole}) {
+        r->setValue("A", a);
+        r->setValue("B", b);
+    }
+    for (double t : {0.0, 0.45, 0.8}) {
+        const QImage inBands = banded.render(t);
+        QImage inOnePiece;
+        {
+            const ImagingThreads::SerialBands serial;
+            inOnePiece = whole.render(t);
+        }
+        const auto [worst, differing] = difference(inBands, inOnePiece);
+        // A band's pictures and edges are sampled from positions a whole pixel away, which
+        // rounds the last bit of a few of them the other way.
+        EXPECT_LE(worst, 2) << "at " << t;
+        EXPECT_LT(differing, size.width() * size.height() / 100) << "at " << t;
+    }
+}
+
+// An upright rectangle's shadow is made as the product of its blurred sides; it must be the
+// shadow the outline's blur makes (a rounded corner of a thousandth of a pixel takes that way).
+TEST(CompositionRendererTest, ARectanglesShadowIsTheBlurOfItsOutline)
+{
+    const QSize size(220, 160);
+    for (const char *shadow : {R"J({"blur": 4, "dx": 1.5, "dy": 2, "color": "#80000000"})J",
+                               R"J({"blur": 8, "dx": 3, "dy": 5, "color": "#90203040"})J",
+                               R"J({"blur": 18, "dx": -4, "dy": 6, "color": "#ff000000"})J",
+                               R"J({"blur": 0, "dx": 6, "dy": 6, "color": "#80ff0000"})J"}) {
+        auto frame = [&](const char *radius) {
+            CompositionRenderer r(make(QByteArray(R"J({"format": 1, "background": "#ffffff", "layers": [
+                {"type": "shape", "rect": [0.23, 0.27, 0.461, 0.387], "color": "#00000000", "radius": )J")
+                                       + radius + R"J(, "shadow": )J" + shadow + "}]}"),
+                                  size);
+            return r.render(0);
+        };
+        const QImage product = frame("0"), outline = frame("0.001");
+        const auto [worst, differing] = difference(product, outline);
+        EXPECT_LE(worst, 2) << shadow << ", " << differing << " pixels differ";
+        EXPECT_NE(product.pixel(110, 80), product.pixel(5, 5)) << shadow << ": no shadow drawn";
+    }
+}

@@ -1,9 +1,15 @@
 #include "Platform/Imaging/ParallelRows.h"
 
+#include "Platform/Foundation/HLThreads.h"
+
+#include <QImage>
+#include <QPainter>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -105,4 +111,50 @@ TEST(ParallelRows, aSerialScopeRunsEveryBandOnItsThread)
     if (QThread::idealThreadCount() > 1) {
         EXPECT_GT(call().bands.size(), 1u);
     }
+}
+
+// Each band's painter reaches its own rows and no others: every band fills the whole image in a
+// colour of its own, and each row ends up in the colour of the one band that holds it. Bands
+// drawn away from the caller are drawn on threads of Qt's pool, where Qt does not hand their
+// fills' rows on again; a serial scope draws one band.
+TEST(ParallelRows, paintedBandsEachReachOnlyTheirRows)
+{
+    struct Band
+    {
+        int top = 0, rows = 0;
+        bool elsewhere = false, onQtsPool = false;
+    };
+    auto paint = [](QImage &image) {
+        std::vector<Band> bands;
+        std::mutex mutex;
+        const std::thread::id caller = std::this_thread::get_id();
+        ImagingThreads::paintInBands(image, [&](QPainter &painter, int top) {
+            painter.translate(0, -top);
+            painter.fillRect(image.rect(), QColor::fromHsv((top * 7) % 360, 200, 200));
+            std::lock_guard lock(mutex);
+            bands.push_back({top, painter.device()->height(), std::this_thread::get_id() != caller,
+                             HLThreads::qtPool()->contains(QThread::currentThread())});
+        });
+        std::sort(bands.begin(), bands.end(), [](const Band &a, const Band &b) { return a.top < b.top; });
+        return bands;
+    };
+    QImage image(300, 1000, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const std::vector<Band> bands = paint(image);
+    int next = 0;
+    for (const Band &band : bands) {
+        EXPECT_EQ(band.top, next);
+        next = band.top + band.rows;
+        EXPECT_TRUE(!band.elsewhere || band.onQtsPool) << "band at " << band.top;
+        const QRgb colour = QColor::fromHsv((band.top * 7) % 360, 200, 200).rgba();
+        for (int y = band.top; y < next; ++y)
+            ASSERT_EQ(image.pixel(150, y), colour) << "row " << y;
+    }
+    EXPECT_EQ(next, image.height());
+    if (HLThreads::count() > 1) {
+        EXPECT_GT(bands.size(), 1u);
+    }
+    const ImagingThreads::SerialBands serial;
+    ASSERT_EQ(paint(image).size(), 1u);
+    EXPECT_EQ(image.pixel(150, 999), QColor::fromHsv(0, 200, 200).rgba());
 }
