@@ -77,24 +77,34 @@ Picture HLRenderEditSlideshow::render(const Picture &picture) const
     const float border = float(canvas.width()) / 400.0f * 10.0f * m_dBorderRatio;
     const QColor background = hlAlphaColor(m_clBackgroundColor, m_dBackgroundRatio);
     const QImage pixels = picture.image();
-    // A 4:3 picture without a border fills its canvas: drawn over the background, an opaque
-    // one is itself, and every picture is when there is no background.
-    if (!m_bImageBorder && place == QRectF(QPointF(0, 0), canvas) && pixels.size() == canvas.toSize()
-        && (!m_bImageBackground || !HLImageHelper::hasTransparency(pixels)))
-        return Picture::fromImage(pixels);
-
+    auto frame = [&](QPainter &painter) {
+        if (!m_bImageBorder)
+            return;
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addRect(place);
+        ring.addRect(place.adjusted(border, border, -border, -border));
+        painter.fillPath(ring, m_clBorderColor);
+    };
+    // A 4:3 picture fills its canvas: drawn over the background, an opaque one is itself, and
+    // every picture is when there is no background. Its border is drawn straight onto a copy.
+    if (place == QRectF(QPointF(0, 0), canvas) && pixels.size() == canvas.toSize()
+        && (!m_bImageBackground || !HLImageHelper::hasTransparency(pixels))) {
+        if (!m_bImageBorder)
+            return Picture::fromImage(pixels);
+        QImage framed = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&framed);
+        painter.setRenderHint(QPainter::Antialiasing);
+        frame(painter);
+        painter.end();
+        return Picture::fromImage(framed);
+    }
     const QImage framed = HLImageHelper::hlImageOf(canvas, [&](QPainter &painter, const QRectF &rect) {
         if (m_bImageBackground)
             painter.fillRect(rect, background);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.drawImage(place, pixels);
-        if (m_bImageBorder) {
-            QPainterPath ring;
-            ring.setFillRule(Qt::OddEvenFill);
-            ring.addRect(place);
-            ring.addRect(place.adjusted(border, border, -border, -border));
-            painter.fillPath(ring, m_clBorderColor);
-        }
+        frame(painter);
     });
     return Picture::fromImage(framed);
 }

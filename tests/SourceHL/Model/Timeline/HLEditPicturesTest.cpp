@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 #include <numbers>
@@ -244,9 +245,27 @@ TEST(EditPictures, APictureThatFillsItsCanvas)
     EXPECT_EQ(at(overBlack, 400, 300), QColor(Qt::black));
     EXPECT_EQ(at(overBlack, 100, 300), QColor(Qt::white));
 
+    // A border is drawn onto the picture as it would be over the background.
     edit->setBImageBorder(true);
     edit->setClBorderColor(Qt::blue);
-    EXPECT_EQ(at(edit->render(opaque), 400, 5), QColor(Qt::blue));
+    edit->setDBorderRatio(0.37f);
+    const Picture bordered = edit->render(opaque);
+    EXPECT_EQ(at(bordered, 400, 5), QColor(Qt::blue));
+    QImage expected(800, 600, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::black);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.drawImage(0, 0, opaque.image());
+        const float border = 800.0f / 400.0f * 10.0f * edit->dBorderRatio();
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addRect(0, 0, 800, 600);
+        ring.addRect(QRectF(0, 0, 800, 600).adjusted(border, border, -border, -border));
+        painter.fillPath(ring, Qt::blue);
+    }
+    EXPECT_EQ(bordered.image(), expected);
+    EXPECT_EQ(opaque.image().pixelColor(400, 5), QColor(Qt::white)) << "the picture given is left as it was";
 
     edit->setBImageBorder(false);
     edit->setBImageBackground(false);
