@@ -240,21 +240,24 @@ void paintInBands(QImage &image, const std::function<void(QPainter &, int)> &dra
 {
     if (image.isNull())
         return;
-    const int rows = image.height();
+    // Detached here, once, before the bands share its rows (which also gives the image a new
+    // cache key, as a painter on it would).
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int width = image.width(), rows = image.height();
+    const QImage::Format format = image.format();
     // A painter for each band, on an image that is a window onto the band's rows alone: a
     // device takes one painter at a time.
     auto paint = [&](int top, int end) {
-        QImage band(image.scanLine(top), image.width(), end - top, image.bytesPerLine(), image.format());
+        QImage band(bits + top * stride, width, end - top, stride, format);
         QPainter painter(&band);
         draw(painter, top);
     };
     const int wanted = std::min(HLThreads::count(), rows / kRowsPerPaintBand);
-    if (wanted <= 1 || t_serial) {
+    if (wanted <= 1 || t_serial)
         paint(0, rows);
-        return;
-    }
-    image.bits(); // detached here, once, before the bands share its rows
-    runShared(jobOf(rows, wanted, paint));
+    else
+        runShared(jobOf(rows, wanted, paint));
 }
 
 } // namespace ImagingThreads
