@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -71,10 +72,11 @@ struct CompositionRenderer::Frame
 struct CompositionRenderer::Caches
 {
     // Guards shadows, backdrops and gradients, which the bands of a frame drawn side by side
-    // share. The rest is used before the drawing starts, or by frames drawn in one piece.
+    // share; each is kept as it is being made, so a band that needs it waits for it. The rest
+    // is used before the drawing starts, or by frames drawn in one piece.
     std::mutex mutex;
     // blurred shadows and rendered texts, keyed by everything that shapes them
-    std::map<std::tuple<int, int, int, int, QRgb>, QImage> shadows;
+    std::map<std::tuple<int, int, int, int, QRgb>, std::shared_future<QImage>> shadows;
     struct TextSprite
     {
         QImage image;
@@ -85,7 +87,8 @@ struct CompositionRenderer::Caches
     int phasesCount = -1;
     std::map<qint64, QRect> opaque; // by QImage::cacheKey
     // softened backdrops at their reduced size, by picture, part (x, y, w, h), size (w, h) and colour
-    std::map<std::tuple<qint64, int, int, int, int, int, int, QRgb>, QImage> backdrops;
+    std::map<std::tuple<qint64, int, int, int, int, int, int, QRgb>, std::shared_future<QImage>> backdrops;
     // gradients from the canvas corner, by layer, size (w, h), from, to and radius
-    std::map<std::tuple<const void *, int, int, double, double, double, double, double>, QImage> gradients;
+    std::map<std::tuple<const void *, int, int, double, double, double, double, double>, std::shared_future<QImage>>
+        gradients;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <mutex>
 
 using CompositionMask::outlineOf;
@@ -35,21 +36,36 @@ QImage clearImage(QSize size)
 }
 
 // The picture kept under key, made when missing; a cache past its limit starts over. The bands
-// of a frame ask side by side: each makes what it misses without waiting for another band, and
-// the first one kept serves from then on.
+// of a frame ask side by side: the first makes it, and a band that asks meanwhile waits for that
+// picture alone, while pictures under other keys are made at the same time.
 template <class Cache, class Key, class Make>
 QImage kept(std::mutex &mutex, Cache &cache, const Key &key, std::size_t limit, Make make)
 {
+    std::promise<QImage> making;
+    std::shared_future<QImage> picture;
+    bool maker = false;
     {
         std::lock_guard lock(mutex);
-        if (const auto found = cache.find(key); found != cache.end())
-            return found->second;
+        if (const auto found = cache.find(key); found != cache.end()) {
+            picture = found->second; // made, or being made by another band
+        } else {
+            if (cache.size() > limit)
+                cache.clear();
+            picture = making.get_future().share();
+            cache.emplace(key, picture);
+            maker = true;
+        }
     }
-    QImage made = make();
-    std::lock_guard lock(mutex);
-    if (cache.size() > limit)
-        cache.clear();
-    return cache.try_emplace(key, std::move(made)).first->second;
+    if (maker) {
+        try {
+            making.set_value(make());
+        } catch (...) {
+            making.set_exception(std::current_exception());
+            std::lock_guard lock(mutex);
+            cache.erase(key); // not kept: a later frame tries again
+        }
+    }
+    return picture.get();
 }
 
 } // namespace
