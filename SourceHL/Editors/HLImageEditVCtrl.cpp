@@ -310,13 +310,7 @@ void HLImageEditVCtrl::resetRotate()
         p_afterRotate(true);
         return;
     }
-    p_write(
-        HLChange::Style,
-        [item = m_oItem] {
-            item->oRotate()->reset();
-            item->oCrop()->reset();
-        },
-        [this] { p_afterRotate(true); });
+    p_turn([](HLRenderEditRotate &rotate) { rotate.reset(); }, true);
 }
 
 // A flip acts on the picture as shown: on a quarter-turned one the record's other axis.

@@ -120,6 +120,14 @@ QSizeF shapedLimit(QSizeF size, QSizeF limit)
     return limit * double(1.2f);
 }
 
+// Whether the limit is shaped to the picture: always in export, and in the preview for a
+// panorama, which limiting would leave larger than its place in one direction, at its full size,
+// for every later step of the preview to pay for.
+bool shapesLimit(QSizeF upright, QSizeF limit, bool exporting)
+{
+    return exporting || (upright.width() > limit.width()) != (upright.height() > limit.height());
+}
+
 } // namespace
 
 QImage HLRenderItem::p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool persistent)
@@ -159,10 +167,7 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
     if (part.isEmpty())
         return {};
     const QSizeF upright = turned ? part.transposed() : part;
-    // Limiting leaves a picture larger than its place in one direction only (a panorama) at
-    // its full size, which every later step of the preview then pays for: it is shaped too.
-    const bool panorama = (upright.width() > limit.width()) != (upright.height() > limit.height());
-    QSizeF drawn = exporting || panorama ? shapedLimit(upright, limit) : limit;
+    QSizeF drawn = shapesLimit(upright, limit, exporting) ? shapedLimit(upright, limit) : limit;
     // A stored preview at most a quarter larger than its place is read whole: the frame's
     // drawing reduces it anyway, and reducing it first would cost a pass and a picture more.
     if (!exporting && upright.width() <= drawn.width() * kPreviewSlack
@@ -192,8 +197,7 @@ Picture HLRenderItem::originalImage(HLRenderMode mode, HLMediaTime time, QSizeF 
             return {};
     }
     const QSize upright = turned ? image.size().transposed() : image.size();
-    const bool panorama = (upright.width() > limit.width()) != (upright.height() > limit.height());
-    if (exporting || panorama) {
+    if (shapesLimit(upright, limit, exporting)) {
         limit = shapedLimit(upright, limit);
         if (turned)
             limit.transpose();
