@@ -12,7 +12,9 @@
 //                      × N ÷ the threads the program may use), N 500 when that size runs,
 //                      else the largest size
 //   ratio jump         first preview frame after a jump to a photo not yet loaded ÷ one
-//                      full-size decode of such a photo (the worst size)
+//                      full-size decode of such a photo (the worst size); the means of 8
+//                      jumps and of a decode after each, so that a machine that slows down or
+//                      speeds up between them weighs on both alike
 //   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
 //                      20-photo project, the same movie of each one's first 20 s (each export a
 //                      process of its own); without 500, the largest size's. With it, the most
@@ -81,7 +83,7 @@ constexpr int kClips = 20;
 constexpr int kSongs = 10;
 constexpr int kMediaFrom = 500; // projects of at least this many photos get clips and songs
 constexpr int kScrubs = 20;
-constexpr int kJumps = 5;
+constexpr int kJumps = 8;
 constexpr int kMemoryPhotos = 20;
 constexpr float kMemorySeconds = 20.0f;
 
@@ -412,15 +414,17 @@ public:
 
     // Mean milliseconds from a jump to photos not shown yet to the first preview frame shown;
     // each jump's time and template in seen (templates are drawn at random, and some cost more
-    // to draw than others). Jumps that land on a clip are listed but not counted.
-    double jumps(QStringList *seen)
+    // to draw than others). Jumps that land on a clip are listed but not counted. After each
+    // counted jump, one of the photos is decoded whole: decodeMs is their mean.
+    double jumps(QStringList *seen, double *decodeMs)
     {
-        double total = 0;
+        double total = 0, decodes = 0;
         int counted = 0;
         const float duration = m_ctrl.oTimeline()->dDuration();
         // A jump that opened a clip is not a photo's: the next place a little later is tried.
         for (int k = 0; counted < kJumps && k < 3 * kJumps; ++k) {
-            const float at = duration * (0.15f + 0.19f * float(counted) + 0.03f * float(k - counted));
+            const float at =
+                duration * std::min(0.98f, 0.1f + 0.8f * float(counted) / kJumps + 0.02f * float(k - counted));
             QElapsedTimer clock;
             double shownMs = -1;
             const bool clip = showsClip(at);
@@ -443,9 +447,11 @@ public:
             if (clip)
                 continue;
             total += shownMs;
+            decodes += fullDecode(m_distinct[(5 + counted) % kDistinctPhotos]);
             ++counted;
         }
         m_ctrl.playLoop().setupFrameShown(nullptr);
+        *decodeMs = counted > 0 ? decodes / counted : 0;
         return counted > 0 ? total / counted : 0;
     }
 
@@ -478,19 +484,16 @@ public:
         return next && item->bHasTransition() && item->isInTransitionAt(local) && shows(*next, 0);
     }
 
-    // Mean milliseconds of decoding one of the photos whole.
-    double fullDecode()
+    // Milliseconds of decoding a photo whole.
+    static double fullDecode(const QString &path)
     {
-        double total = 0;
-        for (int k = 0; k < kJumps; ++k) {
-            QElapsedTimer clock;
-            clock.start();
-            const QImage photo = PhotoReader::load(m_distinct[k + 5]);
-            total += double(clock.nsecsElapsed()) / 1e6;
-            if (photo.size() != kPhotoSize)
-                std::fprintf(stderr, "the photo decodes at %dx%d\n", photo.width(), photo.height());
-        }
-        return total / kJumps;
+        QElapsedTimer clock;
+        clock.start();
+        const QImage photo = PhotoReader::load(path);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (photo.size() != kPhotoSize)
+            std::fprintf(stderr, "the photo decodes at %dx%d\n", photo.width(), photo.height());
+        return ms;
     }
 
     Step exportStart()
@@ -585,8 +588,7 @@ public:
         openProject(m_ctrl, package, &result.open, &m_heart);
         idle(200);
         std::fprintf(stderr, "%6.1f s  %d photos: jumps …\n", sinceStart(), photos);
-        result.jumpMs = jumps(&result.jumpsSeen);
-        result.decodeMs = fullDecode();
+        result.jumpMs = jumps(&result.jumpsSeen, &result.decodeMs);
         std::fprintf(stderr, "%6.1f s  %d photos: export start …\n", sinceStart(), photos);
         result.exportStart = exportStart();
         std::fprintf(stderr, "%6.1f s  %d photos: sorter …\n", sinceStart(), photos);

@@ -94,10 +94,12 @@ void CompositionEvaluator::layers(const std::vector<CompositionLayer> &list, con
         }
         double *s = m_frame.values.data();
         const std::vector<double> saved(s + Composition::SlotIndex, s + Composition::SlotPout + 1);
-        const int count = l.over == u"Images" ? int(s[Composition::SlotCount])
-                                              : int(m_lists.value(l.over).size());
+        const bool images = l.over == u"Images";
+        const int count = images ? int(s[Composition::SlotCount]) : int(m_lists.value(l.over).size());
         const double time = s[Composition::SlotTime];
         for (int i = 0; i < count; ++i) {
+            if (images && m_onlyEntry >= 0 && i != m_onlyEntry)
+                continue;
             SlideTiming::Phase p;
             if (!m_phases.empty())
                 p = m_phases[size_t(std::min(i, int(m_phases.size()) - 1))];

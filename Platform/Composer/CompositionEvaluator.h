@@ -16,6 +16,9 @@ public:
                          const QHash<QString, QImage> &pictures, const QHash<QString, std::vector<QImage>> &lists,
                          const std::vector<SlideTiming::Phase> &phases, std::map<qint64, QRect> &opaque, QSize size);
 
+    // The "Images" repeaters lay out this entry alone (all of them when negative).
+    void layOutOnly(int entry) { m_onlyEntry = entry; }
+
     double ev(const Expression &e);
     QColor colour(const CompositionLayer::Colour &c) const;
     QString text(const CompositionLayer::Text &t) const;
@@ -51,4 +54,5 @@ private:
     std::map<qint64, QRect> &m_opaque;
     QSize m_size;
     Expression::Env m_env;
+    int m_onlyEntry = -1;
 };

@@ -44,6 +44,22 @@ bool hasText(const std::vector<CompositionRenderer::Item> &items)
     });
 }
 
+// The most frame pixels one pixel of picture covers among the items that draw it.
+double largestScaleIn(const std::vector<CompositionRenderer::Item> &items, const QImage *picture)
+{
+    double largest = 0;
+    for (const CompositionRenderer::Item &it : items) {
+        if (it.image == picture && !it.source.isEmpty()) {
+            const double across = std::hypot(it.xf.m11(), it.xf.m12());
+            const double down = std::hypot(it.xf.m21(), it.xf.m22());
+            largest = std::max({largest, across * it.target.width() / it.source.width(),
+                                down * it.target.height() / it.source.height()});
+        }
+        largest = std::max(largest, largestScaleIn(it.children, picture));
+    }
+    return largest;
+}
+
 } // namespace
 
 CompositionRenderer::CompositionRenderer(std::shared_ptr<const Composition> composition, QSize size)
@@ -120,15 +136,18 @@ void CompositionRenderer::prepareSlots(std::vector<double> &values) const
     values[Composition::SlotTotal] = c.timing().total(int(values[Composition::SlotCount]));
 }
 
-void CompositionRenderer::evaluate(Frame &frame) const
+void CompositionRenderer::evaluate(Frame &frame, std::optional<double> time, int onlyEntry) const
 {
     prepareSlots(frame.values);
+    if (time)
+        frame.values[Composition::SlotTime] = *time;
     const int count = int(frame.values[Composition::SlotCount]);
     if (m_caches->phasesCount != count) {
         m_caches->phases = m_composition->timing().phases(count);
         m_caches->phasesCount = count;
     }
     CompositionEvaluator e(frame, m_inputs, m_pictures, m_lists, m_caches->phases, m_caches->opaque, m_size);
+    e.layOutOnly(onlyEntry);
     for (const auto &[slot, expr] : m_composition->lets())
         frame.values[size_t(slot)] = e.ev(expr);
     e.layers(m_composition->layers(), QTransform(), 1.0, frame.items);
@@ -144,6 +163,40 @@ std::vector<int> CompositionRenderer::indexes() const
         if (i < count)
             result.push_back(i);
     return result;
+}
+
+double CompositionRenderer::largestScaleOf(int entry)
+{
+    const auto list = m_lists.constFind(kImages);
+    if (list == m_lists.constEnd() || entry < 0 || entry >= int(list->size()) || (*list)[size_t(entry)].isNull())
+        return 0;
+    const QImage *picture = &(*list)[size_t(entry)];
+    Frame frame;
+    prepareSlots(frame.values);
+    const int count = int(frame.values[Composition::SlotCount]);
+    std::vector<double> marks{0, frame.values[Composition::SlotTotal]};
+    for (const SlideTiming::Phase &p : m_composition->timing().phases(count))
+        marks.insert(marks.end(), {p.entry, p.hold, p.exit, p.end});
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    auto scaleAt = [&](double time) {
+        frame.items.clear();
+        frame.trace.clear();
+        evaluate(frame, time, entry);
+        return largestScaleIn(frame.items, picture);
+    };
+    std::vector<double> scales;
+    for (double mark : marks)
+        scales.push_back(scaleAt(mark));
+    double largest = *std::max_element(scales.begin(), scales.end());
+    // Between two marks a picture moves along one ease: three more times where it is drawn at
+    // either end catch the most of a curve that overshoots.
+    for (size_t k = 0; k + 1 < marks.size(); ++k) {
+        if (scales[k] > 0 || scales[k + 1] > 0)
+            for (double part : {0.25, 0.5, 0.75})
+                largest = std::max(largest, scaleAt(marks[k] + (marks[k + 1] - marks[k]) * part));
+    }
+    return largest;
 }
 
 QImage CompositionRenderer::render(double time)

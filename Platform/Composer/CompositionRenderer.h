@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Picture;
@@ -39,6 +40,11 @@ public:
     QImage render(double time);
     // The indexes of the "Images" entries drawn at the current "Time", ascending.
     std::vector<int> indexes() const;
+    // The most frame pixels that one pixel of the picture of "Images" entry `entry` covers at any
+    // time of the composition; 0 when it is not drawn at any start or end of the pictures'
+    // phases. Only that entry is laid out: at those marks, and at three times between two marks
+    // where it is drawn at either.
+    double largestScaleOf(int entry);
 
     // How many frames were drawn and how many answered the last picture again.
     int drawnFrames() const { return m_drawn; }
@@ -50,7 +56,9 @@ public:
 
 private:
     void prepareSlots(std::vector<double> &values) const;
-    void evaluate(Frame &frame) const;
+    // At the input "Time", or at time; with onlyEntry, the "Images" repeaters lay out that entry
+    // alone.
+    void evaluate(Frame &frame, std::optional<double> time = {}, int onlyEntry = -1) const;
 
     std::shared_ptr<const Composition> m_composition;
     QSize m_size;

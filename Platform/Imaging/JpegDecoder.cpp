@@ -1,5 +1,7 @@
 #include "Platform/Imaging/JpegDecoder.h"
 
+#include "Platform/Imaging/PixelPool.h"
+
 #include <QFile>
 #include <QPainter>
 
@@ -70,7 +72,8 @@ bool decodeInto(jpeg_decompress_struct *info, ErrorManager *errors, const uchar 
             || qint64(info->output_width) * info->output_height > kLargestReduced))
         return false;
     jpeg_start_decompress(info);
-    *picture = QImage(int(info->output_width), int(info->output_height), QImage::Format_ARGB32_Premultiplied);
+    *picture = PixelPool::shared().image(QSize(int(info->output_width), int(info->output_height)),
+                                         QImage::Format_ARGB32_Premultiplied);
     if (picture->isNull())
         return false;
     while (info->output_scanline < info->output_height) {

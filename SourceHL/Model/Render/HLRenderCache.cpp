@@ -25,7 +25,7 @@ QString HLRenderCache::cacheIDOf(const HLRenderItem &renderItem)
 
 bool HLRenderCache::isDifferentVideoCache(const HLRenderCache *old) const
 {
-    if (m_bIsCacheDirty || !old || m_iGeneration != old->m_iGeneration)
+    if (m_bIsCacheDirty || !old || m_iGeneration != old->m_iGeneration || !(m_place == old->m_place))
         return true;
     // NaN never equals itself, so a time that is no number always asks for a new picture.
     return m_bIsResourceVideo && old->m_bIsResourceVideo && !(m_dLastRenderTime == old->m_dLastRenderTime);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -27,8 +28,18 @@ public:
     // The pool key of a render item: its resource's hash ID and the placement.
     static QString cacheIDOf(const HLRenderItem &renderItem);
 
+    // Where the picture sits among its slide's pictures, and in which template: the preview
+    // reads a photo at the size its place is drawn.
+    struct Place
+    {
+        QString strTemplate;
+        std::size_t index = 0;
+        std::size_t count = 0;
+        bool operator==(const Place &) const = default;
+    };
+
     // Whether this entry needs a new task instead of the old entry's picture: it is dirty, new,
-    // of a newer edit generation, or a clip at another time.
+    // of a newer edit generation, in another place, or a clip at another time.
     bool isDifferentVideoCache(const HLRenderCache *old) const;
     // Takes over the old entry's task and picture.
     void keepTheSameContent(const HLRenderCache &old);
@@ -55,6 +66,8 @@ public:
     // The clip time of the frame.
     HLMediaTime dLastRenderTime() const { return m_dLastRenderTime; }
     void setDLastRenderTime(HLMediaTime time) { m_dLastRenderTime = time; }
+    const Place &place() const { return m_place; }
+    void setPlace(Place place) { m_place = std::move(place); }
 
 private:
     QString m_strHashID;
@@ -69,4 +82,5 @@ private:
     bool m_bIsResourceVideo = false;
     bool m_bIsResidentVideo = false;
     HLMediaTime m_dLastRenderTime;
+    Place m_place;
 };

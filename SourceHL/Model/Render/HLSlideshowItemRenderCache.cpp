@@ -3,6 +3,7 @@
 #include "SourceHL/Model/Render/HLRenderCache.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
+#include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
 
 QList<std::shared_ptr<HLRenderCache>> HLSlideshowItemRenderCache::renderCachesAt(
     const HLSlideshowItem &item, HLMediaTime time, const HLSlideshowItem::IndexSet &indexes)
@@ -28,6 +29,8 @@ QList<std::shared_ptr<HLRenderCache>> HLSlideshowItemRenderCache::renderCachesAt
         }
         const bool video = renderItem->oResource()->isVideo();
         cache->setIGeneration(item.renderGenerationOf({index}));
+        cache->setPlace({item.oSlideshowInfo() ? item.oSlideshowInfo()->strName() : QString(), index,
+                         item.logicItemsCount()});
         cache->setBIsResourceVideo(video);
         cache->setBIsResidentVideo(contains && video);
         if (video)

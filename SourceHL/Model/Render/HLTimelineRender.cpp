@@ -5,6 +5,7 @@
 #include "SourceHL/Common/HLImageHelper.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Model/Render/HLIndexesRender.h"
+#include "SourceHL/Model/Render/HLPlacedPhotoLimit.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Render/HLRenderFrameSize.h"
 #include "SourceHL/Model/Render/HLRenderCache.h"
@@ -71,8 +72,10 @@ void setDecodeSize(const HLResourceItem &resource, QSizeF limit, HLRenderMode mo
 // The picture of one slide, made later on the render thread from what the model held when the
 // task was made: copies of the render item's edits and of the owner's slide frame. A null
 // picture when there is none (the frame draws the barrier in its place).
+// layout: the composition of the owner's template, which places a preview photo.
 HLRenderCache::Task pictureTask(const HLRenderCache &cache, const std::shared_ptr<HLSlideshowItem> &current,
-                                const std::shared_ptr<HLSlideshowItem> &next, HLRenderMode mode, QSize size)
+                                const std::shared_ptr<HLSlideshowItem> &next, HLRenderMode mode, QSize size,
+                                std::shared_ptr<const Composition> layout)
 {
     const std::shared_ptr<HLRenderItem> renderItem = cache.oRenderItem();
     std::shared_ptr<HLSlideshowItem> owner = current;
@@ -83,6 +86,10 @@ HLRenderCache::Task pictureTask(const HLRenderCache &cache, const std::shared_pt
     const std::shared_ptr<HLRenderEditSlideshow> frameEdit = owner ? owner->oRenderEdit()->copy() : nullptr;
     const bool resident = cache.bIsResidentVideo();
     const HLMediaTime videoTime = cache.dLastRenderTime();
+    const HLRenderItem::PlacedLimit placed =
+        mode == HLRenderModePreview && !special
+            ? hlPlacedPhotoLimit(std::move(layout), cache.place().index, cache.place().count, frameEdit, size)
+            : nullptr;
     return [=]() -> Picture {
         const QSizeF limit(size);
         const auto resource = renderItem->oResource();
@@ -91,7 +98,7 @@ HLRenderCache::Task pictureTask(const HLRenderCache &cache, const std::shared_pt
         // Loads are asked through the model's render item, which keeps them until syncLoad
         // gives them back; the edits come from the copy. The crop is cut first, at full detail.
         Picture picture = renderItem->originalImage(mode, videoTime, limit, resident, edits->oCrop().get(),
-                                                    edits->oRotate().get());
+                                                    edits->oRotate().get(), placed);
         if (!picture.isNull()) {
             picture = edits->oEffect()->render(picture);
             picture = edits->oRotate()->render(picture);
@@ -259,7 +266,8 @@ void HLTimelineRender::p_syncPool(const Caches &caches, const std::shared_ptr<HL
         m_enPictures = mode;
     }
     m_oRenderPool->syncWith(caches, [&](const HLRenderCache &cache) {
-        return pictureTask(cache, current, next, mode, size);
+        const auto quartz = m_oSlideshowPool->quartzOf(cache.place().strTemplate);
+        return pictureTask(cache, current, next, mode, size, quartz ? quartz->oContent() : nullptr);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "SourceHL/Model/Timeline/HLRenderEditRotate.h"
 #include "SourceHL/Model/Timeline/HLRenderEditTrim.h"
 
+#include <cmath>
 #include <utility>
 
 std::shared_ptr<HLRenderItem> HLRenderItem::renderItemOf(const std::shared_ptr<HLResourceItem> &resource)
@@ -106,7 +107,6 @@ float HLRenderItem::renderDisplayDuration() const
 namespace {
 
 const QRectF kWhole(0, 0, 1, 1);
-constexpr double kPreviewSlack = 1.25;
 
 // The limit shaped to a picture of size, with some room for the templates' zooms.
 QSizeF shapedLimit(QSizeF size, QSizeF limit)
@@ -126,6 +126,21 @@ QSizeF shapedLimit(QSizeF size, QSizeF limit)
 bool shapesLimit(QSizeF upright, QSizeF limit, bool exporting)
 {
     return exporting || (upright.width() > limit.width()) != (upright.height() > limit.height());
+}
+
+// The largest of a stored preview's halvings (whole, a half, a quarter, an eighth) that covers
+// drawn: the decoder halves as it reads, where any other size costs a pass more, and the frame's
+// drawing reduces the picture anyway.
+QSizeF halvingCovering(QSizeF stored, QSizeF drawn)
+{
+    QSizeF read = stored;
+    for (int halves = 1; halves <= 3; ++halves) {
+        const QSizeF half(std::ceil(stored.width() / (1 << halves)), std::ceil(stored.height() / (1 << halves)));
+        if (half.width() < drawn.width() || half.height() < drawn.height())
+            break;
+        read = half;
+    }
+    return read;
 }
 
 } // namespace
@@ -152,7 +167,8 @@ QImage HLRenderItem::p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool per
     return image;
 }
 
-Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned) const
+Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned,
+                                         const PlacedLimit &placed) const
 {
     // Read straight at the size drawn: the export's from the photo, the preview's from its
     // stored preview, which decoded whole and then reduced cost most of a jump's first frame.
@@ -167,26 +183,26 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
     if (part.isEmpty())
         return {};
     const QSizeF upright = turned ? part.transposed() : part;
+    if (!exporting && placed)
+        limit = placed(upright);
     QSizeF drawn = shapesLimit(upright, limit, exporting) ? shapedLimit(upright, limit) : limit;
-    // A stored preview at most a quarter larger than its place is read whole: the frame's
-    // drawing reduces it anyway, and reducing it first would cost a pass and a picture more.
-    if (!exporting && upright.width() <= drawn.width() * kPreviewSlack
-        && upright.height() <= drawn.height() * kPreviewSlack)
-        drawn = upright;
+    if (!exporting)
+        drawn = halvingCovering(upright, HLImageHelper::maxInsideSize(upright, drawn).boundedTo(upright));
     if (turned)
         drawn.transpose();
     return Picture::fromImage(PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1))));
 }
 
 Picture HLRenderItem::originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,
-                                    const HLRenderEditCrop *crop, const HLRenderEditRotate *rotate)
+                                    const HLRenderEditCrop *crop, const HLRenderEditRotate *rotate,
+                                    const PlacedLimit &placed)
 {
     const QRectF kept = crop ? crop->ratioRect() : kWhole;
     const QRectF cut = rotate ? rotate->unturnedRect(kept) : kept;
     const bool turned = rotate && !rotate->isNormal();
     const bool exporting = mode != HLRenderModePreview;
     if (m_oResource->enType() != HLResourceTypeVideo)
-        return p_photoAtDrawnSize(exporting, limit, cut, turned);
+        return p_photoAtDrawnSize(exporting, limit, cut, turned, placed);
 
     QImage image = p_loadedFrame(mode, m_oTrim ? m_oTrim->mappedTime(time) : HLMediaTime(), persistent);
     if (image.isNull())

@@ -8,6 +8,7 @@
 #include <QSizeF>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class HLKeyedUnarchiver;
@@ -55,8 +56,12 @@ public:
     // by 1.2. Photos are decoded straight at that size from the photo (export) or its stored
     // preview, one picture shared by everyone who draws the same part (PhotoCache). Persistent
     // keeps a clip loaded until releaseLoaded(). Null without a picture.
+    // A preview photo's limit may be given by placed instead, from the size of its kept part as
+    // turned; the stored preview is read at the largest of its halvings that covers the limit.
+    using PlacedLimit = std::function<QSizeF(QSizeF upright)>;
     Picture originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,
-                          const HLRenderEditCrop *crop = nullptr, const HLRenderEditRotate *rotate = nullptr);
+                          const HLRenderEditCrop *crop = nullptr, const HLRenderEditRotate *rotate = nullptr,
+                          const PlacedLimit &placed = {});
     // Gives back the loads that persistent requests and the edited preview keep.
     void releaseLoaded();
 
@@ -85,7 +90,8 @@ private:
     // The clip's frame, loaded for the request.
     QImage p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool persistent);
     // The photo's part cut (of the upright photo, in ratios) decoded to fit limit.
-    Picture p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned) const;
+    Picture p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned,
+                               const PlacedLimit &placed) const;
 
     std::shared_ptr<HLResourceItem> m_oResource;
     std::shared_ptr<HLRenderEditCrop> m_oCrop;

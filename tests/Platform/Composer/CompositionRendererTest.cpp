@@ -488,6 +488,43 @@ TEST(CompositionRendererTest, RepeaterFollowsTheSolidPhases)
     EXPECT_EQ(qAlpha(index.render().pixel(1, 1)), 0); // an index composition draws nothing
 }
 
+// How many frame pixels one pixel of an entry's picture ever covers, over the whole composition:
+// whole-frame, growing over its hold, turned and stretched, overshooting between two marks,
+// never shown, and empty. Each entry is measured alone; the others' layout must not leak in.
+TEST(CompositionRendererTest, LargestScaleIsTheMostAnEntryIsEverDrawnAt)
+{
+    const auto c = make(R"J({"format": 1, "layers": [
+        {"type": "repeat", "visible": "i != 4", "let": [["half", "i == 0 ? 1 : (i == 2 ? 0.25 : 0.5)"]],
+         "layers": [
+          {"type": "picture", "image": "item", "fit": "fit", "rect": [0, 0, "half", "half"],
+           "rotate": "i == 2 ? 90 : 0", "scaleX": "i == 2 ? 2 : 1",
+           "scale": "i == 1 ? mix(1, 1.5, phold) : (i == 3 ? easeOutBack(pin) : 1)"}]}]})J",
+                        timing());
+    CompositionRenderer r(c, QSize(400, 300));
+    QVariantList images;
+    for (int k = 0; k < 5; ++k)
+        images.append(QVariantMap{{"Image", solid(Qt::red, QSize(40, 30))}});
+    images.append(QVariantMap{});
+    r.setValue("Images", images);
+    r.setValue("Time", 0.0); // the time set plays no part
+    const double overshoot = 1.1; // easeOutBack's peak, between two marks
+    const struct
+    {
+        int entry;
+        double scale, tolerance;
+    } cases[] = {
+        {0, 10, 1e-9},                  // 400 / 40
+        {1, 7.5, 1e-9},                 // 200 / 40, grown by half at the end of its hold
+        {2, 5, 1e-9},                   // 100 / 40, stretched twice across, turned
+        {3, 5 * overshoot, 5 * 0.02},   // caught within a few hundredths
+        {4, 0, 0},                      // never visible
+        {5, 0, 0},                      // empty
+        {6, 0, 0},                      // no such entry
+    };
+    for (const auto &k : cases)
+        EXPECT_NEAR(r.largestScaleOf(k.entry), k.scale, k.tolerance) << k.entry;
+}
+
 TEST(CompositionRendererTest, EmptyEntriesAndPhaseFunctions)
 {
     const auto c = make(R"J({"format": 1, "layers": [

@@ -8,6 +8,7 @@
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLRenderEditSlideshow.h"
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
+#include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 
@@ -93,6 +94,22 @@ TEST(HLRenderPoolTest, PicturesAreCarriedOverOrRemade)
     pool.syncWith({entryOf(photo, HLMediaTime(), false, 7)}, maker.block());
     EXPECT_EQ(maker.made, 5);
 
+    // Another place among a slide's pictures (template, position or count) is a new picture:
+    // the preview reads a photo at the size its place is drawn.
+    for (const HLRenderCache::Place &place :
+         {HLRenderCache::Place{"Grid", 0, 4}, HLRenderCache::Place{"Grid", 1, 4}, HLRenderCache::Place{"Grid", 1, 5},
+          HLRenderCache::Place{"Wide", 1, 5}}) {
+        auto placed = entryOf(photo, HLMediaTime(), false, 7);
+        placed->setPlace(place);
+        const int before = maker.made;
+        pool.syncWith({placed}, maker.block());
+        EXPECT_EQ(maker.made, before + 1) << qPrintable(place.strTemplate) << place.index << place.count;
+    }
+    auto samePlace = entryOf(photo, HLMediaTime(), false, 7);
+    samePlace->setPlace({"Wide", 1, 5});
+    pool.syncWith({samePlace}, maker.block());
+    EXPECT_EQ(maker.made, 9);
+
     // Entries not listed are released; unknown keys change nothing.
     pool.syncWith({entryOf(photo, HLMediaTime(), false, 7)}, maker.block());
     EXPECT_EQ(pool.loadedCacheHashIDs().size(), 1);
@@ -131,6 +148,9 @@ TEST(HLRenderPoolTest, SlideshowEntriesAndImages)
     ASSERT_EQ(caches.size(), 3);
     EXPECT_EQ(caches[0]->strHashID(), caches[2]->strHashID());
     EXPECT_NE(caches[0]->strCacheID(), caches[2]->strCacheID());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(caches[qsizetype(i)]->place(),
+                  (HLRenderCache::Place{item->oSlideshowInfo()->strName(), i, 3}));
     const QStringList images = HLSlideshowItemRenderCache::renderImages(*item, {0, 2});
     EXPECT_EQ(images, QStringList({caches[0]->strCacheID(), QString(), caches[2]->strCacheID()}));
 

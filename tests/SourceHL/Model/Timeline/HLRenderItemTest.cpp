@@ -95,7 +95,8 @@ TEST_F(RenderItemPictures, PanoramasComeReducedToTheirPlace)
     for (HLRenderMode mode : {HLRenderModePreview, HLRenderModeExport}) {
         SCOPED_TRACE(mode);
         const QSizeF size = item->originalImage(mode, HLMediaTime(), QSizeF(600, 450), false).extent().size();
-        EXPECT_LE(size.width(), 600 * 1.2);
+        // The preview reads the halving that covers the place: 6000 / 8.
+        EXPECT_EQ(size.width(), mode == HLRenderModePreview ? 750 : 600 * 1.2);
         EXPECT_NEAR(size.width() / size.height(), 60, 6); // its shape kept
     }
 }
@@ -107,18 +108,19 @@ TEST_F(RenderItemPictures, PhotosAreReadAtTheSizeTheyAreDrawn)
     const Picture source = item->originalImage(HLRenderModeExport, HLMediaTime(), QSizeF(120, 67.5), false);
     EXPECT_EQ(source.extent().size(), QSizeF(108, 81));
     EXPECT_FALSE(m_resource->bLoadSource());
-    // Preview: limited inside the limit as it is. Neither kind of request loads the whole
-    // picture into the resource, which the editors share.
+    // Preview: at the smallest halving that covers the picture limited inside the limit as it
+    // is (90 × 67.5): a quarter, as the decoder reads it. Neither kind of request loads the
+    // whole picture into the resource, which the editors share.
     for (const bool persistent : {true, false}) {
         const Picture preview = item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(120, 67.5), persistent);
-        EXPECT_EQ(preview.extent().size(), QSizeF(90, 68));
+        EXPECT_EQ(preview.extent().size(), QSizeF(100, 75));
     }
     EXPECT_FALSE(m_resource->bLoadPreview());
     // Large pictures come back unreduced.
     EXPECT_EQ(item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(1200, 900), false).extent().size(),
               QSizeF(400, 300));
     // A 4:3 picture on a 16:9 place is shaped to 360 × 270; the preview takes the whole 400 × 300
-    // rather than reduce it by a tenth, the export reduces it.
+    // rather than reduce it by a tenth (no halving covers it), the export reduces it.
     EXPECT_EQ(item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(400, 225), false).extent().size(),
               QSizeF(400, 300));
     EXPECT_EQ(item->originalImage(HLRenderModeExport, HLMediaTime(), QSizeF(400, 225), false).extent().size(),

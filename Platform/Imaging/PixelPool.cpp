@@ -1,0 +1,181 @@
+#include "Platform/Imaging/PixelPool.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Pictures of one shape differ by a row or two from photo to photo; they share a size class.
+constexpr std::size_t kClassStep = std::size_t(64) << 10;
+
+std::size_t classOf(std::size_t bytes)
+{
+    return (bytes + kClassStep - 1) / kClassStep * kClassStep;
+}
+
+} // namespace
+
+struct PixelPool::State
+{
+    // A buffer a picture holds.
+    struct Lent
+    {
+        std::shared_ptr<State> state;
+        unsigned char *data;
+        std::size_t size;
+    };
+
+    State(int readyCount, std::size_t keptBytes) : readyCount(readyCount), keptBytes(keptBytes) {}
+
+    const int readyCount;
+    const std::size_t keptBytes;
+    mutable std::mutex mutex;
+    std::condition_variable wake;          // the maker has work, or the pool ends
+    mutable std::condition_variable ready; // the maker made a buffer or has nothing to make
+    std::map<std::size_t, std::vector<unsigned char *>> unused; // by size class
+    std::size_t unusedBytes = 0;
+    std::size_t wanted = 0; // the size class kept ready
+    bool ending = false;
+    std::thread maker;
+
+    // Whether the maker has a buffer to make; under the mutex.
+    bool needsMaking() const
+    {
+        if (wanted == 0 || unusedBytes + wanted > keptBytes)
+            return false;
+        const auto found = unused.find(wanted);
+        return found == unused.end() || int(found->second.size()) < readyCount;
+    }
+
+    // Keeps an unused buffer, or frees it past the bound or once the pool has ended.
+    void keep(unsigned char *data, std::size_t size)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (!ending && unusedBytes + size <= keptBytes) {
+                unused[size].push_back(data);
+                unusedBytes += size;
+                return;
+            }
+        }
+        std::free(data);
+    }
+
+    void makeReady()
+    {
+        // Only while nothing else wants the processor.
+        const sched_param none{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+        std::unique_lock lock(mutex);
+        for (;;) {
+            ready.notify_all();
+            wake.wait(lock, [&] { return ending || needsMaking(); });
+            if (ending)
+                return;
+            const std::size_t size = wanted;
+            lock.unlock();
+            auto *data = static_cast<unsigned char *>(std::aligned_alloc(64, size));
+            if (data)
+                std::memset(data, 0, size); // the first touch is the cost kept off the caller
+            lock.lock();
+            if (!data)
+                return;
+            if (ending) {
+                std::free(data);
+                return;
+            }
+            unused[size].push_back(data);
+            unusedBytes += size;
+        }
+    }
+};
+
+PixelPool::PixelPool(int readyCount, std::size_t keptBytes)
+    : m_state(std::make_shared<State>(readyCount, keptBytes))
+{
+}
+
+PixelPool::~PixelPool()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->ending = true;
+        for (auto &[size, list] : m_state->unused)
+            for (unsigned char *data : list)
+                std::free(data);
+        m_state->unused.clear();
+        m_state->unusedBytes = 0;
+    }
+    m_state->wake.notify_all();
+    if (m_state->maker.joinable())
+        m_state->maker.join();
+}
+
+PixelPool &PixelPool::shared()
+{
+    // Never destroyed: pictures in every thread may go back to it while the program ends.
+    static PixelPool *pool = new PixelPool(6, std::size_t(48) << 20);
+    return *pool;
+}
+
+QImage PixelPool::image(QSize size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth == 0)
+        return QImage(size, format);
+    const qsizetype bytesPerLine = (qsizetype(size.width()) * depth + 31) / 32 * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
+    if (bytes < kSmallest || bytes > kLargest)
+        return QImage(size, format);
+    const std::size_t sizeClass = classOf(bytes);
+    unsigned char *data = nullptr;
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->wanted = sizeClass;
+        if (!m_state->maker.joinable())
+            m_state->maker = std::thread([state = m_state.get()] { state->makeReady(); });
+        auto &list = m_state->unused[sizeClass];
+        if (!list.empty()) {
+            data = list.back();
+            list.pop_back();
+            m_state->unusedBytes -= sizeClass;
+        }
+    }
+    m_state->wake.notify_one();
+    if (!data)
+        data = static_cast<unsigned char *>(std::aligned_alloc(64, sizeClass));
+    if (!data)
+        return {};
+    auto *lent = new State::Lent{m_state, data, sizeClass};
+    return QImage(
+        data, size.width(), size.height(), bytesPerLine, format,
+        [](void *info) {
+            auto *lent = static_cast<State::Lent *>(info);
+            lent->state->keep(lent->data, lent->size);
+            delete lent;
+        },
+        lent);
+}
+
+int PixelPool::unusedCount() const
+{
+    std::lock_guard lock(m_state->mutex);
+    int count = 0;
+    for (const auto &[size, list] : m_state->unused)
+        count += int(list.size());
+    return count;
+}
+
+void PixelPool::waitUntilReady() const
+{
+    std::unique_lock lock(m_state->mutex);
+    m_state->ready.wait(lock, [&] { return m_state->ending || !m_state->needsMaking(); });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <cstddef>
+#include <memory>
+
+// Memory for pictures of a preview's size, kept in use: a picture made here takes a buffer whose
+// pages the system has already handed over, and its buffer comes back when the last picture
+// sharing it goes. Touching a fresh picture's pages for the first time costs the system more than
+// decoding a photo into them. A few buffers of the size last asked for are kept ready, made by a
+// thread that runs only while the processors have nothing else to do. Safe on any thread.
+class PixelPool
+{
+public:
+    // The largest picture kept: a stored preview at its largest, 1200 × 1200. Larger ones (an
+    // export's) are plain pictures, and so are smaller ones than a megabyte.
+    static constexpr std::size_t kLargest = std::size_t(1200) * 1200 * 4;
+    static constexpr std::size_t kSmallest = std::size_t(1) << 20;
+
+    // readyCount buffers of the size last asked for are kept ready; unused buffers hold at most
+    // keptBytes in all.
+    PixelPool(int readyCount, std::size_t keptBytes);
+    // Pictures may outlive their pool: their buffers are then freed as they go.
+    ~PixelPool();
+    PixelPool(const PixelPool &) = delete;
+    PixelPool &operator=(const PixelPool &) = delete;
+
+    // The one the program's pictures share.
+    static PixelPool &shared();
+
+    // A picture of size and format (pixels undefined), on a kept buffer when it is of a kept size,
+    // else a plain one; null when there is no memory for it.
+    QImage image(QSize size, QImage::Format format);
+
+    // How many unused buffers there are.
+    int unusedCount() const;
+    // Waits until the buffers to keep ready are there.
+    void waitUntilReady() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,68 @@
+#include "Platform/Imaging/PixelPool.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QSize kPreview(1200, 900); // 4.3 MB, a kept size
+
+TEST(PixelPool, APicturesBufferComesBackForTheNextPictureOfItsSize)
+{
+    PixelPool pool(0, std::size_t(64) << 20);
+    QImage first = pool.image(kPreview, QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(first.size(), kPreview);
+    ASSERT_EQ(first.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(first.bytesPerLine(), 1200 * 4);
+    first.fill(Qt::red); // writable in place
+    EXPECT_EQ(first.pixelColor(1199, 899), QColor(Qt::red));
+    const uchar *buffer = first.constBits();
+    QImage shared = first; // the buffer stays lent while any copy holds it
+    first = QImage();
+    EXPECT_EQ(pool.unusedCount(), 0);
+    shared = QImage();
+    EXPECT_EQ(pool.unusedCount(), 1);
+    // A row or two more is the same size class; another shape is not.
+    const QImage again = pool.image(QSize(1200, 901), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(again.constBits(), buffer);
+    EXPECT_EQ(pool.unusedCount(), 0);
+    const QImage other = pool.image(QSize(900, 1200), QImage::Format_RGB32);
+    EXPECT_NE(other.constBits(), buffer);
+}
+
+TEST(PixelPool, BuffersOfTheLastSizeAreMadeReadyWithinTheBound)
+{
+    PixelPool pool(3, std::size_t(64) << 20);
+    EXPECT_EQ(pool.unusedCount(), 0);
+    QImage taken = pool.image(kPreview, QImage::Format_ARGB32_Premultiplied);
+    pool.waitUntilReady();
+    EXPECT_EQ(pool.unusedCount(), 3);
+    // Unused buffers never hold more than the bound: four pictures given back to a pool that
+    // keeps two buffers' worth keep two.
+    PixelPool bounded(0, std::size_t(9) << 20);
+    std::vector<QImage> pictures;
+    for (int k = 0; k < 4; ++k)
+        pictures.push_back(bounded.image(kPreview, QImage::Format_ARGB32_Premultiplied));
+    pictures.clear();
+    EXPECT_EQ(bounded.unusedCount(), 2);
+}
+
+TEST(PixelPool, SmallAndLargePicturesArePlainAndPicturesMayOutliveThePool)
+{
+    auto pool = std::make_unique<PixelPool>(2, std::size_t(64) << 20);
+    EXPECT_TRUE(pool->image(QSize(), QImage::Format_ARGB32_Premultiplied).isNull());
+    for (const QSize size : {QSize(100, 100), QSize(4000, 3000)}) {
+        QImage plain = pool->image(size, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(plain.size(), size);
+        plain = QImage();
+        EXPECT_EQ(pool->unusedCount(), 0) << size.width();
+    }
+    QImage survivor = pool->image(kPreview, QImage::Format_ARGB32_Premultiplied);
+    survivor.fill(Qt::blue);
+    pool.reset(); // its buffer is freed when the picture goes
+    EXPECT_EQ(survivor.pixelColor(0, 0), QColor(Qt::blue));
+    survivor = QImage();
+}
+
+} // namespace
