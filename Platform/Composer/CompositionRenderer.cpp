@@ -165,7 +165,7 @@ std::vector<int> CompositionRenderer::indexes() const
     return result;
 }
 
-double CompositionRenderer::largestScaleOf(int entry)
+double CompositionRenderer::largestScaleOf(int entry) const
 {
     const auto list = m_lists.constFind(kImages);
     if (list == m_lists.constEnd() || entry < 0 || entry >= int(list->size()) || (*list)[size_t(entry)].isNull())

@@ -44,7 +44,7 @@ public:
     // time of the composition; 0 when it is not drawn at any start or end of the pictures'
     // phases. Only that entry is laid out: at those marks, and at three times between two marks
     // where it is drawn at either.
-    double largestScaleOf(int entry);
+    double largestScaleOf(int entry) const;
 
     // How many frames were drawn and how many answered the last picture again.
     int drawnFrames() const { return m_drawn; }
