@@ -2,6 +2,7 @@
 
 #include "Platform/Imaging/JpegIntegrity.h"
 #include "Platform/Imaging/PhotoReader.h"
+#include "Platform/Imaging/PixelPool.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -160,7 +161,7 @@ QImage HLImageHelper::hlImageOf(QSizeF size, const DrawBlock &drawBy)
     // At least one pixel: a size below one point still makes a picture.
     const int width = std::max(1, int(std::min(size.width(), double(INT_MAX))));
     const int height = std::max(1, int(std::min(size.height(), double(INT_MAX))));
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image = PixelPool::shared().image(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     image.fill(Qt::transparent);

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Imaging/Picture.h"
+#include "Platform/Imaging/PixelPool.h"
 #include "SourceHL/Common/HLColorHelper.h"
 #include "SourceHL/Common/HLImageHelper.h"
 
@@ -92,8 +93,13 @@ Picture HLRenderEditSlideshow::render(const Picture &picture) const
         && (!m_bImageBackground || !HLImageHelper::hasTransparency(pixels))) {
         if (!m_bImageBorder)
             return Picture::fromImage(pixels);
-        QImage framed = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage framed = PixelPool::shared().image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (framed.isNull())
+            return {};
         QPainter painter(&framed);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, pixels);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setRenderHint(QPainter::Antialiasing);
         frame(painter);
         painter.end();
