@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,7 @@ struct PixelPool::State
     std::size_t unusedBytes = 0;
     std::size_t wanted = 0; // the size class kept ready
     bool ending = false;
+    bool makerFailed = false; // no thread could be started, or it found no memory
     std::thread maker;
 
     // Whether the maker has a buffer to make; under the mutex.
@@ -86,8 +89,11 @@ struct PixelPool::State
             if (data)
                 std::memset(data, 0, size); // the first touch is the cost kept off the caller
             lock.lock();
-            if (!data)
+            if (!data) {
+                makerFailed = true;
+                ready.notify_all();
                 return;
+            }
             if (ending) {
                 std::free(data);
                 return;
@@ -140,8 +146,14 @@ QImage PixelPool::image(QSize size, QImage::Format format)
     {
         std::lock_guard lock(m_state->mutex);
         m_state->wanted = sizeClass;
-        if (!m_state->maker.joinable())
-            m_state->maker = std::thread([state = m_state.get()] { state->makeReady(); });
+        if (!m_state->maker.joinable() && !m_state->makerFailed) {
+            // Without a thread to make them, no buffer is kept ready; the pool still lends.
+            try {
+                m_state->maker = std::thread([state = m_state.get()] { state->makeReady(); });
+            } catch (const std::system_error &) {
+                m_state->makerFailed = true;
+            }
+        }
         auto &list = m_state->unused[sizeClass];
         if (!list.empty()) {
             data = list.back();
@@ -154,7 +166,11 @@ QImage PixelPool::image(QSize size, QImage::Format format)
         data = static_cast<unsigned char *>(std::aligned_alloc(64, sizeClass));
     if (!data)
         return {};
-    auto *lent = new State::Lent{m_state, data, sizeClass};
+    auto *lent = new (std::nothrow) State::Lent{m_state, data, sizeClass};
+    if (!lent) {
+        std::free(data);
+        return {};
+    }
     return QImage(
         data, size.width(), size.height(), bytesPerLine, format,
         [](void *info) {
@@ -177,5 +193,5 @@ int PixelPool::unusedCount() const
 void PixelPool::waitUntilReady() const
 {
     std::unique_lock lock(m_state->mutex);
-    m_state->ready.wait(lock, [&] { return m_state->ending || !m_state->needsMaking(); });
+    m_state->ready.wait(lock, [&] { return m_state->ending || m_state->makerFailed || !m_state->needsMaking(); });
 }
