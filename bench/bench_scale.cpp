@@ -49,6 +49,7 @@
 #include "SourceHL/View/HLContentlineBackView.h"
 #include "SourceHL/Windows/HLSortWndCtrl.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/ProcStatus.h"
 #include "widgets/HLDarkStyle.h"
 
 #include <QApplication>
@@ -220,20 +221,6 @@ bool openProject(HLMainWndCtrl &ctrl, const QString &package, Step *step, Heartb
     return opened;
 }
 
-// The most memory this process has held, in KiB: its own high-water mark (VmHWM), which exec
-// starts afresh. getrusage's ru_maxrss is not: a child keeps the parent's size at the fork, so
-// every child of a large benchmark process would report that size.
-long peakKib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // The child's part of "ratio export memory": opens package and exports its first
 // kMemorySeconds through the main window; prints its peak resident memory in KiB.
 int exportMemory(const QString &package)
@@ -264,7 +251,10 @@ int exportMemory(const QString &package)
         std::fprintf(stderr, "export failed: %s\n", qPrintable(job.errorString()));
         return 1;
     }
-    std::printf("peak %ld threads %lld\n", peakKib(), qlonglong(threads));
+    // The process's own high-water mark, which exec starts afresh. getrusage's ru_maxrss is
+    // not: a child keeps the parent's size at the fork, so every child of a large benchmark
+    // process would report that size.
+    std::printf("peak %lld threads %lld\n", procStatusKib("VmHWM"), qlonglong(threads));
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
+#include "tests/support/ProcStatus.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,13 +28,7 @@ double processorSeconds()
 // The address space mapped now (VmSize).
 rlim_t mappedBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmSize:"))
-            return rlim_t(line.mid(7).trimmed().split(' ').first().toULongLong()) << 10;
-    return 0;
+    return rlim_t(procStatusKib("VmSize")) << 10;
 }
 
 } // namespace
