@@ -128,7 +128,7 @@ bool shapesLimit(QSizeF upright, QSizeF limit, bool exporting)
     return exporting || (upright.width() > limit.width()) != (upright.height() > limit.height());
 }
 
-// The largest of a stored preview's halvings (whole, a half, a quarter, an eighth) that covers
+// The smallest of a stored preview's halvings (whole, a half, a quarter, an eighth) that covers
 // drawn: the decoder halves as it reads, where any other size costs a pass more, and the frame's
 // drawing reduces the picture anyway.
 QSizeF halvingCovering(QSizeF stored, QSizeF drawn)

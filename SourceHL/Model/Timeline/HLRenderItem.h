@@ -57,7 +57,7 @@ public:
     // preview, one picture shared by everyone who draws the same part (PhotoCache). Persistent
     // keeps a clip loaded until releaseLoaded(). Null without a picture.
     // A preview photo's limit may be given by placed instead, from the size of its kept part as
-    // turned; the stored preview is read at the largest of its halvings that covers the limit.
+    // turned; the stored preview is read at the smallest of its halvings that covers the limit.
     using PlacedLimit = std::function<QSizeF(QSizeF upright)>;
     Picture originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,
                           const HLRenderEditCrop *crop = nullptr, const HLRenderEditRotate *rotate = nullptr,
