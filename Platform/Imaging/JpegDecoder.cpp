@@ -30,15 +30,19 @@ struct ErrorManager
 // Warnings are counted by the library (num_warnings); none is printed.
 void silent(j_common_ptr) {}
 
-// The power-of-two reduction Qt's reader would take for size: decoding at other eighths is
-// slower than decoding whole.
+// The largest power-of-two reduction whose picture still covers size (the decoder rounds its
+// sides up, so a half of 675 rows is 338): decoding at other eighths is slower than decoding
+// whole.
 unsigned int reductionFor(const jpeg_decompress_struct &info, const QSize &size)
 {
     if (size.isEmpty())
         return 1;
-    const unsigned int ratio =
-        std::min(info.image_width / unsigned(size.width()), info.image_height / unsigned(size.height()));
-    return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+    for (const unsigned int reduction : {8u, 4u, 2u}) {
+        if ((info.image_width + reduction - 1) / reduction >= unsigned(size.width())
+            && (info.image_height + reduction - 1) / reduction >= unsigned(size.height()))
+            return reduction;
+    }
+    return 1;
 }
 
 // Decodes into *picture. Keeps no object with a destructor in this frame: an error leaves it

@@ -143,6 +143,7 @@ QImage PixelPool::image(QSize size, QImage::Format format)
         return QImage(size, format);
     const std::size_t sizeClass = classOf(bytes);
     unsigned char *data = nullptr;
+    bool wanting = false;
     {
         std::lock_guard lock(m_state->mutex);
         m_state->wanted = sizeClass;
@@ -160,8 +161,10 @@ QImage PixelPool::image(QSize size, QImage::Format format)
             list.pop_back();
             m_state->unusedBytes -= sizeClass;
         }
+        wanting = m_state->needsMaking();
     }
-    m_state->wake.notify_one();
+    if (wanting)
+        m_state->wake.notify_one();
     if (!data)
         data = static_cast<unsigned char *>(std::aligned_alloc(64, sizeClass));
     if (!data)

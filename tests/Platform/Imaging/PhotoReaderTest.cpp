@@ -1,3 +1,4 @@
+#include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/PhotoReader.h"
 
 #include "tests/support/MediaFixtures.h"
@@ -130,6 +131,19 @@ TEST(PhotoReader, JpegsDecodeAsQtsReaderDecodesThem)
                 EXPECT_LE(worst, 24) << limit.width();
             }
         }
+    }
+}
+
+// A halving of an odd side is rounded up by the decoder (45 rows halve to 23, quarter to 12):
+// sizes asked as such halvings are decoded reduced, not left to Qt's slower reader.
+TEST(PhotoReader, JpegsDecodeReducedToHalvingsOfOddSides)
+{
+    TestFolder folder;
+    const QString path = folder.file(QStringLiteral("odd.jpg"));
+    ASSERT_TRUE(MediaFixtures::texturedPhoto(64, 45).save(path, "JPEG"));
+    for (const QSize size : {QSize(32, 23), QSize(16, 12), QSize(8, 6)}) {
+        const QImage reduced = JpegDecoder::decode(path, size);
+        EXPECT_EQ(reduced.size(), size) << size.width();
     }
 }
 
