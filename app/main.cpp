@@ -7,6 +7,7 @@
 #include "app/HLSingleInstance.h"
 #include "widgets/HLDarkStyle.h"
 #include "widgets/HLNamedImage.h"
+#include "widgets/HLRepaints.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     }
 
     HLDarkStyle::applyTo(app);
+    HLRepaints::setUp();
     QApplication::setWindowIcon(HLNamedImage::icon(QStringLiteral("Slideshow")));
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

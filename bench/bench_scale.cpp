@@ -51,6 +51,7 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ProcStatus.h"
 #include "widgets/HLDarkStyle.h"
+#include "widgets/HLRepaints.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -658,6 +659,7 @@ int main(int argc, char **argv)
     qputenv("ZK_SILENT_AUDIO", "1");
     QApplication app(argc, argv);
     HLDarkStyle::applyTo(app);
+    HLRepaints::setUp();
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QStringLiteral("--export-memory"))
         return exportMemory(args[1]);

@@ -5,6 +5,7 @@
 #include "SourceHL/Common/HLEventHelper.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "SourceHL/View/HLInfoIndex.h"
 #include "SourceHL/View/HLInsideDrag.h"
 #include "SourceHL/View/HLRenderItemView.h"
 #include "SourceHL/View/HLStripGeometry.h"
@@ -20,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,18 +42,22 @@ void setChosen(QWidget *view, bool chosen)
         cell->setBIsChosen(chosen);
 }
 
-QVariantMap infoOf(const QList<QVariantMap> &infos, const QString &hashID)
-{
-    for (const QVariantMap &info : infos)
-        if (info.value(kInfoKeyTIHashID).toString() == hashID)
-            return info;
-    return {};
-}
-
 // Mouse positions in the y-down widget against the y-up frames of the geometry.
 QRect placed(const HLStripGeometry::Frame &frame, double parentHeight)
 {
     return QRect(int(frame.x), int(parentHeight - frame.y - frame.height), int(frame.width), int(frame.height));
+}
+
+// Puts view on parent at frame and shows it; a view already so placed is left alone, so that a
+// rebuild after an edit touches only the views that moved.
+void place(QWidget *view, QWidget *parent, const QRect &frame)
+{
+    if (view->parentWidget() != parent)
+        view->setParent(parent);
+    if (view->geometry() != frame)
+        view->setGeometry(frame);
+    if (view->isHidden())
+        view->show();
 }
 
 } // namespace
@@ -110,11 +116,9 @@ HLTimelineSlideshowBackView *HLTimelineVCtrl::p_makeRow(const QString &ssid)
     return row;
 }
 
-HLRenderItemView *HLTimelineVCtrl::p_makeCell(const QString &hashID, const QList<QVariantMap> &infos,
-                                              const QImage &mask)
+HLRenderItemView *HLTimelineVCtrl::p_makeCell(const QString &hashID, const QVariantMap &info, const QImage &mask)
 {
     auto *cell = HLRenderItemView::renderItemViewOf(hashID);
-    const QVariantMap info = infoOf(infos, hashID);
     cell->updateThumb(info.value(kInfoKeySIThumb).value<HLStoredImage>(),
                       info.value(kInfoKeySIIsVid).toBool() ? mask : QImage());
     QPointer<HLTimelineVCtrl> self(this);
@@ -137,8 +141,6 @@ void HLTimelineVCtrl::updateUI()
     QList<HLTimelineTransitionBackView *> tilePool = m_aryTranBackViews;
     QList<HLRenderItemView *> cellPool = m_arySlidItemViews;
     QList<HLRenderItemView *> tileCellPool = m_aryTranItemViews;
-    for (QWidget *view : m_aryBaseBackViews)
-        view->hide();
     QList<HLTimelineSlideshowBackView *> rows;
     QList<HLTimelineTransitionBackView *> tiles;
     QList<QWidget *> base;
@@ -147,19 +149,24 @@ void HLTimelineVCtrl::updateUI()
 
     double x = 3.0;
     if (m_oTimeline) {
-        const QList<QVariantMap> timelineInfos = m_oTimeline->timelineInfos();
+        const QHash<QString, QVariantMap> timelineInfos = hl_infosBy(m_oTimeline->timelineInfos(), kInfoKeyTIHashID);
         const QImage mask = HLNamedImage::pixmap(QStringLiteral("ThumbMaskVideo"), 1).toImage();
         for (const auto &item : m_oTimeline->aryItems()) {
             const QString ssid = item->strSSID();
-            const QVariantMap info = infoOf(timelineInfos, ssid);
+            const QVariantMap info = timelineInfos.value(ssid);
             auto *row = hl_reuseView(rowPool, ssid, [&] { return p_makeRow(ssid); });
             row->updateName(info.value(kInfoKeyTISlName).toString(), info.value(kInfoKeyTISlDura).toFloat(),
                             info.value(kInfoKeyTICounts).toLongLong());
-            const QList<QVariantMap> slideshowInfos = item->slideshowInfos();
+            // The pictures' infos are read only for a row with a cell to make.
+            std::optional<QHash<QString, QVariantMap>> slideshowInfos;
+            auto makeCell = [&](const QString &hashID) {
+                if (!slideshowInfos)
+                    slideshowInfos = hl_infosBy(item->slideshowInfos(), kInfoKeySIHasID);
+                return p_makeCell(hashID, slideshowInfos->value(hashID), mask);
+            };
             QList<HLRenderItemView *> rowCells;
             for (const QString &hashID : item->resourceHashIDs())
-                rowCells.append(
-                    hl_reuseView(cellPool, hashID, [&] { return p_makeCell(hashID, slideshowInfos, mask); }));
+                rowCells.append(hl_reuseView(cellPool, hashID, [&] { return makeCell(hashID); }));
             rows.append(row);
             base.append(row);
             cells.append(rowCells);
@@ -222,27 +229,19 @@ double HLTimelineVCtrl::p_layoutOn(double x, HLTimelineSlideshowBackView *row,
                                     HLRenderItemView *tileCell)
 {
     const double height = HLStripGeometry::kRowHeight;
-    row->setParent(m_vTimelineBack);
     for (qsizetype i = 0; i < cells.size(); ++i) {
         // The cell takes its whole 80-point slot and insets its frame when it draws.
         HLStripGeometry::Frame slot = HLStripGeometry::cellFrame(i);
         slot = {slot.x - HLStripGeometry::kCellInset, 0, HLStripGeometry::kCellWidth, HLStripGeometry::kCellWidth};
-        cells[i]->setParent(row);
-        cells[i]->setGeometry(placed(slot, height));
-        cells[i]->show();
+        place(cells[i], row, placed(slot, height));
     }
     const HLStripGeometry::Frame rowFrame = HLStripGeometry::rowFrame(x, cells.size());
-    row->setGeometry(placed(rowFrame, height));
-    row->show();
+    place(row, m_vTimelineBack, placed(rowFrame, height));
     x = rowFrame.maxX();
     if (tile && tileCell) {
-        tile->setParent(m_vTimelineBack);
-        tileCell->setParent(tile);
-        tileCell->setGeometry(placed({0, 0, HLStripGeometry::kCellWidth, HLStripGeometry::kCellWidth}, height));
-        tileCell->show();
+        place(tileCell, tile, placed({0, 0, HLStripGeometry::kCellWidth, HLStripGeometry::kCellWidth}, height));
         const HLStripGeometry::Frame tileFrame = HLStripGeometry::rowFrame(x, 1);
-        tile->setGeometry(placed(tileFrame, height));
-        tile->show();
+        place(tile, m_vTimelineBack, placed(tileFrame, height));
         x = tileFrame.maxX();
     }
     return x;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -91,7 +92,7 @@ private:
     QStringList p_chosenTSSIDs() const;
     QStringList p_chosenRDIDs() const;
     HLTimelineSlideshowBackView *p_makeRow(const QString &ssid);
-    HLRenderItemView *p_makeCell(const QString &hashID, const QList<QVariantMap> &infos, const QImage &mask);
+    HLRenderItemView *p_makeCell(const QString &hashID, const QVariantMap &info, const QImage &mask);
 
     HLEditGate &m_gate;
     bool m_bDidDrag = false;

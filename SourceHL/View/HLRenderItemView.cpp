@@ -21,6 +21,8 @@ HLRenderItemView::HLRenderItemView(const QString &identifier) : m_strID(identifi
 
 void HLRenderItemView::updateThumb(const HLStoredImage &thumb, const QImage &mask)
 {
+    if (thumb == m_thumb && mask.cacheKey() == m_mask.cacheKey())
+        return; // the picture made from it still holds
     m_thumb = thumb;
     m_mask = mask;
     m_imgThumb = QImage();

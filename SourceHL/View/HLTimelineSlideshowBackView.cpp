@@ -28,8 +28,11 @@ void HLTimelineSlideshowBackView::setUpMouseDown(DownBlock down, DropBlock drop)
 
 void HLTimelineSlideshowBackView::updateName(const QString &name, float duration, qint64 count)
 {
+    const QString title = HLTimelineCaption::slideshowTitleOf(name, duration, count);
+    if (name == m_strName && title == m_strTitle)
+        return; // a rebuild of the strip repaints only what changed
     m_strName = name;
-    m_strTitle = HLTimelineCaption::slideshowTitleOf(name, duration, count);
+    m_strTitle = title;
     update();
 }
 

@@ -21,8 +21,11 @@ HLTimelineTransitionBackView::HLTimelineTransitionBackView(const QString &ssid) 
 
 void HLTimelineTransitionBackView::updateName(const QString &name, float duration)
 {
+    const QString title = HLTimelineCaption::transitionTitleOf(name, duration);
+    if (name == m_strName && title == m_strTitle)
+        return; // a rebuild of the strip repaints only what changed
     m_strName = name;
-    m_strTitle = HLTimelineCaption::transitionTitleOf(name, duration);
+    m_strTitle = title;
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "SourceHL/Common/HLEventHelper.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "SourceHL/View/HLInfoIndex.h"
 #include "SourceHL/View/HLInsideDrag.h"
 #include "SourceHL/View/HLRenderItemView.h"
 #include "SourceHL/Windows/HLSortBackView.h"
@@ -37,14 +38,6 @@ namespace {
 
 constexpr int kZoomMin = 50; // percent of the 80-point cell
 constexpr int kZoomMax = 200;
-
-QVariantMap infoOf(const QList<QVariantMap> &infos, const QString &key, const QString &identifier)
-{
-    for (const QVariantMap &info : infos)
-        if (info.value(key).toString() == identifier)
-            return info;
-    return {};
-}
 
 // The press's place among views, and the choice among them.
 template <class View>
@@ -238,7 +231,8 @@ void HLSortWndCtrl::p_updateUI()
     QList<HLSortSlidView *> tiles;
     QList<HLRenderItemView *> cells;
     const auto items = m_oTimeline ? m_oTimeline->aryItems() : HLTimelineItem::SlideshowItems();
-    const QList<QVariantMap> infos = m_oTimeline ? m_oTimeline->timelineInfos() : QList<QVariantMap>();
+    const QHash<QString, QVariantMap> infos =
+        m_oTimeline ? hl_infosBy(m_oTimeline->timelineInfos(), kInfoKeyTIHashID) : QHash<QString, QVariantMap>();
     std::vector<std::int64_t> counts;
     for (const auto &item : items)
         counts.push_back(item->resourceHashIDs().size());
@@ -253,7 +247,7 @@ void HLSortWndCtrl::p_updateUI()
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto &item = items[i];
         const QString ssid = item->strSSID();
-        const QVariantMap info = infoOf(infos, kInfoKeyTIHashID, ssid);
+        const QVariantMap info = infos.value(ssid);
         HLSortSlidView *tile = hl_reuseView(oldTiles, ssid, [&] {
             HLSortSlidView *made = HLSortSlidView::sortSlidViewOf(ssid, info.value(kInfoKeyTISlName).toString());
             made->setup(m_btnAdd);
@@ -308,16 +302,16 @@ void HLSortWndCtrl::p_placeCells(HLSortSlidView *tile, const HLSlideshowItem &it
 {
     const double side = HLSortGeometry::cellSide(m_dRatio);
     // Thumbnails are the resources' own; asked for only when a cell is new.
-    QList<QVariantMap> pictures;
+    QHash<QString, QVariantMap> pictures;
     bool picturesRead = false;
     const QStringList ids = item.resourceHashIDs();
     for (qsizetype k = 0; k < ids.size(); ++k) {
         HLRenderItemView *cell = hl_reuseView(oldCells, ids[k], [&] {
             if (!picturesRead) {
-                pictures = item.slideshowInfos();
+                pictures = hl_infosBy(item.slideshowInfos(), kInfoKeySIHasID);
                 picturesRead = true;
             }
-            const QVariantMap picture = infoOf(pictures, kInfoKeySIHasID, ids[k]);
+            const QVariantMap picture = pictures.value(ids[k]);
             HLRenderItemView *made = HLRenderItemView::renderItemViewOf(ids[k]);
             made->updateThumb(picture.value(kInfoKeySIThumb).value<HLStoredImage>(),
                               picture.value(kInfoKeySIIsVid).toBool() ? mask : QImage());
