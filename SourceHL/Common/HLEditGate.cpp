@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 void HLChange::Note::join(const Note &other)
 {
@@ -16,8 +18,21 @@ void HLChange::Note::join(const Note &other)
     kinds |= other.kinds;
 }
 
+struct HLEditGate::Readings
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    int count = 0;
+
+    void waitUntilNone()
+    {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [this] { return count == 0; });
+    }
+};
+
 HLEditGate::HLEditGate(std::shared_ptr<HLLastOperateQueue> queue)
-    : m_queue(std::move(queue))
+    : m_queue(std::move(queue)), m_readings(std::make_shared<Readings>())
 {
     HL_ASSERT(m_queue, "wrong para");
 }
@@ -33,10 +48,39 @@ void HLEditGate::stopPreview()
     const auto start = std::chrono::steady_clock::now();
     m_queue->cancel();
     m_queue->wait();
+    m_readings->waitUntilNone();
     const qint64 waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     ++m_waits.iCount;
     m_waits.iLongestNs = std::max(m_waits.iLongestNs, waited);
     p_applyHeldSteps();
+}
+
+std::shared_ptr<void> HLEditGate::holdForReading()
+{
+    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
+    {
+        std::lock_guard lock(m_readings->mutex);
+        ++m_readings->count;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    return std::shared_ptr<void>(nullptr, [this, alive, readings = m_readings](void *) {
+        {
+            std::lock_guard lock(readings->mutex);
+            --readings->count;
+        }
+        readings->ended.notify_all();
+        // The steps held for the reading go in.
+        HLDispatch::onMain([this, alive] {
+            if (const auto living = alive.lock(); living && *living)
+                p_applyHeldSteps();
+        });
+    });
+}
+
+bool HLEditGate::isBeingRead() const
+{
+    std::lock_guard lock(m_readings->mutex);
+    return m_readings->count > 0;
 }
 
 int HLEditGate::subscribe(Subscriber subscriber)
@@ -71,14 +115,14 @@ void HLEditGate::step(const HLChange::Note &note, const std::function<void()> &w
     m_gestureNote.join(note);
     // A render not yet started would show a model about to change: it is dropped.
     m_queue->cancel();
-    if (m_heldSteps.empty() && m_queue->isIdle()) {
+    if (m_heldSteps.empty() && m_queue->isIdle() && !isBeingRead()) {
         m_heldSteps.push_back(write);
         p_applyHeldSteps();
         return;
     }
     m_heldSteps.push_back(write);
-    if (m_heldSteps.size() > 1)
-        return; // the first one held already waits for the worker
+    if (m_heldSteps.size() > 1 || isBeingRead())
+        return; // the first one held already waits for the worker, or the reading's end lets it in
     std::weak_ptr<bool> alive = m_alive;
     m_queue->whenIdle([this, alive] {
         HLDispatch::onMain([this, alive] {
@@ -102,8 +146,8 @@ void HLEditGate::endGesture()
 
 void HLEditGate::p_applyHeldSteps()
 {
-    if (m_heldSteps.empty())
-        return;
+    if (m_heldSteps.empty() || isBeingRead())
+        return; // a reading lets the steps in as it ends
     m_queue->cancel();
     if (!m_queue->isIdle()) {
         // A render started meanwhile (a play tick): try again when it has ended.

@@ -105,8 +105,15 @@ public:
     // Steps wait for the running render; stopPreview lets them in.
     bool isHoldingSteps() const { return !m_heldSteps.empty(); }
 
-    // Drops the pending preview jobs and waits for the running one; a held step is applied.
+    // Drops the pending preview jobs and waits for the running one and for the readings; a
+    // held step is applied.
     void stopPreview();
+
+    // A reading of the whole model off the main thread (a save's snapshot): until the hold
+    // given back goes, edits wait for it as they wait for the preview job, and steps are held.
+    // Taken on the main thread; the hold may go on any thread.
+    std::shared_ptr<void> holdForReading();
+    bool isBeingRead() const;
 
     // Told every announcement, on the main thread, in the order subscribed. The number given
     // back takes the subscriber off again.
@@ -156,4 +163,7 @@ private:
     std::vector<std::function<void()>> m_heldSteps;
     // Shared with the queue's idle call, which may come after the gate is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Shared with the holds for reading, which may go after the gate.
+    struct Readings;
+    std::shared_ptr<Readings> m_readings;
 };

@@ -149,41 +149,46 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     if (m_job)
         return;
     m_host.stopPlaying();
-    // The snapshot only reads the model, as the preview render does: no waiting for it, but
-    // for a step of a drag held behind the render, which goes in first.
+    // A step of a drag held behind the render goes in first.
     if (m_host.session()->gate().isHoldingSteps())
         m_host.session()->gate().stopPreview();
     const HLProjectSession &session = *m_host.session();
     const QString package = packagePath(path);
-    std::shared_ptr<HLKeyedArchiver> snapshot;
-    // What the snapshot holds: edits after this point are not in it.
-    const quint64 generation = session.gate().iGeneration();
-    const auto resources = session.contents().resourceItems();
-    try {
-        // The copy the worker writes: edits after this point cannot reach it. Its pictures
-        // are shared; the worker encodes the new ones.
-        snapshot = session.contents().snapshot();
-    } catch (const HLArchiveError &error) {
-        p_showAlert(tr("The project could not be saved."), QString::fromStdString(error.what()));
-        emit saveFinished(false);
-        return;
-    }
-    // The worker's own values of the media, never the model's objects.
-    const std::vector<HLProjectPackage::Media> media = HLProjectPackage::mediaOf(resources);
+    // The snapshot grows with the project: the save's worker takes it, while edits wait for it
+    // as they wait for a render. It holds the model as it is now; edits after this point are
+    // not in the package.
+    struct Taken
+    {
+        quint64 generation = 0;
+        std::vector<std::shared_ptr<HLResourceItem>> resources;
+    };
+    const auto taken = std::make_shared<Taken>();
+    taken->generation = session.gate().iGeneration();
+    const HLProjectContents contents = session.contents();
+    auto reading = std::make_shared<std::shared_ptr<void>>(session.gate().holdForReading());
     HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost());
     const HLProjectPackage::WriteHooks hooks = m_writeHooks;
     const auto notes = std::make_shared<QStringList>(); // a copy of a save cut short kept, and where
-    m_job = std::make_unique<HLJob>([snapshot, media, package, hooks, notes](HLJobState &) {
+    m_job = std::make_unique<HLJob>([reading, contents, taken, package, hooks, notes](HLJobState &) {
+        std::shared_ptr<HLKeyedArchiver> snapshot;
+        std::vector<HLProjectPackage::Media> media; // the worker's own values, never the model's objects
+        {
+            const std::shared_ptr<void> hold = std::exchange(*reading, nullptr);
+            taken->resources = contents.resourceItems();
+            // Its pictures are shared; the worker encodes the new ones.
+            snapshot = contents.snapshot();
+            media = HLProjectPackage::mediaOf(taken->resources);
+        }
         HLProjectPackage::write(snapshot->encodedData(), media, package, hooks, notes.get());
         return true;
     });
     QPointer<HLProjectDocument> self(this);
-    m_job->start([self, package, f, generation, resources, notes](const HLJobState &state) {
+    m_job->start([self, package, f, taken, notes](const HLJobState &state) {
         HLBusyWndCtrl::sharedBusyWndCtrl().stopBusing();
         const bool succeeded = state.outcome() == HLJobState::Outcome::Succeeded;
         const QString reason = state.errorString();
         // After the sheet is down (its work is queued in call order).
-        HLDispatch::onMain([self, package, f, succeeded, reason, generation, resources, notes] {
+        HLDispatch::onMain([self, package, f, succeeded, reason, taken, notes] {
             if (!self)
                 return;
             self->m_job.reset();
@@ -193,7 +198,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
                 emit self->saveFinished(false);
                 return;
             }
-            self->p_saved(package, generation, resources);
+            self->p_saved(package, taken->generation, taken->resources);
             if (!notes->isEmpty())
                 self->p_showAlert(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)),
                                     notes->join(QLatin1Char('\n')));

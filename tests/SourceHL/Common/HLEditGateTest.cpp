@@ -151,3 +151,40 @@ TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
     gate.endGesture();
     EXPECT_EQ(heard.size(), 3u);
 }
+
+// A reading of the model off the main thread (a save's snapshot) holds edits back as a render
+// does: an edit runs once the hold has gone, a step is held until then and goes in on the main
+// thread, and with no reading left both go in at once.
+TEST(HLEditGate, editsAndStepsWaitForAReadingOfTheModel)
+{
+    auto queue = std::make_shared<HLLastOperateQueue>();
+    HLEditGate gate(queue);
+    std::shared_ptr<void> hold = gate.holdForReading();
+    EXPECT_TRUE(gate.isBeingRead());
+
+    std::atomic<bool> reading{true};
+    std::thread reader([&, hold = std::move(hold)]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        reading = false;
+        hold.reset();
+    });
+    bool editSawReading = true;
+    gate.perform(HLChange::Structure, [&] { editSawReading = reading; });
+    reader.join();
+    EXPECT_FALSE(editSawReading);
+    EXPECT_FALSE(gate.isBeingRead());
+
+    int value = 0;
+    gate.beginGesture(HLChange::Note(HLChange::Strip));
+    hold = gate.holdForReading();
+    gate.step(HLChange::Style, [&] { value = 1; });
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(gate.isHoldingSteps());
+    std::thread([&] { hold.reset(); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(gate.isHoldingSteps());
+    gate.step(HLChange::Style, [&] { value = 2; });
+    EXPECT_EQ(value, 2);
+    gate.endGesture();
+}
