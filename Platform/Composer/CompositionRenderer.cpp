@@ -5,6 +5,7 @@
 #include "Platform/Composer/CompositionPainter.h"
 #include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/Picture.h"
+#include "Platform/Imaging/PixelPool.h"
 
 #include <QPainter>
 
@@ -219,7 +220,7 @@ QImage CompositionRenderer::render()
     if (m_lastImage.isDetached() && m_lastImage.size() == m_size)
         std::swap(image, m_lastImage);
     else
-        image = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
+        image = PixelPool::shared().image(m_size, QImage::Format_ARGB32_Premultiplied);
     m_lastImage = QImage();
     image.fill(m_composition->isIndex() ? QColor(Qt::transparent) : m_composition->background());
     if (!m_composition->isIndex()) {

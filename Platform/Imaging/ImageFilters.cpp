@@ -1,6 +1,7 @@
 #include "Platform/Imaging/ImageFilters.h"
 
 #include "Platform/Imaging/ParallelRows.h"
+#include "Platform/Imaging/PixelPool.h"
 
 #include "Platform/Foundation/HLVectorPath.h"
 
@@ -647,7 +648,7 @@ private:
 
 QImage sharpened(const QImage &src, float sharpness, const std::vector<float> &kernel)
 {
-    QImage dst(src.size(), kFormat);
+    QImage dst = PixelPool::shared().image(src.size(), kFormat);
     if (dst.isNull())
         return {};
     uchar *dstBits = dst.bits();

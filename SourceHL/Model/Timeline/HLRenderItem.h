@@ -64,6 +64,8 @@ public:
                           const PlacedLimit &placed = {});
     // Gives back the loads that persistent requests and the edited preview keep.
     void releaseLoaded();
+    // Whether it holds a load that releaseLoaded() would give back.
+    bool holdsLoaded() const { return m_bHoldsPreview.load() || m_bHoldsSource.load(); }
 
     std::shared_ptr<HLResourceItem> oResource() const { return m_oResource; }
     void setOResource(const std::shared_ptr<HLResourceItem> &resource) { m_oResource = resource; }

@@ -441,9 +441,13 @@ QStringList HLTimelineItem::backResourceResourceIDs() const
 
 void HLTimelineItem::syncLoad(const QStringList &hashIDs)
 {
+    // Called for every frame: most render items of a large project hold nothing, and are
+    // passed over before their key is looked for among those still needed.
     for (const auto &item : std::as_const(m_mtAryItems)) {
-        for (const auto &renderItem : item->antiRenderItemsOf(hashIDs))
-            renderItem->releaseLoaded();
+        for (const auto &renderItem : item->renderItems()) {
+            if (renderItem->holdsLoaded() && !hashIDs.contains(renderItem->oResource()->strHashID()))
+                renderItem->releaseLoaded();
+        }
     }
 }
 
