@@ -59,6 +59,9 @@ HLContentlineVCtrl::HLContentlineVCtrl(HLEditGate &gate)
     m_vPlaylineTail = new HLPlaylineTailView(m_vContentlineBack);
     m_slvContentline->setWidget(m_vContentlineBack);
     m_slvContentline->viewport()->installEventFilter(this);
+    // The strip makes its cells as its rows come into view.
+    connect(m_slvContentline->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { m_vCtrlTimeline->fillCellsInView(); });
     p_placeLines();
 
     QPointer<HLContentlineVCtrl> self(this);
@@ -164,8 +167,10 @@ void HLContentlineVCtrl::p_layoutLines()
 
 bool HLContentlineVCtrl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (hlIsViewportResize(m_slvContentline, watched, event))
+    if (hlIsViewportResize(m_slvContentline, watched, event)) {
         updateContentlineWidth();
+        m_vCtrlTimeline->fillCellsInView();
+    }
     return QObject::eventFilter(watched, event);
 }
 

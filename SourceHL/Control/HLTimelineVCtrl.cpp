@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -147,6 +148,10 @@ void HLTimelineVCtrl::updateUI()
     QList<HLRenderItemView *> cells;
     QList<HLRenderItemView *> tileCells;
 
+    const std::optional<QRect> seen = p_areaInView();
+    QSet<QString> had;
+    for (const HLRenderItemView *cell : std::as_const(cellPool))
+        had.insert(cell->UIHashID());
     double x = 3.0;
     if (m_oTimeline) {
         const QHash<QString, QVariantMap> timelineInfos = hl_infosBy(m_oTimeline->timelineInfos(), kInfoKeyTIHashID);
@@ -157,16 +162,16 @@ void HLTimelineVCtrl::updateUI()
             auto *row = hl_reuseView(rowPool, ssid, [&] { return p_makeRow(ssid); });
             row->updateName(info.value(kInfoKeyTISlName).toString(), info.value(kInfoKeyTISlDura).toFloat(),
                             info.value(kInfoKeyTICounts).toLongLong());
-            // The pictures' infos are read only for a row with a cell to make.
-            std::optional<QHash<QString, QVariantMap>> slideshowInfos;
-            auto makeCell = [&](const QString &hashID) {
-                if (!slideshowInfos)
-                    slideshowInfos = hl_infosBy(item->slideshowInfos(), kInfoKeySIHasID);
-                return p_makeCell(hashID, slideshowInfos->value(hashID), mask);
-            };
+            // Cells are made as their row comes into view; a row keeps the cells it has.
+            const QStringList hashIDs = item->resourceHashIDs();
+            const HLStripGeometry::Frame rowFrame = HLStripGeometry::rowFrame(x, hashIDs.size());
+            const bool hadCells =
+                std::any_of(hashIDs.begin(), hashIDs.end(), [&](const QString &id) { return had.contains(id); });
             QList<HLRenderItemView *> rowCells;
-            for (const QString &hashID : item->resourceHashIDs())
-                rowCells.append(hl_reuseView(cellPool, hashID, [&] { return makeCell(hashID); }));
+            if (hadCells || p_isInView(rowFrame, seen)) {
+                rowCells = p_rowCells(*item, cellPool, mask);
+                p_placeCells(row, rowCells);
+            }
             rows.append(row);
             base.append(row);
             cells.append(rowCells);
@@ -190,7 +195,7 @@ void HLTimelineVCtrl::updateUI()
                 base.append(tile);
                 tileCells.append(tileCell);
             }
-            x = p_layoutOn(x, row, rowCells, tile, tileCell);
+            x = p_layoutOn(x, row, hashIDs.size(), tile, tileCell);
         }
     }
 
@@ -224,18 +229,11 @@ void HLTimelineVCtrl::updateUI()
         p_timelineStatus();
 }
 
-double HLTimelineVCtrl::p_layoutOn(double x, HLTimelineSlideshowBackView *row,
-                                    const QList<HLRenderItemView *> &cells, HLTimelineTransitionBackView *tile,
-                                    HLRenderItemView *tileCell)
+double HLTimelineVCtrl::p_layoutOn(double x, HLTimelineSlideshowBackView *row, qsizetype count,
+                                    HLTimelineTransitionBackView *tile, HLRenderItemView *tileCell)
 {
     const double height = HLStripGeometry::kRowHeight;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        // The cell takes its whole 80-point slot and insets its frame when it draws.
-        HLStripGeometry::Frame slot = HLStripGeometry::cellFrame(i);
-        slot = {slot.x - HLStripGeometry::kCellInset, 0, HLStripGeometry::kCellWidth, HLStripGeometry::kCellWidth};
-        place(cells[i], row, placed(slot, height));
-    }
-    const HLStripGeometry::Frame rowFrame = HLStripGeometry::rowFrame(x, cells.size());
+    const HLStripGeometry::Frame rowFrame = HLStripGeometry::rowFrame(x, count);
     place(row, m_vTimelineBack, placed(rowFrame, height));
     x = rowFrame.maxX();
     if (tile && tileCell) {
@@ -245,6 +243,72 @@ double HLTimelineVCtrl::p_layoutOn(double x, HLTimelineSlideshowBackView *row,
         x = tileFrame.maxX();
     }
     return x;
+}
+
+QList<HLRenderItemView *> HLTimelineVCtrl::p_rowCells(const HLSlideshowItem &item, QList<HLRenderItemView *> &pool,
+                                                      const QImage &mask)
+{
+    // The pictures' infos are read only for a row with a cell to make.
+    std::optional<QHash<QString, QVariantMap>> infos;
+    QList<HLRenderItemView *> cells;
+    for (const QString &hashID : item.resourceHashIDs())
+        cells.append(hl_reuseView(pool, hashID, [&] {
+            if (!infos)
+                infos = hl_infosBy(item.slideshowInfos(), kInfoKeySIHasID);
+            return p_makeCell(hashID, infos->value(hashID), mask);
+        }));
+    return cells;
+}
+
+void HLTimelineVCtrl::p_placeCells(HLTimelineSlideshowBackView *row, const QList<HLRenderItemView *> &cells)
+{
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        // The cell takes its whole 80-point slot and insets its frame when it draws.
+        HLStripGeometry::Frame slot = HLStripGeometry::cellFrame(i);
+        slot = {slot.x - HLStripGeometry::kCellInset, 0, HLStripGeometry::kCellWidth, HLStripGeometry::kCellWidth};
+        place(cells[i], row, placed(slot, HLStripGeometry::kRowHeight));
+    }
+}
+
+std::optional<QRect> HLTimelineVCtrl::p_areaInView() const
+{
+    if (!m_vTimelineBack->isVisible())
+        return std::nullopt;
+    // A screen beyond each edge too, so that a scroll finds the cells it brings in made.
+    const QRect visible = m_vTimelineBack->visibleRegion().boundingRect();
+    return visible.adjusted(-visible.width(), 0, visible.width(), 0);
+}
+
+bool HLTimelineVCtrl::p_isInView(const HLStripGeometry::Frame &frame, const std::optional<QRect> &seen)
+{
+    return !seen || (frame.maxX() >= seen->left() && frame.x <= seen->right() + 1);
+}
+
+void HLTimelineVCtrl::fillCellsInView()
+{
+    if (!m_oTimeline)
+        return;
+    const std::optional<QRect> seen = p_areaInView();
+    const auto items = m_oTimeline->aryItems();
+    const QImage mask = HLNamedImage::pixmap(QStringLiteral("ThumbMaskVideo"), 1).toImage();
+    bool made = false;
+    for (qsizetype i = 0; i < m_arySlidBackViews.size() && i < items.size(); ++i) {
+        HLTimelineSlideshowBackView *row = m_arySlidBackViews[i];
+        const QRect frame = row->geometry();
+        if (row->strID() != items[i]->strSSID() || !row->cellViews().isEmpty()
+            || !p_isInView({double(frame.x()), 0, double(frame.width()), 0}, seen))
+            continue;
+        QList<HLRenderItemView *> none;
+        const QList<HLRenderItemView *> cells = p_rowCells(*items[i], none, mask);
+        p_placeCells(row, cells);
+        made = made || !cells.isEmpty();
+    }
+    if (!made)
+        return;
+    m_arySlidItemViews.clear();
+    for (HLTimelineSlideshowBackView *row : std::as_const(m_arySlidBackViews))
+        for (QWidget *cell : row->cellViews())
+            m_arySlidItemViews.append(static_cast<HLRenderItemView *>(cell));
 }
 
 void HLTimelineVCtrl::p_dropAllViews()

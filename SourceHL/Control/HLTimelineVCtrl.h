@@ -5,15 +5,19 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class HLEditGate;
 class HLRenderItemView;
+class HLSlideshowItem;
+#include "SourceHL/View/HLStripGeometry.h"
 #include "SourceHL/View/HLTimelineBackView.h"
 class HLTimelineItem;
 class HLTimelineSlideshowBackView;
@@ -49,6 +53,8 @@ public:
 
     void updateModel(const std::shared_ptr<HLTimelineItem> &timeline);
     void updateUI();
+    // Makes the cells of the rows that came into view (a scroll, a wider window).
+    void fillCellsInView();
     void clear();
     bool isThereChosen() const;
     void deleteTheChosen();
@@ -79,8 +85,16 @@ private:
     double p_mapX(double x) const;
     void p_backDrop(double x, const QStringList &paths);
     void p_tbMouseDrop(const QString &ssid, const QStringList &paths);
-    double p_layoutOn(double x, HLTimelineSlideshowBackView *row, const QList<HLRenderItemView *> &cells,
-                      HLTimelineTransitionBackView *tile, HLRenderItemView *tileCell);
+    double p_layoutOn(double x, HLTimelineSlideshowBackView *row, qsizetype count, HLTimelineTransitionBackView *tile,
+                      HLRenderItemView *tileCell);
+    // The cells of item's photos, taken from pool or made.
+    QList<HLRenderItemView *> p_rowCells(const HLSlideshowItem &item, QList<HLRenderItemView *> &pool,
+                                         const QImage &mask);
+    void p_placeCells(HLTimelineSlideshowBackView *row, const QList<HLRenderItemView *> &cells);
+    // Where the strip is seen, in its own coordinates; none while it is not shown, when every
+    // row counts as seen.
+    std::optional<QRect> p_areaInView() const;
+    static bool p_isInView(const HLStripGeometry::Frame &frame, const std::optional<QRect> &seen);
     void p_clearDirectly();
     void p_dropAllViews();
     void p_timelineWarning();

@@ -32,6 +32,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -101,6 +103,44 @@ TEST_F(HLStripTest, ShowsARowPerItemWithItsCellsAndTheTransitionTilesBetween)
     // The content area is as wide as the strip plus its margins, or the view.
     const double wanted = HLTimelineItemUI::maxUIOffset(*ctrl().oTimeline()) + 60;
     EXPECT_GE(contentline().vContentlineBack()->width(), wanted);
+}
+
+// A long strip makes the cells of the rows in view and a screen to each side only; the others
+// get theirs as a scroll brings them in, in the strip's order, and keep them through rebuilds.
+// Every row has its full width from the start.
+TEST_F(HLStripTest, RowsOutOfViewGetTheirCellsAsTheyAreScrolledTo)
+{
+    ctrl().gate().perform(HLChange::None, [&] { ctrl().oTimeline()->setIMode(4); });
+    ctrl().mediaImport().p_addVideosAndImagesOutTo(writePhotos(48), QString());
+    waitForImport();
+    ASSERT_EQ(ssids().size(), 12); // 400 points a row and its tile: 4800 in all
+    HLTimelineVCtrl &s = strip();
+    const int last = 11;
+    EXPECT_EQ(row(last)->width(), 320);
+    EXPECT_FALSE(row(0)->cellViews().isEmpty());
+    EXPECT_TRUE(row(last)->cellViews().isEmpty());
+    EXPECT_LT(s.arySlidItemViews().size(), 48);
+
+    QScrollBar *scroll = contentline().slvContentline()->horizontalScrollBar();
+    scroll->setValue(scroll->maximum());
+    ASSERT_EQ(row(last)->cellViews().size(), 4);
+    EXPECT_FALSE(cell(last, 3)->imgThumb().isNull());
+    EXPECT_EQ(cell(last, 3)->geometry(), QRect(240, 20, 80, 80));
+    QStringList shown;
+    for (const HLRenderItemView *view : s.arySlidItemViews())
+        shown.append(view->UIHashID());
+    QStringList expected;
+    for (int r = 0; r <= last; ++r)
+        if (!row(r)->cellViews().isEmpty())
+            expected += hashes()[r];
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.mid(shown.size() - 4), hashes()[last]);
+
+    HLRenderItemView *kept = cell(last, 0);
+    scroll->setValue(0);
+    s.updateUI();
+    EXPECT_EQ(cell(last, 0), kept);
+    EXPECT_EQ(s.arySlidItemViews().size(), shown.size());
 }
 
 TEST_F(HLStripTest, ChoosingRowsTilesAndCellsReportsOneChoice)
