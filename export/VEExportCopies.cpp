@@ -11,6 +11,7 @@
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -41,11 +42,25 @@ void shareResources(std::vector<HLProjectContents> &copies)
 
 std::shared_ptr<VEExportCopies> VEExportCopies::of(const HLProjectContents &project,
                                                    const HLTimelineRender &timelineRender,
-                                                   const HLTextlineRender &textlineRender, int count)
+                                                   const HLTextlineRender &textlineRender, int count,
+                                                   std::shared_ptr<void> readingHold)
 {
     std::shared_ptr<VEExportCopies> copies(new VEExportCopies());
     HLProjectContents::registerCoding();
-    copies->m_snapshot = project.snapshot();
+    if (readingHold) {
+        copies->m_snapshot = std::async(std::launch::async, [project, hold = std::move(readingHold)]() mutable {
+                                 const auto release = qScopeGuard([&] { hold.reset(); });
+                                 return project.snapshot();
+                             }).share();
+    } else {
+        std::promise<std::shared_ptr<HLKeyedArchiver>> taken;
+        try {
+            taken.set_value(project.snapshot());
+        } catch (...) {
+            taken.set_exception(std::current_exception());
+        }
+        copies->m_snapshot = taken.get_future().share();
+    }
     copies->m_count = std::max(count, 1);
     copies->m_timelineFreely = timelineRender.bFreely();
     copies->m_textlineFreely = textlineRender.bFreely();
@@ -86,7 +101,7 @@ void VEExportCopies::p_make()
     if (m_made)
         return;
     // One encoding of the snapshot, read once for each copy.
-    const QByteArray data = m_snapshot->encodedData();
+    const QByteArray data = m_snapshot.get()->encodedData();
     std::vector<HLProjectContents> copies;
     for (int i = 0; i < m_count; ++i)
         copies.push_back(HLProjectContents::fromArchivedData(data));
@@ -106,6 +121,6 @@ void VEExportCopies::p_make()
     m_copies = std::move(copies);
     m_blocks = std::move(blocks);
     m_renderers = std::move(renderers);
-    m_snapshot.reset();
+    m_snapshot = {};
     m_made = true;
 }

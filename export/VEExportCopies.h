@@ -3,6 +3,7 @@
 #include "export/VETimelineExportMovie.h"
 #include "SourceHL/Model/Package/HLProjectContents.h"
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -14,8 +15,10 @@ class HLTimelineRender;
 
 // The copies of the project an export renders on, one for each of the converter's picture
 // workers, so that it never renders on the project the preview and the play heads go on using.
-// Taken as a snapshot on the main thread (cheap: its pictures are shared, not encoded); the
-// copies themselves are made once, by the first frame asked for, on the export's own thread.
+// Taken as a snapshot (its pictures are shared, not encoded), which grows with the project: given
+// a hold for reading of the edit gate, a thread of its own takes it and lets the hold go, else the
+// caller does; the copies themselves are made once, by the first frame asked for, on the export's
+// own thread.
 // The copies share their resource items, so a clip has one decoder however many copies draw it
 // (photos are shared through PhotoCache at the size they are drawn).
 class VEExportCopies : public std::enable_shared_from_this<VEExportCopies>
@@ -23,7 +26,8 @@ class VEExportCopies : public std::enable_shared_from_this<VEExportCopies>
 public:
     // Renderers of the copies are made like the two given.
     static std::shared_ptr<VEExportCopies> of(const HLProjectContents &project, const HLTimelineRender &timelineRender,
-                                              const HLTextlineRender &textlineRender, int count);
+                                              const HLTextlineRender &textlineRender, int count,
+                                              std::shared_ptr<void> readingHold = {});
 
     // One frame block per copy, each for one thread at a time. The first frame any of them
     // renders makes every copy (HLArchiveError, thrown from that frame, when they cannot be).
@@ -37,7 +41,7 @@ private:
     // Makes the copies and their blocks unless made; under m_mutex.
     void p_make();
 
-    std::shared_ptr<HLKeyedArchiver> m_snapshot;
+    std::shared_future<std::shared_ptr<HLKeyedArchiver>> m_snapshot;
     int m_count = 1;
     bool m_timelineFreely = false;
     bool m_textlineFreely = false;

@@ -102,11 +102,13 @@ VETimelineExportMovie::GetImage exportFrameBlockOf(const std::shared_ptr<HLTimel
 
 std::shared_ptr<VETimelineExportMovie> exportMovieOf(const HLProjectContents &project,
                                                      const HLTimelineRender &timelineRender,
-                                                     const HLTextlineRender &textlineRender)
+                                                     const HLTextlineRender &textlineRender,
+                                                     std::shared_ptr<void> readingHold)
 {
     HL_ASSERT(project.sizer && project.timeline && project.textline && project.audioline, "wrong paras");
-    const auto blocks =
-        VEExportCopies::of(project, timelineRender, textlineRender, ZKVideoConverter::pictureWorkers())->frameBlocks();
+    const auto blocks = VEExportCopies::of(project, timelineRender, textlineRender,
+                                           ZKVideoConverter::pictureWorkers(), std::move(readingHold))
+                            ->frameBlocks();
     // Without the frame blocks, frames are rendered one at a time on the first copy.
     auto movie = exportMovieOf(project.sizer->szRender(), *project.timeline, *project.audioline, blocks.front());
     movie->setFrameBlocks(blocks);

@@ -302,7 +302,8 @@ void HLMainWndCtrl::p_export()
     p_stopPlaying();
     p_stopEditing();
     gate().stopPreview();
-    blkExportMovie(exportMovieOf(contents(), *oTimelineRender(), *oTextlineRender()));
+    // The snapshot of the project is taken off this thread; edits wait for it meanwhile.
+    blkExportMovie(exportMovieOf(contents(), *oTimelineRender(), *oTextlineRender(), gate().holdForReading()));
     // The preview shows the play position again once the export window has closed.
     p_seekAt(m_dNowTime);
 }

@@ -5,6 +5,8 @@
 #include "ExportProject.h"
 #include "Frameworks/Korvane/ZKFFMovieFileOutputFormat.h"
 #include "Frameworks/Korvane/ZKTime.h"
+#include "SourceHL/Common/HLEditGate.h"
+#include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
@@ -172,6 +174,25 @@ TEST_F(ExportCopies, ThreadsStayBoundedWithSeveralClips)
     const qsizetype clipPeak = exportPeakThreads(projectOf(clips), QStringLiteral("clips.mp4"));
     EXPECT_LE(clipPeak, photoPeak + clips.size() * decoderThreads)
         << "photos " << photoPeak << ", clips " << clipPeak << ", one decoder " << decoderThreads;
+}
+
+// Given the edit gate's hold for reading, the snapshot is taken on a thread of its own: an edit
+// made as soon as the export has begun waits for it, and the copies hold the project as it was
+// when the export began. The hold goes once the snapshot is taken, before any frame is asked for.
+TEST_F(ExportCopies, AnEditRightAfterTheStartWaitsForTheSnapshotAndIsNotInTheCopies)
+{
+    const HLProjectContents project =
+        projectOf({ExportProject::importPhoto(folder, Qt::red), ExportProject::importPhoto(folder, Qt::blue)});
+    HLEditGate gate(std::make_shared<HLLastOperateQueue>());
+    const auto copies = VEExportCopies::of(project, *timelineRender, *textlineRender, 2, gate.holdForReading());
+    const QString gone = project.timeline->aryItems().first()->strSSID();
+    gate.perform(HLChange::Structure, [&] { project.timeline->remove({gone}); });
+    EXPECT_FALSE(gate.isBeingRead());
+    ASSERT_EQ(project.timeline->aryItems().size(), 1);
+    for (const HLProjectContents &copy : copies->copies()) {
+        ASSERT_EQ(copy.timeline->aryItems().size(), 2);
+        EXPECT_EQ(copy.timeline->aryItems().first()->strSSID(), gone);
+    }
 }
 
 } // namespace
