@@ -1,11 +1,13 @@
 #include "app/HLApplication.h"
 
 #include "Platform/Foundation/HLAssert.h"
+#include "widgets/HLWheelNeedsFocus.h"
 
 #include <QMessageBox>
 
 HLApplication::HLApplication(int &argc, char **argv) : QApplication(argc, argv), m_report(showFailureAlert)
 {
+    HLWheelNeedsFocus::install();
 }
 
 bool HLApplication::notify(QObject *receiver, QEvent *event)

@@ -6,7 +6,7 @@
 
 // The program's application object. An internal consistency failure (HL_ASSERT) raised
 // while an event or a queued job is handled stops only that action: the failure is
-// reported in an alert and the program goes on.
+// reported in an alert and the program goes on. A wheel changes only a focused control.
 class HLApplication : public QApplication
 {
     Q_OBJECT

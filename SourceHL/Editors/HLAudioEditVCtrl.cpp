@@ -97,7 +97,6 @@ void HLAudioEditVCtrl::p_build()
     grid->addWidget(btnDone, row++, 0, 1, 4, Qt::AlignRight);
     base->adjustSize();
     base->setFixedHeight(base->sizeHint().height());
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
     HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 

@@ -3,43 +3,14 @@
 #include "SourceHL/Editors/HLEditorPane.h"
 #include "widgets/HLViewHelper.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// Hands the wheel of a slider without focus to the nearest scroll view around it.
-class HLSliderWheelPass : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *slider = qobject_cast<QSlider *>(watched);
-        if (event->type() != QEvent::Wheel || !slider || slider->hasFocus())
-            return QObject::eventFilter(watched, event);
-        for (QWidget *up = slider->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
-                QCoreApplication::sendEvent(area->viewport(), event);
-                return true;
-            }
-        }
-        event->ignore(); // no scroll view: the wheel goes on to the slider's parents
-        return true;
-    }
-};
-
-} // namespace
 
 HLEditPaneLayout::HLEditPaneLayout(QWidget *parent)
     : QObject(parent)
@@ -99,13 +70,6 @@ void HLEditPaneLayout::alignLabelColumns(std::initializer_list<QGridLayout *> gr
                 widest = std::max(widest, item->widget()->sizeHint().width());
     for (QGridLayout *grid : grids)
         grid->setColumnMinimumWidth(0, widest);
-}
-
-void HLEditPaneLayout::passWheelsOverSliders(QWidget *pane)
-{
-    auto *pass = new HLSliderWheelPass(pane);
-    for (QSlider *slider : pane->findChildren<QSlider *>())
-        slider->installEventFilter(pass);
 }
 
 void HLEditPaneLayout::makeSliderDragsGestures(QWidget *pane, const HLEditorPane *editor)

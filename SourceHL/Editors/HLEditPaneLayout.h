@@ -29,9 +29,6 @@ public:
     // The grids' first columns as wide as the widest label in any of them: grids stacked in one
     // panel line their controls up.
     static void alignLabelColumns(std::initializer_list<QGridLayout *> grids);
-    // Every slider of pane leaves a wheel to the scroll view around it unless it has focus, so
-    // that a wheel over the pane scrolls it; call once the pane's sliders are made.
-    static void passWheelsOverSliders(QWidget *pane);
     // Every slider of pane dragged from press to release is one gesture of editor: its
     // writes make one edit. A key or wheel step stays an edit of its own.
     static void makeSliderDragsGestures(QWidget *pane, const HLEditorPane *editor);

@@ -69,7 +69,6 @@ void HLImageEditVCtrl::p_makePanel()
     base->setFixedWidth(kPanelWidth);
     base->setFixedHeight(column->sizeHint().height());
     m_layout->updateFrames();
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
     HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 

@@ -112,7 +112,6 @@ void HLSlideshowEditVCtrl::p_build()
         section->setFixedWidth(kPanelWidth - 24);
         sections->addWidget(section);
     }
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
     HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 

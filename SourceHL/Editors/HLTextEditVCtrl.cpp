@@ -250,7 +250,6 @@ void HLTextEditVCtrl::p_build()
     });
     grid->addWidget(btnDone, row++, 0, 1, 3, Qt::AlignRight);
     base->setFixedHeight(base->sizeHint().height());
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
     HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
 }
 

@@ -59,7 +59,6 @@ HLTransitionEditVCtrl::HLTransitionEditVCtrl(HLEditorContext context, ItemOf ite
             p_write(HLChange::Timing, [item = m_oItem, seconds] { item->setDTransition(seconds); },
                     [this] { p_refreshDuration(); });
     });
-    HLEditPaneLayout::passWheelsOverSliders(m_view);
     HLEditPaneLayout::makeSliderDragsGestures(m_view, this);
     m_quartz->setupChoose([this](const QString &name) { changeQuartzName(name); });
     connect(m_btnApplyToAllDuration, &QPushButton::clicked, this, &HLTransitionEditVCtrl::applyToAllDuration);

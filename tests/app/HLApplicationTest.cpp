@@ -4,12 +4,16 @@
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "app/AppDelegate.h"
 #include "app/HLApplication.h"
+#include "tests/support/WheelSweep.h"
 
+#include <QComboBox>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,25 @@ void runUntil(Done done)
 {
     for (int round = 0; round < 500 && !done(); ++round)
         QTest::qWait(10);
+}
+
+// In every window of the program a wheel over a menu without focus scrolls what holds it.
+TEST(HLApplicationTest, AWheelChangesOnlyAFocusedControl)
+{
+    QScrollArea area;
+    auto *panel = new QWidget;
+    auto *layout = new QVBoxLayout(panel);
+    auto *menu = new QComboBox;
+    menu->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    layout->addWidget(menu);
+    layout->addSpacing(800);
+    area.setWidget(panel);
+    area.resize(200, 200);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const WheelSweep::Tally tally = WheelSweep::sweep(&area);
+    EXPECT_EQ(tally.controls, 1);
+    EXPECT_EQ(tally.scrolled, 1);
 }
 
 TEST(HLApplicationTest, AssertionInAButtonHandlerShowsAnAlertAndTheProgramGoesOn)

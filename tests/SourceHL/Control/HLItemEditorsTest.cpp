@@ -30,6 +30,8 @@
 #include "SourceHL/View/HLTextItemView.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WheelSweep.h"
+#include "widgets/HLWheelNeedsFocus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,10 +42,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QSlider>
 #include <QTest>
 #include <QToolButton>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -304,10 +304,12 @@ TEST_F(HLItemEditorsTest, AMusicClipIsTrimmedFadedAndSetLouderThroughItsPane)
     EXPECT_TRUE(ctrl->window()->isWindowModified());
 }
 
-// In all five panes a wheel over a slider that has no focus scrolls the pane, which may be
-// taller than its place, and leaves the value alone; a slider with focus takes the wheel.
-TEST_F(HLItemEditorsTest, AWheelOverASliderWithoutFocusScrollsThePane)
+// In all five panes a wheel over a control it could change (a menu, a slider) that has no
+// focus scrolls the pane, which may be taller than its place, and leaves the value alone; a
+// control with focus takes the wheel.
+TEST_F(HLItemEditorsTest, AWheelOverAControlWithoutFocusScrollsThePane)
 {
+    HLWheelNeedsFocus::install(); // as the application object does
     QTest::mouseClick(ctrl->window()->btnAddText, Qt::LeftButton);
     QSignalSpy finished(&ctrl->audioImport(), &HLAudioImport::finished);
     ctrl->audioImport().p_addAudios({tone}, [](HLAudiolineItem &line, const auto &items) { line.add(items); });
@@ -334,12 +336,6 @@ TEST_F(HLItemEditorsTest, AWheelOverASliderWithoutFocusScrollsThePane)
         {"title", title, ctrl->vCtrlTextEdit()->view(), true},
         {"music", music, ctrl->vCtrlAudioEdit()->view(), true},
     };
-    const auto wheel = [](QSlider *slider, int steps) {
-        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
-        QWheelEvent event(at, slider->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(slider, &event);
-    };
     for (Case c : cases) {
         SCOPED_TRACE(c.what);
         c.choice.bCanEdit = true;
@@ -347,42 +343,19 @@ TEST_F(HLItemEditorsTest, AWheelOverASliderWithoutFocusScrollsThePane)
         if (!ctrl->bIsEditing())
             ctrl->p_startEditing();
         ASSERT_TRUE(c.view->isVisible());
-        if (c.choice.strSSSID == ssid) { // the photo frame's sliders too
+        if (c.choice.strSSSID == ssid) { // the photo frame's controls too
             for (QCheckBox *on : {ctrl->vCtrlSlideshowEdit()->btnPhotoBorder(), ctrl->vCtrlSlideshowEdit()->btnPhotoBack()})
                 if (!on->isChecked())
                     QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(5, 5));
         }
-        ctrl->window()->windowHandle()->requestActivate(); // focus is asked for below
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == ctrl->window(); }));
         QScrollArea *area = c.view->findChild<QScrollArea *>();
         ASSERT_EQ(area != nullptr, c.scrolls);
-        QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
-        if (bar) {
-            ASSERT_GT(bar->maximum(), 0) << "the pane is taller than its place";
+        if (area) {
+            ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the pane is taller than its place";
         }
-        int sliders = 0;
-        for (QSlider *slider : c.view->findChildren<QSlider *>()) {
-            if (!slider->isVisibleTo(c.view) || !slider->isEnabled())
-                continue;
-            SCOPED_TRACE(testing::Message() << "slider " << ++sliders);
-            if (area)
-                area->ensureWidgetVisible(slider);
-            slider->clearFocus();
-            const int value = slider->value();
-            const int scrolled = bar ? bar->value() : 0;
-            const int steps = bar && scrolled == bar->maximum() ? 1 : -1; // up at the end, else down
-            wheel(slider, steps);
-            EXPECT_EQ(slider->value(), value);
-            if (bar) {
-                const int moved = bar->value() - scrolled;
-                EXPECT_TRUE(steps < 0 ? moved > 0 : moved < 0) << "scrolled by " << moved;
-            }
-            slider->setFocus();
-            ASSERT_TRUE(slider->hasFocus());
-            wheel(slider, value == slider->minimum() ? 1 : -1);
-            EXPECT_NE(slider->value(), value) << "a focused slider takes the wheel";
-        }
-        EXPECT_GT(sliders, 0);
+        const WheelSweep::Tally tally = WheelSweep::sweep(c.view);
+        EXPECT_GT(tally.controls, 0);
+        EXPECT_EQ(tally.scrolled > 0, c.scrolls);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "SourceHL/Windows/TipWndCtr.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WheelSweep.h"
+#include "widgets/HLWheelNeedsFocus.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -194,6 +196,24 @@ TEST_F(HLSizeWndCtrlTest, AnOddSizeIsAppliedAsTheSizeWritten)
     EXPECT_EQ(dialog.edtWidth()->text(), "1000");
     EXPECT_EQ(dialog.edtHeight()->text(), "776");
     EXPECT_EQ(reported, QSizeF(1000, 776));
+}
+
+// The menus of the settings and size dialogs keep their choice under a wheel they were not
+// given focus for.
+TEST(HLDialogsWheelTest, AWheelChangesOnlyAFocusedMenu)
+{
+    HLWheelNeedsFocus::install(); // as the application object does
+    HLSettingWndCtrl setting;
+    setting.setup([](quint64, qint64) {});
+    setting.open(0, 0);
+    HLSizeWndCtrl size;
+    size.setup([](QSizeF) {});
+    size.open(QSizeF(1280, 720));
+    for (QWidget *window : {setting.window(), size.window()}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        EXPECT_GT(WheelSweep::sweep(window).controls, 0);
+        window->close();
+    }
 }
 
 TEST(TipWndCtrTest, StoredValuesAndTheSilentEntry)

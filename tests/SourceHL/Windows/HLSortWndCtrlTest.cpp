@@ -11,6 +11,8 @@
 #include "SourceHL/Windows/HLSortSlidView.h"
 #include "SourceHL/Windows/HLSortWndCtrl.h"
 #include "tests/support/TestProject.h"
+#include "tests/support/WheelSweep.h"
+#include "widgets/HLWheelNeedsFocus.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -294,6 +296,12 @@ TEST_F(HLSortWndCtrlTest, ZoomRefitsTheCells)
     sorter.setDRatio(2.0f);
     const auto columns = HLSortGeometry::columnsOf(tile(0)->width(), 2.0f);
     EXPECT_EQ(tile(0)->height(), 30 + 5 + 165 * HLSortGeometry::rowsOf(3, columns));
+}
+
+TEST_F(HLSortWndCtrlTest, TheZoomTakesTheWheelOnlyWithFocus)
+{
+    HLWheelNeedsFocus::install(); // as the application object does
+    EXPECT_GT(WheelSweep::sweep(sorter.window()).controls, 0);
 }
 
 // A long timeline: the tiles far below the window get their cells only when scrolled to.

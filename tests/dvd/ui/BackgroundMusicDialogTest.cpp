@@ -6,6 +6,8 @@
 #include "Frameworks/Korvane/ZKTime.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WheelSweep.h"
+#include "widgets/HLWheelNeedsFocus.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -101,6 +103,21 @@ TEST(BackgroundMusicWindowController, TypedTrimFadesAndVolumeApplyOrAreRefused)
     EXPECT_EQ(segment->fadeIn(), ticks(3));
     EXPECT_DOUBLE_EQ(volumeOf(*segment), 0.5);
     EXPECT_EQ(dialog.player().segmentMovie(), nullptr);
+}
+
+// No menu or slider of the dialog changes under a wheel it was not given focus for.
+TEST(BackgroundMusicWindowController, AWheelChangesOnlyAFocusedControl)
+{
+    HLWheelNeedsFocus::install(); // as the application object does
+    TestFolder folder;
+    const auto segment = music(folder);
+    ASSERT_TRUE(segment);
+    BackgroundMusicWindowController dialog;
+    QTimer::singleShot(0, [&] {
+        EXPECT_GT(WheelSweep::sweep(dialog.window()).controls, 0);
+        control<QPushButton>(dialog, "cancelButton")->click();
+    });
+    dialog.showWindowWithMovie(segment);
 }
 
 TEST(BackgroundMusicWindowController, CancelPutsBackWhatTheMusicHadAndShowsFadesRounded)

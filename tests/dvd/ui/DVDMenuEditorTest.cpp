@@ -12,6 +12,8 @@
 #include "Frameworks/Trevanel/TrevanelResource.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WheelSweep.h"
+#include "widgets/HLWheelNeedsFocus.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -140,6 +142,26 @@ TEST(ExportDVDMenuEditCtrl, TitleWinsWhereTheTwoOverlap)
         QTest::mousePress(canvas, Qt::LeftButton, {}, widgetPoint(canvas, text.center()));
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, widgetPoint(canvas, text.center()));
         EXPECT_EQ(canvas->currentEditItem(), menu->dvdText);
+    });
+}
+
+// No menu or slider of the editor changes under a wheel it was not given focus for, whichever
+// object is picked.
+TEST(ExportDVDMenuEditCtrl, AWheelChangesOnlyAFocusedControl)
+{
+    HLWheelNeedsFocus::install(); // as the application object does
+    ExportDVDMenuEditCtrl editor;
+    auto menu = setUpMenu(editor);
+    whileOpen(editor, [&] {
+        DVDMenuEditView *canvas = editor.menuEditView();
+        for (const auto &item : {menu->dvdItem, menu->dvdText}) {
+            SCOPED_TRACE(item == menu->dvdText ? "the title" : "the button");
+            const QPoint point = widgetPoint(canvas, item->getRealDisplayRect().center());
+            QTest::mousePress(canvas, Qt::LeftButton, {}, point);
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, point);
+            ASSERT_EQ(canvas->currentEditItem(), item);
+            EXPECT_GT(WheelSweep::sweep(editor.window()).controls, 0);
+        }
     });
 }
 

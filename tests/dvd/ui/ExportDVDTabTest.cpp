@@ -19,6 +19,8 @@
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WheelSweep.h"
+#include "widgets/HLWheelNeedsFocus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,20 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
     t.tab.reset();
     EXPECT_EQ(t.exportCtrl.vExportDVD(), nullptr);
     EXPECT_FALSE(control<TemplateViewItem>(t.exportCtrl, "templateCtrV2")->isVisibleTo(t.exportCtrl.window()));
+}
+
+// No menu or slider of the DVD tab changes under a wheel it was not given focus for.
+TEST(ExportDVDWndCtrl, AWheelChangesOnlyAFocusedControl)
+{
+    HLWheelNeedsFocus::install(); // as the application object does
+    Tab t({std::make_shared<FakeDrive>(QStringLiteral("Drive A")), std::make_shared<FakeDrive>(QStringLiteral("Drive B"))});
+    t.tab->setOpenPanel([](QWidget *, const QString &) { return QString(); }); // "Choose…" cancelled
+    QTimer::singleShot(0, [&] {
+        t.exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
+        EXPECT_GT(WheelSweep::sweep(t.tab->dvdExportView()).controls, 0);
+        t.exportCtrl.window()->done(0);
+    });
+    t.exportCtrl.exportMovie(windowTestMovie(12, QSizeF(1920, 1080)));
 }
 
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)

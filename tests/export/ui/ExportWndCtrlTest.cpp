@@ -6,6 +6,8 @@
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/NamedControl.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/WheelSweep.h"
+#include "widgets/HLWheelNeedsFocus.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +99,15 @@ TEST(ExportWndCtrl, LabelsAndEstimateFollowTheControls)
         EXPECT_EQ(control<QComboBox>(ctrl, "audioSampleBtn")->currentText(), "44100 Hz");
     });
     EXPECT_EQ(ctrl.timeline_movie(), nullptr);
+}
+
+// No menu or slider of the window changes under a wheel it was not given focus for.
+TEST(ExportWndCtrl, AWheelChangesOnlyAFocusedControl)
+{
+    HLWheelNeedsFocus::install(); // as the application object does
+    ExportWndCtrl ctrl;
+    whileOpen(ctrl, windowTestMovie(60, QSizeF(1280, 960)),
+              [&] { EXPECT_GT(WheelSweep::sweep(ctrl.window()).controls, 0); });
 }
 
 TEST(ExportWndCtrl, TypedValuesAreCheckedAndShownAsUsed)
