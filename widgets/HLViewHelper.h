@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QImage>
 
+class QAbstractScrollArea;
 class QObject;
 class QWidget;
 
@@ -19,3 +20,6 @@ bool hlIsViewportResize(const ScrollArea &area, const QObject *watched, const QE
 {
     return event->type() == QEvent::Resize && area && watched == area->viewport();
 }
+// A wheel turned up or down over the area scrolls it sideways while it has no room to scroll up
+// or down: for wide, short areas, as most wheels turn only one way.
+void hlWheelScrollsSideways(QAbstractScrollArea *area);

@@ -59,6 +59,7 @@ HLContentlineVCtrl::HLContentlineVCtrl(HLEditGate &gate)
     m_vPlaylineTail = new HLPlaylineTailView(m_vContentlineBack);
     m_slvContentline->setWidget(m_vContentlineBack);
     m_slvContentline->viewport()->installEventFilter(this);
+    hlWheelScrollsSideways(m_slvContentline);
     // The strip makes its cells as its rows come into view.
     connect(m_slvContentline->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { m_vCtrlTimeline->fillCellsInView(); });
@@ -108,6 +109,7 @@ void HLContentlineVCtrl::p_placeLines()
     m_slvAudioline->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_slvAudioline->setWidgetResizable(true); // never narrower than what is visible
     m_slvAudioline->setWidget(m_vCtrlAudioline->view());
+    hlWheelScrollsSideways(m_slvAudioline);
     // The row's painted background shows through: the line has none of its own.
     m_slvAudioline->viewport()->setAutoFillBackground(false);
     m_vCtrlAudioline->view()->setAutoFillBackground(false);

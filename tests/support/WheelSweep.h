@@ -74,6 +74,21 @@ inline void turn(QWidget *control, int notches)
     QCoreApplication::sendEvent(control, &event);
 }
 
+// As Qt hands on a wheel from the window system: to the widget under the pointer (at, in its
+// coordinates), then to each parent in turn until one takes it.
+inline void deliver(QWidget *under, QPointF at, int notches)
+{
+    for (QWidget *widget = under; widget; widget = widget->parentWidget()) {
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        if (QCoreApplication::sendEvent(widget, &event) && event.isAccepted())
+            return;
+        if (widget->isWindow())
+            return;
+        at += widget->pos();
+    }
+}
+
 // The nearest scroll view around the control that can scroll up or down.
 inline QAbstractScrollArea *scrollingAround(QWidget *control)
 {

@@ -25,8 +25,10 @@
 #include "SourceHL/View/HLTimelineSlideshowBackView.h"
 #include "SourceHL/View/HLTimelineTransitionBackView.h"
 #include "tests/support/TestProject.h"
+#include "tests/support/WheelSweep.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,6 +214,41 @@ TEST_F(HLContentlineVCtrlTest, PositionsWidthsAndThePlayLine)
 
 // Each line warns the owner before it changes the model and reports the change after, time
 // scaled only for the strip; the owner's edit block opens the chosen item of any line.
+// The lines are wide and short: a wheel turned over them moves them sideways.
+TEST_F(HLContentlineVCtrlTest, AWheelOverTheLinesScrollsThemSideways)
+{
+    contentline->view()->resize(120, contentline->view()->height());
+    contentline->audiolineView()->resize(40, contentline->audiolineView()->height());
+    QCoreApplication::processEvents();
+    auto *lines = contentline->view()->findChild<QScrollArea *>(QStringLiteral("slvContentline"));
+    auto *music = contentline->audiolineView()->findChild<QScrollArea *>(QStringLiteral("slvAudioline"));
+    ASSERT_TRUE(lines && music);
+    const struct
+    {
+        const char *what;
+        QWidget *under;
+        QScrollArea *area;
+    } cases[] = {
+        {"a slideshow item", contentline->view()->findChild<HLTimelineSlideshowBackView *>(), lines},
+        {"a title", contentline->view()->findChild<HLTextItemView *>(), lines},
+        {"the strip's background", lines->widget(), lines},
+        {"a music clip", contentline->audiolineView()->findChild<HLAudioItemView *>(), music},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.under);
+        QScrollBar *bar = c.area->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the line is wider than its place";
+        bar->setValue(0);
+        const QPointF at(2, c.under->height() / 2.0);
+        WheelSweep::deliver(c.under, at, -1); // towards the user: later in time
+        const int moved = bar->value();
+        EXPECT_GT(moved, 0);
+        WheelSweep::deliver(c.under, at, 1);
+        EXPECT_LT(bar->value(), moved);
+    }
+}
+
 TEST_F(HLContentlineVCtrlTest, EachLineWarnsBeforeItsChangesAndReportsThem)
 {
     std::vector<std::string> told;
