@@ -103,7 +103,10 @@ std::unique_ptr<ZKMediaFile> ZKMediaFile::open(const QString &path)
     }
 
     file->m_declaredDuration = file->m_duration;
-    file->m_duration = std::min(file->m_duration, file->presentLength());
+    if (file->m_seeksExactly)
+        file->m_duration = std::min(file->m_duration, file->presentLength());
+    else
+        file->measureBareStream();
 
     if (file->m_video >= 0) {
         AVStream *stream = context->streams[file->m_video];
@@ -162,8 +165,6 @@ qint64 ZKMediaFile::presentLength() const
     const int64_t size = m_context->pb ? avio_size(m_context->pb) : -1;
     if (size <= 0)
         return m_duration;
-    if (!m_seeksExactly)
-        return bareLength(size);
     qint64 length = 0;
     bool cut = false;
     for (int index : {m_video, m_audio}) {
@@ -222,36 +223,41 @@ qint64 ZKMediaFile::lastFrameStart()
     return std::max<qint64>(last, 0);
 }
 
-qint64 ZKMediaFile::bareLength(int64_t size) const
+void ZKMediaFile::measureBareStream()
 {
-    // A bare stream has no index: its length comes from a header (an MP3's Xing frame count)
-    // or from the bit rate. Where the bytes that length needs are there, it holds.
-    const AVStream *stream = audioStream();
-    const int64_t rate = stream ? stream->codecpar->bit_rate : 0;
-    if (rate <= 0 || double(rate) / 8 * zk_ff_time_to_double(m_duration) <= double(size) * 1.05)
-        return m_duration;
-    // Cut short: the length is where its packets end, counted from the start on a demuxer of
-    // its own (demuxed, not decoded).
+    // A bare stream has no index: its header's length (an MP3's Xing frame count) or a guess
+    // from the bit rate may miss what the file holds by seconds, so its length is where its
+    // packets end, counted from the start on a demuxer of its own (demuxed, not decoded).
     AVFormatContext *context = avformat_alloc_context();
     if (!context)
-        return m_duration;
+        return;
     context->interrupt_callback = m_context->interrupt_callback;
     const QByteArray local = QFile::encodeName(m_path);
     if (avformat_open_input(&context, local.constData(), m_context->iformat, nullptr) < 0)
-        return m_duration;
+        return; // avformat_open_input frees the context on failure
     qint64 end = AV_NOPTS_VALUE;
+    qint64 lastSpan = 0;
     AVPacket *packet = av_packet_alloc();
     const bool same = int(context->nb_streams) > m_audio;
     while (packet && same && !pastDeadline() && av_read_frame(context, packet) >= 0) {
-        if (packet->stream_index == m_audio && packet->pts != AV_NOPTS_VALUE)
-            end = std::max<qint64>(end, packet->pts + std::max<int64_t>(packet->duration, 0));
+        if (packet->stream_index == m_audio && packet->pts != AV_NOPTS_VALUE) {
+            lastSpan = std::max<int64_t>(packet->duration, 0);
+            end = std::max<qint64>(end, packet->pts + lastSpan);
+        }
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    const bool counted = same && !pastDeadline() && end != AV_NOPTS_VALUE;
-    const qint64 length = counted ? ticksOf(end, context->streams[m_audio]) : m_duration;
+    if (same && !pastDeadline() && end != AV_NOPTS_VALUE) {
+        const AVStream *stream = context->streams[m_audio];
+        // A guess from the bit rate promises nothing; a header that promises more than one
+        // packet past the end belongs to a file cut short, and is kept so the cut can be told.
+        const bool guessed = m_context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+        const qint64 reached = av_rescale_q(end + lastSpan, stream->time_base, AVRational{1, AV_TIME_BASE});
+        m_duration = std::max<qint64>(ticksOf(end, stream), 0);
+        if (guessed || reached >= m_declaredDuration)
+            m_declaredDuration = m_duration;
+    }
     avformat_close_input(&context);
-    return std::clamp<qint64>(length, 0, m_duration);
 }
 
 ZKMediaFile::~ZKMediaFile()

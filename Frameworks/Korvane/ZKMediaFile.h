@@ -61,7 +61,7 @@ public:
 private:
     ZKMediaFile() = default;
     qint64 presentLength() const; // ticks up to where the data stops, m_duration when whole
-    qint64 bareLength(int64_t size) const; // the same for a stream without an index
+    void measureBareStream(); // sets the lengths of a stream without an index from its packets
     static int interruptCallback(void *opaque);
 
     AVFormatContext *m_context = nullptr;

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ForgedRecord.h"
 #include "tests/support/TestFolder.h"
 
@@ -323,6 +324,67 @@ TEST_F(HLResourceItemTest, AnMp3CutShortIsAsLongAsItsSoundAndSaysSo)
             loudest = std::max(loudest, std::abs(sample));
         EXPECT_GT(loudest, 0.2f);
         item->setBLoadPreview(false);
+    }
+}
+
+// Seconds from a bare sound file's first sound to where its last packet ends, as ffprobe
+// reads its packets; -1 when it cannot say.
+double packetsLength(const QString &path)
+{
+    const ChildProcess run = ChildProcess::run(
+        QStringLiteral("ffprobe"),
+        {"-v", "error", "-select_streams", "a", "-show_entries", "stream=start_time:packet=pts_time,duration_time",
+         "-of", "csv=p=0", path},
+        true);
+    double start = 0;
+    double end = -1;
+    for (const QByteArray &line : run.output.split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (fields.size() == 1 && !line.isEmpty())
+            start = line.toDouble();
+        else if (fields.size() >= 2)
+            end = std::max(end, fields[0].toDouble() + fields[1].toDouble());
+    }
+    return run.exitCode == 0 && end > 0 ? end - start : -1;
+}
+
+// A bare MP3 or AAC stream that lost a few percent of its bytes is as long as its packets,
+// not its header or its bit rate say; a whole one is as long as all of them. An MP3 whose
+// header promised more says it is cut.
+TEST_F(HLResourceItemTest, ABareSoundIsAsLongAsItsPackets)
+{
+    const double seconds = 20.0;
+    const double frame = 0.027; // the longest packet: 1152 samples at 44.1 kHz
+    const struct
+    {
+        const char *name;
+        QStringList codec;
+        bool cutSaysSo;
+    } cases[] = {
+        {"constant.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, true},
+        {"variable.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, true},
+        {"variable without header.mp3", {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}, false},
+        {"adts.aac", {"-c:a", "aac"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(makeTone(input(c.name), seconds, 44100, 2, c.codec));
+        const QByteArray bytes = readBytes(input(c.name));
+        const QString cut = input(QStringLiteral("cut ") + c.name);
+        ASSERT_TRUE(writeBytes(cut, bytes.left(bytes.size() * 96 / 100)));
+        QString reason;
+        const auto whole = import(HLResourceTypeAudio, input(c.name), &reason);
+        ASSERT_NE(whole, nullptr) << reason.toStdString();
+        EXPECT_NEAR(whole->audioDuration(), seconds, 2 * frame);
+        EXPECT_NEAR(whole->audioDuration(), packetsLength(input(c.name)), frame);
+        EXPECT_TRUE(whole->importWarning().isEmpty()) << whole->importWarning().toStdString();
+
+        const auto item = import(HLResourceTypeAudio, cut, &reason);
+        ASSERT_NE(item, nullptr) << reason.toStdString();
+        const double held = packetsLength(cut);
+        ASSERT_LT(held, seconds * 0.97);
+        EXPECT_NEAR(item->audioDuration(), held, frame);
+        EXPECT_EQ(item->importWarning().contains("is cut short"), c.cutSaysSo) << item->importWarning().toStdString();
     }
 }
 
