@@ -145,6 +145,30 @@ TEST_F(RenderItemPictures, PhotosAreReadAtTheSizeTheyAreDrawn)
     EXPECT_EQ(exported.pixelColor(120, 150), QColor(Qt::white));
 }
 
+// A quarter-turned photo is drawn upright (300 × 400) but read as stored (400 × 300): the size
+// read is the drawn size turned back, or the photo comes smaller than it is drawn and soft.
+TEST_F(RenderItemPictures, AQuarterTurnedPhotoIsReadAtTheSizeItIsDrawn)
+{
+    auto item = HLRenderItem::renderItemOf(m_resource);
+    item->oRotate()->rotateL();
+    const struct
+    {
+        HLRenderMode mode;
+        QSizeF read;
+    } cases[] = {
+        // The limit shaped to the upright photo (90 × 120) and enlarged by 1.2, turned back.
+        {HLRenderModeExport, QSizeF(144, 108)},
+        // The halving of the upright photo that covers it inside the limit (150 × 200), turned back.
+        {HLRenderModePreview, QSizeF(200, 150)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const Picture picture = item->originalImage(c.mode, HLMediaTime(), QSizeF(160, 120), false, nullptr,
+                                                    item->oRotate().get());
+        EXPECT_EQ(picture.extent().size(), c.read);
+    }
+}
+
 TEST_F(RenderItemPictures, EditedPreviewAndBackgroundPicture)
 {
     auto item = HLRenderItem::renderItemOf(m_resource);
