@@ -14,6 +14,8 @@
 
 #include <libheif/heif.h>
 
+#include <utility>
+
 
 namespace {
 
@@ -239,26 +241,45 @@ QByteArray pngHeaderOf(quint32 width, quint32 height)
            + chunk(QByteArray("IDAT\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 13)) + chunk("IEND");
 }
 
-// A photo of more than 100 megapixels is refused from its header, before any decode, saying so.
+// A JPEG that says it is of the given size, with 16 × 12 pixels of data.
+QByteArray jpegHeaderOf(quint16 width, quint16 height)
+{
+    QByteArray jpeg = encoded(halves(16, 12), "JPEG");
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2)); // baseline frame header
+    EXPECT_GT(frame, 0);
+    for (const auto &[at, value] : {std::pair{frame + 5, height}, std::pair{frame + 7, width}}) {
+        jpeg[at] = char(value >> 8);
+        jpeg[at + 1] = char(value & 0xFF);
+    }
+    return jpeg;
+}
+
+// A photo of more than 100 megapixels is refused from its header, before any decode, saying
+// so, also where its sides' product passes what 32 bits hold.
 TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreRefused)
 {
     TestFolder folder;
     const struct
     {
-        quint32 width;
-        quint32 height;
-    } sizes[] = {{16000, 16000}, {10001, 10000}, {100000, 1001}};
-    for (const auto &size : sizes) {
-        SCOPED_TRACE(size.width);
-        QFile file(folder.file("large.png"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(pngHeaderOf(size.width, size.height));
-        file.close();
-        QString error;
-        EXPECT_TRUE(PhotoReader::load(file.fileName(), {}, &error).isNull());
-        EXPECT_TRUE(error.contains("100 megapixels")) << error.toStdString();
-        EXPECT_TRUE(PhotoReader::load(file.fileName(), QSize(1200, 900), &error).isNull());
-        EXPECT_TRUE(error.contains("100 megapixels")) << error.toStdString();
+        const char *name;
+        QByteArray header;
+    } files[] = {
+        {"16000 x 16000.png", pngHeaderOf(16000, 16000)},
+        {"10001 x 10000.png", pngHeaderOf(10001, 10000)},
+        {"100000 x 1001.png", pngHeaderOf(100000, 1001)},
+        {"50000 x 50000.png", pngHeaderOf(50000, 50000)},
+        {"65536 x 65536.png", pngHeaderOf(65536, 65536)},
+        {"50000 x 50000.jpg", jpegHeaderOf(50000, 50000)},
+        {"65500 x 65500.jpg", jpegHeaderOf(65500, 65500)}, // the largest Qt reads
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        writeFile(folder.file(f.name), f.header);
+        for (const QSize limit : {QSize(), QSize(1200, 900)}) {
+            QString error;
+            EXPECT_TRUE(PhotoReader::load(folder.file(f.name), limit, &error).isNull());
+            EXPECT_TRUE(error.contains("more than 100 megapixels")) << error.toStdString();
+        }
     }
 }
 
