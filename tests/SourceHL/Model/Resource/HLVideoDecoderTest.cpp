@@ -87,25 +87,38 @@ TEST_F(HLVideoDecoderTest, TimesAreClampedIntoTheClip)
 }
 
 // Every frame of a clip shows, its last ones too, however the times fall: a 30 fps counter
-// played at its own rate, and at the rate of a 25 fps movie.
+// played at its own rate, and at the rate of a 25 fps movie; also when it was encoded with
+// B-frames, whose decoder hands the last pictures out only when drained.
 TEST_F(HLVideoDecoderTest, TheLastFramesOfAClipShow)
 {
-    MediaFixtures::ClipRecipe recipe;
-    recipe.fps = 30;
-    recipe.seconds = 6.0;
-    ASSERT_TRUE(MediaFixtures::makeNumberedClip(s_folder->file("counter.mp4"), recipe));
-    const auto decoder = HLVideoDecoder::videoDecoderOf(s_folder->file("counter.mp4"));
-    ASSERT_TRUE(decoder);
-    const auto numberAt = [&](double seconds) {
-        return MediaFixtures::frameNumberOf(decoder->videoFrameAt(HLMediaTime::fromSeconds(seconds)));
+    const struct
+    {
+        const char *name;
+        QStringList x264Params;
+    } encodings[] = {
+        {"counter.mp4", {}},
+        {"counter with B-frames.mp4", {"-x264-params", "bframes=3:b-adapt=0"}},
     };
-    for (int frame = 170; frame < 180; ++frame)
-        EXPECT_EQ(numberAt(frame / 30.0), frame);
-    EXPECT_EQ(numberAt(5.96), 178);
-    EXPECT_EQ(numberAt(5.99), 179);
-    EXPECT_EQ(numberAt(6.0), 179);
-    EXPECT_EQ(numberAt(9.0), 179);
-    EXPECT_NEAR(decoder->dLastTime(), 179 / 30.0, 1e-4);
+    for (const auto &encoding : encodings) {
+        SCOPED_TRACE(encoding.name);
+        MediaFixtures::ClipRecipe recipe;
+        recipe.fps = 30;
+        recipe.seconds = 6.0;
+        recipe.videoCodec += encoding.x264Params;
+        ASSERT_TRUE(MediaFixtures::makeNumberedClip(s_folder->file(encoding.name), recipe));
+        const auto decoder = HLVideoDecoder::videoDecoderOf(s_folder->file(encoding.name));
+        ASSERT_TRUE(decoder);
+        const auto numberAt = [&](double seconds) {
+            return MediaFixtures::frameNumberOf(decoder->videoFrameAt(HLMediaTime::fromSeconds(seconds)));
+        };
+        for (int frame = 170; frame < 180; ++frame)
+            EXPECT_EQ(numberAt(frame / 30.0), frame);
+        EXPECT_EQ(numberAt(5.96), 178);
+        EXPECT_EQ(numberAt(5.99), 179);
+        EXPECT_EQ(numberAt(6.0), 179);
+        EXPECT_EQ(numberAt(9.0), 179);
+        EXPECT_NEAR(decoder->dLastTime(), 179 / 30.0, 1e-4);
+    }
 }
 
 TEST_F(HLVideoDecoderTest, FramesComeAtTheSizeAskedAndKeepOneFrameObject)
