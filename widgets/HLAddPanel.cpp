@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -41,6 +42,10 @@ QStringList hl_runAddPanel(QWidget *window, HLAddPanelKind kind)
     }
     if (panel.exec() != QDialog::Accepted)
         return {};
-    hl_rememberPanelFolder(key, panel.directory().absolutePath());
-    return panel.selectedFiles();
+    const QStringList files = panel.selectedFiles();
+    // The folder of what was chosen: a path typed into the name field leaves the panel's
+    // own folder where it was.
+    if (!files.isEmpty())
+        hl_rememberPanelFolder(key, QFileInfo(files.constFirst()).absolutePath());
+    return files;
 }

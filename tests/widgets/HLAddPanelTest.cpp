@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
@@ -76,6 +77,37 @@ TEST(HLAddPanel, EachPanelStartsInItsFolderThenWhereItWasLastUsed)
     ASSERT_TRUE(QDir(trip).removeRecursively());
     runPanel(HLAddPanelKind::Media, seen, [](QFileDialog *panel) { panel->reject(); });
     EXPECT_EQ(seen.folder, home.folder("Pictures"));
+}
+
+// A path typed into the name field leaves the panel's own folder where it was; the next
+// opening starts where that file lies, as when the user browsed there.
+TEST(HLAddPanel, AFileWhosePathWasTypedIsRememberedByItsFolder)
+{
+    UserHome home;
+    const QString trip = home.other("Trip");
+    const QString photo = trip + "/beach.jpg";
+    QFile(photo).open(QIODevice::WriteOnly);
+
+    Seen seen;
+    const QStringList chosen = runPanel(HLAddPanelKind::Media, seen, [&](QFileDialog *panel) {
+        // The name field as the user types in it: focused, so that the panel leaves its text be.
+        auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        panel->activateWindow();
+        if (name && QTest::qWaitForWindowActive(panel)) {
+            name->setFocus();
+            EXPECT_TRUE(name->hasFocus());
+            QTest::keyClicks(name, photo);
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            ADD_FAILURE() << "no name field to type in";
+        }
+        if (panel->isVisible())
+            panel->reject(); // the typed path was not taken: the check below says so
+    });
+    EXPECT_EQ(chosen, QStringList{photo});
+    EXPECT_EQ(seen.folder, home.folder("Pictures"));
+    runPanel(HLAddPanelKind::Media, seen, [](QFileDialog *panel) { panel->reject(); });
+    EXPECT_EQ(seen.folder, trip);
 }
 
 // The details show each file's size, kind and date whole at the panel's first size; the name
