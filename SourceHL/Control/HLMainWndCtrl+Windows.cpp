@@ -36,7 +36,7 @@ void HLMainWndCtrl::p_setupWindows()
             if (self)
                 self->m_mediaImport->p_addVideosAndImages(paths, std::move(completion));
         },
-        nullptr); // sort() refreshes once the sorter has closed
+        nullptr); // sort() shows the frame once the sorter has closed
     m_settingWndCtrl->setup([self](quint64 mode, qint64 type) {
         if (!self)
             return;
@@ -72,12 +72,12 @@ void HLMainWndCtrl::sort()
     p_stopEditing();
     // Nothing renders while the sorter is open: the edits it makes wait for no job.
     gate().stopPreview();
-    m_sortedChange = HLChange::Note();
+    m_bSortedEdit = false;
     m_bIsSorting = true;
     m_sortWndCtrl->sortModel(oTimeline(), gate());
     m_bIsSorting = false;
-    if (m_sortedChange.kinds != HLChange::None)
-        p_projectDidChange(std::exchange(m_sortedChange, HLChange::Note()));
+    if (std::exchange(m_bSortedEdit, false))
+        p_seekNow();
 }
 
 void HLMainWndCtrl::setting()

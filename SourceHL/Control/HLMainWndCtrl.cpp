@@ -202,11 +202,6 @@ void HLMainWndCtrl::p_projectDidChange(const HLChange::Note &note)
     }
     if (!(kinds & HLChange::kEdits))
         return; // the play loop shows its own position
-    if (m_bIsSorting) {
-        // No preview job runs while the sorter is open: its close follows what it changed.
-        m_sortedChange.join(note);
-        return;
-    }
     if (m_vCtrlContentline) {
         const bool placed = kinds & (HLChange::Structure | HLChange::Timing);
         if (placed && note.touches(HLChange::Strip))
@@ -223,6 +218,11 @@ void HLMainWndCtrl::p_projectDidChange(const HLChange::Note &note)
     }
     p_updateInterfaceBase();
     setEdited(true);
+    if (m_bIsSorting) {
+        // No preview job runs while the sorter is open: the frame follows when it closes.
+        m_bSortedEdit = true;
+        return;
+    }
     p_seekNow();
 }
 

@@ -180,9 +180,9 @@ public:
     HLAudioEditVCtrl *vCtrlAudioEdit() const { return m_vCtrlAudioEdit.get(); }
 
     // The secondary windows (HLMainWndCtrl+Windows.cpp). Sort: the slide sorter over the
-    // timeline, modal, with no preview job while it is open; the main window's views follow it
-    // when it closes. Setting: items per new slideshow item and the music play mode. Size: the
-    // output size; a new one re-renders the preview.
+    // timeline, modal, with no preview job while it is open; the lines follow its edits at
+    // once, the preview when it closes. Setting: items per new slideshow item and the music
+    // play mode. Size: the output size; a new one re-renders the preview.
     void sort();
     void setting();
     void size();
@@ -286,7 +286,7 @@ private:
     HLSettingWndCtrl *m_settingWndCtrl = nullptr;
     HLSizeWndCtrl *m_sizeWndCtrl = nullptr;
     bool m_bIsSorting = false;
-    HLChange::Note m_sortedChange; // what the open sorter changed
+    bool m_bSortedEdit = false; // the open sorter edited: the preview follows when it closes
     std::unique_ptr<HLTextEditVCtrl> m_vCtrlTextEdit;
     std::unique_ptr<HLAudioEditVCtrl> m_vCtrlAudioEdit;
 };

@@ -30,8 +30,7 @@ class QSlider;
 // slideshow item with a cell per photo or video. The user zooms, chooses tiles or the cells of
 // one tile, drags them to re-order, merge and split slideshow items, deletes them and adds
 // files. Each drop, delete and add is one edit of the timeline through the edit gate, whose
-// announcements the storyboard follows; the main window refreshes its own views from the
-// feedback when the window closes.
+// announcements the storyboard and the main window follow.
 class HLSortWndCtrl : public QObject
 {
     Q_OBJECT

@@ -47,12 +47,18 @@ protected:
         EXPECT_FALSE(window->isVisible());
     }
 
-    QStringList stripRows()
+    // The photos each row of the strip shows.
+    QList<QStringList> stripCells()
     {
-        QStringList ids;
-        for (HLTimelineSlideshowBackView *view : strip().arySlidBackViews())
-            ids.append(view->UIHashID());
-        return ids;
+        QList<QStringList> rows;
+        for (HLTimelineSlideshowBackView *view : strip().arySlidBackViews()) {
+            QStringList ids;
+            for (QWidget *cell : view->cellViews())
+                if (!cell->isHidden()) // a removed cell is hidden, and deleted later
+                    ids.append(static_cast<HLRenderItemView *>(cell)->strID());
+            rows.append(ids);
+        }
+        return rows;
     }
 
     QImage shownFrame()
@@ -63,32 +69,66 @@ protected:
     }
 };
 
-TEST_F(HLWindowsTest, TheStripFollowsTheSorterWhenItCloses)
+// The strip shows each edit of the sorter while the sorter is still open; the preview, which
+// renders nothing meanwhile, shows the frame once it closes.
+TEST_F(HLWindowsTest, TheStripFollowsTheSorterWhileItIsOpen)
 {
-    addItems({2, 2, 2});
-    const QStringList before = ssids();
-    ctrl().window()->setWindowModified(false);
+    struct Case
+    {
+        const char *what;
+        std::function<void(HLSortWndCtrl &sorter)> edit;
+        std::function<QList<QStringList>(QList<QStringList> photos)> after; // the photos item by item
+    };
     std::unique_ptr<QMimeData> dragged;
     HLInsideDrag::setStarter([&](QWidget *, std::unique_ptr<QMimeData> data, const QPixmap &, QPoint) {
         dragged = std::move(data);
     });
+    const auto deleteClicked = [](HLSortWndCtrl &sorter, QWidget *view) {
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+        QTest::keyClick(sorter.window(), Qt::Key_Delete);
+    };
+    const Case cases[] = {
+        {"the last slideshow item dragged to the top",
+         [&](HLSortWndCtrl &sorter) {
+             HLSortSlidView *last = sorter.slidViews().at(2);
+             QTest::mouseClick(last, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+             QTest::mousePress(last, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+             QTest::mouseMove(last, QPoint(30, 10));
+             QTest::mouseRelease(last, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+             ASSERT_TRUE(dragged);
+             ASSERT_TRUE(dropOn(sorter.backView(), QPoint(100, 5), dragged.get()));
+         },
+         [](QList<QStringList> photos) { return QList<QStringList>{photos[2], photos[0], photos[1]}; }},
+        {"a slideshow item deleted", [&](HLSortWndCtrl &sorter) { deleteClicked(sorter, sorter.slidViews().at(1)); },
+         [](QList<QStringList> photos) { return QList<QStringList>{photos[0], photos[2]}; }},
+        {"a photo deleted",
+         [&](HLSortWndCtrl &sorter) { deleteClicked(sorter, sorter.subItemViewsOf(sorter.slidViews().at(0)).at(0)); },
+         [](QList<QStringList> photos) {
+             photos[0].removeFirst();
+             return photos;
+         }},
+    };
     HLSortWndCtrl *sorter = namedControl<HLSortWndCtrl>(&ctrl(), "HLSortWndCtrl");
-    whileOpen(ctrl().window()->btnSort, sorter->window(), [&] {
-        EXPECT_TRUE(ctrl().bIsSorting());
-        const quint64 offered = ctrl().oLastOperateQueue()->iTimestamp();
-        HLSortSlidView *last = sorter->slidViews().at(2);
-        QTest::mouseClick(last, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
-        QTest::mousePress(last, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
-        QTest::mouseMove(last, QPoint(30, 10));
-        QTest::mouseRelease(last, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
-        ASSERT_TRUE(dragged);
-        ASSERT_TRUE(dropOn(sorter->backView(), QPoint(100, 5), dragged.get()));
-        EXPECT_EQ(ssids(), (QStringList{before[2], before[0], before[1]}));
-        EXPECT_EQ(ctrl().oLastOperateQueue()->iTimestamp(), offered) << "no preview job while the sorter is open";
-    });
-    EXPECT_FALSE(ctrl().bIsSorting());
-    EXPECT_EQ(stripRows(), ssids());
-    EXPECT_TRUE(ctrl().window()->isWindowModified());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        addItems({2, 2, 2});
+        ctrl().window()->setWindowModified(false);
+        const QList<QStringList> before = hashes();
+        quint64 offered = 0;
+        whileOpen(ctrl().window()->btnSort, sorter->window(), [&] {
+            EXPECT_TRUE(ctrl().bIsSorting());
+            offered = ctrl().oLastOperateQueue()->iTimestamp();
+            c.edit(*sorter);
+            ASSERT_EQ(hashes(), c.after(before));
+            EXPECT_EQ(stripCells(), hashes());
+            EXPECT_TRUE(ctrl().window()->isWindowModified());
+            EXPECT_EQ(ctrl().oLastOperateQueue()->iTimestamp(), offered) << "no preview job while the sorter is open";
+        });
+        EXPECT_FALSE(ctrl().bIsSorting());
+        EXPECT_EQ(stripCells(), hashes());
+        EXPECT_GT(ctrl().oLastOperateQueue()->iTimestamp(), offered) << "the preview follows once the sorter closes";
+        ctrl().gate().perform(HLChange::Structure, [&] { ctrl().oTimeline()->remove(ssids()); });
+    }
 }
 
 // What the sorter deletes leaves the choice of the strip with it: Edit no longer offers it.
