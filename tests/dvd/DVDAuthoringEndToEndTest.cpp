@@ -16,6 +16,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRectF>
+
+#include <cmath>
 
 namespace {
 
@@ -127,6 +130,61 @@ INSTANTIATE_TEST_SUITE_P(
                       DiscCase{"NtscWideWithoutMenu", 0, 1, false, false, false, "title"},
                       DiscCase{"PalPlayingTitleFirst", 1, 0, true, true, false, "title"}),
     [](const ::testing::TestParamInfo<DiscCase> &info) { return std::string(info.param.name); });
+
+// A 4:3 set shows a 16:9 menu squeezed to the middle three quarters of its height, between
+// bars of an eighth: the letterbox stream lights a button near the top, highlighted and
+// pressed, at exactly its wide rows scaled by 3/4 below the top bar.
+TEST(DVDAuthoringEndToEnd, ALetterboxHighlightLightsTheWideRowsSqueezedBelowTheBar)
+{
+    struct Case
+    {
+        const char *what;
+        int format;
+        int frameHeight;
+    };
+    // 45 points below the top of the 540-point menu, 90 high: rows that are multiples of 8 on
+    // both frames, so that three quarters of them are whole and even, as button rows must be.
+    const QRectF nearTop(40, 405, 120, 90);
+    const QSizeF menu(960, 540);
+    const auto rowsFrom = [](int first, int last) {
+        std::vector<int> rows;
+        for (int y = first; y <= last; ++y)
+            rows.push_back(y);
+        return rows;
+    };
+    for (const Case &c : {Case{"NTSC", 0, 480}, Case{"PAL", 1, 576}}) {
+        SCOPED_TRACE(c.what);
+        TestFolder folder;
+        DVDTestDisc::Recipe recipe;
+        recipe.format = c.format;
+        recipe.aspect = 1;
+        recipe.firstButton = nearTop;
+        const QString destination = folder.file(QStringLiteral("out/Wide"));
+        BurnDVDWorkflow workflow(folder.file(QStringLiteral("work")));
+        HLJobState state;
+        ASSERT_TRUE(workflow.make(DVDTestDisc::disc(folder, recipe), destination, state))
+            << state.errorString().toStdString();
+        const DVDReadSummary summary = DVDReadSummary::of(destination);
+        ASSERT_EQ(summary.buttonLights.size(), 2u);
+
+        // The button's first and last row on the frame, top down (a button holds its last row).
+        const double scale = c.frameHeight / menu.height();
+        const int top = c.frameHeight - int(std::lround((nearTop.y() + nearTop.height()) * scale));
+        const int bottom = c.frameHeight - int(std::lround(nearTop.y() * scale));
+        ASSERT_EQ(top % 8, 0);
+        ASSERT_EQ(bottom % 8, 0);
+        const int bar = c.frameHeight / 8;
+        const std::vector<int> wide = rowsFrom(top, bottom);
+        const std::vector<int> letterbox = rowsFrom(bar + top * 3 / 4, bar + bottom * 3 / 4);
+        const auto &wideLight = summary.buttonLights[0];
+        const auto &letterboxLight = summary.buttonLights[1];
+        ASSERT_EQ(letterboxLight.stream, 1);
+        EXPECT_EQ(wideLight.highlightRows, wide);
+        EXPECT_EQ(wideLight.selectRows, wide);
+        EXPECT_EQ(letterboxLight.highlightRows, letterbox);
+        EXPECT_EQ(letterboxLight.selectRows, letterbox);
+    }
+}
 
 TEST(DVDAuthoringEndToEnd, IsoOpensAndCarriesItsVolumeNameAndBurnsByteForByte)
 {

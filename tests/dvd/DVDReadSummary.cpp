@@ -192,18 +192,29 @@ int streamOfGroup(int displayType, quint32 control)
     return int((control >> shift) & 0x1f);
 }
 
-// The highest contrast a colour entry gives the pixel values under a button.
-int lightUnder(const btni_t &button, const Subpicture &picture, quint32 coli)
+// What a colour entry lights under a button: the highest contrast it gives the pixel values
+// there, and the frame rows where it gives one.
+struct Light
 {
     int contrast = 0;
+    std::vector<int> rows;
+};
+
+Light lightUnder(const btni_t &button, const Subpicture &picture, quint32 coli)
+{
+    Light light;
     for (int y = int(button.y_start); y <= int(button.y_end); ++y) {
+        int row = 0;
         for (int x = int(button.x_start); x <= int(button.x_end); ++x) {
             const int value = picture.at(x, y);
             if (value >= 0)
-                contrast = std::max(contrast, int((coli >> (4 * value)) & 0x0f));
+                row = std::max(row, int((coli >> (4 * value)) & 0x0f));
         }
+        if (row > 0)
+            light.rows.push_back(y);
+        light.contrast = std::max(light.contrast, row);
     }
-    return contrast;
+    return light;
 }
 
 void readMenu(dvd_reader_t *dvd, ifo_handle_t *vts, DVDReadSummary &summary)
@@ -252,8 +263,12 @@ void readMenu(dvd_reader_t *dvd, ifo_handle_t *vts, DVDReadSummary &summary)
             const auto picture = unit == units.end() ? std::nullopt : decodeSubpicture(unit->second);
             if (picture && button.btn_coln > 0) {
                 const auto &colors = pci.hli.btn_colit.btn_coli[button.btn_coln - 1];
-                light.highlightContrast = lightUnder(button, *picture, colors[0]);
-                light.selectContrast = lightUnder(button, *picture, colors[1]);
+                const Light highlight = lightUnder(button, *picture, colors[0]);
+                const Light select = lightUnder(button, *picture, colors[1]);
+                light.highlightContrast = highlight.contrast;
+                light.highlightRows = highlight.rows;
+                light.selectContrast = select.contrast;
+                light.selectRows = select.rows;
             }
             summary.buttonLights.push_back(light);
         }

@@ -31,12 +31,15 @@ struct DVDReadSummary
     int buttonGroups = 0;            // of the first menu's navigation pack
     // Per button group of that pack: the subpicture stream its display mode shows, and the
     // highest contrast (0..15) that the group's first button lights, highlighted and pressed,
-    // over the pixels that stream's picture draws under the button.
+    // over the pixels that stream's picture draws under the button, with the frame rows
+    // (top down) where it lights any.
     struct ButtonLight
     {
         int stream = -1;
         int highlightContrast = 0;
         int selectContrast = 0;
+        std::vector<int> highlightRows;
+        std::vector<int> selectRows;
     };
     std::vector<ButtonLight> buttonLights;
     int pictureWidth = 0;            // of the first title set

@@ -83,7 +83,7 @@ std::shared_ptr<Trevanel> disc(const TestFolder &folder, const Recipe &recipe)
         std::vector<std::shared_ptr<DVDMenuElement>> items;
         for (size_t i = 0; i < firstChapters.size(); ++i) {
             auto item = std::make_shared<DVDCustomMenuItem>();
-            item->setFrame(QRectF(40 + 160 * double(i), 200, 120, 90));
+            item->setFrame(recipe.firstButton.translated(160 * double(i), 0));
             item->setJump(firstChapters[i]);
             firstChapters[i]->setTitles({item});
             items.push_back(item);

@@ -2,6 +2,7 @@
 
 #include "tests/support/TestFolder.h"
 
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -22,6 +23,8 @@ struct Recipe
     bool music = false;
     double menuSeconds = 1.0;
     std::vector<std::vector<double>> titles{{1.0}}; // chapter lengths (s) per title
+    // The first title's button in menu points, y up; each next one 160 points to the right.
+    QRectF firstButton{40, 200, 120, 90};
 };
 
 std::shared_ptr<Trevanel> disc(const TestFolder &folder, const Recipe &recipe);
