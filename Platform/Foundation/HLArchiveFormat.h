@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Keys and class names of the keyed-archive format, shared by the archiver and unarchiver.
 namespace HLArchiveFormat {
 
@@ -19,5 +21,23 @@ inline constexpr char kRed[] = "red";
 inline constexpr char kGreen[] = "green";
 inline constexpr char kBlue[] = "blue";
 inline constexpr char kAlpha[] = "alpha";
+
+// Keys of the format's own begin with '$': no dictionary of values may hold one, nor an empty key.
+inline bool isReservedKey(const QString &key)
+{
+    return key.isEmpty() || key.startsWith(QLatin1Char('$'));
+}
+
+// The longest string (or key) stored, in the bytes the file gives it: one byte a character
+// when all are ASCII, else two a UTF-16 unit (how libplist writes them).
+inline constexpr qsizetype kMaximumStringBytes = qsizetype(1) << 20;
+inline qsizetype storedBytes(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return text.size() * 2;
+    }
+    return text.size();
+}
 
 } // namespace HLArchiveFormat

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLArchiveFormat.h"
 #include "Platform/Foundation/HLCodingRegistry.h"
+#include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Foundation/HLPlistNesting.h"
 #include "Platform/Foundation/HLPlistNode.h"
 
@@ -53,10 +54,25 @@ struct HLKeyedArchiver::Private
             fail(key, QStringLiteral("nested too deeply"));
     }
 
+    // What the reader takes as a key, and nothing else (the reader refuses the rest).
+    void checkKey(const QString &at, const QString &key) const
+    {
+        if (isReservedKey(key))
+            fail(at, QStringLiteral("reserved or empty key"));
+        checkText(at, key);
+    }
+
+    void checkText(const QString &at, const QString &text) const
+    {
+        if (text.contains(QChar(0)))
+            fail(at, QStringLiteral("string holds U+0000"));
+        if (storedBytes(text) > kMaximumStringBytes)
+            fail(at, QStringLiteral("string longer than %1 bytes").arg(kMaximumStringBytes));
+    }
+
     void set(const QString &key, HLPlistNode node)
     {
-        if (key.isEmpty() || key.startsWith(QLatin1Char('$')))
-            fail(key, QStringLiteral("reserved or empty key"));
+        checkKey(key, key);
         const QByteArray name = key.toUtf8();
         if (plist_t replaced = plist_dict_get_item(containers.back(), name.constData()))
             forgetPicturesIn(replaced);
@@ -77,10 +93,8 @@ struct HLKeyedArchiver::Private
 
     HLPlistNode stringNode(const QString &key, const QString &value) const
     {
-        const QByteArray utf8 = value.toUtf8();
-        if (utf8.contains('\0'))
-            fail(key, QStringLiteral("string holds U+0000"));
-        return HLPlistNode(plist_new_string(utf8.constData()));
+        checkText(key, value);
+        return HLPlistNode(plist_new_string(value.toUtf8().constData()));
     }
 
     static HLPlistNode integerNode(qint64 value) { return HLPlistNode(plist_new_uint(quint64(value))); }
@@ -190,8 +204,7 @@ struct HLKeyedArchiver::Private
         HLPlistNode node(plist_new_dict());
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             const QString entry = key + QLatin1Char('.') + it.key();
-            if (it.key().isEmpty() || it.key().startsWith(QLatin1Char('$')))
-                fail(entry, QStringLiteral("reserved or empty key"));
+            checkKey(entry, it.key());
             plist_dict_set_item(node.get(), it.key().toUtf8().constData(),
                                 valueNode(entry, it.value(), depth).release());
         }
@@ -313,6 +326,10 @@ QByteArray HLKeyedArchiver::encodedData() const
         throw HLArchiveError(QStringLiteral("cannot archive: the property list could not be written"));
     QByteArray data(bytes, qsizetype(length));
     std::free(bytes);
+    // Whatever is written opens again: the reader's limits on what a file expands to hold here too.
+    const QString problem = HLKeyedUnarchiver::problemOf(data, HLKeyedUnarchiver::Options());
+    if (!problem.isEmpty())
+        throw HLArchiveError(QStringLiteral("cannot archive: %1").arg(problem));
     return data;
 }
 

@@ -25,7 +25,6 @@ constexpr qint64 kMaximumFileSize = qint64(512) << 20;
 // project of thousands of photos stays far below, and the tree stays within a few hundred MB.
 constexpr quint64 kMaximumNodes = 1'000'000;
 constexpr quint64 kMaximumPayload = quint64(256) << 20;
-constexpr quint64 kMaximumString = quint64(1) << 20;
 // Within those, what a file of its size may grow to. The writer shares equal values, never a
 // container, so each value once read stands for a reference of a byte at least in the file;
 // shared keys and template pictures make a project's strings and data 13 times its file at
@@ -213,7 +212,11 @@ struct HLKeyedUnarchiver::Private
         QVariantMap result;
         hlPlistForEach(node, [&](const QString &entry, plist_t item) {
             poll();
-            result.insert(entry, variant(key + QLatin1Char('.') + hlQuoted(entry), item, depth));
+            const QString at = key + QLatin1Char('.') + hlQuoted(entry);
+            // The writer never stores one: the project could not be saved again.
+            if (isReservedKey(entry))
+                fail(at, QStringLiteral("reserved or empty key"));
+            result.insert(entry, variant(at, item, depth));
         });
         return result;
     }
@@ -260,20 +263,25 @@ HLKeyedUnarchiver::HLKeyedUnarchiver(HLKeyedUnarchiver &&) noexcept = default;
 HLKeyedUnarchiver &HLKeyedUnarchiver::operator=(HLKeyedUnarchiver &&) noexcept = default;
 HLKeyedUnarchiver::~HLKeyedUnarchiver() = default;
 
-HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Options &options)
+QString HLKeyedUnarchiver::problemOf(const QByteArray &data, const Options &options)
 {
     if (data.size() > kMaximumFileSize)
-        throw HLArchiveError(QStringLiteral("not a project archive: file too large"));
+        return QStringLiteral("file too large");
     if (!data.startsWith("bplist00"))
-        throw HLArchiveError(QStringLiteral("not a project archive: not a binary property list"));
+        return QStringLiteral("not a binary property list");
     HLPlistCheck::Limits limits;
     limits.maximumDepth = HLKeyedArchiver::maximumDepth + 4;
     limits.maximumNodes = std::min(kMaximumNodes, quint64(data.size()));
     limits.maximumPayload = std::min(kMaximumPayload, kPayloadAllowance + kPayloadPerByte * quint64(data.size()));
-    limits.maximumString = kMaximumString;
+    limits.maximumString = quint64(kMaximumStringBytes);
     limits.refuseNaN = options.refuseNaN;
     limits.cancelled = options.cancelled;
-    const QString problem = HLPlistCheck::checkBinary(data, limits);
+    return HLPlistCheck::checkBinary(data, limits);
+}
+
+HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Options &options)
+{
+    const QString problem = problemOf(data, options);
     if (options.cancelled && options.cancelled->load())
         throw HLArchiveError(QStringLiteral("cancelled"));
     if (!problem.isEmpty())
@@ -385,6 +393,17 @@ QColor HLKeyedUnarchiver::decodeColor(const QString &key)
 HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key)
 {
     return d->image(key, d->value(key, PLIST_DATA, QStringLiteral("a picture")));
+}
+
+HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key, bool *damaged)
+{
+    plist_t node = d->value(key, PLIST_DATA, QStringLiteral("a picture"));
+    QStringList found;
+    d->damagedPictures = &found; // image() no longer throws: its node is data
+    const HLStoredImage picture = d->image(key, node);
+    d->damagedPictures = nullptr;
+    *damaged = !found.isEmpty();
+    return picture;
 }
 
 QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key)

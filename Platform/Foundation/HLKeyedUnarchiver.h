@@ -42,6 +42,8 @@ public:
     static HLKeyedUnarchiver fromData(const QByteArray &data, const Options &options);
     static HLKeyedUnarchiver fromData(const QByteArray &data) { return fromData(data, Options()); }
     static HLKeyedUnarchiver fromFile(const QString &path);
+    // What fromData would refuse in the file's structure before reading it (empty: nothing).
+    static QString problemOf(const QByteArray &data, const Options &options);
 
     HLKeyedUnarchiver(HLKeyedUnarchiver &&) noexcept;
     HLKeyedUnarchiver &operator=(HLKeyedUnarchiver &&) noexcept;
@@ -64,6 +66,9 @@ public:
     // Null for stored empty data; damaged PNG data is an error. The bytes are checked whole,
     // not decoded: the picture is decoded when first asked for.
     HLStoredImage decodeImage(const QString &key);
+    // The same, with a damaged picture taken as a null one and *damaged set, for a reader that
+    // can make it again.
+    HLStoredImage decodeImage(const QString &key, bool *damaged);
     // Integers come back as qint64, reals as double, sizes as QSizeF, pictures as
     // HLStoredImage (which a QVariant also gives as a QImage).
     QVariantMap decodeDictionary(const QString &key);

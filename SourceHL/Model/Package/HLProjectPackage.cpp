@@ -6,11 +6,15 @@
 #include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
+#include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Resource/HLFileClone.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
+#include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
+#include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "SourceHL/Model/Timeline/HLTransitionInfo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -159,6 +163,32 @@ void remakeThumbnails(const HLProjectContents &contents, const QString &package,
     }
 }
 
+// A template's picture whose bytes were damaged is drawn again from the program's template of
+// that name, in every slideshow item that uses it.
+void remakeTemplatePictures(const HLProjectContents &contents, const QString &package, QStringList *notes,
+                            const std::atomic<bool> *cancelled)
+{
+    QSet<QString> noted;
+    const auto remake = [&](const auto &info, HLRenderType type) {
+        if (!info || !info->thumbLost())
+            return;
+        const std::optional<QVariantMap> dictionary = HLQuartzPool::quartzPoolOf(type)->infoDicOf(info->strName());
+        if (!dictionary || !info->remakeThumb(*dictionary))
+            damaged(package, QStringLiteral("the picture of the template “%1” cannot be read or drawn again")
+                                 .arg(hlQuoted(info->strName())));
+        if (notes && !noted.contains(info->strName()))
+            *notes << QStringLiteral("The picture of the template “%1” was damaged and has been drawn again from "
+                                     "the template.")
+                          .arg(hlQuoted(info->strName()));
+        noted.insert(info->strName());
+    };
+    for (const auto &item : contents.timeline->mtAryItems()) {
+        stopIfCancelled(cancelled);
+        remake(item->oSlideshowInfo(), HLRenderTypeSlideshow);
+        remake(item->oTransitionInfo(), HLRenderTypeTransition);
+    }
+}
+
 // The bytes of the package's project data, of a size it may have.
 QByteArray readData(const QString &package)
 {
@@ -186,14 +216,20 @@ QByteArray readData(const QString &package)
     return data;
 }
 
-// The project in data, the project data of package, decoded with every check of an open.
-HLProjectContents decodedContents(const QString &package, const QByteArray &data, const std::atomic<bool> *cancelled)
+// How an open reads project data.
+HLKeyedUnarchiver::Options openOptions(const std::atomic<bool> *cancelled)
 {
     HLKeyedUnarchiver::Options options;
     options.refuseNaN = true;
     options.cancelled = cancelled;
+    return options;
+}
+
+// The project in data, the project data of package, decoded with every check of an open.
+HLProjectContents decodedContents(const QString &package, const QByteArray &data, const std::atomic<bool> *cancelled)
+{
     try {
-        return HLProjectContents::fromArchivedData(data, options);
+        return HLProjectContents::fromArchivedData(data, openOptions(cancelled));
     } catch (const HLArchiveError &error) {
         stopIfCancelled(cancelled);
         damaged(package, QString::fromStdString(error.what()));
@@ -208,6 +244,7 @@ void checkContents(const HLProjectContents &contents, const QString &package, QS
     checkResources(mediaOf(contents.resourceItems()), package, cancelled);
     remakePreviews(contents, package, notes, cancelled);
     remakeThumbnails(contents, package, notes, cancelled);
+    remakeTemplatePictures(contents, package, notes, cancelled);
 }
 
 HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,
@@ -390,6 +427,10 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         } catch (const HLArchiveError &error) {
             throw HLPackageError(QString::fromStdString(error.what()));
         }
+        // What an open would refuse unread is never saved: the project could not be opened again.
+        const QString unopenable = HLKeyedUnarchiver::problemOf(written, openOptions(nullptr));
+        if (!unopenable.isEmpty())
+            throw HLPackageError(unopenable);
 
         step(hooks, Step::Flush);
         doing = QStringLiteral("it could not be written to the disk");

@@ -27,6 +27,16 @@ std::shared_ptr<HLSlideshowInfo> HLSlideshowInfo::slideshowInfoOf(const QVariant
     return info;
 }
 
+bool HLSlideshowInfo::remakeThumb(const QVariantMap &dictionary)
+{
+    const auto from = slideshowInfoOf(dictionary);
+    if (!from || from->m_imgThumb.isNull())
+        return false;
+    m_imgThumb = from->m_imgThumb;
+    m_thumbLost = false;
+    return true;
+}
+
 void HLSlideshowInfo::encodeWithCoder(HLKeyedArchiver &coder) const
 {
     coder.encodeString(QStringLiteral("kNSCodingName"), m_strName);
@@ -48,7 +58,7 @@ std::shared_ptr<HLSlideshowInfo> HLSlideshowInfo::initWithCoder(HLKeyedUnarchive
 {
     auto info = std::make_shared<HLSlideshowInfo>();
     info->m_strName = coder.decodeString(QStringLiteral("kNSCodingName"));
-    info->m_imgThumb = coder.decodeImage(QStringLiteral("kNSCodingThumb"));
+    info->m_imgThumb = coder.decodeImage(QStringLiteral("kNSCodingThumb"), &info->m_thumbLost);
     info->m_iBestCount = coder.decodeInt64(QStringLiteral("kNSCodingBestCount"));
     info->m_dBestDuration = coder.decodeFiniteFloat(QStringLiteral("kNSCodingBestDuration"));
     info->m_bPreferBack = coder.decodeBool(QStringLiteral("kNSCodingPreferBack"));

@@ -23,6 +23,11 @@ public:
     QString strName() const { return m_strName; }
     void setStrName(const QString &name) { m_strName = name; }
     const HLStoredImage &imgThumb() const { return m_imgThumb; }
+    // Read from a package where the thumbnail was damaged: it is null until made again.
+    bool thumbLost() const { return m_thumbLost; }
+    // Takes the thumbnail of the template's dictionary (its template's, by strName) in place
+    // of a damaged one; false when the dictionary has none.
+    bool remakeThumb(const QVariantMap &dictionary);
     qint64 iBestCount() const { return m_iBestCount; }
     float dBestDuration() const { return m_dBestDuration; }
     bool bPreferBack() const { return m_bPreferBack; }
@@ -43,6 +48,7 @@ public:
 private:
     QString m_strName;
     HLStoredImage m_imgThumb;
+    bool m_thumbLost = false;
     qint64 m_iBestCount = 0;
     float m_dBestDuration = 0;
     bool m_bPreferBack = false;

@@ -17,6 +17,16 @@ std::shared_ptr<HLTransitionInfo> HLTransitionInfo::transitionInfoOf(const QVari
     return info;
 }
 
+bool HLTransitionInfo::remakeThumb(const QVariantMap &dictionary)
+{
+    const auto from = transitionInfoOf(dictionary);
+    if (!from || from->m_imgThumb.isNull())
+        return false;
+    m_imgThumb = from->m_imgThumb;
+    m_thumbLost = false;
+    return true;
+}
+
 void HLTransitionInfo::encodeWithCoder(HLKeyedArchiver &coder) const
 {
     coder.encodeString(QStringLiteral("kNSCodingName"), m_strName);
@@ -28,7 +38,7 @@ std::shared_ptr<HLTransitionInfo> HLTransitionInfo::initWithCoder(HLKeyedUnarchi
 {
     auto info = std::make_shared<HLTransitionInfo>();
     info->m_strName = coder.decodeString(QStringLiteral("kNSCodingName"));
-    info->m_imgThumb = coder.decodeImage(QStringLiteral("kNSCodingThumb"));
+    info->m_imgThumb = coder.decodeImage(QStringLiteral("kNSCodingThumb"), &info->m_thumbLost);
     const float duration = coder.decodeFiniteFloat(QStringLiteral("kNSCodingBestDuration"));
     info->m_dBestDuration = duration > 0 ? duration : 0.0f;
     return info;

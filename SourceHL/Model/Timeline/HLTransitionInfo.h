@@ -20,6 +20,11 @@ public:
     QString strName() const { return m_strName; }
     void setStrName(const QString &name) { m_strName = name; }
     const HLStoredImage &imgThumb() const { return m_imgThumb; }
+    // Read from a package where the thumbnail was damaged: it is null until made again.
+    bool thumbLost() const { return m_thumbLost; }
+    // Takes the thumbnail of the template's dictionary (its template's, by strName) in place
+    // of a damaged one; false when the dictionary has none.
+    bool remakeThumb(const QVariantMap &dictionary);
     // The default transition length in seconds.
     float dBestDuration() const { return m_dBestDuration; }
 
@@ -31,5 +36,6 @@ public:
 private:
     QString m_strName;
     HLStoredImage m_imgThumb;
+    bool m_thumbLost = false;
     float m_dBestDuration = 0;
 };

@@ -350,6 +350,52 @@ TEST_F(HLKeyedUnarchiverTest, damagedValuesInsideTheArchiveAreReported)
         EXPECT_THAT(readError(test.data, test.read), ::testing::HasSubstr(test.message)) << test.what;
 }
 
+// A dictionary's entries the writer stores are those the reader takes, and come back equal:
+// a key or string the writer refuses, the reader refuses too (a project that opens always saves).
+TEST_F(HLKeyedUnarchiverTest, theReaderTakesTheEntriesTheWriterWritesAndNoOthers)
+{
+    const struct
+    {
+        const char *what;
+        QString key;
+        QString value;
+    } entries[] = {
+        {"plain", QStringLiteral("Name"), QStringLiteral("x")},
+        {"empty key", QString(), QStringLiteral("x")},
+        {"lone $", QStringLiteral("$"), QStringLiteral("x")},
+        {"$-prefixed key", QStringLiteral("$extra"), QStringLiteral("x")},
+        {"the class key", QStringLiteral("$class"), QStringLiteral("HLSize")},
+        {"non-ASCII key", QStringLiteral("Grüße 中文 \U0001F3AC"), QStringLiteral("x")},
+        {"key of 1 MB", QString(1 << 20, QLatin1Char('k')), QStringLiteral("x")},
+        {"key of a byte more than 1 MB", QString((1 << 20) + 1, QLatin1Char('k')), QStringLiteral("x")},
+        {"non-ASCII key of 1.2 MB as stored", QString(600'000, QChar(0xE9)), QStringLiteral("x")},
+        {"string of 1 MB", QStringLiteral("Name"), QString(1 << 20, QLatin1Char('s'))},
+        {"non-ASCII string of 1.2 MB as stored", QStringLiteral("Name"), QString(600'000, QChar(0xE9))},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.what);
+        bool written = true;
+        try {
+            HLKeyedArchiver archiver;
+            archiver.encodeDictionary("kNSCodingInfo", {{entry.key, entry.value}});
+            archiver.encodedData();
+        } catch (const HLArchiveError &) {
+            written = false;
+        }
+        plist_t info = plist_new_dict();
+        plist_dict_set_item(info, entry.key.toUtf8().constData(), plist_new_string(entry.value.toUtf8().constData()));
+        plist_t top = plist_new_dict();
+        plist_dict_set_item(top, "kNSCodingInfo", info);
+        QVariantMap read;
+        const std::string error = readError(archiveAround(top), [&](HLKeyedUnarchiver &c) {
+            read = c.decodeDictionary("kNSCodingInfo");
+        });
+        EXPECT_EQ(error.empty(), written) << error;
+        if (written)
+            EXPECT_EQ(read, (QVariantMap{{entry.key, entry.value}}));
+    }
+}
+
 TEST_F(HLKeyedUnarchiverTest, unreadableFilesAreReported)
 {
     EXPECT_THROW(HLKeyedUnarchiver::fromFile("/nonexistent/ProjectData"), HLArchiveError);

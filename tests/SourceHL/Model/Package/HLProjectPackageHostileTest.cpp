@@ -1,11 +1,16 @@
 #include "PackageOpenTest.h"
 
+#include "Platform/Foundation/HLPlistNode.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
+#include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
+#include "SourceHL/Model/Timeline/HLSlideshowItem.h"
+#include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "SourceHL/Model/Timeline/HLTransitionInfo.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileArchive.h"
 
@@ -14,6 +19,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -244,20 +250,24 @@ TEST_F(HostilePackage, DamagedArchivesAreRefusedOrOpen)
     ASSERT_GE(cases.size(), 100u);
 
     const auto before = treeOf(out.path());
-    int refused = 0;
+    int seen = 0;
     for (const auto &[name, bytes] : cases) {
         SCOPED_TRACE(name.toStdString());
         replaceData(bytes);
-        const QString error = readError();
+        QStringList notes;
+        const QString error = readError(&notes);
         if (!error.isEmpty()) {
-            ++refused;
+            ++seen;
             EXPECT_TRUE(error.contains("Holiday")) << error.toStdString();
+        } else if (!notes.isEmpty()) {
+            ++seen; // a damaged picture made again
         }
         replaceData(archive);
         EXPECT_EQ(treeOf(out.path()), before);
     }
-    // Most damage is seen; only flips in text or in numbers that stay in range can open.
-    EXPECT_GT(refused, int(cases.size()) * 3 / 4);
+    // Most damage is seen, refused or made good with a note; only flips in text or in numbers
+    // that stay in range can open without one.
+    EXPECT_GT(seen, int(cases.size()) * 3 / 4);
 }
 
 // The embedded thumbnail pictures with one bit flipped: the project opens with every
@@ -311,6 +321,55 @@ TEST_F(HostilePackage, ADamagedThumbnailIsMadeAgainWithANote)
     ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
     source.close();
     EXPECT_TRUE(readError().contains("thumbnail")) << readError().toStdString();
+}
+
+// The slideshow and transition templates' pictures with one bit flipped: the project opens
+// with each drawn again from the program's template of its name, and a note names each
+// template once. A template this program lacks can't give its picture: refused, naming it.
+TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
+{
+    const HLProjectContents intact = HLProjectPackage::read(package);
+    const auto damagedTemplates = [&](const char *renamed) {
+        int pictures = 0;
+        const QByteArray bytes = HostileArchive::withEditedValues(archive, [&](const QString &key, plist_t value) {
+            if (key != u"kNSCodingSlideshowInfo" && key != u"kNSCodingTransitionInfo")
+                return;
+            plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
+            const QByteArray png = flipped(hlPlistData(thumb), hlPlistData(thumb).size() * 2 / 3, 3);
+            plist_set_data_val(thumb, png.constData(), quint64(png.size()));
+            if (renamed)
+                plist_dict_set_item(value, "kNSCodingName", plist_new_string(renamed));
+            ++pictures;
+        });
+        EXPECT_GT(pictures, 0);
+        return bytes;
+    };
+    replaceData(damagedTemplates(nullptr));
+
+    QStringList notes;
+    HLProjectContents opened;
+    ASSERT_NO_THROW(opened = HLProjectPackage::read(package, &notes)) << readError().toStdString();
+    QSet<QString> names;
+    const auto slides = opened.timeline->mtAryItems();
+    ASSERT_EQ(slides.size(), intact.timeline->mtAryItems().size());
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        const auto original = intact.timeline->mtAryItems()[i];
+        const auto slideshow = slides[i]->oSlideshowInfo();
+        const auto transition = slides[i]->oTransitionInfo();
+        EXPECT_FALSE(slideshow->thumbLost() || transition->thumbLost());
+        EXPECT_FALSE(slideshow->imgThumb().isNull() || transition->imgThumb().isNull());
+        EXPECT_EQ(slideshow->imgThumb().data(), original->oSlideshowInfo()->imgThumb().data());
+        EXPECT_EQ(transition->imgThumb().data(), original->oTransitionInfo()->imgThumb().data());
+        names << slideshow->strName() << transition->strName();
+    }
+    EXPECT_EQ(notes.size(), names.size()) << notes.join("\n").toStdString();
+    for (const QString &name : std::as_const(names))
+        EXPECT_TRUE(notes.join("\n").contains("“" + name + "” was damaged")) << name.toStdString();
+    EXPECT_TRUE(SampleProject::sameProject(opened, intact));
+
+    replaceData(damagedTemplates("NoSuchTemplate"));
+    const QString error = readError();
+    EXPECT_TRUE(error.contains("Holiday") && error.contains("“NoSuchTemplate”")) << error.toStdString();
 }
 
 // Archives shaped to cost much from a little, each read by a child program held to 300 MB of
