@@ -1,8 +1,11 @@
 // Opening packages whose project data is shaped to cost much from a little (shared references
-// that multiply, a huge class name) against opening a valid 500-photo package. Each open runs
-// in a child program that reports the processor time of the read alone; the ratio is the
-// slowest hostile open against the valid one. The first argument caps each open's processor
-// seconds (600); BENCH_OPEN_CHILD names another build's package_open_child, to compare.
+// that multiply, a huge class name), each at the largest size the open's checks let through,
+// against opening a valid package of photos whose project data is at least as large as the
+// largest of them. Each open runs in a child program that reports the processor time of the
+// read alone; the ratio is the costliest hostile open per byte of its project data against the
+// valid one per byte of its. The first argument caps each open's processor seconds (600);
+// BENCH_OPEN_CHILD names another build's package_open_child, to compare.
+#include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
@@ -16,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -61,6 +65,11 @@ void saveData(const QString &package, const QByteArray &bytes)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
 }
 
+qint64 dataSize(const QString &package)
+{
+    return QFileInfo(QDir(package).filePath(HLProjectPackage::kArchiveProjectData)).size();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,22 +84,6 @@ int main(int argc, char **argv)
     TestProject::setUpPools(folder);
     HLProjectContents::registerCoding();
 
-    std::fprintf(stderr, "saving a package of %d photos …\n", kPhotos);
-    QList<QImage> distinct;
-    for (int k = 0; k < 10; ++k)
-        distinct.append(MediaFixtures::numberedPhoto(k).scaled(320, 240));
-    HLTimelineItem::ResourceItems photos;
-    for (int k = 0; k < kPhotos; ++k)
-        photos.append(TestProject::importPhoto(folder, distinct[k % distinct.size()], "JPEG"));
-    HLProjectContents valid;
-    valid.sizer = HLRenderSizer::renderSizerOf({1280, 720}, 1200);
-    valid.timeline = TestProject::timeline(5);
-    valid.timeline->addOutTo(photos, QString());
-    valid.textline = HLTextlineItem::textline();
-    valid.audioline = HLAudiolineItem::audioline();
-    const QString validPackage = out.file("Photos.qlbyprj");
-    HLProjectPackage::write(valid.archivedData(), validPackage);
-
     // The hostile inputs go into a small package of their own.
     const HLProjectContents sample = SampleProject::make(folder);
     const QString hostilePackage = out.file("Hostile.qlbyprj");
@@ -99,17 +92,48 @@ int main(int argc, char **argv)
     data.open(QIODevice::ReadOnly);
     const QByteArray archive = data.readAll();
     data.close();
+    std::fprintf(stderr, "shaping the hostile archives …\n");
+    const auto admitted = [](const QByteArray &bytes) {
+        return HLKeyedUnarchiver::problemOf(bytes, HLKeyedUnarchiver::Options()).isEmpty();
+    };
+    const std::vector<HostileArchive::Input> inputs = HostileArchive::table(archive, admitted);
+    qint64 largest = 0;
+    for (const HostileArchive::Input &input : inputs)
+        largest = std::max(largest, qint64(input.bytes.size()));
+
+    // Distinct photos, so that no two thumbnails are shared, in steps of kPhotos until the
+    // project data is at least as large as the largest hostile one.
+    HLProjectContents valid;
+    valid.sizer = HLRenderSizer::renderSizerOf({1280, 720}, 1200);
+    valid.timeline = TestProject::timeline(5);
+    valid.textline = HLTextlineItem::textline();
+    valid.audioline = HLAudiolineItem::audioline();
+    const QString validPackage = out.file("Photos.qlbyprj");
+    int photos = 0;
+    do {
+        std::fprintf(stderr, "saving a package of %d photos …\n", photos + kPhotos);
+        HLTimelineItem::ResourceItems added;
+        for (int k = 0; k < kPhotos; ++k, ++photos)
+            added.append(TestProject::importPhoto(folder, MediaFixtures::numberedPhoto(photos).scaled(320, 240), "JPEG"));
+        valid.timeline->addOutTo(added, QString());
+        QDir(validPackage).removeRecursively();
+        HLProjectPackage::write(valid.archivedData(), validPackage);
+    } while (dataSize(validPackage) < largest);
 
     const Open baseline = open(validPackage, limit);
-    std::printf("valid package of %d photos: %.3f s, %s\n", kPhotos, baseline.seconds, qPrintable(baseline.outcome));
-    double slowest = 0;
-    for (const HostileArchive::Input &input : HostileArchive::table(archive)) {
+    const double validPerByte = baseline.seconds / double(dataSize(validPackage));
+    std::printf("valid package of %d photos (%.1f MB): %.3f s, %.3f s/MB, %s\n", photos,
+                double(dataSize(validPackage)) / 1e6, baseline.seconds, validPerByte * 1e6,
+                qPrintable(baseline.outcome));
+    double worst = 0;
+    for (const HostileArchive::Input &input : inputs) {
         saveData(hostilePackage, input.bytes);
         const Open result = open(hostilePackage, limit);
-        std::printf("%s (%.1f MB): %.3f s, %s\n", qPrintable(input.name), double(input.bytes.size()) / 1e6,
-                    result.seconds, qPrintable(result.outcome));
-        slowest = std::max(slowest, result.seconds);
+        const double perByte = result.seconds / double(input.bytes.size());
+        std::printf("%s (%.1f MB): %.3f s, %.3f s/MB, %s\n", qPrintable(input.name), double(input.bytes.size()) / 1e6,
+                    result.seconds, perByte * 1e6, qPrintable(result.outcome));
+        worst = std::max(worst, perByte / validPerByte);
     }
-    std::printf("ratio hostile open %.3f\n", slowest / baseline.seconds);
+    std::printf("ratio hostile open %.3f\n", worst);
     return 0;
 }

@@ -167,56 +167,76 @@ struct HLKeyedUnarchiver::Private
         return HLStoredImage::fromData(png);
     }
 
-    QVariant variant(const QString &key, plist_t node, int depth) const
+    // Where a value of a dictionary sits, spelled out only when it is wanted: a dictionary of
+    // many values is read without making a path for each.
+    struct Place
+    {
+        const Place *up = nullptr;
+        QString name;         // the dictionary's key path at the top, else an entry's name
+        qsizetype index = -1; // an array's element
+
+        QString text() const
+        {
+            if (!up)
+                return name;
+            return index >= 0 ? QStringLiteral("%1[%2]").arg(up->text()).arg(index)
+                              : up->text() + QLatin1Char('.') + hlQuoted(name);
+        }
+    };
+
+    QVariant variant(const Place &at, plist_t node, int depth) const
     {
         switch (plist_get_node_type(node)) {
         case PLIST_BOOLEAN:
             return hlPlistBool(node);
         case PLIST_UINT:
             return hlPlistInteger(node);
-        case PLIST_REAL:
-            return real(key, node);
+        case PLIST_REAL: {
+            double number = 0;
+            plist_get_real_val(node, &number);
+            return number;
+        }
         case PLIST_STRING:
             return hlPlistString(node);
         case PLIST_DATA:
-            return QVariant::fromValue(image(key, node));
+            return QVariant::fromValue(image(at.text(), node));
         case PLIST_ARRAY: {
             if (depth + 1 > HLKeyedArchiver::maximumDepth)
-                fail(key, QStringLiteral("nested too deeply"));
+                fail(at.text(), QStringLiteral("nested too deeply"));
             QVariantList list;
             hlPlistForEachItem(node, [&](plist_t item) {
                 poll();
-                list << variant(QStringLiteral("%1[%2]").arg(key).arg(list.size()), item, depth + 1);
+                list << variant(Place{&at, QString(), list.size()}, item, depth + 1);
             });
             return list;
         }
         case PLIST_DICT: {
             const QString tag = className(node);
             if (tag == QLatin1String(kSizeClass))
-                return size(key, node);
+                return size(at.text(), node);
             if (tag == QLatin1String(kColorClass))
-                return color(key, node);
+                return color(at.text(), node);
             if (plist_dict_get_item(node, kClass))
-                fail(key, QStringLiteral("unexpected record in a dictionary"));
-            return map(key, node, depth + 1);
+                fail(at.text(), QStringLiteral("unexpected record in a dictionary"));
+            return map(at, node, depth + 1);
         }
         default:
-            fail(key, QStringLiteral("unexpected %1").arg(typeName(plist_get_node_type(node))));
+            fail(at.text(), QStringLiteral("unexpected %1").arg(typeName(plist_get_node_type(node))));
         }
     }
 
-    QVariantMap map(const QString &key, plist_t node, int depth) const
+    QVariantMap map(const Place &at, plist_t node, int depth) const
     {
         if (depth > HLKeyedArchiver::maximumDepth)
-            fail(key, QStringLiteral("nested too deeply"));
+            fail(at.text(), QStringLiteral("nested too deeply"));
         QVariantMap result;
         hlPlistForEach(node, [&](const QString &entry, plist_t item) {
             poll();
-            const QString at = key + QLatin1Char('.') + hlQuoted(entry);
+            const Place inside{&at, entry};
             // The writer never stores one: the project could not be saved again.
             if (isReservedKey(entry))
-                fail(at, QStringLiteral("reserved or empty key"));
-            result.insert(entry, variant(at, item, depth));
+                fail(inside.text(), QStringLiteral("reserved or empty key"));
+            result.insert(entry, variant(inside, item, depth));
         });
         return result;
     }
@@ -411,7 +431,7 @@ QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key)
     plist_t node = d->value(key, PLIST_DICT, QStringLiteral("a dictionary"));
     if (plist_dict_get_item(node, kClass))
         d->fail(key, QStringLiteral("expected a dictionary"));
-    return d->map(key, node, int(d->containers.size()));
+    return d->map(Private::Place{nullptr, key}, node, int(d->containers.size()));
 }
 
 QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key, QStringList *damagedPictures, QSize largest)

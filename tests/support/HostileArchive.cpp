@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLPlistNode.h"
 
+#include <QLocale>
 #include <QtEndian>
 
 #include <plist/plist.h>
@@ -302,17 +303,38 @@ QByteArray withClassName(const QByteArray &archive, const QString &name)
     return writer.write(writer.copy(root.get()));
 }
 
-std::vector<Input> table(const QByteArray &archive)
+std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted)
 {
-    return {
-        {QStringLiteral("100,000 equal strings"), withSharedStrings(archive, 100'000)},
-        {QStringLiteral("1,000,000 references"), withSharedStrings(archive, 1'000'000)},
-        {QStringLiteral("20 levels of 2 references"), withSharedLevels(archive, 20)},
-        {QStringLiteral("18 levels of 2 references"), withSharedLevels(archive, 18)},
-        {QStringLiteral("250 references to a string of 1,000,000 characters in a media's information"),
-         withSharedText(archive, 1'000'000, 250)},
-        {QStringLiteral("a class name of 60,000,000 characters"), withClassName(archive, QString(60'000'000, QLatin1Char('C')))},
+    const struct
+    {
+        const char *name; // %1 the size
+        int largestTried;
+        std::function<QByteArray(int)> make;
+    } shapes[] = {
+        {"%1 references to one short string", 4'000'000, [&](int n) { return withSharedStrings(archive, n); }},
+        {"%1 references to one short string in a media's information", 4'000'000,
+         [&](int n) { return withSharedText(archive, 5, n); }},
+        {"%1 references to a string of 1,000,000 characters in a media's information", 1'000,
+         [&](int n) { return withSharedText(archive, 1'000'000, n); }},
+        {"%1 levels of 2 references", 40, [&](int n) { return withSharedLevels(archive, n); }},
+        {"a class name of %1 characters", 60'000'000,
+         [&](int n) { return withClassName(archive, QString(n, QLatin1Char('C'))); }},
     };
+    std::vector<Input> inputs;
+    for (const auto &shape : shapes) {
+        // The largest size let through (admission shrinks as the size grows), or 1.
+        int low = 1;
+        int high = shape.largestTried;
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (admitted(shape.make(middle)))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        inputs.push_back({QString::fromLatin1(shape.name).arg(QLocale(QLocale::English).toString(low)), shape.make(low)});
+    }
+    return inputs;
 }
 
 } // namespace HostileArchive

@@ -32,9 +32,10 @@ QByteArray withEditedValues(const QByteArray &archive,
 // The "$class" of the first record in "$top" replaced by name.
 QByteArray withClassName(const QByteArray &archive, const QString &name);
 
-// The table the tests and the benchmark open: 100,000 equal strings, 1,000,000 references,
-// 20 and 18 levels of 2 references, 250 references to a string of a million characters in a
-// media's information, a class name of 60,000,000 characters.
-std::vector<Input> table(const QByteArray &archive);
+// The table the tests and the benchmark open, each shape at the largest size admitted lets
+// through: references to one short string at the top level and in a media's information,
+// references to a string of a million characters there, levels of 2 references, a long
+// class name.
+std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted);
 
 } // namespace HostileArchive

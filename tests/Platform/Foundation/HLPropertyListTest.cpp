@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimeZone>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -111,17 +112,37 @@ TEST(HLPropertyList, brokenFilesAreErrors)
     EXPECT_THROW(HLPropertyList::readDictionary("/nonexistent/Template.plist"), HLPropertyListError);
 }
 
-TEST(HLPropertyList, malformedValuesInWellFormedXmlDoNotCrash)
+TEST(HLPropertyList, malformedValuesInWellFormedXmlReadAsLibplistReadsThem)
 {
-    // libplist reads these leniently; all that matters is an answer or an error.
-    const char *bodies[] = {"<integer>abc</integer>", "<integer></integer>", "<real>x</real>",
-                            "<data>!!!</data>",      "<date>never</date>",  "<true>x</true>",
-                            "<key>k</key>",          "<unknown/>",          "<string>&bogus;</string>"};
-    for (const char *body : bodies) {
-        const QByteArray data = QByteArray("<plist><dict><key>K</key>") + body + "</dict></plist>";
+    // libplist reads malformed values leniently, as the empty value of their kind; an unknown
+    // element or entity is an error.
+    const struct
+    {
+        const char *body;
+        QVariant value;       // what "K" holds, when read
+        const char *refusal;  // else part of the error
+    } cases[] = {
+        {"<integer>abc</integer>", qint64(0), nullptr},
+        {"<integer></integer>", qint64(0), nullptr},
+        {"<real>x</real>", 0.0, nullptr},
+        {"<data>!!!</data>", QByteArray(), nullptr},
+        {"<date>never</date>", QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc()), nullptr},
+        {"<true>x</true>", true, nullptr},
+        {"<key>k</key>", QStringLiteral("k"), nullptr},
+        {"<unknown/>", QVariant(), "damaged property list"},
+        {"<string>&bogus;</string>", QVariant(), "Entity 'bogus' not declared"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.body);
+        const QByteArray data = QByteArray("<plist><dict><key>K</key>") + test.body + "</dict></plist>";
         try {
-            HLPropertyList::dictionaryFromData(data);
-        } catch (const HLPropertyListError &) {
+            const QVariantMap read = HLPropertyList::dictionaryFromData(data);
+            EXPECT_EQ(test.refusal, nullptr) << "read";
+            EXPECT_EQ(read, (QVariantMap{{"K", test.value}}));
+            EXPECT_EQ(read.value("K").typeId(), test.value.typeId());
+        } catch (const HLPropertyListError &error) {
+            ASSERT_NE(test.refusal, nullptr) << error.what();
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(test.refusal));
         }
     }
 }

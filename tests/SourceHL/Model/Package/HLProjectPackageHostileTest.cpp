@@ -372,18 +372,52 @@ TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
     EXPECT_TRUE(error.contains("Holiday") && error.contains("“NoSuchTemplate”")) << error.toStdString();
 }
 
-// Archives shaped to cost much from a little, each read by a child program held to 300 MB of
-// address space (and, so that a read without end fails instead of hanging, two minutes of
-// processor time): each is refused with a reason or opens.
+// Archives shaped to cost much from a little, each at the largest size the open's checks let
+// through, read by a child program held to 300 MB of address space (and, so that a read
+// without end fails instead of hanging, two minutes of processor time): each is refused with
+// a reason or opens.
 TEST_F(HostilePackage, CostlyArchivesAreRefusedOrOpenInBoundedMemory)
 {
-    for (const HostileArchive::Input &input : HostileArchive::table(archive)) {
+    const auto admitted = [](const QByteArray &bytes) {
+        return HLKeyedUnarchiver::problemOf(bytes, HLKeyedUnarchiver::Options()).isEmpty();
+    };
+    for (const HostileArchive::Input &input : HostileArchive::table(archive, admitted)) {
         SCOPED_TRACE(input.name.toStdString());
         replaceData(input.bytes);
         const ChildProcess child = ChildProcess::run(PACKAGE_OPEN_CHILD, {package, "300", "120"}, true);
         const QByteArray answer = child.output.trimmed().split('\n').last();
         EXPECT_TRUE(child.exitCode == 0 || (child.exitCode == 3 && answer.contains("Holiday")))
             << child.exitCode << " " << answer.left(300).toStdString();
+    }
+}
+
+// The values a file may expand to follow its size: levels of 2 references that multiply to
+// half a million values are refused in an archive of a few KB, and read in one as large as
+// they are many.
+TEST(HostileArchiveSize, TheValuesAFileMayExpandToFollowItsSize)
+{
+    const struct
+    {
+        int levels;
+        int padding; // characters of a string beside them
+        bool admitted;
+    } cases[] = {
+        {12, 0, false},
+        {18, 0, false},
+        {19, 0, false},
+        {18, 600'000, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + " levels beside " + std::to_string(c.padding) + " characters");
+        HLKeyedArchiver archiver;
+        archiver.encodeString("kNSCodingPadding", QString(c.padding, QLatin1Char('p')));
+        const QByteArray bytes = HostileArchive::withSharedLevels(archiver.encodedData(), c.levels);
+        if (c.padding == 0)
+            EXPECT_LT(bytes.size(), 4096);
+        const QString problem = HLKeyedUnarchiver::problemOf(bytes, HLKeyedUnarchiver::Options());
+        EXPECT_EQ(problem.isEmpty(), c.admitted) << problem.toStdString();
+        if (!c.admitted)
+            EXPECT_EQ(problem, QStringLiteral("property list too large once expanded"));
     }
 }
 
