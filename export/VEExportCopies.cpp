@@ -75,14 +75,16 @@ std::vector<VETimelineExportMovie::GetImage> VEExportCopies::frameBlocks()
     std::vector<VETimelineExportMovie::GetImage> blocks;
     const std::shared_ptr<VEExportCopies> self = shared_from_this();
     for (size_t index = 0; index < size_t(m_count); ++index) {
-        // Each block keeps the copies alive; the made block holds its renderers weakly.
-        blocks.push_back([self, index](HLMediaTime time) {
+        // Each block keeps the copies alive; the made block holds its renderers weakly. Its copy
+        // renders one frame at a time: the DVD tab's picture may share it with a converter's worker.
+        blocks.push_back([self, index, rendering = std::make_shared<std::mutex>()](HLMediaTime time) {
             VETimelineExportMovie::GetImage block;
             {
                 std::lock_guard lock(self->m_mutex);
                 self->p_make();
                 block = self->m_blocks[index];
             }
+            std::lock_guard lock(*rendering);
             return block(time);
         });
     }

@@ -29,7 +29,7 @@ public:
                                               const HLTextlineRender &textlineRender, int count,
                                               std::shared_ptr<void> readingHold = {});
 
-    // One frame block per copy, each for one thread at a time. The first frame any of them
+    // One frame block per copy; two threads that call one block take turns. The first frame any of them
     // renders makes every copy (HLArchiveError, thrown from that frame, when they cannot be).
     std::vector<VETimelineExportMovie::GetImage> frameBlocks();
 

@@ -27,6 +27,7 @@
 #include "Frameworks/Trevanel/DVDBurnDevice.h"
 #include "Frameworks/Trevanel/DVDBurnNotification.h"
 #include "widgets/HLNamedImage.h"
+#include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLLog.h"
 
 #include <QButtonGroup>
@@ -408,7 +409,7 @@ double ExportDVDWndCtrl::exportDVDMenuLength() const
 void ExportDVDWndCtrl::exportMovie(const std::shared_ptr<VETimelineExportMovie> &movie)
 {
     {
-        std::lock_guard lock(m_videoImageLock);
+        std::lock_guard lock(m_movieLock);
         m_timeline_movie = movie;
     }
     if (!movie)
@@ -417,7 +418,9 @@ void ExportDVDWndCtrl::exportMovie(const std::shared_ptr<VETimelineExportMovie> 
     button->videoImageTime = DVDExportTabRules::menuItemPictureTime(movie->duration());
     button->videoImageMaxTime = zk_ff_time_to_double(movie->duration());
     (DVDExportTabRules::prefersWideAspect(movie->videoSize()) ? m_aspectWide : m_aspectStandard)->setChecked(true);
-    loadMenuItemVideoImage(button->videoImageTime);
+    // The last slideshow's picture goes at once; this one's comes when it is rendered.
+    button->setVideoImage(QImage());
+    p_loadMenuItemVideoImageLater(movie, button->videoImageTime);
     loadExportDVDFileSize();
     loadDefaultDVDStandard();
     loadDVDMenuEditView();
@@ -447,13 +450,61 @@ void ExportDVDWndCtrl::loadDVDMenuEditView()
         m_dvdMenuEdit->adjustItemsPosition();
 }
 
+namespace {
+
+// The picture of movie at time seconds, one render at a time under renderLock.
+QImage videoImageAt(std::mutex &renderLock, const std::shared_ptr<VETimelineExportMovie> &movie, double time)
+{
+    std::lock_guard lock(renderLock);
+    const auto getImage = movie ? movie->getImage() : VETimelineExportMovie::GetImage();
+    return getImage ? getImage(HLMediaTime::fromSeconds(time)) : QImage();
+}
+
+} // namespace
+
 void ExportDVDWndCtrl::loadMenuItemVideoImage(double time)
 {
-    std::lock_guard lock(m_videoImageLock);
-    const auto getImage = m_timeline_movie ? m_timeline_movie->getImage() : VETimelineExportMovie::GetImage();
-    if (!getImage)
+    std::shared_ptr<VETimelineExportMovie> movie;
+    {
+        std::lock_guard lock(m_movieLock);
+        movie = m_timeline_movie;
+    }
+    if (movie && movie->getImage())
+        m_dvdMenuEdit->dvdItem->setVideoImage(videoImageAt(*m_videoImageLock, movie, time));
+}
+
+void ExportDVDWndCtrl::p_loadMenuItemVideoImageLater(const std::shared_ptr<VETimelineExportMovie> &movie, double time)
+{
+    // The first frame of an export makes its copies of the project, which grows with the project:
+    // rendered on the pool, the window shows meanwhile. Start waits for the picture the menu needs.
+    m_videoImagePending = true;
+    m_dvdStartBurnBtn->setEnabled(false);
+    const QPointer<ExportDVDWndCtrl> self(this);
+    HLDispatch::inBackground([self, renderLock = m_videoImageLock, movie, time] {
+        QImage picture;
+        try {
+            picture = videoImageAt(*renderLock, movie, time);
+        } catch (const std::exception &error) {
+            // The export that needs the copies reports why they cannot be made.
+            qCWarning(hlLog) << "no picture for the menu's button:" << error.what();
+        }
+        HLDispatch::onMain([self, movie, time, picture] {
+            if (self && self->m_timeline_movie == movie)
+                self->p_menuItemVideoImageLoaded(time, picture);
+        });
+    });
+}
+
+void ExportDVDWndCtrl::p_menuItemVideoImageLoaded(double time, const QImage &picture)
+{
+    m_videoImagePending = false;
+    m_dvdStartBurnBtn->setEnabled(true);
+    const auto &button = m_dvdMenuEdit->dvdItem;
+    // A time chosen in the menu editor meanwhile brings its own picture.
+    if (button->videoImageTime != time)
         return;
-    m_dvdMenuEdit->dvdItem->setVideoImage(getImage(HLMediaTime::fromSeconds(time)));
+    button->setVideoImage(picture);
+    loadDvdMenuEditPreviewView();
 }
 
 void ExportDVDWndCtrl::loadMenuItemVideoImageForMenuEdit(double time)
@@ -744,7 +795,7 @@ bool ExportDVDWndCtrl::alertDVDVideoSizeAspectContinue()
 
 void ExportDVDWndCtrl::dvdStartBurn()
 {
-    if (!m_timeline_movie)
+    if (!m_timeline_movie || m_videoImagePending)
         return;
     loadDVDMenuEditView();
     if (!alertDVDVideoSizeAspectContinue())

@@ -116,6 +116,9 @@ private:
     void loadExportDVDFileSize();
     void loadDVDMenuEditView();
     void loadMenuItemVideoImage(double time);
+    // Renders the button's picture on the pool; it reaches the menu when it arrives.
+    void p_loadMenuItemVideoImageLater(const std::shared_ptr<VETimelineExportMovie> &movie, double time);
+    void p_menuItemVideoImageLoaded(double time, const QImage &picture);
     void loadDVDMenuBgImage();
     void loadDvdMenuEditPreviewView();
     void loadDVDMenuEditState();
@@ -164,15 +167,18 @@ private:
     std::shared_ptr<DVDBurn> m_dvdBurn;
     DeviceList m_devices;
     std::vector<std::shared_ptr<DVDBurnDevice>> m_deviceList;
-    std::shared_ptr<VETimelineExportMovie> m_timeline_movie; // written under m_videoImageLock
+    std::shared_ptr<VETimelineExportMovie> m_timeline_movie; // written under m_movieLock
+    std::mutex m_movieLock;
+    bool m_videoImagePending = false; // the export's first picture is being rendered
     QString m_dvdMenuBgImagePath;
     std::shared_ptr<DVDMenuEditObject> m_dvdMenuEdit;
     std::unique_ptr<ExportDVDMenuEditCtrl> m_exportDVDMenuEditCtrl;
     std::unique_ptr<BackgroundMusicWindowController> m_backgroundMusicWindowCtrl;
     std::shared_ptr<ZKSegmentMovie> m_menuAudio;
     QString m_menuAudioPath;
-    // The frame loader runs on the editor's background reload too.
-    std::mutex m_videoImageLock;
+    // Renders of the button's picture, one at a time: on the editor's background reload and on
+    // the pool (which may outlive this tab).
+    std::shared_ptr<std::mutex> m_videoImageLock = std::make_shared<std::mutex>();
 
     OutputPanel m_outputPanel;
     OpenPanel m_openPanel;

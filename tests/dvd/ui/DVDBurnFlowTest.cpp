@@ -38,6 +38,7 @@ void burnThroughTheTab(ExportWndCtrl &exportCtrl, ExportDVDWndCtrl &tab, int cop
     });
     QTimer::singleShot(0, [&] {
         control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToDevice);
+        EXPECT_TRUE(menuPictureArrives(tab));
         tab.dvdStartBurn();
     });
     exportCtrl.exportMovie(windowTestMovie(2, QSizeF(640, 480)));

@@ -3,9 +3,19 @@
 #include "dvd/ui/ExportDVDWndCtrl.h"
 #include "tests/support/NamedControl.h"
 
+#include <QPushButton>
+#include <QTest>
+
 // The DVD tab's controls live on its page, not in a window of its own.
 template <class T>
 T *control(const ExportDVDWndCtrl &tab, const char *name)
 {
     return namedControl<T>(tab.dvdExportView(), name);
+}
+
+// The tab renders the menu button's picture of an export off the main thread, and Start waits
+// for it: true once it has come (within a deadline, so that a test never hangs on it).
+inline bool menuPictureArrives(const ExportDVDWndCtrl &tab)
+{
+    return QTest::qWaitFor([&] { return control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled(); }, 10000);
 }

@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <future>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +72,7 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
     EXPECT_EQ(t.exportCtrl.vExportDVD(), tab.dvdExportView());
 
     tab.exportMovie(windowTestMovie(12, QSizeF(1920, 1080)));
+    ASSERT_TRUE(menuPictureArrives(tab));
     EXPECT_NEAR(tab.dvdMenuEdit()->dvdItem->videoImageTime, 3.6, 1e-9);
     EXPECT_EQ(tab.dvdMenuEdit()->dvdItem->videoImageMaxTime, 12);
     EXPECT_FALSE(tab.dvdMenuEdit()->dvdItem->videoImage().isNull());
@@ -197,6 +200,42 @@ TEST(ExportDVDWndCtrl, AWheelChangesOnlyAFocusedControl)
     t.exportCtrl.exportMovie(windowTestMovie(12, QSizeF(1920, 1080)));
 }
 
+// An export's first frame makes the export's copies of the project, long for a large one: the
+// window shows at once, without the last export's picture, and the menu button's picture comes
+// through the event loop once it is rendered; Start waits for it.
+TEST(ExportDVDWndCtrl, TheWindowShowsBeforeTheMenuButtonsPictureIsRendered)
+{
+    Tab t;
+    ExportDVDWndCtrl &tab = *t.tab;
+    for (const QColor colour : {QColor(Qt::blue), QColor(Qt::red)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        std::promise<void> windowShown;
+        auto movie = windowTestMovie(6, QSizeF(64, 48));
+        movie->setGetImage([shown = windowShown.get_future().share(), colour](HLMediaTime) {
+            // A window that waits for its picture shows only after this deadline.
+            shown.wait_for(std::chrono::seconds(5));
+            QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+            image.fill(colour);
+            return image;
+        });
+        bool showedWithout = false;
+        bool arrived = false;
+        QTimer::singleShot(0, [&] {
+            showedWithout = t.exportCtrl.window()->isVisible() && tab.dvdMenuEdit()->dvdItem->videoImage().isNull() &&
+                            !control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled();
+            const qint64 preview = control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey();
+            windowShown.set_value();
+            arrived = menuPictureArrives(tab) &&
+                      control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey() != preview;
+            t.exportCtrl.window()->reject();
+        });
+        t.exportCtrl.exportMovie(movie);
+        EXPECT_TRUE(showedWithout);
+        EXPECT_TRUE(arrived);
+        EXPECT_EQ(tab.dvdMenuEdit()->dvdItem->videoImage().pixelColor(0, 0), colour);
+    }
+}
+
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
 {
     auto drive = std::make_shared<FakeDrive>();
@@ -205,6 +244,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
     int flows = 0;
     tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
+    ASSERT_TRUE(menuPictureArrives(tab));
     control<QRadioButton>(tab, "dvdAspectStandardBtn")->click();
     {
         AlertAnswers answers({{QStringLiteral("Cancel"), QStringLiteral("The Slideshow size is 1280*720, is not 4:3 .")}});
@@ -216,6 +256,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         t.devices = {};
         tab.devicesDidChanged();
         tab.exportMovie(windowTestMovie(3, QSizeF(1000, 720)));
+        ASSERT_TRUE(menuPictureArrives(tab));
         EXPECT_FALSE(tab.isExportDVD16_9());
         AlertAnswers answers({{QStringLiteral("Continue"), QStringLiteral("The Slideshow size is 1000*720, is not 4:3 .")},
                               {QStringLiteral("OK"), QStringLiteral("NO Device.")}});
@@ -223,6 +264,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         EXPECT_TRUE(answers.allAnswered());
     }
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
+    ASSERT_TRUE(menuPictureArrives(tab));
     control<QRadioButton>(tab, "dvdAspectWideBtn")->click();
     const qint64 needed = DVDProjectAssembly::getDvdBitrateToSize(tab.exportDVDBitrate(), 3 + tab.exportDVDMenuLength());
     struct Case
@@ -292,6 +334,7 @@ TEST(ExportDVDWndCtrl, FolderAndImageThroughTheWindowsReadBackAsDiscs)
             QTest::keyClicks(control<QLineEdit>(tab, "dvdNameLabel"), QStringLiteral("Summer/2019"));
             (output.ntsc ? control<QRadioButton>(tab, "dvdNTSCBtn") : control<QRadioButton>(tab, "dvdPALBtn"))->click();
             control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(output.type);
+            EXPECT_TRUE(menuPictureArrives(tab));
             control<QPushButton>(tab, "dvdStartBurnBtn")->click();
         });
         AlertAnswers notice({{QStringLiteral("Show in Folder"), output.type == ExportDVDWndCtrl::BurnToFolder
@@ -335,6 +378,7 @@ TEST(ExportDVDWndCtrl, OutputPanelProposesTheDiscsName)
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
     tab.exportMovie(windowTestMovie(2, QSizeF(640, 480)));
+    ASSERT_TRUE(menuPictureArrives(tab));
     for (const auto &c : cases) {
         QStringList proposed;
         tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &fileName) {
@@ -368,6 +412,7 @@ TEST(ExportDVDWndCtrl, CancelledFolderLeavesNothingAndSaysNothing)
     // Started from the export window, which runs the flow before it returns.
     QTimer::singleShot(0, [&] {
         control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToFolder);
+        EXPECT_TRUE(menuPictureArrives(tab));
         tab.dvdStartBurn();
     });
     t.exportCtrl.exportMovie(windowTestMovie(20, QSizeF(640, 480), std::chrono::milliseconds(20)));
