@@ -1,20 +1,24 @@
 // Projects as they grow: 100, 500 and 2000 photos of 12 MP (hard links to a few dozen distinct
 // generated JPEGs; 20 clips and 10 songs from 500 photos on), imported, saved, saved again,
-// opened, jumped in, sorted, scrubbed and exported through the main window's own controllers
+// opened, jumped in, exported, sorted and scrubbed through the main window's own controllers
 // on the offscreen platform. A main-thread heartbeat (a 5-ms timer) measures the longest gap
 // in which the window would not have answered. The sizes to run are the arguments
 // (`bench_scale 100 500`); none runs all three. Prints a table per size, then:
-//   stall ms           the longest stall of save, save again, open, export start, sorter open
-//                      and 20 scrubs at the largest size
+//   stall ms           the longest stall of import, save, save again, open, export start, the
+//                      export window's first and second opening (each until it shows the menu
+//                      button's picture), sorter open and 20 scrubs at the largest size
 //   ratio resave       processor time of saving the unchanged project ÷ the first save's
-//   ratio save growth  save processor time per photo at the largest size ÷ at the smallest
+//   ratio save growth  marginal save processor time per photo between the two largest sizes
+//                      ÷ between the smallest and the middle one, (cpu₂₀₀₀ − cpu₅₀₀)/1500 ÷
+//                      (cpu₅₀₀ − cpu₁₀₀)/400 (three sizes or more)
 //   ratio import       import wall time of N photos ÷ (one photo's import processor time
 //                      × N ÷ the threads the program may use), N 500 when that size runs,
 //                      else the largest size
-//   ratio jump         first preview frame after a jump to a photo not yet loaded ÷ one
-//                      full-size decode of such a photo (the worst size); the means of 8
-//                      jumps and of a decode after each, so that a machine that slows down or
-//                      speeds up between them weighs on both alike
+//   ratio jump         first preview frame after a jump to photos not yet loaded ÷ a whole
+//                      decode of the stored previews that frame shows (the worst size); the
+//                      means of 8 jumps and of the decode after each, so that a machine that
+//                      slows down or speeds up between them weighs on both alike
+//   ratio jump worst   the same for the one jump that compares worst (the worst size)
 //   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
 //                      20-photo project, the same movie of each one's first 20 s (each export a
 //                      process of its own); without 500, the largest size's. With it, the most
@@ -48,6 +52,10 @@
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "SourceHL/View/HLContentlineBackView.h"
 #include "SourceHL/Windows/HLSortWndCtrl.h"
+#include "dvd/DVDMenuEditObject.h"
+#include "dvd/DVDMenuItemEditObject.h"
+#include "dvd/ui/ExportDVDWndCtrl.h"
+#include "export/ui/ExportWndCtrl.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ProcStatus.h"
 #include "widgets/HLDarkStyle.h"
@@ -283,10 +291,11 @@ ExportPeak exportPeak(const QString &package)
 struct SizeRun
 {
     int photos = 0;
-    Step import, save, resave, open, exportStart, sorter, scrubs;
+    Step import, save, resave, open, exportStart, exportWindowFirst, exportWindowAgain, sorter, scrubs;
     double jumpMs = 0;
-    QStringList jumpsSeen; // each jump's milliseconds and the template it landed in
+    QStringList jumpsSeen; // each jump's milliseconds, its decode's and the template it landed in
     double decodeMs = 0;
+    double worstJump = 0; // the largest ratio of one jump to its decode
     qint64 packageBytes = 0;
 };
 
@@ -418,10 +427,12 @@ public:
     // Mean milliseconds from a jump to photos not shown yet to the first preview frame shown;
     // each jump's time and template in seen (templates are drawn at random, and some cost more
     // to draw than others). Jumps that land on a clip are listed but not counted. After each
-    // counted jump, one of the photos is decoded whole: decodeMs is their mean.
-    double jumps(QStringList *seen, double *decodeMs)
+    // counted jump, the stored previews of the photos its frame shows are decoded whole:
+    // decodeMs is their mean, worst the largest ratio of one jump to its decode.
+    double jumps(QStringList *seen, double *decodeMs, double *worst)
     {
         double total = 0, decodes = 0;
+        *worst = 0;
         int counted = 0;
         const float duration = m_ctrl.oTimeline()->dDuration();
         // A jump that opened a clip is not a photo's: the next place a little later is tried.
@@ -430,7 +441,8 @@ public:
                 duration * std::min(0.98f, 0.1f + 0.8f * float(counted) / kJumps + 0.02f * float(k - counted));
             QElapsedTimer clock;
             double shownMs = -1;
-            const bool clip = showsClip(at);
+            const auto shown = resourcesShownAt(at);
+            const bool clip = std::any_of(shown.begin(), shown.end(), [](const auto &item) { return item->isVideo(); });
             m_ctrl.playLoop().setupFrameShown([&] {
                 if (shownMs < 0)
                     shownMs = double(clock.nsecsElapsed()) / 1e6;
@@ -444,13 +456,22 @@ public:
             const auto landed = m_ctrl.oTimeline()->slideshowItemAt(at);
             const auto info = landed ? landed->oSlideshowInfo() : nullptr;
             const QString name = info ? info->strName() : QString();
-            seen->append(QStringLiteral("%1 (%2%3)")
-                             .arg(shownMs, 0, 'f', 1)
-                             .arg(name, clip ? QStringLiteral(", a clip: not counted") : QString()));
-            if (clip)
+            if (clip) {
+                seen->append(QStringLiteral("%1 (%2, a clip: not counted)").arg(shownMs, 0, 'f', 1).arg(name));
                 continue;
+            }
+            double decodeMs = 0;
+            for (const auto &item : shown)
+                decodeMs += fullDecode(item->previewPath());
+            seen->append(QStringLiteral("%1/%2 (%3, %4 photos)")
+                             .arg(shownMs, 0, 'f', 1)
+                             .arg(decodeMs, 0, 'f', 1)
+                             .arg(name)
+                             .arg(shown.size()));
             total += shownMs;
-            decodes += fullDecode(m_distinct[(5 + counted) % kDistinctPhotos]);
+            decodes += decodeMs;
+            if (decodeMs > 0)
+                *worst = std::max(*worst, shownMs / decodeMs);
             ++counted;
         }
         m_ctrl.playLoop().setupFrameShown(nullptr);
@@ -458,44 +479,46 @@ public:
         return counted > 0 ? total / counted : 0;
     }
 
-    // Whether the frame at seconds shows a clip: one among the pictures its template has on
-    // screen then, or among the next item's first ones in the transition into it.
-    bool showsClip(float at) const
+    // The media the frame at seconds shows: the pictures its template has on screen then, and
+    // the next item's first ones in the transition into it.
+    std::vector<std::shared_ptr<HLResourceItem>> resourcesShownAt(float at) const
     {
+        std::vector<std::shared_ptr<HLResourceItem>> resources;
         const auto timeline = m_ctrl.oTimeline();
         const auto item = timeline->slideshowItemAt(at);
         if (!item)
-            return false;
+            return resources;
         const float local = at - timeline->slideshowOffsetOf(item);
-        auto shows = [](const HLSlideshowItem &shown, float metaTime) {
+        auto add = [&](const HLSlideshowItem &shown, float metaTime) {
             std::set<std::size_t> indexes{0};
             if (!shown.isSpecial()) {
                 const QString name = shown.oSlideshowInfo() ? shown.oSlideshowInfo()->strName() : QString();
                 const auto quartz = HLQuartzPool::quartzPoolOf(HLRenderTypeSlideshow)->quartzOf(name);
                 if (!quartz)
-                    return false;
+                    return;
                 indexes = HLIndexesRender::initFreely(true, name, quartz->oIndexes())
                               ->indexSetAt(metaTime, shown.logicItemsCount());
             }
-            return std::any_of(indexes.begin(), indexes.end(), [&](std::size_t i) {
-                return i < shown.logicItemsCount() && shown.logicRenderItemAt(i)->oResource()->isVideo();
-            });
+            for (const std::size_t i : indexes)
+                if (i < shown.logicItemsCount())
+                    resources.push_back(shown.logicRenderItemAt(i)->oResource());
         };
-        if (shows(*item, item->slideshowMetaTimeAt(local)))
-            return true;
+        add(*item, item->slideshowMetaTimeAt(local));
         const auto next = timeline->nextSlideshowItemAt(at);
-        return next && item->bHasTransition() && item->isInTransitionAt(local) && shows(*next, 0);
+        if (next && item->bHasTransition() && item->isInTransitionAt(local))
+            add(*next, 0);
+        return resources;
     }
 
-    // Milliseconds of decoding a photo whole.
+    // Milliseconds of decoding a picture file whole.
     static double fullDecode(const QString &path)
     {
         QElapsedTimer clock;
         clock.start();
         const QImage photo = PhotoReader::load(path);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (photo.size() != kPhotoSize)
-            std::fprintf(stderr, "the photo decodes at %dx%d\n", photo.width(), photo.height());
+        if (photo.isNull())
+            std::fprintf(stderr, "cannot decode %s\n", qPrintable(path));
         return ms;
     }
 
@@ -520,6 +543,57 @@ public:
         m_ctrl.blkExportMovie = nullptr;
         QFile::remove(path);
         return step;
+    }
+
+    // The export window opened through the main window's Export, as the program does, and
+    // closed once it shows with the menu button's picture of this export. The window and its
+    // DVD tab are made on the first export after forgetExportWindow, as the program makes them
+    // on its first.
+    Step exportWindowOpening()
+    {
+        m_ctrl.blkExportMovie = [this](const std::shared_ptr<VETimelineExportMovie> &movie) {
+            if (!m_exportWindow) {
+                m_exportWindow = std::make_unique<ExportWndCtrl>(m_ctrl.window());
+                m_exportDVD = std::make_unique<ExportDVDWndCtrl>(*m_exportWindow);
+            }
+            m_exportWindow->exportMovie(movie);
+        };
+        const qint64 before = m_exportDVD ? m_exportDVD->dvdMenuEdit()->dvdItem->videoImage().cacheKey() : 0;
+        QElapsedTimer since;
+        since.start();
+        bool late = false;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!m_exportWindow || !m_exportWindow->window()->isVisible())
+                return;
+            const QImage picture = m_exportDVD->dvdMenuEdit()->dvdItem->videoImage();
+            const bool shown = !picture.isNull() && picture.cacheKey() != before;
+            late = !shown && since.elapsed() > 60000;
+            if (shown || late)
+                m_exportWindow->window()->reject();
+        });
+        closer.start();
+        bool ended = false;
+        const Step step = measure(
+            m_heart,
+            [&] {
+                m_ctrl.p_export();
+                ended = true;
+            },
+            [&] { return ended; });
+        if (late)
+            std::fprintf(stderr, "the export window never showed the menu button's picture\n");
+        m_ctrl.blkExportMovie = nullptr;
+        // The preview frame the main window asks for on the window's close.
+        m_ctrl.oLastOperateQueue()->wait();
+        return step;
+    }
+
+    void forgetExportWindow()
+    {
+        m_exportDVD.reset();
+        m_exportWindow.reset();
     }
 
     Step sorterOpen()
@@ -591,9 +665,13 @@ public:
         openProject(m_ctrl, package, &result.open, &m_heart);
         idle(200);
         std::fprintf(stderr, "%6.1f s  %d photos: jumps …\n", sinceStart(), photos);
-        result.jumpMs = jumps(&result.jumpsSeen, &result.decodeMs);
+        result.jumpMs = jumps(&result.jumpsSeen, &result.decodeMs, &result.worstJump);
         std::fprintf(stderr, "%6.1f s  %d photos: export start …\n", sinceStart(), photos);
         result.exportStart = exportStart();
+        std::fprintf(stderr, "%6.1f s  %d photos: export window …\n", sinceStart(), photos);
+        forgetExportWindow();
+        result.exportWindowFirst = exportWindowOpening();
+        result.exportWindowAgain = exportWindowOpening();
         std::fprintf(stderr, "%6.1f s  %d photos: sorter …\n", sinceStart(), photos);
         result.sorter = sorterOpen();
         std::fprintf(stderr, "%6.1f s  %d photos: scrubs …\n", sinceStart(), photos);
@@ -629,6 +707,8 @@ private:
     QStringList m_distinct;
     QStringList m_clips;
     QStringList m_songs;
+    std::unique_ptr<ExportWndCtrl> m_exportWindow;
+    std::unique_ptr<ExportDVDWndCtrl> m_exportDVD; // the window's DVD tab
 };
 
 void printRun(const SizeRun &run)
@@ -643,11 +723,14 @@ void printRun(const SizeRun &run)
     line("save again", run.resave);
     line("open", run.open);
     line("export start", run.exportStart);
+    line("export window first", run.exportWindowFirst);
+    line("export window again", run.exportWindowAgain);
     line("sorter open", run.sorter);
     line("20 scrubs", run.scrubs);
     std::printf("  save cpu per photo       %9.1f ms\n", run.save.cpu * 1000 / run.photos);
-    std::printf("  first frame after a jump %9.1f ms (full-size decode %.1f ms)\n", run.jumpMs, run.decodeMs);
-    std::printf("    jumps: %s\n", qPrintable(run.jumpsSeen.join(QStringLiteral(", "))));
+    std::printf("  first frame after a jump %9.1f ms (its previews' decode %.1f ms; worst jump %.2f × its decode)\n",
+                run.jumpMs, run.decodeMs, run.worstJump);
+    std::printf("    jumps (ms/decode ms): %s\n", qPrintable(run.jumpsSeen.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -722,24 +805,34 @@ int main(int argc, char **argv)
     const SizeRun &largest = runs.rbegin()->second;
     const SizeRun &smallest = runs.begin()->second;
     double stall = 0;
-    for (const Step *step : {&largest.save, &largest.resave, &largest.open, &largest.exportStart, &largest.sorter,
-                             &largest.scrubs})
+    for (const Step *step : {&largest.import, &largest.save, &largest.resave, &largest.open, &largest.exportStart,
+                             &largest.exportWindowFirst, &largest.exportWindowAgain, &largest.sorter, &largest.scrubs})
         stall = std::max(stall, step->stall);
-    double jump = 0;
-    for (const auto &[size, run] : runs)
+    double jump = 0, worstJump = 0;
+    for (const auto &[size, run] : runs) {
         jump = std::max(jump, run.jumpMs / run.decodeMs);
+        worstJump = std::max(worstJump, run.worstJump);
+    }
     std::printf("\none photo's import: %.1f ms of processor time; %d threads\n", onePhoto * 1000, threads);
     std::printf("save per photo: %.1f ms at %d, %.1f ms at %d\n", smallest.save.cpu * 1000 / smallest.photos,
                 smallest.photos, largest.save.cpu * 1000 / largest.photos, largest.photos);
     std::printf("stall ms %.1f (at %d photos)\n", stall, largest.photos);
     std::printf("ratio resave %.3f\n", largest.resave.cpu / largest.save.cpu);
-    std::printf("ratio save growth %.3f\n",
-                (largest.save.cpu / largest.photos) / (smallest.save.cpu / smallest.photos));
+    if (runs.size() >= 3) {
+        const SizeRun &middle = std::prev(runs.end(), 2)->second;
+        const double upper = (largest.save.cpu - middle.save.cpu) / (largest.photos - middle.photos);
+        const double lower = (middle.save.cpu - smallest.save.cpu) / (middle.photos - smallest.photos);
+        std::printf("ratio save growth %.3f (%.1f ms a photo from %d to %d, %.1f ms from %d to %d)\n", upper / lower,
+                    upper * 1000, middle.photos, largest.photos, lower * 1000, smallest.photos, middle.photos);
+    } else {
+        std::printf("ratio save growth n/a (three sizes needed)\n");
+    }
     // At 500 photos when that size ran, else at the largest.
     const SizeRun &imported = runs.count(500) ? runs[500] : largest;
     std::printf("ratio import %.3f (at %d photos)\n",
                 imported.import.wall / (onePhoto * imported.photos / threads), imported.photos);
     std::printf("ratio jump %.3f\n", jump);
+    std::printf("ratio jump worst %.3f\n", worstJump);
     if (memory)
         std::printf("ratio export memory %.3f (%d photos ÷ %d)\n", *memory, memoryPhotos, kMemoryPhotos);
     else
