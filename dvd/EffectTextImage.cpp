@@ -1,7 +1,7 @@
 #include "dvd/EffectTextImage.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
+#include "Platform/Imaging/FontFaces.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,19 +21,8 @@ QStringList EffectTextImage::allCoderKeys()
 
 QFont EffectTextImage::textFont() const
 {
-    const int pixels = std::max(2, int(std::lround(std::max(textFontSize, 2.0))));
-    QFont font(textFontName);
-    font.setPixelSize(pixels);
-    if (textFontName.isEmpty() || !QFontInfo(font).exactMatch()) {
-        // "Times-Roman" is a PostScript name; the families behind it are looked up by family.
-        const QString family = textFontName.section(QLatin1Char('-'), 0, 0);
-        QFont byFamily(family);
-        byFamily.setPixelSize(pixels);
-        if (!family.isEmpty() && QFontInfo(byFamily).family().compare(family, Qt::CaseInsensitive) == 0)
-            return byFamily;
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPixelSize(pixels);
-    }
+    QFont font = FontFaces::drawnIn(textFontName);
+    font.setPixelSize(std::max(2, int(std::lround(std::max(textFontSize, 2.0)))));
     return font;
 }
 

@@ -342,9 +342,8 @@ void CompositionEvaluator::textLayer(const CompositionLayer &l, Item &it, double
     shadow(l.shadow, it);
     if (it.text.isEmpty())
         return;
-    // A face the name names; else the font configuration's stand-in for the name.
-    const QString name = text(l.font);
-    QFont font = FontFaces::fontOf(name).value_or(QFont(name));
+    // The face a static title of that font name is drawn in.
+    QFont font = FontFaces::drawnIn(text(l.font));
     font.setPixelSize(int(px));
     if (l.bold)
         font.setBold(true);

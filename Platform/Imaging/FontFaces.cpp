@@ -1,9 +1,12 @@
 #include "Platform/Imaging/FontFaces.h"
 
+#include "Platform/Imaging/FontStandIns.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 
 #include <algorithm>
 
@@ -11,11 +14,19 @@ namespace FontFaces {
 
 namespace {
 
-// What a font draws in: the family and the style of the face the font configuration gives.
+// "Nimbus Sans" of "Nimbus Sans [UKWN]": Qt names a family two foundries offer by both.
+QString withoutFoundry(const QString &family)
+{
+    const qsizetype bracket = family.indexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(u']') ? family.left(bracket) : family;
+}
+
+// What a font draws in: the family and the style of the face the font configuration gives;
+// the same face from two foundries is one face.
 QString faceKey(const QFont &font)
 {
     const QFontInfo drawn(font);
-    return drawn.family() + u'\n' + drawn.styleName();
+    return withoutFoundry(drawn.family()) + u'\n' + drawn.styleName();
 }
 
 QFont faceFont(const QString &family, const QString &style)
@@ -26,6 +37,19 @@ QFont faceFont(const QString &family, const QString &style)
     // Weight and slant alone cannot tell "Condensed Bold" from "Bold".
     font.setStyleName(style);
     return font;
+}
+
+// The installed family the font configuration serves name with ("Georgia" is served by a
+// serif); empty when it only offers its general fallback, which unknown names get.
+QString configurationStandIn(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    const QString substitute = QFontInfo(QFont(name)).family();
+    const QString fallback = QFontInfo(QFont(QStringLiteral("-no-such-family-"))).family();
+    if (substitute != fallback && QFontDatabase::hasFamily(substitute))
+        return substitute;
+    return {};
 }
 
 // "Bold", "BoldItalic", "Oblique", "Roman", "BoldMT" … after the last "-" of a PostScript name.
@@ -58,12 +82,8 @@ std::optional<QFont> postScriptFont(const QString &name)
     font.setItalic(style.contains(QLatin1String("Italic"), Qt::CaseInsensitive)
                    || style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive));
     // Only a family the font configuration knows, itself or through a stand-in.
-    if (!QFontDatabase::hasFamily(family)) {
-        const QString standIn = QFontInfo(QFont(family)).family();
-        const QString fallback = QFontInfo(QFont(QStringLiteral("-no-such-family-"))).family();
-        if (standIn == fallback)
-            return std::nullopt;
-    }
+    if (!QFontDatabase::hasFamily(family) && configurationStandIn(family).isEmpty())
+        return std::nullopt;
     return font;
 }
 
@@ -72,6 +92,9 @@ std::optional<QFont> lookUp(const QString &name)
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
+    // Ours before the font configuration's, whose substitutes depend on what else is installed.
+    if (const auto standIn = FontStandIns::faceFor(trimmed); standIn && QFontDatabase::hasFamily(standIn->family))
+        return faceFont(standIn->family, standIn->style);
     if (QFontDatabase::hasFamily(trimmed))
         return QFont(trimmed);
     // The longest family the name begins with whose style is the rest.
@@ -88,6 +111,31 @@ std::optional<QFont> lookUp(const QString &name)
     return postScriptFont(trimmed);
 }
 
+// Titles ask on every frame, from the render threads too.
+template<typename Font>
+class Remembered
+{
+public:
+    template<typename LookUp>
+    Font of(const QString &name, LookUp lookUp)
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            const auto it = m_known.constFind(name);
+            if (it != m_known.cend())
+                return *it;
+        }
+        const Font font = lookUp(name);
+        const QMutexLocker lock(&m_mutex);
+        m_known.insert(name, font);
+        return font;
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, Font> m_known;
+};
+
 struct Listing
 {
     QStringList names;
@@ -98,9 +146,16 @@ const Listing &listing()
 {
     static const Listing list = [] {
         Listing l;
-        for (const QString &family : QFontDatabase::families()) {
-            if (QFontDatabase::isPrivateFamily(family))
+        QSet<QString> seen;
+        for (const QString &offered : QFontDatabase::families()) {
+            if (QFontDatabase::isPrivateFamily(offered))
                 continue;
+            // A family two foundries offer comes as "Nimbus Sans [UKWN]" and "Nimbus Sans [urw]":
+            // its faces are listed once, under the family's own name.
+            const QString family = withoutFoundry(offered);
+            if (seen.contains(family))
+                continue;
+            seen.insert(family);
             const QString byDefault = faceKey(QFont(family));
             QStringList faces; // the font configuration's order, which puts the plain face anywhere
             for (const QString &style : QFontDatabase::styles(family)) {
@@ -141,19 +196,19 @@ QString nameOf(const QFont &font)
 
 std::optional<QFont> fontOf(const QString &name)
 {
-    // Titles ask on every frame, from the render threads too.
-    static QMutex mutex;
-    static QHash<QString, std::optional<QFont>> known;
-    {
-        const QMutexLocker lock(&mutex);
-        const auto it = known.constFind(name);
-        if (it != known.cend())
-            return *it;
-    }
-    const std::optional<QFont> font = lookUp(name);
-    const QMutexLocker lock(&mutex);
-    known.insert(name, font);
-    return font;
+    static Remembered<std::optional<QFont>> known;
+    return known.of(name, lookUp);
+}
+
+QFont drawnIn(const QString &name)
+{
+    static Remembered<QFont> known;
+    return known.of(name, [](const QString &n) {
+        if (const auto face = fontOf(n))
+            return *face;
+        const QString family = configurationStandIn(n.trimmed());
+        return family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
+    });
 }
 
 } // namespace FontFaces

@@ -8,7 +8,7 @@
 
 // Fonts named by face: a family alone ("DejaVu Sans", the face that family draws in by
 // default), a family and one of its styles ("DejaVu Sans Bold"), or a PostScript name
-// ("Helvetica-Bold", its family looked up by the font configuration).
+// ("Helvetica-Bold").
 namespace FontFaces {
 
 // Every face of the installed families once, by a name that draws in it: the family alone
@@ -20,7 +20,11 @@ QStringList names();
 // The listed name of the face font draws in; empty when none is listed.
 QString nameOf(const QFont &font);
 // The font of the face that name names; none when it names no installed family, no face of
-// one and no PostScript face.
+// one and no PostScript face. Helvetica, Arial, Times, Courier and their kin are drawn in the
+// faces of our own table (FontStandIns), whatever the font configuration would substitute.
 std::optional<QFont> fontOf(const QString &name);
+// What a text whose font is name is drawn in: the face name names; else the installed family
+// the font configuration serves that name with; else the system font.
+QFont drawnIn(const QString &name);
 
 } // namespace FontFaces

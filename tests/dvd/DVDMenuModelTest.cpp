@@ -5,8 +5,11 @@
 
 #include "Frameworks/Trevanel/TrevanelFrameResource.h"
 #include "Frameworks/Trevanel/TrevanelResource.h"
+#include "SourceHL/Common/HLFontHelper.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontInfo>
 
 namespace {
 
@@ -119,6 +122,21 @@ TEST(EffectTextImage, SizesFontsAndKeys)
     const QStringList keys = EffectTextImage::allCoderKeys();
     EXPECT_EQ(keys.size(), 16);
     EXPECT_EQ(keys.indexOf(QStringLiteral("textGradient")), 10);
+}
+
+// A menu text is drawn in the face a title of the same font's name gets: the default
+// "Times-Roman" in Liberation Serif on every machine, not whatever stands in for Times there.
+TEST(EffectTextImage, TextsAreDrawnInTheFacesTitlesGet)
+{
+    EffectTextImage text;
+    for (const char *name : {"Times-Roman", "Helvetica-Bold", "Courier New", "DejaVu Sans", "No Such Font At All"}) {
+        text.textFontName = QString::fromLatin1(name);
+        const QFontInfo drawn(text.textFont()), titled(hl_fontWithName(text.textFontName, 20));
+        EXPECT_EQ(drawn.family(), titled.family()) << name;
+        EXPECT_EQ(drawn.styleName(), titled.styleName()) << name;
+    }
+    text.textFontName = QStringLiteral("Times-Roman");
+    EXPECT_EQ(QFontInfo(text.textFont()).family(), QStringLiteral("Liberation Serif"));
 }
 
 TEST(EffectTextImage, BackgroundsAndFills)

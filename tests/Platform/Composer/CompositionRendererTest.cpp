@@ -1,6 +1,7 @@
 #include "Platform/Composer/Composition.h"
 #include "Platform/Composer/CompositionRenderer.h"
 #include "Platform/Foundation/HLThreads.h"
+#include "Platform/Imaging/FontFaces.h"
 #include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/Picture.h"
 #include "tests/support/MediaFixtures.h"
@@ -628,6 +629,26 @@ TEST(CompositionRendererTest, TextIsDrawnInTheNamedFace)
         if (k.heavier) {
             EXPECT_GT(double(ink(face)), 1.2 * double(ink(regular))) << k.face;
         }
+    }
+}
+
+// A template's title is drawn in the face a static title of the same font's name gets, also
+// when the name is empty or names nothing installed: never in whatever face the font
+// configuration answers an empty or unknown name with.
+TEST(CompositionRendererTest, TextIsDrawnInTheFaceAStaticTitleOfThatNameGets)
+{
+    const auto c = make(R"J({"format": 1, "layers": [{"type": "text", "size": 40}]})J");
+    auto draw = [&](const QString &font) {
+        CompositionRenderer r(c, QSize(400, 120));
+        r.setValue("Content", "Quiet Harbour");
+        r.setValue("FontName", font);
+        r.setValue("FontColor", QColor(Qt::white));
+        return r.render(0);
+    };
+    for (const char *name : {"", "LucidaGrande", "No Such Face", "Helvetica-Bold", "Courier New"}) {
+        const QString listed = FontFaces::nameOf(FontFaces::drawnIn(QString::fromLatin1(name)));
+        ASSERT_FALSE(listed.isEmpty()) << name;
+        EXPECT_EQ(draw(QString::fromLatin1(name)), draw(listed)) << name << " is not drawn in " << qPrintable(listed);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QSet>
 
 // Every face is listed by a name that draws in that face: the family alone for its default
 // face, the family and the style for the others, each family's faces together.
@@ -26,6 +27,16 @@ TEST(FontFaces, EveryListedFaceDrawsInItsFace)
                                                   "Liberation Serif Bold Italic", "Liberation Serif Italic"}})
         EXPECT_EQ(names.mid(names.indexOf(family.first()), family.size()).join(" | ").toStdString(),
                   family.join(" | ").toStdString());
+    // A face two foundries offer ("Nimbus Sans [UKWN]", "Nimbus Sans [urw]") is listed once,
+    // by its family's own name.
+    QSet<QString> faces;
+    for (const QString &name : names) {
+        EXPECT_FALSE(name.contains(u'[')) << qPrintable(name);
+        const QFontInfo drawn(*FontFaces::fontOf(name));
+        const QString face = drawn.family().section(QStringLiteral(" ["), 0, 0) + u'/' + drawn.styleName();
+        EXPECT_FALSE(faces.contains(face)) << qPrintable(name) << " draws " << qPrintable(face) << " again";
+        faces.insert(face);
+    }
     // Fontconfig's aliases add no second name for a face.
     EXPECT_FALSE(names.contains(QStringLiteral("Monospace")));
     EXPECT_EQ(FontFaces::nameOf(QFont(QStringLiteral("Monospace"))), QStringLiteral("DejaVu Sans Mono"));
@@ -45,10 +56,32 @@ TEST(FontFaces, NamesOfEveryKindFindTheirFace)
         {"DejaVu Sans Bold", "DejaVu Sans", "Bold"},
         {"dejavu sans bold oblique", "DejaVu Sans", "Bold Oblique"},
         {"DejaVu Sans Condensed Bold", "DejaVu Sans Condensed", "Condensed Bold"},
+        // The fonts templates and projects from elsewhere name, in our faces whatever else
+        // (ghostscript's Nimbus, say) the font configuration would put in their place.
+        {"Helvetica", "Liberation Sans", "Regular"},
         {"Helvetica-Bold", "Liberation Sans", "Bold"},
-        {"Times-Roman", "Liberation Serif", "Regular"},
-        {"Times-BoldItalic", "Liberation Serif", "Bold Italic"},
+        {"Helvetica-Oblique", "Liberation Sans", "Italic"},
+        {"Helvetica-BoldOblique", "Liberation Sans", "Bold Italic"},
+        {"Helvetica Bold Oblique", "Liberation Sans", "Bold Italic"},
+        {"Arial", "Liberation Sans", "Regular"},
+        {"ArialMT", "Liberation Sans", "Regular"},
+        {"Arial Bold", "Liberation Sans", "Bold"},
         {"Arial-ItalicMT", "Liberation Sans", "Italic"},
+        {"Arial-BoldItalicMT", "Liberation Sans", "Bold Italic"},
+        {"Times", "Liberation Serif", "Regular"},
+        {"Times-Roman", "Liberation Serif", "Regular"},
+        {"Times-Bold", "Liberation Serif", "Bold"},
+        {"Times-BoldItalic", "Liberation Serif", "Bold Italic"},
+        {"Times New Roman", "Liberation Serif", "Regular"},
+        {"TimesNewRomanPSMT", "Liberation Serif", "Regular"},
+        {"TimesNewRomanPS-ItalicMT", "Liberation Serif", "Italic"},
+        {"times new roman bold", "Liberation Serif", "Bold"},
+        {"Courier", "Liberation Mono", "Regular"},
+        {"Courier-Oblique", "Liberation Mono", "Italic"},
+        {"Courier-BoldOblique", "Liberation Mono", "Bold Italic"},
+        {"Courier New", "Liberation Mono", "Regular"},
+        {"CourierNewPS-BoldMT", "Liberation Mono", "Bold"},
+        {"Courier New Italic", "Liberation Mono", "Italic"},
     };
     for (const auto &c : cases) {
         const auto font = FontFaces::fontOf(QString::fromLatin1(c.name));

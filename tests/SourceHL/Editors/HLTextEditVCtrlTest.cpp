@@ -76,9 +76,13 @@ TEST_F(HLTextEditVCtrlTest, TheOverlayTakesTheProjectsShapeOverTheHost)
 }
 
 // A name the list lacks (from another machine, the default "LucidaGrande", a PostScript
-// name) shows the face the title is drawn in.
+// name, a family by a foundry's name) shows the face the title is drawn in.
 TEST_F(HLTextEditVCtrlTest, AFontThisSystemLacksShowsTheFaceTheTitleIsDrawnIn)
 {
+    const auto faceOf = [](const QFont &font) {
+        const QFontInfo drawn(font);
+        return drawn.family().section(QStringLiteral(" ["), 0, 0) + u'/' + drawn.styleName();
+    };
     const struct
     {
         QString stored, shown;
@@ -87,12 +91,18 @@ TEST_F(HLTextEditVCtrlTest, AFontThisSystemLacksShowsTheFaceTheTitleIsDrawnIn)
         {QStringLiteral("No Such Face"), QFontInfo(hl_fontWithName(QStringLiteral("No Such Face"), 11)).family()},
         {QStringLiteral("Helvetica-Bold"), QStringLiteral("Liberation Sans Bold")},
         {QStringLiteral("Times-Italic"), QStringLiteral("Liberation Serif Italic")},
+        {QStringLiteral("Arial-BoldItalicMT"), QStringLiteral("Liberation Sans Bold Italic")},
+        {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("DejaVu Serif [PfEd]"), QStringLiteral("DejaVu Serif")},
     };
     for (const auto &c : cases) {
         style().setStrFont(c.stored);
         pane->startEditing(title, &host, 4.0f / 3.0f);
         EXPECT_EQ(pane->ppBtnFontNames->currentText(), c.shown) << qPrintable(c.stored);
         EXPECT_FALSE(pane->ppBtnFontNames->currentText().isEmpty()) << qPrintable(c.stored);
+        EXPECT_EQ(faceOf(pane->ppBtnFontNames->currentData(Qt::FontRole).value<QFont>()),
+                  faceOf(hl_fontWithName(c.stored, 11)))
+            << qPrintable(c.stored);
         EXPECT_EQ(style().strFont(), c.stored); // only shown: the title keeps its font's name
         pane->stopEditing();
     }
