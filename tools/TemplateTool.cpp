@@ -14,6 +14,7 @@
 #include "Platform/Composer/Composition.h"
 #include "Platform/Composer/CompositionRenderer.h"
 #include "Platform/Composer/SlideTiming.h"
+#include "Platform/Composer/TextSample.h"
 #include "Platform/Foundation/HLPropertyList.h"
 #include "Platform/Foundation/HLPropertyListError.h"
 
@@ -165,8 +166,8 @@ void feed(CompositionRenderer &r, const Template &t, const QString &previews)
         r.setValue("ImageA", preview(0));
         r.setValue("ImageB", preview(1));
     } else {
-        r.setValue("Content", "Text");
-        r.setValue("FontName", "DejaVu Sans");
+        r.setValue("Content", TextSample::word());
+        r.setValue("FontName", TextSample::fontName());
         r.setValue("FontSize", 60.0);
         r.setValue("FontColor", QColor(Qt::white));
         r.setValue("MoveIn", 0.25);

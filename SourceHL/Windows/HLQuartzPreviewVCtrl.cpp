@@ -1,4 +1,5 @@
 #include "SourceHL/Windows/HLQuartzPreviewVCtrl.h"
+#include "Platform/Composer/TextSample.h"
 
 #include "SourceHL/Common/HLMachTime.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
@@ -222,8 +223,10 @@ std::unique_ptr<HLRender> HLQuartzPreviewVCtrl::p_renderOf(const QString &name)
     }
     default: {
         auto render = HLTextRender::initFreely(true, item->strName(), item->oContent());
-        if (render)
-            render->updateContent(QStringLiteral("Text"));
+        if (render) {
+            render->updateContent(TextSample::word());
+            render->updateFontName(TextSample::fontName());
+        }
         return render;
     }
     }

@@ -143,6 +143,37 @@ TEST_F(HLQuartzPreviewVCtrlTest, EnteringAnotherTileRestartsAtZeroAndClearsTheFi
     EXPECT_FLOAT_EQ(grid->dDuration(), 1.0f);
 }
 
+// The word "Text" as the tile's picture shows it and as the tile plays it at the picture's
+// moment: the same face sets the word in a box of the same size, whatever face the machine's
+// font configuration would pick for a title that names none.
+TEST_F(HLQuartzPreviewVCtrlTest, ATextTilePlaysTheWordInTheFaceItsPictureShows)
+{
+    const auto inkBox = [](const QImage &picture) {
+        QRect box;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qGray(picture.pixel(x, y)) > 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    auto grid = gridOf(QuartzUITypeText);
+    ASSERT_FALSE(grid->aryPreviewViews().isEmpty());
+    for (HLQuartzPreviewView *tile : grid->aryPreviewViews()) {
+        const QImage still = tile->imgStatic().convertToFormat(QImage::Format_RGB32);
+        enter(tile);
+        advance(1.25); // half the loop: the moment the picture shows
+        grid->p_previewFeedback();
+        ASSERT_FLOAT_EQ(grid->dNowTime(), 0.5f);
+        const QImage playing = tile->imgDynamic().scaled(still.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QRect shown = inkBox(still), played = inkBox(playing.convertToFormat(QImage::Format_RGB32));
+        ASSERT_FALSE(shown.isEmpty()) << qPrintable(tile->strTitle());
+        // Scaling the smaller tile up may move an edge by a pixel; another face moves it by more.
+        EXPECT_NEAR(played.width(), shown.width(), 1) << qPrintable(tile->strTitle());
+        EXPECT_NEAR(played.height(), shown.height(), 1) << qPrintable(tile->strTitle());
+        leave(tile);
+    }
+}
+
 TEST_F(HLQuartzPreviewVCtrlTest, ATileWithoutATemplateKeepsItsThumbnailAndRunsNoTimer)
 {
     auto grid = gridOf(QuartzUITypeTransition);
