@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -200,8 +202,11 @@ void HLTextEditVCtrl::p_build()
     ppBtnFontNames = new HLFaceList(base);
     for (int i = 0; i < m_aryFontNames.size(); ++i) {
         ppBtnFontNames->addItem(m_aryFontNames[i]);
-        // The open list shows every name in its own face; the closed button in its own font.
-        ppBtnFontNames->setItemData(i, hl_fontWithName(m_aryFontNames[i], 11), Qt::FontRole);
+        // The open list shows every name in its own face, but a symbol face would set its name
+        // in symbols; the closed button shows it in its own font.
+        const QFont face = hl_fontWithName(m_aryFontNames[i], 11);
+        if (!QFontDatabase::writingSystems(QFontInfo(face).family()).contains(QFontDatabase::Symbol))
+            ppBtnFontNames->setItemData(i, face, Qt::FontRole);
     }
     connect(ppBtnFontNames, &QComboBox::textActivated, this,
             [this](const QString &name) { p_writeStyle([name](HLTextEdit &edit) { edit.setStrFont(name); }); });

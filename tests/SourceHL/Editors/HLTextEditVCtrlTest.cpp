@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -120,6 +121,13 @@ TEST_F(HLTextEditVCtrlTest, TheFontListOffersFacesAndWritesTheChosenOne)
     const int italic = pane->ppBtnFontNames->findText(QStringLiteral("DejaVu Serif Italic"));
     ASSERT_GE(italic, 0);
     EXPECT_TRUE(pane->ppBtnFontNames->itemData(italic, Qt::FontRole).value<QFont>().italic());
+    // A name is never set in symbols: a symbol face's name (ghostscript's "Standard Symbols
+    // PS") is shown in the list's own font.
+    for (int row = 0; row < pane->ppBtnFontNames->count(); ++row) {
+        const QFont shown = pane->ppBtnFontNames->itemData(row, Qt::FontRole).value<QFont>();
+        EXPECT_FALSE(QFontDatabase::writingSystems(QFontInfo(shown).family()).contains(QFontDatabase::Symbol))
+            << qPrintable(pane->ppBtnFontNames->itemText(row));
+    }
     // Open, the list is wide enough for every name drawn in its own face.
     pane->ppBtnFontNames->showPopup();
     const QAbstractItemView *list = pane->ppBtnFontNames->view();
