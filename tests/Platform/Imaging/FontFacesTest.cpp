@@ -1,4 +1,5 @@
 #include "Platform/Imaging/FontFaces.h"
+#include "Platform/Imaging/FontStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,17 @@ TEST(FontFaces, NamesOfEveryKindFindTheirFace)
     }
     for (const char *name : {"LucidaGrande", "No Such Face", "NoSuchFamily-Bold", "", "DejaVu Sans Wobbly"})
         EXPECT_FALSE(FontFaces::fontOf(QString::fromLatin1(name))) << name;
+}
+
+// Our stand-ins take only the families and faces they match in width and weight: a narrow,
+// black, light or other family that begins with the same name is left to the font configuration.
+TEST(FontStandIns, OnlyTheirOwnFamiliesAndFaces)
+{
+    for (const char *name : {"Arial Narrow", "Arial Black", "ArialNarrow-Bold", "Helvetica Neue", "Helvetica-Light",
+                             "HelveticaNeue-Bold", "Times Ten", "Courier Prime", "Courier-Heavy", ""})
+        EXPECT_FALSE(FontStandIns::faceFor(QString::fromLatin1(name))) << name;
+    const auto face = FontStandIns::faceFor(QStringLiteral("  courier   new  bold  "));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->family, QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(face->style, QStringLiteral("Bold"));
 }

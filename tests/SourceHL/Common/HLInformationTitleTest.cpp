@@ -73,7 +73,7 @@ TEST(HLFontHelper, NamedFontOrTheSystemFont)
     EXPECT_EQ(QFontInfo(dejaVu).family(), QStringLiteral("DejaVu Serif"));
     EXPECT_DOUBLE_EQ(dejaVu.pointSizeF(), 18.0);
 
-    // Metric-compatible stand-ins of the font configuration count as installed.
+    // Fonts templates and projects name that Linux lacks are drawn in our metric-compatible faces.
     EXPECT_EQ(QFontInfo(hl_fontWithName(QStringLiteral("Times New Roman"), 12)).family(),
               QStringLiteral("Liberation Serif"));
 
