@@ -15,7 +15,8 @@ namespace FontFaces {
 // for the face the family draws in by default, else the family and the style; each family's
 // faces together, its own face first and the others in alphabetical order. A face that
 // several families share (fontconfig's aliases, fonts with two family names) is listed under
-// the first of them whose name draws it.
+// the first of them whose name draws it; one that two foundries offer, by its family's name
+// without Qt's "[Foundry]".
 QStringList names();
 // The listed name of the face font draws in; empty when none is listed.
 QString nameOf(const QFont &font);
