@@ -66,6 +66,8 @@ struct HLKeyedUnarchiver::Private
     QStringList *damagedPictures = nullptr; // set while a caller takes damaged pictures
     QSize largestPicture;                   // set while a caller bounds them
     const std::atomic<bool> *cancelled = nullptr;
+    mutable QByteArrayView lastStringBytes; // of sharedString()
+    mutable QString lastString;
 
     void poll() const
     {
@@ -184,6 +186,20 @@ struct HLKeyedUnarchiver::Private
         }
     };
 
+    // A string equal to the one read before it shares its text: a value the file stores once
+    // and refers to again and again is not made again at each reference.
+    QString sharedString(plist_t node) const
+    {
+        uint64_t length = 0;
+        const char *text = plist_get_string_ptr(node, &length);
+        const QByteArrayView bytes(text, text ? qsizetype(length) : 0);
+        if (bytes != lastStringBytes || lastString.isNull()) {
+            lastString = QString::fromUtf8(bytes);
+            lastStringBytes = bytes; // the tree's own bytes, alive as long as the tree
+        }
+        return lastString;
+    }
+
     QVariant variant(const Place &at, plist_t node, int depth) const
     {
         switch (plist_get_node_type(node)) {
@@ -197,13 +213,14 @@ struct HLKeyedUnarchiver::Private
             return number;
         }
         case PLIST_STRING:
-            return hlPlistString(node);
+            return sharedString(node);
         case PLIST_DATA:
             return QVariant::fromValue(image(at.text(), node));
         case PLIST_ARRAY: {
             if (depth + 1 > HLKeyedArchiver::maximumDepth)
                 fail(at.text(), QStringLiteral("nested too deeply"));
             QVariantList list;
+            list.reserve(plist_array_get_size(node));
             hlPlistForEachItem(node, [&](plist_t item) {
                 poll();
                 list << variant(Place{&at, QString(), list.size()}, item, depth + 1);

@@ -30,14 +30,20 @@ inline qint64 hlPlistInteger(plist_t node)
     return qint64(number);
 }
 
-// The text of a string or key node.
+// The text of a string or key node. A string is read in place: a file of many strings is read
+// without a copy of each.
 inline QString hlPlistString(plist_t node)
 {
-    char *text = nullptr;
-    plist_get_string_val(node, &text);
-    const QString value = QString::fromUtf8(text ? text : "");
-    std::free(text);
-    return value;
+    if (plist_get_node_type(node) == PLIST_KEY) {
+        char *key = nullptr;
+        plist_get_key_val(node, &key);
+        const QString value = QString::fromUtf8(key ? key : "");
+        std::free(key);
+        return value;
+    }
+    uint64_t length = 0;
+    const char *text = plist_get_string_ptr(node, &length);
+    return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
 }
 
 // The bytes of a data node.
