@@ -11,6 +11,9 @@
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
+#include "SourceHL/Model/Textline/HLTextInfo.h"
+#include "SourceHL/Model/Textline/HLTextItem.h"
+#include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
@@ -164,7 +167,7 @@ void remakeThumbnails(const HLProjectContents &contents, const QString &package,
 }
 
 // A template's picture whose bytes were damaged is drawn again from the program's template of
-// that name, in every slideshow item that uses it.
+// that name, in every slideshow item and title that uses it.
 void remakeTemplatePictures(const HLProjectContents &contents, const QString &package, QStringList *notes,
                             const std::atomic<bool> *cancelled)
 {
@@ -186,6 +189,10 @@ void remakeTemplatePictures(const HLProjectContents &contents, const QString &pa
         stopIfCancelled(cancelled);
         remake(item->oSlideshowInfo(), HLRenderTypeSlideshow);
         remake(item->oTransitionInfo(), HLRenderTypeTransition);
+    }
+    for (const auto &title : contents.textline->aryItems()) {
+        stopIfCancelled(cancelled);
+        remake(title->oTextInfo(), HLRenderTypeText);
     }
 }
 

@@ -42,6 +42,16 @@ std::shared_ptr<HLTextInfo> HLTextInfo::textInfoOf(const QVariantMap &dictionary
     return info;
 }
 
+bool HLTextInfo::remakeThumb(const QVariantMap &dictionary)
+{
+    const auto from = textInfoOf(dictionary);
+    if (!from || from->m_imgThumb.isNull())
+        return false;
+    m_imgThumb = from->m_imgThumb;
+    m_thumbLost = false;
+    return true;
+}
+
 void HLTextInfo::encodeWithCoder(HLKeyedArchiver &coder) const
 {
     coder.encodeString(kNSCodingName, m_strName);
@@ -54,6 +64,6 @@ std::shared_ptr<HLTextInfo> HLTextInfo::initWithCoder(HLKeyedUnarchiver &coder)
     info->m_strName = coder.decodeString(kNSCodingName);
     if (info->m_strName.isEmpty())
         throw HLArchiveError(QStringLiteral("HLTextInfo: %1 is empty").arg(kNSCodingName));
-    info->m_imgThumb = coder.decodeImage(kNSCodingThumb);
+    info->m_imgThumb = coder.decodeImage(kNSCodingThumb, &info->m_thumbLost);
     return info;
 }

@@ -24,6 +24,11 @@ public:
 
     QString strName() const { return m_strName; }
     const HLStoredImage &imgThumb() const { return m_imgThumb; }
+    // Read from a package where the thumbnail was damaged: it is null until made again.
+    bool thumbLost() const { return m_thumbLost; }
+    // Takes the thumbnail of the template's dictionary (its template's, by strName) in place
+    // of a damaged one; false when the dictionary has none.
+    bool remakeThumb(const QVariantMap &dictionary);
 
     QString className() const override { return QStringLiteral("HLTextInfo"); }
     void encodeWithCoder(HLKeyedArchiver &coder) const override;
@@ -33,4 +38,5 @@ public:
 private:
     QString m_strName;
     HLStoredImage m_imgThumb;
+    bool m_thumbLost = false;
 };

@@ -6,7 +6,11 @@
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
+#include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
+#include "SourceHL/Model/Textline/HLTextInfo.h"
+#include "SourceHL/Model/Textline/HLTextItem.h"
+#include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
@@ -323,53 +327,101 @@ TEST_F(HostilePackage, ADamagedThumbnailIsMadeAgainWithANote)
     EXPECT_TRUE(readError().contains("thumbnail")) << readError().toStdString();
 }
 
-// The slideshow and transition templates' pictures with one bit flipped: the project opens
-// with each drawn again from the program's template of its name, and a note names each
-// template once. A template this program lacks can't give its picture: refused, naming it.
+// Each kind of template's picture with one bit flipped (slideshows', transitions' and titles'):
+// the project opens with each drawn again from the program's template of its name, and a note
+// names each template once. A template this program lacks can't give its picture: refused,
+// naming it.
 TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
 {
+    // Titles of a text template, so that every kind of template picture is in the package.
+    const auto textPool = HLQuartzPool::quartzPoolOf(HLRenderTypeText);
+    ASSERT_FALSE(textPool->quartzNames().isEmpty());
+    for (const auto &title : project.textline->aryItems())
+        title->updateText(*textPool->infoDicOf(textPool->quartzNames().first()));
+    QDir(package).removeRecursively();
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
+    QFile file(data());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    archive = file.readAll();
     const HLProjectContents intact = HLProjectPackage::read(package);
-    const auto damagedTemplates = [&](const char *renamed) {
-        int pictures = 0;
-        const QByteArray bytes = HostileArchive::withEditedValues(archive, [&](const QString &key, plist_t value) {
-            if (key != u"kNSCodingSlideshowInfo" && key != u"kNSCodingTransitionInfo")
-                return;
-            plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
-            const QByteArray png = flipped(hlPlistData(thumb), hlPlistData(thumb).size() * 2 / 3, 3);
-            plist_set_data_val(thumb, png.constData(), quint64(png.size()));
-            if (renamed)
-                plist_dict_set_item(value, "kNSCodingName", plist_new_string(renamed));
-            ++pictures;
-        });
-        EXPECT_GT(pictures, 0);
-        return bytes;
+
+    struct Picture
+    {
+        QString name;
+        QByteArray bytes;
+        bool lost;
     };
-    replaceData(damagedTemplates(nullptr));
+    const auto pictures = [](const std::shared_ptr<auto> &info) {
+        return Picture{info->strName(), info->imgThumb().data(), info->thumbLost()};
+    };
+    const struct
+    {
+        const char *key; // of the template's record
+        std::function<std::vector<Picture>(const HLProjectContents &)> of;
+    } cases[] = {
+        {"kNSCodingSlideshowInfo",
+         [&](const HLProjectContents &contents) {
+             std::vector<Picture> all;
+             for (const auto &item : contents.timeline->mtAryItems())
+                 all.push_back(pictures(item->oSlideshowInfo()));
+             return all;
+         }},
+        {"kNSCodingTransitionInfo",
+         [&](const HLProjectContents &contents) {
+             std::vector<Picture> all;
+             for (const auto &item : contents.timeline->mtAryItems())
+                 all.push_back(pictures(item->oTransitionInfo()));
+             return all;
+         }},
+        {"kNSCodingTextInfo",
+         [&](const HLProjectContents &contents) {
+             std::vector<Picture> all;
+             for (const auto &title : contents.textline->aryItems())
+                 all.push_back(pictures(title->oTextInfo()));
+             return all;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const auto damagedTemplates = [&](const char *renamed) {
+            int damaged = 0;
+            const QByteArray bytes = HostileArchive::withEditedValues(archive, [&](const QString &key, plist_t value) {
+                if (key != QLatin1String(c.key))
+                    return;
+                plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
+                const QByteArray png = flipped(hlPlistData(thumb), hlPlistData(thumb).size() * 2 / 3, 3);
+                plist_set_data_val(thumb, png.constData(), quint64(png.size()));
+                if (renamed)
+                    plist_dict_set_item(value, "kNSCodingName", plist_new_string(renamed));
+                ++damaged;
+            });
+            EXPECT_GT(damaged, 0);
+            return bytes;
+        };
+        replaceData(damagedTemplates(nullptr));
 
-    QStringList notes;
-    HLProjectContents opened;
-    ASSERT_NO_THROW(opened = HLProjectPackage::read(package, &notes)) << readError().toStdString();
-    QSet<QString> names;
-    const auto slides = opened.timeline->mtAryItems();
-    ASSERT_EQ(slides.size(), intact.timeline->mtAryItems().size());
-    for (qsizetype i = 0; i < slides.size(); ++i) {
-        const auto original = intact.timeline->mtAryItems()[i];
-        const auto slideshow = slides[i]->oSlideshowInfo();
-        const auto transition = slides[i]->oTransitionInfo();
-        EXPECT_FALSE(slideshow->thumbLost() || transition->thumbLost());
-        EXPECT_FALSE(slideshow->imgThumb().isNull() || transition->imgThumb().isNull());
-        EXPECT_EQ(slideshow->imgThumb().data(), original->oSlideshowInfo()->imgThumb().data());
-        EXPECT_EQ(transition->imgThumb().data(), original->oTransitionInfo()->imgThumb().data());
-        names << slideshow->strName() << transition->strName();
+        QStringList notes;
+        HLProjectContents opened;
+        ASSERT_NO_THROW(opened = HLProjectPackage::read(package, &notes)) << readError().toStdString();
+        const std::vector<Picture> original = c.of(intact);
+        const std::vector<Picture> remade = c.of(opened);
+        ASSERT_EQ(remade.size(), original.size());
+        QSet<QString> names;
+        for (std::size_t i = 0; i < remade.size(); ++i) {
+            EXPECT_FALSE(remade[i].lost);
+            EXPECT_FALSE(remade[i].bytes.isEmpty());
+            EXPECT_EQ(remade[i].bytes, original[i].bytes);
+            names << remade[i].name;
+        }
+        EXPECT_EQ(notes.size(), names.size()) << notes.join("\n").toStdString();
+        for (const QString &name : std::as_const(names))
+            EXPECT_TRUE(notes.join("\n").contains("“" + name + "” was damaged")) << name.toStdString();
+        EXPECT_TRUE(SampleProject::sameProject(opened, intact));
+
+        replaceData(damagedTemplates("NoSuchTemplate"));
+        const QString error = readError();
+        EXPECT_TRUE(error.contains("Holiday") && error.contains("“NoSuchTemplate”")) << error.toStdString();
     }
-    EXPECT_EQ(notes.size(), names.size()) << notes.join("\n").toStdString();
-    for (const QString &name : std::as_const(names))
-        EXPECT_TRUE(notes.join("\n").contains("“" + name + "” was damaged")) << name.toStdString();
-    EXPECT_TRUE(SampleProject::sameProject(opened, intact));
-
-    replaceData(damagedTemplates("NoSuchTemplate"));
-    const QString error = readError();
-    EXPECT_TRUE(error.contains("Holiday") && error.contains("“NoSuchTemplate”")) << error.toStdString();
 }
 
 // Archives shaped to cost much from a little, each at the largest size the open's checks let
