@@ -23,7 +23,11 @@ namespace {
 constexpr qint64 kMaximumFileSize = qint64(512) << 20;
 // What an archive may grow to once read (shared objects are copied at each reference): a
 // project of thousands of photos stays far below, and the tree stays within a few hundred MB.
+// Within it, a file may grow to a value for each of its bytes: the densest projects the
+// program writes (thousands of clips of one song) hold 0.32 values a byte, 0.24 past 65,535
+// objects; photos 0.01, titles 0.09 (bench_open prints them).
 constexpr quint64 kMaximumNodes = 1'000'000;
+constexpr quint64 kNodesPerByte = 1;
 constexpr quint64 kMaximumPayload = quint64(256) << 20;
 // Within those, what a file of its size may grow to. The writer shares equal values, never a
 // container, so each value once read stands for a reference of a byte at least in the file;
@@ -308,7 +312,7 @@ QString HLKeyedUnarchiver::problemOf(const QByteArray &data, const Options &opti
         return QStringLiteral("not a binary property list");
     HLPlistCheck::Limits limits;
     limits.maximumDepth = HLKeyedArchiver::maximumDepth + 4;
-    limits.maximumNodes = std::min(kMaximumNodes, quint64(data.size()));
+    limits.maximumNodes = std::min(kMaximumNodes, kNodesPerByte * quint64(data.size()));
     limits.maximumPayload = std::min(kMaximumPayload, kPayloadAllowance + kPayloadPerByte * quint64(data.size()));
     limits.maximumString = quint64(kMaximumStringBytes);
     limits.refuseNaN = options.refuseNaN;

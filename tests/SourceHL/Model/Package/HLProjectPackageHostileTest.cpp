@@ -6,6 +6,8 @@
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
+#include "SourceHL/Model/Audioline/HLAudioItem.h"
+#include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
 #include "SourceHL/Model/Textline/HLTextInfo.h"
@@ -471,6 +473,26 @@ TEST(HostileArchiveSize, TheValuesAFileMayExpandToFollowItsSize)
         if (!c.admitted)
             EXPECT_EQ(problem, QStringLiteral("property list too large once expanded"));
     }
+}
+
+// The densest project the program writes, thousands of clips of one song (a third of a value
+// a byte of its file, a quarter past 65,535 objects), saves and opens again whole: the caps
+// on what a file may expand to leave it well inside.
+TEST_F(PackageOpen, TheDensestProjectTheProgramWritesSavesAndOpensAgain)
+{
+    const auto song = project.audioline->aryItems()[0]->oResource();
+    project.audioline->add(std::vector<std::shared_ptr<HLResourceItem>>(15'000, song));
+    project.audioline->arrange();
+    const QString dense = out.file("Dense.qlbyprj");
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), dense));
+    HLProjectContents opened;
+    try {
+        opened = HLProjectPackage::read(dense);
+    } catch (const HLPackageError &error) {
+        FAIL() << error.what();
+    }
+    EXPECT_EQ(opened.audioline->aryItems().size(), project.audioline->aryItems().size());
+    EXPECT_TRUE(SampleProject::sameProject(opened, SampleProject::persistentCopy(project)));
 }
 
 // Names and identifiers of half a million characters with line breaks among them, in each

@@ -188,9 +188,6 @@ TEST_F(HLTextlineArchive, DamagedArchivesAreRefused)
         {"lineRangeNoNumber", title, setReal("kNSCodingLineMax", nan), "kNSCodingLineMax"},
         {"playRangeInfinite", title, setReal("kNSCodingPlayMin", inf), "kNSCodingPlayMin"},
         {"templateNameEmpty", {"kNSCodingItems", "#1", "kNSCodingTextInfo"}, setString("kNSCodingName", ""), "kNSCodingName"},
-        {"thumbnailDamaged", {"kNSCodingItems", "#1", "kNSCodingTextInfo"},
-         [](plist_t r) { plist_dict_set_item(r, "kNSCodingThumb", plist_new_data("\x89PNG\r\n\x1a\nxx", 10)); },
-         "kNSCodingThumb"},
         {"sameIdTwice", title, setString("kNSCodingTTID", "1001"), "twice"},
         {"itemsNoArray", {}, setString("kNSCodingItems", "titles"), "kNSCodingItems"},
         {"itemsMissing", {}, removeKey("kNSCodingItems"), "kNSCodingItems"},
@@ -205,6 +202,19 @@ TEST_F(HLTextlineArchive, DamagedArchivesAreRefused)
             EXPECT_NE(std::string(error.what()).find(damage.message), std::string::npos) << error.what();
         }
     }
+}
+
+// A damaged template picture is no refusal: the title reads with the picture marked lost, for
+// the package to draw again from its template.
+TEST_F(HLTextlineArchive, ADamagedTemplatePictureIsReadAsLost)
+{
+    const QByteArray data = edited(archive(sampleLine()), {"kNSCodingItems", "#1", "kNSCodingTextInfo"}, [](plist_t r) {
+        plist_dict_set_item(r, "kNSCodingThumb", plist_new_data("\x89PNG\r\n\x1a\nxx", 10));
+    });
+    const auto info = unarchive(data)->aryItems()[1]->oTextInfo();
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->thumbLost());
+    EXPECT_TRUE(info->imgThumb().isNull());
 }
 
 TEST_F(HLTextlineArchive, OutOfRangeValuesAreTakenIntoTheSettersRanges)
