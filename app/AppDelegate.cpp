@@ -64,22 +64,26 @@ void AppDelegate::applicationDidFinishLaunching()
     });
 }
 
-bool AppDelegate::applicationOpenFile(const QString &path)
+void AppDelegate::applicationOpenFile(const QString &path, std::function<void(bool opened)> answered)
 {
     HLProjectDocument &document = wCtrlMain().document();
     wCtrlMain().showWindow();
-    if (path.isEmpty())
-        return true;
+    if (path.isEmpty()) {
+        if (answered)
+            answered(true);
+        return;
+    }
     if (!m_openQueue) {
         m_openQueue = std::make_unique<HLOpenQueue>(
             [&document] { return !QApplication::activeModalWidget() && !document.isBusy(); },
-            [&document](const QString &package) { document.tryToOpen(package); });
+            [&document](const QString &package, HLOpenQueue::Answer answer) {
+                document.tryToOpen(package, std::move(answer));
+            });
         connect(&document, &HLProjectDocument::saveFinished, m_openQueue.get(), &HLOpenQueue::wake);
         connect(&document, &HLProjectDocument::openFinished, m_openQueue.get(), &HLOpenQueue::wake);
     }
-    // Queued even when refused: the window tells the user why once it is free.
-    m_openQueue->enqueue(path);
-    return HLProjectPackage::isPackage(path);
+    // Queued even when it is no project: the window tells the user why once it is free.
+    m_openQueue->enqueue(path, std::move(answered));
 }
 
 void AppDelegate::setupMenus()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ExportDVDWndCtrl;
@@ -23,9 +24,10 @@ public:
     void applicationDidFinishLaunching();
     // A project named on the command line or by a second launch: the window comes to the
     // front and opens it (an empty path only raises the window), at once or, while a dialog
-    // is up or a save or open runs, once the window is free. True when it is taken: a
-    // package (anything else is refused, and the window says why when it is free).
-    bool applicationOpenFile(const QString &path);
+    // is up or a save or open runs, once the window is free. answered (may be empty) hears
+    // once whether the project was opened: anything else (not a project, a damaged one, the
+    // user's Cancel) is no, and the window has said why.
+    void applicationOpenFile(const QString &path, std::function<void(bool opened)> answered = {});
     // The main window's controller, made on first use.
     HLMainWndCtrl &wCtrlMain();
     // The export window with its DVD tab, made on first use.

@@ -15,11 +15,15 @@ HLOpenQueue::HLOpenQueue(IsFree isFree, Opener opener, QObject *parent)
 HLOpenQueue::~HLOpenQueue()
 {
     qApp->removeEventFilter(this);
+    for (const auto &[path, answered] : std::as_const(m_pending)) {
+        if (answered)
+            answered(false);
+    }
 }
 
-void HLOpenQueue::enqueue(const QString &path)
+void HLOpenQueue::enqueue(const QString &path, Answer answered)
 {
-    m_pending.enqueue(path);
+    m_pending.enqueue({path, std::move(answered)});
     wake();
 }
 
@@ -36,8 +40,10 @@ void HLOpenQueue::p_next()
 {
     m_woken = false;
     // Each open may raise a question or start a job; the next waits until the window is free again.
-    while (!m_pending.isEmpty() && m_isFree())
-        m_opener(m_pending.dequeue());
+    while (!m_pending.isEmpty() && m_isFree()) {
+        auto [path, answered] = m_pending.dequeue();
+        m_opener(path, std::move(answered));
+    }
 }
 
 bool HLOpenQueue::eventFilter(QObject *watched, QEvent *event)

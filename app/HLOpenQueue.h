@@ -5,23 +5,27 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // Projects handed in from outside (the command line, a second launch) wait here while the
 // window is not free (a dialog is up, a save or open runs) and are opened in order once it
-// is: none is dropped because the user was busy.
+// is: none is dropped because the user was busy. Each may carry an answer, told once whether
+// its project was opened.
 class HLOpenQueue : public QObject
 {
     Q_OBJECT
 public:
     using IsFree = std::function<bool()>;
-    using Opener = std::function<void(const QString &path)>;
+    using Answer = std::function<void(bool opened)>;
+    // Opens path and tells answered (may be empty) once whether it was opened.
+    using Opener = std::function<void(const QString &path, Answer answered)>;
 
     // isFree: nothing keeps the window from opening a project now; opener opens one.
     HLOpenQueue(IsFree isFree, Opener opener, QObject *parent = nullptr);
-    ~HLOpenQueue() override;
+    ~HLOpenQueue() override; // what still waits is answered no
 
     // Opens path from the event loop, at once if the window is free, else once it is.
-    void enqueue(const QString &path);
+    void enqueue(const QString &path, Answer answered = {});
     // Something that kept the window busy has ended: the next path is opened if it is free.
     void wake();
 
@@ -34,6 +38,6 @@ private:
 
     IsFree m_isFree;
     Opener m_opener;
-    QQueue<QString> m_pending;
+    QQueue<std::pair<QString, Answer>> m_pending;
     bool m_woken = false;
 };

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kWaitMs = 2000;
+const QByteArray kReceived = "received\n"; // the outcome follows
 const QByteArray kTaken = "taken\n";
 const QByteArray kRefused = "refused\n";
 constexpr qint64 kMaximumPathBytes = 64 * 1024;
@@ -32,11 +33,18 @@ HLSingleInstance::HandOver HLSingleInstance::handOver(const QString &name, const
     socket.write(path.toUtf8() + '\n');
     if (!socket.waitForBytesWritten(kWaitMs))
         return HandOver::NoProgram;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(kWaitMs))
-            return HandOver::NoProgram;
+    // The first line comes at once from a program that runs; the outcome may wait for the user.
+    int limit = kWaitMs;
+    for (;;) {
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(limit))
+                return limit < 0 ? HandOver::Refused : HandOver::NoProgram;
+        }
+        const QByteArray line = socket.readLine();
+        if (line != kReceived)
+            return line == kTaken ? HandOver::Taken : HandOver::Refused;
+        limit = -1;
     }
-    return socket.readLine() == kTaken ? HandOver::Taken : HandOver::Refused;
 }
 
 HLSingleInstance::HLSingleInstance(QObject *parent) : QObject(parent) {}
@@ -70,15 +78,22 @@ void HLSingleInstance::p_accept()
                 return;
             }
             const QString path = QString::fromUtf8(socket->readLine()).chopped(1);
-            // Outside the socket's own signal; the answer says what the receiver did with it.
-            QPointer<QLocalSocket> answer(socket);
-            QMetaObject::invokeMethod(this, [this, path, answer] {
-                const bool taken = m_receiver && m_receiver(path);
-                if (!answer)
+            socket->write(kReceived);
+            socket->flush();
+            // Outside the socket's own signal; the answer says what came of the open.
+            QPointer<QLocalSocket> peer(socket);
+            const Answer answer = [peer](bool taken) {
+                if (!peer)
                     return;
-                answer->write(taken ? kTaken : kRefused);
-                answer->flush();
-                answer->disconnectFromServer();
+                peer->write(taken ? kTaken : kRefused);
+                peer->flush();
+                peer->disconnectFromServer();
+            };
+            QMetaObject::invokeMethod(this, [this, path, answer] {
+                if (m_receiver)
+                    m_receiver(path, answer);
+                else
+                    answer(false);
             }, Qt::QueuedConnection);
         });
     }

@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     case HLSingleInstance::HandOver::Taken:
         return 0;
     case HLSingleInstance::HandOver::Refused:
-        std::fprintf(stderr, "slideshow: the running program did not take %s: it is not a project\n",
+        std::fprintf(stderr, "slideshow: the running program did not open %s; its window says why\n",
                      qPrintable(project));
         return 1;
     case HLSingleInstance::HandOver::NoProgram:
@@ -53,7 +53,9 @@ int main(int argc, char **argv)
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     HLSingleInstance instance;
-    const auto receive = [&delegate](const QString &path) { return delegate.applicationOpenFile(path); };
+    const auto receive = [&delegate](const QString &path, const HLSingleInstance::Answer &answer) {
+        delegate.applicationOpenFile(path, answer);
+    };
     if (!instance.listen(serverName, receive))
         std::fprintf(stderr, "slideshow: other launches cannot hand their projects to this one\n");
     if (!project.isEmpty())

@@ -226,10 +226,13 @@ void HLProjectDocument::p_saved(const QString &path, quint64 generation,
         m_host.setEdited(false);
 }
 
-void HLProjectDocument::p_openProjectFrom(const QString &path)
+void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
 {
-    if (m_job)
+    if (m_job) {
+        if (answered)
+            answered(false);
         return;
+    }
     m_host.stopPlayingAndEditing();
     m_host.session()->gate().stopPreview();
     const QString package = packagePath(path);
@@ -247,31 +250,39 @@ void HLProjectDocument::p_openProjectFrom(const QString &path)
     });
     m_opening = true;
     m_openCancelled = false;
-    m_job->start([self, package, opened, notes](const HLJobState &state) {
+    m_job->start([self, package, opened, notes, answered](const HLJobState &state) {
         HLBusyWndCtrl::sharedBusyWndCtrl().stopBusing();
         const bool succeeded = state.outcome() == HLJobState::Outcome::Succeeded;
         const bool cancelled = state.outcome() == HLJobState::Outcome::Cancelled;
         const QString reason = state.errorString();
-        HLDispatch::onMain([self, package, opened, notes, succeeded, cancelled, reason] {
-            if (!self)
+        HLDispatch::onMain([self, package, opened, notes, succeeded, cancelled, reason, answered] {
+            const auto finish = [&self, &answered](bool done) {
+                if (answered)
+                    answered(done);
+                emit self->openFinished(done);
+            };
+            if (!self) {
+                if (answered)
+                    answered(false);
                 return;
+            }
             self->m_job.reset();
             self->m_opening = false;
             // Given up before the window changed: it stays so, however far the read got.
             if (cancelled || std::exchange(self->m_openCancelled, false)) {
-                emit self->openFinished(false);
+                finish(false);
                 return;
             }
             if (!succeeded) {
                 self->p_showAlert(tr("The project could not be opened."), reason);
-                emit self->openFinished(false);
+                finish(false);
                 return;
             }
             self->p_opened(package, *opened);
             if (!notes->isEmpty())
                 self->p_showAlert(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)),
                                     notes->join(QLatin1Char('\n')));
-            emit self->openFinished(true);
+            finish(true);
         });
     });
 }
@@ -292,23 +303,45 @@ void HLProjectDocument::p_opened(const QString &path, const HLProjectContents &c
     m_host.setEdited(false);
 }
 
-bool HLProjectDocument::tryToOpen(const QString &path)
+bool HLProjectDocument::tryToOpen(const QString &path, Answer answered)
 {
+    // Whatever way the attempt ends, the answer is given once.
+    const auto answer = [answered = std::make_shared<Answer>(std::move(answered))](bool opened) {
+        if (const Answer once = std::exchange(*answered, {}))
+            once(opened);
+    };
     m_host.stopPlaying();
     // Not while a sheet or another window holds the user's attention.
-    if (m_job || QApplication::activeModalWidget())
+    if (m_job || QApplication::activeModalWidget()) {
+        answer(false);
         return false;
+    }
     const QString package = packagePath(path);
     if (QFileInfo(package).suffix() != HLProjectPackage::kArchiveProjectExten) {
         p_showAlert(tr("“%1” is not a project.").arg(QFileInfo(package).fileName()),
                       tr("Projects are folders whose names end in “.%1”.").arg(HLProjectPackage::kArchiveProjectExten));
+        answer(false);
         return false;
     }
-    const auto open = [this, package] {
+    const auto open = [this, package, answer] {
         m_host.stopPlayingAndEditing();
-        p_openProjectFrom(package);
+        p_openProjectFrom(package, answer);
     };
-    if (!p_closeDirtyProject({}, [this, open] { p_save(open); }, {}))
+    const auto saveThenOpen = [this, open, answer] {
+        // A save that fails, or is never made (no place chosen), keeps the project: no open.
+        auto failed = std::make_shared<QMetaObject::Connection>();
+        *failed = connect(this, &HLProjectDocument::saveFinished, this, [failed, answer](bool saved) {
+            QObject::disconnect(*failed);
+            if (!saved)
+                answer(false);
+        });
+        p_save(open);
+        if (!isBusy()) {
+            QObject::disconnect(*failed);
+            answer(false);
+        }
+    };
+    if (!p_closeDirtyProject({}, saveThenOpen, [answer] { answer(false); }))
         return false;
     open();
     return true;

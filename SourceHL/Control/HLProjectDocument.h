@@ -28,6 +28,8 @@ class HLProjectDocument : public QObject
     Q_OBJECT
 public:
     using Completion = std::function<void()>;
+    // Told once whether a project handed in from outside was opened.
+    using Answer = std::function<void(bool opened)>;
     // Asks for a package to open or a path to save to; empty when the user cancels.
     using Panel = std::function<QString(QWidget *window)>;
 
@@ -44,15 +46,18 @@ public:
     void p_saveAs(Completion f = {});
     void p_saveProjectTo(const QString &path, Completion f = {});
     // Reads the package in the background and, when it is sound, makes it the open project.
-    // The busy sheet's Cancel gives the open up: nothing of the window changes.
-    void p_openProjectFrom(const QString &path);
+    // The busy sheet's Cancel gives the open up: nothing of the window changes. answered (may
+    // be empty) hears whether it was opened.
+    void p_openProjectFrom(const QString &path, Answer answered = {});
     void p_cancelOpen();
     // The unsaved-changes question: true when the project may go (clean, or "Don't Save").
     // "Save" runs save, "Don't Save" close, "Cancel" cancel (each may be empty).
     bool p_closeDirtyProject(const Completion &close, const Completion &save, const Completion &cancel);
     // A package handed in from outside (command line, a second launch). Refused while the
     // window is busy; asks about unsaved changes first; true when the open started.
-    bool tryToOpen(const QString &path);
+    // answered (may be empty) hears once whether the project was opened in the end: refused,
+    // kept by the user's Cancel, a failed save before it and a failed or given-up open are no.
+    bool tryToOpen(const QString &path, Answer answered = {});
     // The window is being closed (or the program quit): asks about unsaved changes; true
     // when the program may end now. After "Save" it ends once the save succeeded. An open
     // under way is cancelled instead, leaving the window as it was before it.

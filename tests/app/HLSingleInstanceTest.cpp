@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,15 +43,29 @@ TEST(HLSingleInstance, ASecondLaunchHandsItsProjectToTheFirstAndHearsWhetherItWa
     EXPECT_EQ(HLSingleInstance::handOver(name, QStringLiteral("/nobody/listens.qlbyprj")), HandOver::NoProgram);
 
     QStringList received;
+    HLSingleInstance::Answer later;
     HLSingleInstance first;
-    ASSERT_TRUE(first.listen(name, [&](const QString &path) {
+    ASSERT_TRUE(first.listen(name, [&](const QString &path, const HLSingleInstance::Answer &answer) {
         received << path;
-        return !path.endsWith(QStringLiteral(".txt"));
+        if (path.endsWith(QStringLiteral(".later")))
+            later = answer; // the outcome of an open still to come
+        else
+            answer(!path.endsWith(QStringLiteral(".txt")));
     }));
     EXPECT_EQ(handOverBeside(name, QStringLiteral("/home/me/Trip.qlbyprj")), HandOver::Taken);
-    EXPECT_EQ(handOverBeside(name, QString()), HandOver::Taken); // only brings the window forward
     EXPECT_EQ(handOverBeside(name, QStringLiteral("/home/me/notes.txt")), HandOver::Refused);
-    const QStringList expected{"/home/me/Trip.qlbyprj", "", "/home/me/notes.txt"};
+
+    // The second launch waits for an outcome that comes later, and hears it.
+    for (const bool opened : {false, true}) {
+        auto handed = std::async(std::launch::async, [name] { return HLSingleInstance::handOver(name, "/a.later"); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(later); }, 60000)) << "the path was never received";
+        EXPECT_NE(handed.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+        std::exchange(later, {})(opened);
+        while (handed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(handed.get(), opened ? HandOver::Taken : HandOver::Refused);
+    }
+    const QStringList expected{"/home/me/Trip.qlbyprj", "/home/me/notes.txt", "/a.later", "/a.later"};
     EXPECT_EQ(received, expected);
 
     // A third program does not take the name from a running one.
@@ -58,7 +74,8 @@ TEST(HLSingleInstance, ASecondLaunchHandsItsProjectToTheFirstAndHearsWhetherItWa
 }
 
 // A project handed over while a dialog is up waits for it to close and is then opened; the
-// second launch hears it was taken. What is not a project is refused.
+// second launch hears it was taken. What the window does not open (no project, a damaged
+// one) is refused, and the window says why.
 TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
 {
     QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-hand-over"));
@@ -79,7 +96,9 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
 
     const QString name = uniqueName();
     HLSingleInstance first;
-    ASSERT_TRUE(first.listen(name, [&](const QString &path) { return delegate.applicationOpenFile(path); }));
+    ASSERT_TRUE(first.listen(name, [&](const QString &path, const HLSingleInstance::Answer &answer) {
+        delegate.applicationOpenFile(path, answer);
+    }));
 
     QSignalSpy opened(&document, &HLProjectDocument::openFinished);
     QMessageBox dialog(QMessageBox::Information, QStringLiteral("Busy"), QStringLiteral("A dialog"), QMessageBox::Ok,
@@ -87,13 +106,16 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.open();
     ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
-    EXPECT_EQ(handOverBeside(name, package), HandOver::Taken);
-    QCoreApplication::processEvents();
+    auto handed = std::async(std::launch::async, [name, package] { return HLSingleInstance::handOver(name, package); });
+    QTest::qWait(50);
     EXPECT_EQ(opened.count(), 0); // not under the dialog
     EXPECT_TRUE(ctrl.strWorkDirectory().isEmpty());
 
     dialog.accept();
-    ASSERT_TRUE(opened.count() > 0 || opened.wait(60000));
+    while (handed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(handed.get(), HandOver::Taken);
+    ASSERT_EQ(opened.count(), 1);
     EXPECT_TRUE(opened.first().first().toBool());
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
 
@@ -108,8 +130,18 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     });
     answer.start(1);
     EXPECT_EQ(handOverBeside(name, out.file("notes.txt")), HandOver::Refused);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 60000));
     EXPECT_EQ(said, "“notes.txt” is not a project.");
+    EXPECT_EQ(ctrl.strWorkDirectory(), package);
+
+    // A package the window refuses once it has read it.
+    const QString damaged = out.file("Damaged.qlbyprj");
+    ASSERT_TRUE(QDir().mkpath(damaged));
+    QFile data(damaged + "/ProjectData");
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly) && data.write("bplist00 damaged") > 0);
+    data.close();
+    said.clear();
+    EXPECT_EQ(handOverBeside(name, damaged), HandOver::Refused);
+    EXPECT_EQ(said, "The project could not be opened.");
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
 }
 

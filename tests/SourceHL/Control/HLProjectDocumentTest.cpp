@@ -36,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -464,11 +465,17 @@ TEST_F(HLProjectDocumentTest, UnsavedChangesBehaveAsExpectedForEveryCommand)
             QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
             QSignalSpy opened(&document(), &HLProjectDocument::openFinished);
             bool logoutMayEnd = false;
+            std::optional<bool> answered; // what a second launch hears
             switch (command) {
             case Command::New: document().p_new(); break;
             case Command::Open: document().p_open(); break;
             case Command::Close: ctrl.window()->close(); break;
-            case Command::CommandLine: document().tryToOpen(other); break;
+            case Command::CommandLine:
+                document().tryToOpen(other, [&answered](bool opened) {
+                    EXPECT_FALSE(answered.has_value()) << "answered twice";
+                    answered = opened;
+                });
+                break;
             case Command::Logout: logoutMayEnd = document().sessionMayEnd(true); break;
             }
             const bool saving = answer == Answer::Save || answer == Answer::SaveFails;
@@ -491,6 +498,9 @@ TEST_F(HLProjectDocumentTest, UnsavedChangesBehaveAsExpectedForEveryCommand)
             EXPECT_EQ(terminated, goesOn && command == Command::Close ? 1 : 0);
             if (command == Command::Logout) {
                 EXPECT_EQ(logoutMayEnd, goesOn);
+            }
+            if (command == Command::CommandLine) {
+                EXPECT_EQ(answered, std::optional<bool>(opens));
             }
             const bool replaced = goesOn && command != Command::Close && command != Command::Logout;
             EXPECT_EQ(ctrl.oTimeline() != timeline, replaced);
