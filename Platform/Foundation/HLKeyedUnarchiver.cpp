@@ -242,7 +242,7 @@ struct HLKeyedUnarchiver::Private
             return map(at, node, depth + 1);
         }
         default:
-            fail(at.text(), QStringLiteral("unexpected %1").arg(typeName(plist_get_node_type(node))));
+            fail(at.text(), QStringLiteral("%1 is not a value a dictionary may hold").arg(typeName(plist_get_node_type(node))));
         }
     }
 

@@ -344,7 +344,8 @@ TEST_F(HLKeyedUnarchiverTest, damagedValuesInsideTheArchiveAreReported)
              plist_dict_set_item(info, "When", plist_new_date(0, 0));
              return topWith("kNSCodingInfo", info);
          }(),
-         [](HLKeyedUnarchiver &c) { c.decodeDictionary("kNSCodingInfo"); }, "unexpected a date"},
+         [](HLKeyedUnarchiver &c) { c.decodeDictionary("kNSCodingInfo"); },
+         "kNSCodingInfo.When: a date is not a value a dictionary may hold"},
     };
     for (const auto &test : cases)
         EXPECT_THAT(readError(test.data, test.read), ::testing::HasSubstr(test.message)) << test.what;
