@@ -135,7 +135,7 @@ void HLProjectDocument::p_saveAs(Completion f)
     // Saved inside another package, it would be lost at that package's next save.
     const QString outer = HLProjectPackage::enclosingPackage(QFileInfo(package).path());
     if (!outer.isEmpty()) {
-        p_showAlert(tr("The project could not be saved."),
+        p_showAlert(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
                       tr("A project cannot be saved inside the project “%1”.")
                           .arg(HLProjectPackage::displayName(outer)));
         emit saveFinished(false);
@@ -170,16 +170,19 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     const HLProjectPackage::WriteHooks hooks = m_writeHooks;
     const auto notes = std::make_shared<QStringList>(); // a copy of a save cut short kept, and where
     m_job = std::make_unique<HLJob>([reading, contents, taken, package, hooks, notes](HLJobState &) {
-        std::shared_ptr<HLKeyedArchiver> snapshot;
         std::vector<HLProjectPackage::Media> media; // the worker's own values, never the model's objects
-        {
-            const std::shared_ptr<void> hold = std::exchange(*reading, nullptr);
-            taken->resources = contents.resourceItems();
-            // Its pictures are shared; the worker encodes the new ones.
-            snapshot = contents.snapshot();
-            media = HLProjectPackage::mediaOf(taken->resources);
-        }
-        HLProjectPackage::write(snapshot->encodedData(), media, package, hooks, notes.get());
+        const QByteArray data = HLProjectPackage::archiveForSave(package, [&] {
+            std::shared_ptr<HLKeyedArchiver> snapshot;
+            {
+                const std::shared_ptr<void> hold = std::exchange(*reading, nullptr);
+                taken->resources = contents.resourceItems();
+                // Its pictures are shared; the worker encodes the new ones.
+                snapshot = contents.snapshot();
+                media = HLProjectPackage::mediaOf(taken->resources);
+            }
+            return snapshot->encodedData();
+        });
+        HLProjectPackage::write(data, media, package, hooks, notes.get());
         return true;
     });
     QPointer<HLProjectDocument> self(this);
@@ -193,7 +196,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
                 return;
             self->m_job.reset();
             if (!succeeded) {
-                self->p_showAlert(tr("The project could not be saved."),
+                self->p_showAlert(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
                                     (QStringList{reason} + *notes).join(QLatin1Char('\n')));
                 emit self->saveFinished(false);
                 return;

@@ -2,6 +2,7 @@
 
 #include "SourceHL/Model/Package/HLPackageError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -348,16 +349,37 @@ FolderLock::~FolderLock()
         ::close(m_fd); // gives the lock back
 }
 
+namespace {
+
+// The start of the names of the hidden folders made beside a target named name: the name
+// itself while it is short, else a digest of it, so that the whole stays far inside the
+// file-name limit (255 bytes) whatever the target's name.
+QString besidePrefix(const QString &name, const QString &purpose)
+{
+    constexpr qsizetype kLongestKept = 64; // bytes
+    const QByteArray encoded = QFile::encodeName(name);
+    const QString stem = encoded.size() <= kLongestKept
+                             ? name
+                             : QString::fromLatin1(QCryptographicHash::hash(encoded, QCryptographicHash::Sha1).toHex().left(16));
+    return QStringLiteral(".%1.%2-").arg(stem, purpose);
+}
+
+} // namespace
+
 void forEachAbandonedFolder(const QString &target, const QString &purpose,
                             const std::function<void(const QString &folder)> &take)
 {
     const QFileInfo info(target);
     const QDir beside(info.absolutePath());
-    const QString prefix = QStringLiteral(".%1.%2-").arg(info.fileName(), purpose);
+    const QString prefix = besidePrefix(info.fileName(), purpose);
+    // Earlier versions named them after the whole name, however long.
+    const QString earlier = QStringLiteral(".%1.%2-").arg(info.fileName(), purpose);
     const QStringList names = beside.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &name : names) {
         // mkdtemp's six characters after the prefix, nothing else.
-        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+        const bool ours = (name.startsWith(prefix) && name.size() == prefix.size() + 6)
+                          || (name.startsWith(earlier) && name.size() == earlier.size() + 6);
+        if (!ours)
             continue;
         const QString folder = beside.filePath(name);
         const FolderLock lock(folder);
@@ -369,7 +391,7 @@ void forEachAbandonedFolder(const QString &target, const QString &purpose,
 QString makeFolderBeside(const QString &target, const QString &purpose)
 {
     const QFileInfo info(target);
-    const QString pattern = QDir(info.absolutePath()).filePath(QStringLiteral(".%1.%2-XXXXXX").arg(info.fileName(), purpose));
+    const QString pattern = QDir(info.absolutePath()).filePath(besidePrefix(info.fileName(), purpose) + "XXXXXX");
     QByteArray name = QFile::encodeName(pattern);
     if (!::mkdtemp(name.data()))
         failWith(QStringLiteral("Cannot create a folder in"), info.absolutePath(), errno);

@@ -55,7 +55,7 @@ void forEachAbandonedFolder(const QString &target, const QString &purpose,
                             const std::function<void(const QString &folder)> &take);
 
 // A new, empty folder beside target (same folder, so on the same file system), named after
-// it and hidden; mode 0755.
+// it (a digest of a long name) and hidden, its name short whatever target's; mode 0755.
 QString makeFolderBeside(const QString &target, const QString &purpose);
 // Removes folder and everything under it, from the folder's own descriptors: a link is removed,
 // never followed, so nothing outside the tree is touched. What cannot be removed stays; false

@@ -239,7 +239,11 @@ HLProjectContents decodedContents(const QString &package, const QByteArray &data
         return HLProjectContents::fromArchivedData(data, openOptions(cancelled));
     } catch (const HLArchiveError &error) {
         stopIfCancelled(cancelled);
-        damaged(package, QString::fromStdString(error.what()));
+        // Where in the archive it failed tells us, not the user, what went wrong.
+        qWarning("Cannot open the project %s: %s", qPrintable(package), error.what());
+        throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: its data is damaged. Open a copy of it "
+                                            "saved elsewhere, or its recovered copy if one is beside it.")
+                                 .arg(displayName(package)));
     }
 }
 
@@ -285,11 +289,17 @@ QDateTime dataTime(const QString &package)
     return QFileInfo(QDir(package).filePath(kArchiveProjectData)).lastModified();
 }
 
-// The visible name beside package of the one copy of it kept for the user.
+// The visible name beside package of the one copy of it kept for the user; a long project
+// name is shortened so that the copy's name stays inside the file-name limit.
 QString recoveredName(const QString &package)
 {
+    constexpr qsizetype kLongestName = 255; // bytes
     const QFileInfo info(package);
-    return info.dir().filePath(QStringLiteral("%1 (recovered).%2").arg(info.completeBaseName(), kArchiveProjectExten));
+    const QString ending = QStringLiteral(" (recovered).%1").arg(kArchiveProjectExten);
+    QString base = info.completeBaseName();
+    while (!base.isEmpty() && QFile::encodeName(base + ending).size() > kLongestName)
+        base.chop(base.size() >= 2 && base.at(base.size() - 1).isLowSurrogate() ? 2 : 1);
+    return info.dir().filePath(base + ending);
 }
 
 // Keeps the complete project in folder as the one recovered copy beside package, unless the
@@ -317,22 +327,38 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
                           .arg(displayName(package), kept);
     } catch (const HLPackageError &error) {
         stopIfCancelled(cancelled);
+        // The copy stays where it is, hidden, and the next open or save tries again: the user
+        // is told what stopped it, never pointed at a folder they cannot see.
         if (notes)
-            *notes << QStringLiteral("A save of “%1” that was cut short left a newer copy of the project at "
-                                     "“%2”: %3")
-                          .arg(displayName(package), folder, error.message());
+            *notes << QStringLiteral("A save of “%1” that was cut short had written a newer copy of the project, "
+                                     "but it could not be kept at “%2”: %3. Make room for it there (move or rename "
+                                     "what is in the way) and open the project again.")
+                          .arg(displayName(package), kept, QString(error.message()).replace(folder, kept));
     }
 }
 
+// The project data of folder is the package's, byte for byte: a save cut short after it had
+// written what the package already holds.
+bool sameData(const QString &folder, const QString &package)
+{
+    QByteArray ours;
+    QByteArray theirs;
+    using HLPackageFiles::Entry;
+    return HLPackageFiles::readInside(folder, kArchiveProjectData, kMaximumDataSize, &ours) == Entry::File
+           && HLPackageFiles::readInside(package, kArchiveProjectData, kMaximumDataSize, &theirs) == Entry::File
+           && ours == theirs;
+}
+
 // Saves cut short leave their staging folders beside the package; those no running program
-// owns are cleared. One that holds a complete project newer than the package is the user's
-// latest work: it is kept under a visible name, and said in notes.
+// owns are cleared. One that holds a complete project newer than the package and unlike it
+// is the user's latest work: it is kept under a visible name, and said in notes.
 void clearCutSaves(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled)
 {
     const QDateTime current = dataTime(package);
     HLPackageFiles::forEachAbandonedFolder(package, kStaging, [&](const QString &folder) {
         stopIfCancelled(cancelled);
-        if (isComplete(folder, cancelled) && (!current.isValid() || dataTime(folder) > current))
+        if ((!current.isValid() || dataTime(folder) > current) && isComplete(folder, cancelled)
+            && !sameData(folder, package))
             keepRecovered(package, folder, notes, cancelled);
         else
             HLPackageFiles::removeTree(folder);
@@ -344,6 +370,15 @@ void clearCutSaves(const QString &package, QStringList *notes, const std::atomic
 [[noreturn]] void saveFailed(const QString &target, const QString &what, const QString &reason)
 {
     throw HLPackageError(QStringLiteral("The project “%1” could not be saved: %2. %3").arg(target, what, reason));
+}
+
+// What the user hears when the archiver refused something the project holds: the keys it
+// named are for the log, the user hears what they can do.
+QString unstorable(const QString &target, const HLArchiveError &error)
+{
+    qWarning("Cannot save the project %s: %s", qPrintable(target), error.what());
+    return QStringLiteral("Something in the project cannot be stored. Change or remove what was edited last and "
+                          "save again; the project stays open as it is.");
 }
 
 void step(const WriteHooks &hooks, Step which)
@@ -385,7 +420,7 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         step(hooks, Step::MakeFolder);
         building = HLPackageFiles::makeFolderBeside(target, kStaging);
     } catch (const HLPackageError &error) {
-        saveFailed(target, QStringLiteral("no room for the new copy could be made beside it"), error.message());
+        saveFailed(target, QStringLiteral("its new copy could not be made beside it"), error.message());
     }
     // Ours until the save ends: a save or open beside it leaves it alone.
     const HLPackageFiles::FolderLock owned(building);
@@ -432,7 +467,12 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         try {
             written = renamed ? copy->writeArchive(archive) : HLKeyedArchiver::writeDataToFile(snapshot, archive);
         } catch (const HLArchiveError &error) {
-            throw HLPackageError(QString::fromStdString(error.what()));
+            // The system's refusal (a full disk) names the file and says what to do; the
+            // archiver's names keys.
+            const QString what = QString::fromStdString(error.what());
+            if (what.contains(archive))
+                throw HLPackageError(what);
+            throw HLPackageError(unstorable(target, error));
         }
         // What an open would refuse unread is never saved: the project could not be opened again.
         const QString unopenable = HLKeyedUnarchiver::problemOf(written, openOptions(nullptr));
@@ -537,6 +577,16 @@ std::vector<Media> mediaOf(const std::vector<std::shared_ptr<HLResourceItem>> &r
         media.push_back({item->enType(), item->strResourceID(), item->strHashID(),
                          item->dicInfo().value(QStringLiteral("Name")).toString()});
     return media;
+}
+
+QByteArray archiveForSave(const QString &path, const std::function<QByteArray()> &encode)
+{
+    try {
+        return encode();
+    } catch (const HLArchiveError &error) {
+        const QString target = QFileInfo(path).absoluteFilePath();
+        saveFailed(target, QStringLiteral("its project data could not be written"), unstorable(target, error));
+    }
 }
 
 void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks, QStringList *notes)

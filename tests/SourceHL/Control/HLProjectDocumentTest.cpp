@@ -312,7 +312,10 @@ TEST_F(HLProjectDocumentTest, AFailedSaveChangesNothingAndSaysWhy)
     AlertAnswers answers({"OK"});
     EXPECT_FALSE(save(out.file("Other.qlbyprj")));
     ASSERT_EQ(answers.seen().size(), 1);
-    EXPECT_EQ(answers.seen()[0].text, "The project could not be saved.");
+    // Named, with its path, as the other faults of a save are.
+    EXPECT_EQ(answers.seen()[0].text, "The project “Other” could not be saved.");
+    EXPECT_TRUE(answers.seen()[0].informativeText.contains(out.file("Other.qlbyprj")))
+        << answers.seen()[0].informativeText.toStdString();
     EXPECT_TRUE(answers.seen()[0].informativeText.contains("The disk is full."))
         << answers.seen()[0].informativeText.toStdString();
     EXPECT_TRUE(ctrl.window()->isWindowModified());
@@ -369,7 +372,10 @@ TEST_F(HLProjectDocumentTest, ASaveThatKeepsARecoveredCopySaysWhere)
 {
     const QString package = out.file("Trip.qlbyprj");
     ASSERT_TRUE(save(package));
-    ASSERT_NO_THROW(HLProjectPackage::write(ctrl.contents().archivedData(), out.file("Cut.qlbyprj")));
+    // Newer work than the package holds.
+    HLProjectContents newer = HLProjectContents::fromArchivedData(ctrl.contents().archivedData());
+    newer.sizer->setSzRender(newer.sizer->szRender() / 2);
+    ASSERT_NO_THROW(HLProjectPackage::write(newer.archivedData(), out.file("Cut.qlbyprj")));
     const QString cut = HLPackageFiles::makeFolderBeside(package, QStringLiteral("saving"));
     ASSERT_TRUE(QDir().rmdir(cut) && QDir().rename(out.file("Cut.qlbyprj"), cut));
     QFile data(package + "/ProjectData");

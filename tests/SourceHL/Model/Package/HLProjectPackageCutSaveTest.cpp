@@ -7,9 +7,14 @@
 #include "tests/support/ChildProcess.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+
+#include <utility>
 
 namespace {
 
@@ -35,17 +40,24 @@ protected:
     {
         PackageTest::SetUp();
         ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
-        QFile file(snapshot);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(project.archivedData());
+        // The work of the saves cut short: the project, edited since it was saved.
+        later = HLProjectContents::fromArchivedData(project.archivedData());
+        later.sizer->setSzRender(later.sizer->szRender() * 3 / 4);
+        for (const auto &[path, contents] : {std::pair{snapshot, &later}, std::pair{unchanged, &project}}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(contents->archivedData());
+        }
     }
-    // A save of the project onto package by another program, which dies before step cut.
-    // Its folder is kept aside, as the next save would clear it, until cutSavesBack().
-    void cutSaveAt(Step cut)
+    // A save of the edited project (or of what) onto target by another program, which dies
+    // before step cut. Its folder is kept aside, as the next save would clear it, until
+    // cutSavesBack().
+    void cutSaveAt(Step cut, const QString &what = {}, const QString &target = {})
     {
-        const ChildProcess child =
-            ChildProcess::run(PACKAGE_WRITE_CHILD, {snapshot, media.path(), package, "100000000"}, true,
-                              {QStringLiteral("PACKAGE_WRITE_CUT=%1").arg(int(cut))});
+        const ChildProcess child = ChildProcess::run(
+            PACKAGE_WRITE_CHILD,
+            {what.isEmpty() ? snapshot : what, media.path(), target.isEmpty() ? package : target, "100000000"}, true,
+            {QStringLiteral("PACKAGE_WRITE_CUT=%1").arg(int(cut))});
         ASSERT_EQ(child.exitCode, 9) << child.output.toStdString();
         const QStringList left = leftovers(out.path());
         ASSERT_EQ(left.size(), 1);
@@ -59,7 +71,9 @@ protected:
 
     TestFolder aside;
     QString package = out.file("Holiday.qlbyprj");
-    QString snapshot = media.file("snapshot");
+    HLProjectContents later;
+    QString snapshot = media.file("snapshot");   // later's
+    QString unchanged = media.file("unchanged"); // the package's own project
 };
 
 // Saves killed at each step leave hidden folders; the next open clears those no running
@@ -90,7 +104,7 @@ TEST_F(CutSave, TheNextOpenClearsCutSavesAndKeepsANewerCompleteOne)
     ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
     EXPECT_EQ(leftovers(out.path()), QStringList{QFileInfo(building).fileName()});
     const QString recovered = out.file("Holiday (recovered).qlbyprj");
-    EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(recovered), HLProjectPackage::read(package)));
+    EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(recovered), later));
     EXPECT_FALSE(SampleProject::sameProject(HLProjectPackage::read(recovered), earlier));
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes.front().contains("Holiday (recovered)")) << notes.front().toStdString();
@@ -147,6 +161,75 @@ TEST_F(CutSave, TheNextSaveKeepsANewerCompleteOneAndSaysWhere)
     EXPECT_EQ(leftovers(out.path()), QStringList());
 }
 
+// A save cut short after it had written what the package already holds (a save again of an
+// unchanged project) leaves nothing to recover: it is cleared, and nothing is said.
+TEST_F(CutSave, ACutSaveOfWhatThePackageHoldsKeepsNoCopy)
+{
+    setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "open" : "save");
+        cutSaveAt(Step::Swap, unchanged);
+        cutSavesBack();
+        QStringList notes;
+        if (opening)
+            ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
+        else
+            ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package, {}, &notes));
+        EXPECT_TRUE(notes.isEmpty()) << notes.join("\n").toStdString();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"Holiday.qlbyprj"});
+    }
+}
+
+// A project whose name is as long as a file's name may be (255 bytes, in letters of two bytes
+// each) saves, and a save of it cut short is kept under a name shortened to fit.
+TEST_F(CutSave, AProjectOfTheLongestNameSavesAndKeepsItsRecoveredCopy)
+{
+    const QString name = QString(123, QChar(0xE9)) + ".qlbyprj"; // "é" × 123: 254 bytes
+    ASSERT_EQ(QFile::encodeName(name).size(), 254);
+    const QString longPackage = out.file(name);
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), longPackage));
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), longPackage)); // over itself
+    setDataTime(longPackage, QDateTime::currentDateTime().addSecs(-3600));
+    cutSaveAt(Step::Swap, snapshot, longPackage);
+    cutSavesBack();
+    QStringList notes;
+    ASSERT_NO_THROW(HLProjectPackage::read(longPackage, &notes));
+    QStringList kept = QDir(out.path()).entryList({"* (recovered).qlbyprj"}, QDir::Dirs);
+    ASSERT_EQ(kept.size(), 1) << notes.join("\n").toStdString();
+    EXPECT_LE(QFile::encodeName(kept.front()).size(), 255);
+    EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(out.file(kept.front())), later));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains(out.file(kept.front()))) << notes.front().toStdString();
+    EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
+}
+
+// When the newer copy cannot take its visible name, the note says where it should go and
+// what is in the way, never the hidden folder it waits in; the next open keeps it.
+TEST_F(CutSave, ACopyThatCannotBeKeptIsNeverShownInItsHiddenFolder)
+{
+    setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
+    cutSaveAt(Step::Swap);
+    cutSavesBack();
+    const QString kept = out.file("Holiday (recovered).qlbyprj");
+    QFile blocker(kept);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file of the user's where the copy goes
+    blocker.close();
+    QStringList notes;
+    ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains(kept)) << notes.front().toStdString();
+    EXPECT_FALSE(notes.front().contains(".saving-") || notes.front().contains("/.Holiday"))
+        << notes.front().toStdString();
+    EXPECT_EQ(leftovers(out.path()).size(), 1);
+
+    ASSERT_TRUE(QFile::remove(kept));
+    notes.clear();
+    ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
+    EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(kept), later));
+    EXPECT_TRUE(leftovers(out.path()).isEmpty());
+}
+
 TEST_F(CutSave, TheNextSaveClearsCutSaves)
 {
     cutSaveAt(Step::Flush);
@@ -180,6 +263,15 @@ TEST_F(CutSave, APackageTheUserCannotChangeIsRefused)
     const ChildProcess saved = ChildProcess::run(
         PACKAGE_WRITE_CHILD, {snapshot, media.path(), out.file("Mine.qlbyprj"), "100000000"}, true, {kOrdinaryUser});
     EXPECT_EQ(saved.exitCode, 0) << saved.output.toStdString();
+
+    // A folder the user may not write in: said as the system says it, not as a lack of room.
+    ASSERT_TRUE(QDir().mkdir(out.file("Theirs")));
+    const ChildProcess denied = ChildProcess::run(
+        PACKAGE_WRITE_CHILD, {snapshot, media.path(), out.file("Theirs/Mine.qlbyprj"), "100000000"}, true,
+        {kOrdinaryUser});
+    EXPECT_EQ(denied.exitCode, 3) << denied.output.toStdString();
+    EXPECT_TRUE(denied.output.contains(std::strerror(EACCES))) << denied.output.toStdString();
+    EXPECT_FALSE(denied.output.contains("room")) << denied.output.toStdString();
 }
 
 // The new package is written to the disk and read back before it takes the old one's place;

@@ -19,6 +19,7 @@
 #include "SourceHL/Model/Timeline/HLTransitionInfo.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileArchive.h"
+#include "tests/support/LogCapture.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -537,11 +538,16 @@ TEST_F(HostilePackage, RefusalsQuoteLittleOfTheFile)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.bytes != archive);
         replaceData(c.bytes);
+        const LogCapture log;
         const QString error = readError();
-        EXPECT_TRUE(error.contains("Holiday")) << error.left(300).toStdString();
-        EXPECT_LT(error.size(), 400) << error.left(300).toStdString();
-        EXPECT_FALSE(error.contains('\r') || error.contains('\n')) << error.left(300).toStdString();
-        EXPECT_TRUE(error.contains(quoted)) << error.left(300).toStdString();
+        // The user hears which project and what to do; where in the archive and what it
+        // held go to the log, shortened.
+        EXPECT_TRUE(error.contains("Holiday") && error.contains("Open a copy")) << error.left(300).toStdString();
+        EXPECT_FALSE(error.contains("Evil") || error.contains("kNSCoding")) << error.left(300).toStdString();
+        const QString logged = log.text();
+        EXPECT_LT(logged.size(), 400) << logged.left(300).toStdString();
+        EXPECT_FALSE(logged.contains('\r') || logged.contains('\n')) << logged.left(300).toStdString();
+        EXPECT_TRUE(logged.contains(quoted)) << logged.left(300).toStdString();
     }
 }
 

@@ -1,12 +1,15 @@
 #include "PackageTestSupport.h"
 
+#include "Platform/Foundation/HLKeyedArchiver.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LogCapture.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -290,6 +293,31 @@ TEST_F(PackageTest, AResaveOfDamagedMediaFailsToldItsMediaOrNot)
         EXPECT_TRUE(said[0].contains(c.said)) << said[0].toStdString();
         EXPECT_EQ(said[1], said[0]);
     }
+}
+
+// Something the archiver cannot store: the user hears which project, where, and what to do;
+// the keys the archiver named go to the log. Nothing is written.
+TEST_F(PackageTest, WhatTheArchiverRefusesIsLoggedAndTheUserToldWhatToDo)
+{
+    const QString package = out.file("Holiday.qlbyprj");
+    const LogCapture log;
+    try {
+        HLProjectPackage::archiveForSave(package, [] {
+            HLKeyedArchiver archiver;
+            archiver.encodeDictionary("kNSCodingInfo", {{"When", QDateTime::currentDateTime()}});
+            return archiver.encodedData();
+        });
+        ADD_FAILURE() << "archived";
+    } catch (const HLPackageError &error) {
+        const QString said = error.message();
+        EXPECT_TRUE(said.startsWith(QStringLiteral("The project “%1” could not be saved: ").arg(package)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("save again")) << said.toStdString();
+        EXPECT_FALSE(said.contains("kNSCoding")) << said.toStdString();
+    }
+    EXPECT_TRUE(log.text().contains("kNSCodingInfo.When")) << log.text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_TRUE(leftovers(out.path()).isEmpty());
 }
 
 // A full disk: the archive cannot be written past the file-size limit of the child.
