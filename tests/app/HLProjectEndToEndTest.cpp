@@ -42,6 +42,7 @@
 #include "tests/app/AppEndToEnd.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FinishWait.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ModalMessage.h"
 #include "tests/support/NamedControl.h"
@@ -218,7 +219,7 @@ TEST_F(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
         PanelAnswer panel({music});
         QTest::mouseClick(window->btnAddAudio, Qt::LeftButton);
         EXPECT_EQ(panel.acceptLabel(), QStringLiteral("Add"));
-        ASSERT_TRUE(imported.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(imported, "the import"));
     }
     ASSERT_EQ(ctrl.oAudioline()->aryItems().size(), 1u);
 
@@ -253,7 +254,7 @@ TEST_F(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
         PanelAnswer panel({out.file("Holiday")});
         ASSERT_TRUE(chooseFromFileMenu(window, QStringLiteral("Save")));
         EXPECT_TRUE(panel.answered());
-        ASSERT_TRUE(saved.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(saved, "the save"));
         ASSERT_TRUE(saved.first().first().toBool());
     }
     const QString package = out.file("Holiday.qlbyprj");
@@ -272,7 +273,7 @@ TEST_F(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
         PanelAnswer panel({package});
         ASSERT_TRUE(chooseFromFileMenu(window, QStringLiteral("Open…")));
         EXPECT_TRUE(panel.answered());
-        ASSERT_TRUE(opened.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(opened, "the open"));
         ASSERT_TRUE(opened.first().first().toBool());
     }
     ASSERT_TRUE(SampleProject::sameProject(ctrl.contents(), expected));
@@ -383,7 +384,7 @@ TEST_F(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
         QSignalSpy saved(&document, &HLProjectDocument::saveFinished);
         PanelAnswer panel({out.file("Edited")});
         ASSERT_TRUE(chooseFromFileMenu(window, QStringLiteral("Save")));
-        ASSERT_TRUE(saved.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(saved, "the save"));
         ASSERT_TRUE(saved.first().first().toBool());
     }
     ASSERT_TRUE(chooseFromFileMenu(window, QStringLiteral("New")));
@@ -391,7 +392,7 @@ TEST_F(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
         QSignalSpy opened(&document, &HLProjectDocument::openFinished);
         PanelAnswer panel({package});
         ASSERT_TRUE(chooseFromFileMenu(window, QStringLiteral("Open…")));
-        ASSERT_TRUE(opened.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(opened, "the open"));
         ASSERT_TRUE(opened.first().first().toBool());
     }
     const auto items = ctrl.oTimeline()->renderItemsOf(ctrl.oTimeline()->resourceHashIDs());
@@ -468,13 +469,13 @@ TEST_F(ProjectEndToEnd, ACropDrawnByItsHandleIsTheCropSavedAndExported)
     {
         QSignalSpy saved(&ctrl.document(), &HLProjectDocument::saveFinished);
         ctrl.document().p_saveProjectTo(package);
-        ASSERT_TRUE(saved.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(saved, "the save"));
         ASSERT_TRUE(saved.first().first().toBool());
     }
     {
         QSignalSpy opened(&ctrl.document(), &HLProjectDocument::openFinished);
         ctrl.document().p_openProjectFrom(package);
-        ASSERT_TRUE(opened.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(opened, "the open"));
         ASSERT_TRUE(opened.first().first().toBool());
     }
     EXPECT_EQ(record()->dRatioX(), x);
@@ -561,7 +562,7 @@ TEST_F(ProjectEndToEnd, TitleAndMusicEditedInTheirPanesReachTheMovie)
     {
         QSignalSpy imported(&ctrl.audioImport(), &HLAudioImport::finished);
         ctrl.audioImport().p_addAudios({music}, [](HLAudiolineItem &line, const auto &items) { line.add(items); });
-        ASSERT_TRUE(imported.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(imported, "the import"));
     }
     QTest::mouseClick(window->btnAddText, Qt::LeftButton);
     ASSERT_EQ(ctrl.oTextline()->aryItems().size(), 1);
@@ -603,13 +604,13 @@ TEST_F(ProjectEndToEnd, TitleAndMusicEditedInTheirPanesReachTheMovie)
     {
         QSignalSpy saved(&ctrl.document(), &HLProjectDocument::saveFinished);
         ctrl.document().p_saveProjectTo(package);
-        ASSERT_TRUE(saved.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(saved, "the save"));
         ASSERT_TRUE(saved.first().first().toBool());
     }
     {
         QSignalSpy opened(&ctrl.document(), &HLProjectDocument::openFinished);
         ctrl.document().p_openProjectFrom(package);
-        ASSERT_TRUE(opened.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(opened, "the open"));
         ASSERT_TRUE(opened.first().first().toBool());
     }
     ASSERT_EQ(ctrl.oTextline()->aryItems().size(), 1);

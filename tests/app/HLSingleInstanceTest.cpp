@@ -4,10 +4,12 @@
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "app/AppDelegate.h"
+#include "tests/support/FinishWait.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -26,16 +30,36 @@ QString uniqueName()
     return QStringLiteral("slideshow-test-%1").arg(QCoreApplication::applicationPid());
 }
 
-// The handing program blocks on the socket, so it runs beside the event loop of the one that listens.
-HLSingleInstance::HandOver handOverBeside(const QString &name, const QString &path)
+using HandOver = HLSingleInstance::HandOver;
+
+// The handing program blocks on the socket, so it runs beside the event loop of the one that
+// listens, on a thread of its own that a wait past its deadline leaves behind.
+std::shared_future<HandOver> startHandOver(const QString &name, const QString &path)
 {
-    auto handed = std::async(std::launch::async, [name, path] { return HLSingleInstance::handOver(name, path); });
-    while (handed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+    auto result = std::make_shared<std::promise<HandOver>>();
+    std::shared_future<HandOver> handed = result->get_future().share();
+    std::thread([result, name, path] { result->set_value(HLSingleInstance::handOver(name, path)); }).detach();
+    return handed;
+}
+
+// What the hand-over ended with; one that has not ended by the deadline fails the test.
+HandOver handOverResult(const std::shared_future<HandOver> &handed)
+{
+    QDeadlineTimer deadline(kFinishDeadline);
+    while (handed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        if (deadline.hasExpired()) {
+            ADD_FAILURE() << "the hand-over did not end within " << kFinishDeadline.count() / 1000 << " s";
+            return HandOver::NoProgram;
+        }
         QCoreApplication::processEvents();
+    }
     return handed.get();
 }
 
-using HandOver = HLSingleInstance::HandOver;
+HandOver handOverBeside(const QString &name, const QString &path)
+{
+    return handOverResult(startHandOver(name, path));
+}
 
 TEST(HLSingleInstance, ASecondLaunchHandsItsProjectToTheFirstAndHearsWhetherItWasTaken)
 {
@@ -57,13 +81,12 @@ TEST(HLSingleInstance, ASecondLaunchHandsItsProjectToTheFirstAndHearsWhetherItWa
 
     // The second launch waits for an outcome that comes later, and hears it.
     for (const bool opened : {false, true}) {
-        auto handed = std::async(std::launch::async, [name] { return HLSingleInstance::handOver(name, "/a.later"); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(later); }, 60000)) << "the path was never received";
+        const auto handed = startHandOver(name, "/a.later");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(later); }, int(kFinishDeadline.count())))
+            << "the path was never received";
         EXPECT_NE(handed.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
         std::exchange(later, {})(opened);
-        while (handed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-            QCoreApplication::processEvents();
-        EXPECT_EQ(handed.get(), opened ? HandOver::Taken : HandOver::Refused);
+        EXPECT_EQ(handOverResult(handed), opened ? HandOver::Taken : HandOver::Refused);
     }
     const QStringList expected{"/home/me/Trip.qlbyprj", "/home/me/notes.txt", "/a.later", "/a.later"};
     EXPECT_EQ(received, expected);
@@ -88,7 +111,7 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     {
         QSignalSpy saved(&document, &HLProjectDocument::saveFinished);
         document.p_saveProjectTo(package);
-        ASSERT_TRUE(saved.wait(60000));
+        ASSERT_TRUE(finishesInTime(saved, "the save"));
         ASSERT_TRUE(saved.first().first().toBool());
     }
     document.p_new();
@@ -106,15 +129,13 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     dialog.setWindowModality(Qt::WindowModal);
     dialog.open();
     ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
-    auto handed = std::async(std::launch::async, [name, package] { return HLSingleInstance::handOver(name, package); });
+    const auto handed = startHandOver(name, package);
     QTest::qWait(50);
     EXPECT_EQ(opened.count(), 0); // not under the dialog
     EXPECT_TRUE(ctrl.strWorkDirectory().isEmpty());
 
     dialog.accept();
-    while (handed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(handed.get(), HandOver::Taken);
+    EXPECT_EQ(handOverResult(handed), HandOver::Taken);
     ASSERT_EQ(opened.count(), 1);
     EXPECT_TRUE(opened.first().first().toBool());
     EXPECT_EQ(ctrl.strWorkDirectory(), package);

@@ -28,6 +28,7 @@
 #include "SourceHL/View/HLInsideDrag.h"
 #include "SourceHL/View/HLRenderItemView.h"
 #include "SourceHL/View/HLTextItemView.h"
+#include "tests/support/FinishWait.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ModalMessage.h"
 #include "tests/support/TestFolder.h"
@@ -110,7 +111,7 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !ctrl->mediaImport().isImporting(); }, kHangGuardMs));
     }
-    void waitForAudioImport(QSignalSpy &finished) { ASSERT_TRUE(finished.wait(kHangGuardMs)); }
+    void waitForAudioImport(QSignalSpy &finished) { ASSERT_TRUE(finishesInTime(finished, "the music's import")); }
     static void press(QWidget *view)
     {
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 2, view->height() / 2));
@@ -232,7 +233,7 @@ TEST_F(HLEditRoadTest, EveryEditIsAnnouncedOnceMarkedOnceAndRenderedOnce)
              QSignalSpy finished(&ctrl->document(), &HLProjectDocument::saveFinished);
              ctrl->setEdited(true);
              ctrl->document().p_saveProjectTo(package);
-             ASSERT_TRUE(finished.wait(kHangGuardMs));
+             ASSERT_TRUE(finishesInTime(finished, "the save"));
              ASSERT_TRUE(finished.first().first().toBool());
          },
          0, false, 0},
@@ -240,7 +241,7 @@ TEST_F(HLEditRoadTest, EveryEditIsAnnouncedOnceMarkedOnceAndRenderedOnce)
          [&] {
              QSignalSpy finished(&ctrl->document(), &HLProjectDocument::openFinished);
              ctrl->document().p_openProjectFrom(package);
-             ASSERT_TRUE(finished.wait(kHangGuardMs));
+             ASSERT_TRUE(finishesInTime(finished, "the open"));
              ASSERT_TRUE(finished.first().first().toBool());
          },
          1, false, 1},

@@ -22,6 +22,7 @@
 #include "SourceHL/View/HLDisplayView.h"
 #include "SourceHL/View/HLRenderItemView.h"
 #include "StripFixture.h"
+#include "tests/support/FinishWait.h"
 #include "tests/support/MediaFixtures.h"
 
 #include <QCheckBox>
@@ -274,13 +275,13 @@ TEST_F(HLImageEditTest, EachHandleDraggedInStepsIsTheCropRecordedAndSaved)
     {
         QSignalSpy saved(&ctrl().document(), &HLProjectDocument::saveFinished);
         ctrl().document().p_saveProjectTo(package);
-        ASSERT_TRUE(saved.wait(60000));
+        ASSERT_TRUE(finishesInTime(saved, "the save"));
         ASSERT_TRUE(saved.first().first().toBool());
     }
     {
         QSignalSpy opened(&ctrl().document(), &HLProjectDocument::openFinished);
         ctrl().document().p_openProjectFrom(package);
-        ASSERT_TRUE(opened.wait(60000));
+        ASSERT_TRUE(finishesInTime(opened, "the open"));
         ASSERT_TRUE(opened.first().first().toBool());
     }
     const auto reopened = ctrl().oTimeline()->renderItemsOf(ctrl().oTimeline()->resourceHashIDs());

@@ -14,6 +14,7 @@
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/AlertAnswers.h"
+#include "tests/support/FinishWait.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/SampleProject.h"
 #include "tests/support/TestProject.h"
@@ -145,17 +146,20 @@ protected:
             list << item->strResourceID();
         return list;
     }
+    // Whether the save or open succeeded; one that does not finish fails the test.
     bool save(const QString &path)
     {
         QSignalSpy finished(&document(), &HLProjectDocument::saveFinished);
         document().p_saveProjectTo(path);
-        return finished.wait(kHangGuardMs) && finished.first().first().toBool();
+        EXPECT_TRUE(finishesInTime(finished, "the save to " + path));
+        return !finished.isEmpty() && finished.first().first().toBool();
     }
     bool open(const QString &path)
     {
         QSignalSpy finished(&document(), &HLProjectDocument::openFinished);
         document().p_openProjectFrom(path);
-        return finished.wait(kHangGuardMs) && finished.first().first().toBool();
+        EXPECT_TRUE(finishesInTime(finished, "the open of " + path));
+        return !finished.isEmpty() && finished.first().first().toBool();
     }
     static HLProjectPackage::WriteHooks failingSwap()
     {
@@ -215,12 +219,13 @@ TEST_F(HLProjectDocumentTest, SaveNewOpenBringBackTheSameProject)
     ctrl.setEdited(true);
     QSignalSpy finished(&document(), &HLProjectDocument::saveFinished);
     document().p_save();
-    ASSERT_TRUE(finished.wait(kHangGuardMs));
+    ASSERT_TRUE(finishesInTime(finished, "the save"));
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(package), saved));
     document().setSavePanel([this](QWidget *) { return out.file("Trip copy"); });
+    finished.clear();
     document().p_saveAs();
-    ASSERT_TRUE(finished.wait(kHangGuardMs));
+    ASSERT_TRUE(finishesInTime(finished, "the save"));
     EXPECT_EQ(ctrl.strWorkDirectory(), out.file("Trip copy.qlbyprj"));
     EXPECT_EQ(title(), "Trip copy");
     EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(out.file("Trip copy.qlbyprj")), saved));
@@ -265,7 +270,7 @@ TEST_F(HLProjectDocumentTest, EditsMadeWhileASaveRunsStayMarkedAndUnsaved)
                           ->addResourceFrom(photo, HLResourceItem::itemOf, &reason);
     ASSERT_TRUE(late) << reason.toStdString();
     ctrl.gate().perform(HLChange::Structure, [&] { ctrl.oTimeline()->addOutTo({late}, QString()); });
-    ASSERT_TRUE(finished.wait(kHangGuardMs));
+    ASSERT_TRUE(finishesInTime(finished, "the save"));
     ASSERT_TRUE(finished.first().first().toBool());
     EXPECT_TRUE(ctrl.window()->isWindowModified());
     EXPECT_FALSE(late->strResourceID().startsWith(SourceTypeKeyProj));
@@ -296,7 +301,7 @@ TEST_F(HLProjectDocumentTest, ASaveStartsWhileThePreviewRenders)
     const bool startedWhileRendering = document().isBusy() && !rendered;
     release.set_value();
     EXPECT_TRUE(startedWhileRendering);
-    ASSERT_TRUE(finished.wait(kHangGuardMs));
+    ASSERT_TRUE(finishesInTime(finished, "the save"));
     EXPECT_TRUE(finished.first().first().toBool());
 }
 
@@ -486,12 +491,12 @@ TEST_F(HLProjectDocumentTest, UnsavedChangesBehaveAsExpectedForEveryCommand)
             }
             const bool saving = answer == Answer::Save || answer == Answer::SaveFails;
             if (saving && saved.isEmpty()) {
-                ASSERT_TRUE(saved.wait(kHangGuardMs));
+                ASSERT_TRUE(finishesInTime(saved, "the save"));
             }
             const bool goesOn = answer == Answer::Save || answer == Answer::DontSave;
             const bool opens = goesOn && (command == Command::Open || command == Command::CommandLine);
             if (opens && opened.isEmpty()) {
-                ASSERT_TRUE(opened.wait(kHangGuardMs));
+                ASSERT_TRUE(finishesInTime(opened, "the open"));
             }
             EXPECT_TRUE(answers.allAnswered());
 
@@ -539,13 +544,13 @@ TEST_F(HLProjectDocumentTest, ProjectsFromOutsideAreCheckedFirst)
     EXPECT_TRUE(document().isBusy());
     EXPECT_FALSE(document().tryToOpen(package));
     EXPECT_FALSE(ctrl.window()->close());
-    ASSERT_TRUE(saved.wait(kHangGuardMs));
+    ASSERT_TRUE(finishesInTime(saved, "the save"));
 
     // A clean project opens at once.
     const auto timeline = ctrl.oTimeline();
     QSignalSpy opened(&document(), &HLProjectDocument::openFinished);
     EXPECT_TRUE(document().tryToOpen(package + "/"));
-    ASSERT_TRUE(opened.wait(kHangGuardMs));
+    ASSERT_TRUE(finishesInTime(opened, "the open"));
     EXPECT_NE(ctrl.oTimeline(), timeline);
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
 }
@@ -575,7 +580,7 @@ TEST_F(HLProjectDocumentTest, SaveAsOntoAnExistingProjectReplacesItInsteadOfNest
     PanelUser user(out.file("MyShow"), QStringLiteral("Replace"));
     QSignalSpy finished(&document(), &HLProjectDocument::saveFinished);
     document().p_saveAs();
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(kHangGuardMs));
+    ASSERT_TRUE(finishesInTime(finished, "the save"));
     EXPECT_EQ(user.panelsLeftOpen(), 0);
     EXPECT_EQ(user.alerts(), QStringList{"“MyShow.qlbyprj” already exists. Do you want to replace it?"});
     EXPECT_TRUE(finished.first().first().toBool());
@@ -714,7 +719,7 @@ TEST_F(HLProjectDocumentTest, AnOpenIsGivenUpAndTheWindowStaysAsItWas)
         AlertAnswers answers(QStringList{});
         QSignalSpy finished(&document(), &HLProjectDocument::openFinished);
         document().p_openProjectFrom(other);
-        ASSERT_TRUE(finished.wait(kHangGuardMs));
+        ASSERT_TRUE(finishesInTime(finished, "the open"));
         HLNotificationCenter::defaultCenter().removeObserver(this);
         EXPECT_EQ(shown, 1);
         EXPECT_FALSE(finished.first().first().toBool());
