@@ -1,10 +1,12 @@
 #include "app/AppDelegate.h"
 
 #include "Platform/Foundation/HLMediaTime.h"
+#include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLAudioImport.h"
 #include "SourceHL/Control/HLAudiolineVCtrl.h"
+#include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLContentlineVCtrl.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
@@ -69,6 +71,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -173,6 +176,47 @@ QString exportMovie(AppDelegate &delegate, const QString &base)
 // The whole way a user goes, through the program's own windows: photos, a clip and music
 // added from their panels, a title, a second of play, save, new, open the same project, and
 // an H.264/AAC MP4 from the export window.
+// A project named at launch (or by a second launch) opens as the Open panel's choice does:
+// the call returns at once, the package is read on the open's own job behind the busy sheet
+// with its Cancel while the window's thread goes on, and the project shows at its end.
+TEST_F(ProjectEndToEnd, AProjectNamedAtLaunchOpensThroughTheOpenPanelsJob)
+{
+    HLMainWndCtrl &ctrl = mainWndCtrl();
+    HLProjectDocument &document = ctrl.document();
+    const QString package = out.file(QStringLiteral("Launched.qlbyprj"));
+    {
+        QSignalSpy saved(&document, &HLProjectDocument::saveFinished);
+        document.p_saveProjectTo(package);
+        ASSERT_TRUE(finishesInTime(saved, "the save"));
+    }
+    document.p_new();
+    ASSERT_TRUE(ctrl.strWorkDirectory().isEmpty());
+
+    bool returned = false;
+    int sheets = 0;
+    HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStartBusyingNotification",
+                                                      [&](const QString &, const QVariantMap &) {
+                                                          ++sheets;
+                                                          EXPECT_TRUE(returned) << "opened inside the call";
+                                                          EXPECT_TRUE(document.isBusy()) << "no job reads";
+                                                          const auto *cancel = HLBusyWndCtrl::sharedBusyWndCtrl()
+                                                                                   .cancelButton();
+                                                          EXPECT_TRUE(cancel && !cancel->isHidden());
+                                                      });
+    QSignalSpy opened(&document, &HLProjectDocument::openFinished);
+    std::optional<bool> answered;
+    delegate().applicationOpenFile(package, [&answered](bool done) { answered = done; });
+    returned = true;
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(ctrl.strWorkDirectory().isEmpty());
+    ASSERT_TRUE(finishesInTime(opened, "the open of the project named at launch"));
+    HLNotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_TRUE(opened.first().first().toBool());
+    EXPECT_EQ(answered, std::optional<bool>(true));
+    EXPECT_EQ(ctrl.strWorkDirectory(), package);
+}
+
 TEST_F(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
 {
     HLMainWndCtrl &ctrl = mainWndCtrl();
