@@ -4,13 +4,14 @@
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "tests/support/HostileArchive.h"
+#include "tests/support/LogCapture.h"
 
 #include <optional>
 
 namespace {
 
 // Keys of every kind in each of the archive's dictionaries: what opens saves and opens again
-// the same; what can't be saved again is refused at the open, with its reason.
+// the same; what can't be saved again is refused at the open, its reason in the log.
 TEST_F(PackageOpen, EveryKeyThatOpensSavesAndReopensEqual)
 {
     const struct
@@ -60,12 +61,12 @@ TEST_F(PackageOpen, EveryKeyThatOpensSavesAndReopensEqual)
                                   : reserved && place.readWhole ? "reserved or empty key"
                                                                   : nullptr;
             std::optional<HLProjectContents> opened;
+            const LogCapture log;
             try {
                 opened = HLProjectPackage::read(package);
             } catch (const HLPackageError &error) {
-                EXPECT_TRUE(refusal && error.message().contains(QLatin1String(refusal))
-                            && error.message().contains("Holiday"))
-                    << error.message().left(300).toStdString();
+                EXPECT_TRUE(error.message().contains("Holiday")) << error.message().left(300).toStdString();
+                EXPECT_TRUE(refusal && log.text().contains(QLatin1String(refusal))) << log.text().left(300).toStdString();
                 continue;
             }
             if (refusal) {
