@@ -1,7 +1,5 @@
 #include "SourceHL/Editors/HLTextEditVCtrl.h"
 
-#include "Platform/Imaging/FontFaces.h"
-#include "SourceHL/Common/HLFontHelper.h"
 #include "SourceHL/Common/HLTextFieldHelper.h"
 #include "widgets/HLColorWell.h"
 #include "SourceHL/Editors/HLEditPaneLayout.h"
@@ -17,25 +15,18 @@
 #include "SourceHL/View/HLTextDisplayView.h"
 #include "widgets/HLResourceFolder.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,56 +62,6 @@ void showSlider(QSlider *control, float value, float steps)
     control->setValue(qRound(value * steps));
 }
 
-// A row of the font list: the name in its own face, with room around it as a menu's rows
-// have, and as wide as that name in that face.
-class HLFaceRow : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int kPad = 6;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kPad, kPad);
-    }
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        // The row's ground across its whole width, then the name inside its room.
-        QStyleOptionViewItem row(option);
-        initStyleOption(&row, index);
-        row.text.clear();
-        const QStyle *style = row.widget ? row.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
-        QStyleOptionViewItem inset(option);
-        inset.rect.adjust(kPad, 0, -kPad, 0);
-        QStyledItemDelegate::paint(painter, inset, index);
-    }
-};
-
-// The font pop-up. Its names are drawn in their own faces, which run wider than the combo
-// box's own font that it sizes its list by: the list is as wide as its widest name, so that
-// none is cut short, and stays on the screen.
-class HLFaceList : public QComboBox
-{
-public:
-    explicit HLFaceList(QWidget *parent) : QComboBox(parent) { setItemDelegate(new HLFaceRow(this)); }
-
-    void showPopup() override
-    {
-        QComboBox::showPopup();
-        QAbstractItemView *list = view();
-        QWidget *popup = list->window();
-        const int wanted = list->sizeHintForColumn(0) + popup->width() - list->viewport()->width();
-        if (popup->width() >= wanted)
-            return;
-        QRect frame = popup->geometry();
-        frame.setWidth(wanted);
-        if (const QScreen *screen = popup->screen(); screen && frame.right() > screen->availableGeometry().right())
-            frame.moveRight(screen->availableGeometry().right());
-        popup->setGeometry(frame);
-    }
-};
-
 } // namespace
 
 const QStringList &HLTextEditVCtrl::shadowOffsetTexts()
@@ -134,7 +75,6 @@ HLTextEditVCtrl::HLTextEditVCtrl(HLEditorContext context) : HLEditorPane(std::mo
     m_aryQuartzNames = QStringList{QString::fromLatin1(kStrStatic)};
     if (const auto pool = HLQuartzPool::quartzPoolOf(kTextTemplates))
         m_aryQuartzNames += pool->quartzNames();
-    m_aryFontNames = FontFaces::names();
     p_build();
     m_vTextDisplay = new HLTextDisplayView;
     m_vTextDisplay->hide();
@@ -200,14 +140,6 @@ void HLTextEditVCtrl::p_build()
 
     grid->addWidget(caption(tr("Font"), base), row, 0);
     ppBtnFontNames = new HLFaceList(base);
-    for (int i = 0; i < m_aryFontNames.size(); ++i) {
-        ppBtnFontNames->addItem(m_aryFontNames[i]);
-        // The open list shows every name in its own face, but a symbol face would set its name
-        // in symbols; the closed button shows it in its own font.
-        const QFont face = hl_fontWithName(m_aryFontNames[i], 11);
-        if (!QFontDatabase::writingSystems(QFontInfo(face).family()).contains(QFontDatabase::Symbol))
-            ppBtnFontNames->setItemData(i, face, Qt::FontRole);
-    }
     connect(ppBtnFontNames, &QComboBox::textActivated, this,
             [this](const QString &name) { p_writeStyle([name](HLTextEdit &edit) { edit.setStrFont(name); }); });
     grid->addWidget(ppBtnFontNames, row++, 1, 1, 2);
@@ -537,14 +469,9 @@ void HLTextEditVCtrl::p_setupInterfaceFont()
                              static_cast<QWidget *>(clwlFontColor)})
         control->setEnabled(editing);
     const HLTextEdit *edit = editing ? m_oItem->oTextEdit().get() : nullptr;
-    const QString font = edit ? edit->strFont() : m_aryFontNames.value(0);
-    int shown = ppBtnFontNames->findText(font);
     // A name this system lacks (a title from another machine, or the default "LucidaGrande")
-    // or a PostScript name shows the face the title is drawn in instead of a blank box; the
-    // title keeps its name.
-    if (shown < 0)
-        shown = ppBtnFontNames->findText(FontFaces::nameOf(hl_fontWithName(font, 11)));
-    ppBtnFontNames->setCurrentIndex(shown);
+    // or a PostScript name shows the face the title is drawn in; the title keeps its name.
+    ppBtnFontNames->showFace(edit ? edit->strFont() : ppBtnFontNames->itemText(0));
     sldFontSize->setValue(edit ? qRound(edit->dFontSize()) : 0);
     clwlFontColor->setColor(edit ? edit->clFont() : QColor(Qt::white));
 }

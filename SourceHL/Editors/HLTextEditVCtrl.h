@@ -3,6 +3,7 @@
 #include "SourceHL/Editors/HLEditWrite.h"
 #include "SourceHL/Editors/HLEditorPane.h"
 #include "SourceHL/View/HLTextDisplayView.h"
+#include "widgets/HLFaceList.h"
 
 #include <QObject>
 #include <QPointer>
@@ -77,7 +78,7 @@ public:
     QWidget *vQuartzBack = nullptr;
     HLDisplayView *vStaticQuartzPreview = nullptr;
     HLQuartzPreviewView *vDynamicQuartzPreview = nullptr;
-    QComboBox *ppBtnFontNames = nullptr;
+    HLFaceList *ppBtnFontNames = nullptr;
     QSlider *sldFontSize = nullptr;
     HLColorWell *clwlFontColor = nullptr;
     QSlider *sldCenterX = nullptr;
@@ -131,7 +132,6 @@ private:
     HLTypedNumberField *m_moveInField = nullptr;
     HLTypedNumberField *m_moveOutField = nullptr;
     QStringList m_aryQuartzNames;
-    QStringList m_aryFontNames;
     std::shared_ptr<HLTextItem> m_oItem;
     float m_dRatio = 0;
     bool m_bFilling = false; // the controls are being filled from the model: no writes

@@ -10,6 +10,7 @@
 #include "dvd/DVDTimeText.h"
 #include "dvd/EffectTextImage.h"
 #include "widgets/HLColorWell.h"
+#include "widgets/HLFaceList.h"
 #include "dvd/ui/DVDFrameResourceItemContainerView.h"
 #include "dvd/ui/DVDFrameResourceItemView.h"
 #include "dvd/ui/DVDImageWell.h"
@@ -25,8 +26,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
-#include <QFontComboBox>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -281,7 +280,7 @@ QWidget *ExportDVDMenuEditCtrl::p_makeTextPane()
     auto *grid = new QGridLayout(pane);
     grid->setContentsMargins(0, 0, 0, 0);
     m_itemTextStringLabel = new QLineEdit(pane);
-    m_itemTextFontNameBtn = new QFontComboBox(pane);
+    m_itemTextFontNameBtn = new HLFaceList(pane);
     m_itemTextFontNameBtn->setMaximumWidth(220);
     m_itemTextFontSizeBtn = new QSlider(Qt::Horizontal, pane);
     m_itemTextFontSizeBtn->setRange(1, 300);
@@ -443,8 +442,8 @@ void ExportDVDMenuEditCtrl::loadMenuItemTextSettings()
         m_hasTextBgBtn->setChecked(text->backgroundType == 1);
         m_itemTextEndColorBtn->setVisible(text->textFillType != 0);
         m_itemTextStringLabel->setText(text->textString);
-        // The face the text is drawn in (a missing font falls back to another).
-        m_itemTextFontNameBtn->setCurrentIndex(m_itemTextFontNameBtn->findText(QFontInfo(text->textFont()).family()));
+        // The face the text is drawn in, also when its font is named otherwise in the list.
+        m_itemTextFontNameBtn->showFace(text->textFontName);
         setSlider(m_itemTextFontSizeBtn, text->textFontSize);
         m_itemTextFontSizeLabel->setText(QString::number(m_itemTextFontSizeBtn->value()));
         for (auto [well, color] : {std::pair{m_itemTextColorBtn, text->textColor},

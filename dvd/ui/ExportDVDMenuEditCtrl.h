@@ -10,6 +10,7 @@
 #include <memory>
 
 class HLColorWell;
+class HLFaceList;
 class DVDFrameResourceItemContainerView;
 class DVDFrameResourceItemView;
 class DVDImageWell;
@@ -19,7 +20,6 @@ class DVDMenuItemEditObject;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -138,7 +138,7 @@ private:
     QLineEdit *m_menuItemImageTimeLabel = nullptr;
     QPushButton *m_menuItemLocalImageChooseBtn = nullptr;
     QLineEdit *m_itemTextStringLabel = nullptr;
-    QFontComboBox *m_itemTextFontNameBtn = nullptr;
+    HLFaceList *m_itemTextFontNameBtn = nullptr;
     QSlider *m_itemTextFontSizeBtn = nullptr;
     QLineEdit *m_itemTextFontSizeLabel = nullptr;
     QComboBox *m_itemTextColorModeBtn = nullptr;

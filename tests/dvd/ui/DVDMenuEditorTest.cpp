@@ -10,12 +10,15 @@
 #include "tests/dvd/ui/DVDWindowControls.h"
 #include "Frameworks/Trevanel/TrevanelFrameResource.h"
 #include "Frameworks/Trevanel/TrevanelResource.h"
+#include "Platform/Imaging/FontFaces.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WheelSweep.h"
 #include "widgets/HLWheelNeedsFocus.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -23,15 +26,21 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <string>
 #include <thread>
 
 namespace {
@@ -68,6 +77,24 @@ void whileOpen(ExportDVDMenuEditCtrl &editor, const std::function<void()> &body)
 QPoint widgetPoint(DVDMenuEditView *canvas, QPointF menuPoint)
 {
     return canvas->widgetRectOf(QRectF(menuPoint, QSizeF(0, 0))).topLeft().toPoint();
+}
+
+// The face a font draws in: its family, the same from any foundry, and its style.
+std::string faceOf(const QFont &font)
+{
+    const QFontInfo drawn(font);
+    return (drawn.family().section(QStringLiteral(" ["), 0, 0) + u'/' + drawn.styleName()).toStdString();
+}
+
+// Picks the menu's title, whose text pane then shows; its font pop-up.
+QComboBox *pickTitle(ExportDVDMenuEditCtrl &editor, const DVDMenuEditObject &menu)
+{
+    DVDMenuEditView *canvas = editor.menuEditView();
+    const QPoint title = widgetPoint(canvas, menu.dvdText->getRealDisplayRect().center());
+    QTest::mousePress(canvas, Qt::LeftButton, {}, title);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, title);
+    EXPECT_EQ(canvas->currentEditItem(), menu.dvdText);
+    return control<QComboBox>(editor, "itemTextFontNameBtn");
 }
 
 } // namespace
@@ -273,6 +300,83 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
         EXPECT_TRUE(control<QSlider>(editor, "itemTextBgRoundBtn")->isEnabled());
         control<QSlider>(editor, "itemTextBgRoundBtn")->setValue(40);
         EXPECT_FLOAT_EQ(item.text->backgroundRadius, 0.4f);
+    });
+}
+
+// Whatever font a menu text names (the default PostScript names, another machine's font, a
+// family by a foundry's name), the closed pop-up shows the face it is drawn in, by a name that
+// draws that face; the text keeps its name.
+TEST(ExportDVDMenuEditCtrl, TheFontPopUpShowsTheFaceTheTextIsDrawnIn)
+{
+    ExportDVDMenuEditCtrl editor;
+    auto menu = setUpMenu(editor);
+    whileOpen(editor, [&] {
+        QComboBox *fonts = pickTitle(editor, *menu);
+        EffectTextImage &text = *menu->dvdText->text;
+        for (const char *stored : {"Times-Roman", "Helvetica-Bold", "Courier-Oblique", "Arial-BoldItalicMT",
+                                   "LucidaGrande", "DejaVu Serif [PfEd]"}) {
+            text.textFontName = QString::fromLatin1(stored);
+            editor.loadMenuItemTextSettings();
+            const QString shown = fonts->currentText();
+            EXPECT_FALSE(shown.isEmpty()) << stored;
+            EXPECT_EQ(faceOf(FontFaces::drawnIn(shown)), faceOf(text.textFont())) << stored << " shown as " << qPrintable(shown);
+            EXPECT_EQ(faceOf(fonts->currentData(Qt::FontRole).value<QFont>()), faceOf(text.textFont())) << stored;
+            EXPECT_EQ(text.textFontName, stored);
+        }
+    });
+}
+
+// A face is offered once, by a plain name: a family that two foundries offer comes without
+// Qt's "[Foundry]", and no two entries draw the same face.
+TEST(ExportDVDMenuEditCtrl, TheFontPopUpListsEveryFaceOnce)
+{
+    ExportDVDMenuEditCtrl editor;
+    const QComboBox *fonts = control<QComboBox>(editor, "itemTextFontNameBtn");
+    ASSERT_GT(fonts->count(), 0);
+    const QRegularExpression foundry(QStringLiteral(R"( \[[^\]]+\]$)"));
+    QSet<QString> names;
+    std::map<std::string, QString> nameByFace;
+    for (int row = 0; row < fonts->count(); ++row) {
+        const QString name = fonts->itemText(row);
+        EXPECT_FALSE(names.contains(name)) << qPrintable(name);
+        EXPECT_FALSE(foundry.match(name).hasMatch()) << qPrintable(name);
+        names.insert(name);
+        const auto [other, first] = nameByFace.emplace(faceOf(FontFaces::drawnIn(name)), name);
+        EXPECT_TRUE(first) << qPrintable(name) << " and " << qPrintable(other->second) << " draw " << other->first;
+    }
+}
+
+// An entry chosen from the open list (a face of a family, one two foundries offer when the
+// system has such) draws the menu text in that face, and the pop-up goes on showing it.
+TEST(ExportDVDMenuEditCtrl, AChosenFontDrawsTheTextInThatFace)
+{
+    QStringList chosen{QStringLiteral("DejaVu Sans Bold"), QStringLiteral("Liberation Serif Italic"),
+                       QStringLiteral("Liberation Mono")};
+    for (const QString &family : QFontDatabase::families()) {
+        if (family.endsWith(u']')) {
+            chosen << family.section(QStringLiteral(" ["), 0, 0);
+            break;
+        }
+    }
+    ExportDVDMenuEditCtrl editor;
+    auto menu = setUpMenu(editor);
+    whileOpen(editor, [&] {
+        QComboBox *fonts = pickTitle(editor, *menu);
+        const EffectTextImage &text = *menu->dvdText->text;
+        for (const QString &name : chosen) {
+            const int row = fonts->findText(name);
+            ASSERT_GE(row, 0) << qPrintable(name);
+            fonts->showPopup();
+            QAbstractItemView *list = fonts->view();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 5000)) << qPrintable(name);
+            list->setCurrentIndex(list->model()->index(row, 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_FALSE(list->isVisible()) << qPrintable(name);
+            EXPECT_EQ(text.textFontName, name);
+            EXPECT_EQ(faceOf(text.textFont()), faceOf(FontFaces::drawnIn(name))) << qPrintable(name);
+            editor.loadMenuItemTextSettings();
+            EXPECT_EQ(fonts->currentText(), name);
+        }
     });
 }
 

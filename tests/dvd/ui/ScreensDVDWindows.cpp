@@ -1,5 +1,5 @@
 // Pictures of the DVD windows: the export window's DVD tab, the menu editor with the play
-// button picked, the menu music dialog, and the progress window while it burns.
+// button picked, the title picked and its list of faces open, the menu music dialog, and the progress window while it burns.
 #include "dvd/DVDMenuEditObject.h"
 #include "dvd/DVDMenuItemEditObject.h"
 #include "dvd/ui/BackgroundMusicWindowController.h"
@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QDialog>
@@ -81,6 +82,14 @@ int main(int argc, char **argv)
             QTest::mouseClick(canvas, Qt::LeftButton, {},
                               canvas->widgetRectOf(tab.dvdMenuEdit()->dvdText->getRealDisplayRect()).center().toPoint());
             ok = save(editor.window(), out, QStringLiteral("dvd-menu-editor-title.png")) && ok;
+            // The list of faces open on the face the title is drawn in.
+            QComboBox *fonts = namedControl<QComboBox>(editor.window(), "itemTextFontNameBtn");
+            fonts->showPopup();
+            ScreenShots::settle();
+            ok = save(ScreenShots::withSheet(editor.window(), fonts->view()->window()), out,
+                      QStringLiteral("dvd-menu-editor-fonts.png"))
+                 && ok;
+            fonts->hidePopup();
             editor.window()->close();
         });
         tab.dvdMenuFrameTitleEditAction();
