@@ -11,6 +11,9 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 constexpr double kListPointSize = 11;
@@ -41,18 +44,31 @@ public:
     }
 };
 
+// The rows of every font list, each name with the font it is shown in (none for a symbol
+// face, which would set its own name in symbols). Made once: resolving the faces is slow.
+const QList<std::pair<QString, std::optional<QFont>>> &rows()
+{
+    static const auto made = [] {
+        QList<std::pair<QString, std::optional<QFont>>> list;
+        for (const QString &name : FontFaces::names()) {
+            const QFont face = hl_fontWithName(name, kListPointSize);
+            const bool symbols = QFontDatabase::writingSystems(QFontInfo(face).family()).contains(QFontDatabase::Symbol);
+            list.append({name, symbols ? std::nullopt : std::optional<QFont>(face)});
+        }
+        return list;
+    }();
+    return made;
+}
+
 } // namespace
 
 HLFaceList::HLFaceList(QWidget *parent) : QComboBox(parent)
 {
     setItemDelegate(new HLFaceRow(this));
-    const QStringList names = FontFaces::names();
-    for (int i = 0; i < names.size(); ++i) {
-        addItem(names[i]);
-        // A symbol face would set its own name in symbols: that name keeps the list's font.
-        const QFont face = hl_fontWithName(names[i], kListPointSize);
-        if (!QFontDatabase::writingSystems(QFontInfo(face).family()).contains(QFontDatabase::Symbol))
-            setItemData(i, face, Qt::FontRole);
+    for (const auto &[name, shownIn] : rows()) {
+        addItem(name);
+        if (shownIn)
+            setItemData(count() - 1, *shownIn, Qt::FontRole);
     }
 }
 
