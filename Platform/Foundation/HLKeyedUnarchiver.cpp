@@ -2,11 +2,11 @@
 
 #include "Platform/Foundation/HLArchiveFormat.h"
 #include "Platform/Foundation/HLAssert.h"
+#include "Platform/Foundation/HLBinaryPlist.h"
 #include "Platform/Foundation/HLCodingRegistry.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLPlistCheck.h"
 #include "Platform/Foundation/HLPlistNesting.h"
-#include "Platform/Foundation/HLPlistNode.h"
 #include "Platform/Foundation/HLQuoted.h"
 
 #include <QFile>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace HLArchiveFormat;
 
@@ -21,8 +22,8 @@ namespace {
 
 // Larger files are refused before reading: no project comes near this.
 constexpr qint64 kMaximumFileSize = qint64(512) << 20;
-// What an archive may grow to once read (shared objects are copied at each reference): a
-// project of thousands of photos stays far below, and the tree stays within a few hundred MB.
+// What an archive may grow to once read (a shared object is read at each reference): a project
+// of thousands of photos stays far below, and what is read stays within a few hundred MB.
 // Within it, a file may grow to a value for each of its bytes: the densest projects the
 // program writes (thousands of clips of one song) hold 0.32 values a byte, 0.24 past 65,535
 // objects; photos 0.01, titles 0.09 (bench_open prints them).
@@ -36,42 +37,40 @@ constexpr quint64 kMaximumPayload = quint64(256) << 20;
 constexpr quint64 kPayloadAllowance = quint64(16) << 20;
 constexpr quint64 kPayloadPerByte = 32;
 
-QString typeName(plist_type type)
+using Type = HLBinaryPlist::Type;
+using Index = HLBinaryPlist::Index;
+
+QString typeName(Type type)
 {
     switch (type) {
-    case PLIST_BOOLEAN: return QStringLiteral("a boolean");
-    case PLIST_UINT: return QStringLiteral("an integer");
-    case PLIST_REAL: return QStringLiteral("a real");
-    case PLIST_STRING: return QStringLiteral("a string");
-    case PLIST_ARRAY: return QStringLiteral("an array");
-    case PLIST_DICT: return QStringLiteral("a dictionary");
-    case PLIST_DATE: return QStringLiteral("a date");
-    case PLIST_DATA: return QStringLiteral("data");
-    case PLIST_UID: return QStringLiteral("a reference");
-    default: return QStringLiteral("an unknown value");
+    case Type::Boolean: return QStringLiteral("a boolean");
+    case Type::Integer: return QStringLiteral("an integer");
+    case Type::Real: return QStringLiteral("a real");
+    case Type::String: return QStringLiteral("a string");
+    case Type::Array: return QStringLiteral("an array");
+    case Type::Dictionary: return QStringLiteral("a dictionary");
+    case Type::Date: return QStringLiteral("a date");
+    case Type::Data: return QStringLiteral("data");
+    case Type::Reference: return QStringLiteral("a reference");
     }
-}
-
-QString className(plist_t dict)
-{
-    plist_t node = plist_dict_get_item(dict, kClass);
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return QString();
-    return hlPlistString(node);
+    return QString();
 }
 
 } // namespace
 
 struct HLKeyedUnarchiver::Private
 {
-    HLPlistNode root;
-    std::vector<plist_t> containers; // back() is the record being read
+    explicit Private(const QByteArray &checked)
+        : plist(checked)
+    {
+    }
+
+    HLBinaryPlist plist;
+    std::vector<Index> containers; // back() is the record being read
     QStringList path;
     QStringList *damagedPictures = nullptr; // set while a caller takes damaged pictures
     QSize largestPicture;                   // set while a caller bounds them
     const std::atomic<bool> *cancelled = nullptr;
-    mutable QByteArrayView lastStringBytes; // of sharedString()
-    mutable QString lastString;
 
     void poll() const
     {
@@ -92,55 +91,62 @@ struct HLKeyedUnarchiver::Private
         throw HLArchiveError(QStringLiteral("damaged archive at %1: %2").arg(where(key), what));
     }
 
-    plist_t find(const QString &key) const
+    std::optional<Index> find(const QString &key) const
     {
-        return plist_dict_get_item(containers.back(), key.toUtf8().constData());
+        return plist.find(containers.back(), key);
     }
 
-    plist_t value(const QString &key, plist_type type, const QString &expected) const
+    Index value(const QString &key, Type type, const QString &expected) const
     {
-        plist_t node = find(key);
+        const std::optional<Index> node = find(key);
         if (!node)
             fail(key, QStringLiteral("missing"));
-        if (plist_get_node_type(node) != type)
-            fail(key, QStringLiteral("expected %1, found %2").arg(expected, typeName(plist_get_node_type(node))));
-        return node;
+        if (plist.type(*node) != type)
+            fail(key, QStringLiteral("expected %1, found %2").arg(expected, typeName(plist.type(*node))));
+        return *node;
     }
 
-    double real(const QString &key, plist_t node) const
+    // The record's or tagged value's class, or "" for none.
+    QString className(Index dictionary) const
     {
-        if (!node || plist_get_node_type(node) != PLIST_REAL)
+        const std::optional<Index> node = plist.find(dictionary, QLatin1String(kClass));
+        if (!node || plist.type(*node) != Type::String)
+            return QString();
+        return plist.string(*node);
+    }
+
+    double real(const QString &key, Index dictionary, const char *entry) const
+    {
+        const std::optional<Index> node = plist.find(dictionary, QLatin1String(entry));
+        if (!node || plist.type(*node) != Type::Real)
             fail(key, QStringLiteral("expected a real"));
-        double number = 0;
-        plist_get_real_val(node, &number);
-        return number;
+        return plist.real(*node);
     }
 
     // A dictionary value tagged with the given class ("HLSize", "HLColor").
-    plist_t tagged(const QString &key, plist_t node, const char *tag, const QString &expected) const
+    void tagged(const QString &key, Index node, const char *tag, const QString &expected) const
     {
-        if (plist_get_node_type(node) != PLIST_DICT || className(node) != QLatin1String(tag))
+        if (plist.type(node) != Type::Dictionary || className(node) != QLatin1String(tag))
             fail(key, QStringLiteral("expected %1").arg(expected));
-        return node;
     }
 
-    QSizeF size(const QString &key, plist_t node) const
+    QSizeF size(const QString &key, Index node) const
     {
         tagged(key, node, kSizeClass, QStringLiteral("a size"));
-        const double width = real(key, plist_dict_get_item(node, kWidth));
-        const double height = real(key, plist_dict_get_item(node, kHeight));
+        const double width = real(key, node, kWidth);
+        const double height = real(key, node, kHeight);
         if (!std::isfinite(width) || !std::isfinite(height))
             fail(key, QStringLiteral("size out of range"));
         return QSizeF(width, height);
     }
 
-    QColor color(const QString &key, plist_t node) const
+    QColor color(const QString &key, Index node) const
     {
         tagged(key, node, kColorClass, QStringLiteral("a colour"));
         float parts[4];
         const char *names[4] = {kRed, kGreen, kBlue, kAlpha};
         for (int i = 0; i < 4; ++i) {
-            const double part = real(key, plist_dict_get_item(node, names[i]));
+            const double part = real(key, node, names[i]);
             if (!(part >= 0.0 && part <= 1.0))
                 fail(key, QStringLiteral("colour component out of range"));
             parts[i] = float(part);
@@ -149,11 +155,11 @@ struct HLKeyedUnarchiver::Private
     }
 
     // The picture's bytes as stored, checked whole; decoded only when someone looks at it.
-    HLStoredImage image(const QString &key, plist_t node) const
+    HLStoredImage image(const QString &key, Index node) const
     {
-        if (plist_get_node_type(node) != PLIST_DATA)
-            fail(key, QStringLiteral("expected a picture, found %1").arg(typeName(plist_get_node_type(node))));
-        const QByteArray png = hlPlistData(node);
+        if (plist.type(node) != Type::Data)
+            fail(key, QStringLiteral("expected a picture, found %1").arg(typeName(plist.type(node))));
+        const QByteArray png = plist.data(node);
         if (png.isEmpty())
             return HLStoredImage();
         const bool intact = HLStoredImage::isIntactPNG(png);
@@ -190,83 +196,71 @@ struct HLKeyedUnarchiver::Private
         }
     };
 
-    // A string equal to the one read before it shares its text: a value the file stores once
-    // and refers to again and again is not made again at each reference.
-    QString sharedString(plist_t node) const
+    // A string is decoded once however often the file refers to it (HLBinaryPlist keeps it).
+    QVariant variant(const Place &at, Index node, int depth) const
     {
-        uint64_t length = 0;
-        const char *text = plist_get_string_ptr(node, &length);
-        const QByteArrayView bytes(text, text ? qsizetype(length) : 0);
-        if (bytes != lastStringBytes || lastString.isNull()) {
-            lastString = QString::fromUtf8(bytes);
-            lastStringBytes = bytes; // the tree's own bytes, alive as long as the tree
-        }
-        return lastString;
-    }
-
-    QVariant variant(const Place &at, plist_t node, int depth) const
-    {
-        switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-            return hlPlistBool(node);
-        case PLIST_UINT:
-            return hlPlistInteger(node);
-        case PLIST_REAL: {
-            double number = 0;
-            plist_get_real_val(node, &number);
-            return number;
-        }
-        case PLIST_STRING:
-            return sharedString(node);
-        case PLIST_DATA:
+        const Type type = plist.type(node);
+        switch (type) {
+        case Type::Boolean:
+            return plist.boolean(node);
+        case Type::Integer:
+            return qint64(plist.integer(node));
+        case Type::Real:
+            return plist.real(node);
+        case Type::String:
+            return plist.string(node);
+        case Type::Data:
             return QVariant::fromValue(image(at.text(), node));
-        case PLIST_ARRAY: {
+        case Type::Array: {
             if (depth + 1 > HLKeyedArchiver::maximumDepth)
                 fail(at.text(), QStringLiteral("nested too deeply"));
             QVariantList list;
-            list.reserve(plist_array_get_size(node));
-            hlPlistForEachItem(node, [&](plist_t item) {
+            const quint64 count = plist.count(node);
+            list.reserve(qsizetype(count));
+            for (quint64 i = 0; i < count; ++i) {
                 poll();
-                list << variant(Place{&at, QString(), list.size()}, item, depth + 1);
-            });
+                list << variant(Place{&at, QString(), list.size()}, plist.item(node, i), depth + 1);
+            }
             return list;
         }
-        case PLIST_DICT: {
+        case Type::Dictionary: {
             const QString tag = className(node);
             if (tag == QLatin1String(kSizeClass))
                 return size(at.text(), node);
             if (tag == QLatin1String(kColorClass))
                 return color(at.text(), node);
-            if (plist_dict_get_item(node, kClass))
+            if (plist.find(node, QLatin1String(kClass)))
                 fail(at.text(), QStringLiteral("unexpected record in a dictionary"));
             return map(at, node, depth + 1);
         }
         default:
-            fail(at.text(), QStringLiteral("%1 is not a value a dictionary may hold").arg(typeName(plist_get_node_type(node))));
+            fail(at.text(), QStringLiteral("%1 is not a value a dictionary may hold").arg(typeName(type)));
         }
     }
 
-    QVariantMap map(const Place &at, plist_t node, int depth) const
+    QVariantMap map(const Place &at, Index node, int depth) const
     {
         if (depth > HLKeyedArchiver::maximumDepth)
             fail(at.text(), QStringLiteral("nested too deeply"));
         QVariantMap result;
-        hlPlistForEach(node, [&](const QString &entry, plist_t item) {
+        const quint64 count = plist.count(node);
+        for (quint64 i = 0; i < count; ++i) {
             poll();
+            const QString entry = plist.string(plist.key(node, i));
             const Place inside{&at, entry};
             // The writer never stores one: the project could not be saved again.
             if (isReservedKey(entry))
                 fail(inside.text(), QStringLiteral("reserved or empty key"));
-            result.insert(entry, variant(inside, item, depth));
-        });
+            result.insert(entry, variant(inside, plist.value(node, i), depth));
+        }
         return result;
     }
 
-    std::shared_ptr<HLCoding> record(HLKeyedUnarchiver &coder, const QString &key, plist_t node, bool optional)
+    std::shared_ptr<HLCoding> record(HLKeyedUnarchiver &coder, const QString &key, Index node, bool optional)
     {
         poll();
-        if (plist_get_node_type(node) != PLIST_DICT)
-            fail(key, QStringLiteral("expected a record, found %1").arg(typeName(plist_get_node_type(node))));
+        if (plist.type(node) != Type::Dictionary)
+            fail(key, QStringLiteral("expected a record, found %1").arg(typeName(plist.type(node))));
         const QString name = className(node);
         if (name.isEmpty())
             fail(key, QStringLiteral("expected a record"));
@@ -295,8 +289,8 @@ struct HLKeyedUnarchiver::Private
     }
 };
 
-HLKeyedUnarchiver::HLKeyedUnarchiver()
-    : d(std::make_unique<Private>())
+HLKeyedUnarchiver::HLKeyedUnarchiver(const QByteArray &checked)
+    : d(std::make_unique<Private>(checked))
 {
 }
 
@@ -328,23 +322,19 @@ HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Opti
     if (!problem.isEmpty())
         throw HLArchiveError(QStringLiteral("not a project archive: %1").arg(problem));
 
-    plist_t parsed = nullptr;
-    plist_from_bin(data.constData(), uint32_t(data.size()), &parsed);
-    HLKeyedUnarchiver coder;
+    HLKeyedUnarchiver coder(data);
     coder.d->cancelled = options.cancelled;
-    coder.d->root.reset(parsed);
-    if (!parsed)
-        throw HLArchiveError(QStringLiteral("not a project archive: damaged property list"));
-    if (plist_get_node_type(parsed) != PLIST_DICT)
+    const HLBinaryPlist &plist = coder.d->plist;
+    const Index parsed = plist.top();
+    if (plist.type(parsed) != Type::Dictionary)
         throw HLArchiveError(QStringLiteral("not a project archive: top level is not a dictionary"));
-    plist_t archiver = plist_dict_get_item(parsed, kArchiver);
-    if (!archiver || plist_get_node_type(archiver) != PLIST_STRING
-        || hlPlistString(archiver) != QLatin1String(kArchiverName))
+    const std::optional<Index> archiver = plist.find(parsed, QLatin1String(kArchiver));
+    if (!archiver || plist.type(*archiver) != Type::String || plist.string(*archiver) != QLatin1String(kArchiverName))
         throw HLArchiveError(QStringLiteral("not a project archive: unknown archive format"));
-    plist_t version = plist_dict_get_item(parsed, kVersion);
-    if (!version || plist_get_node_type(version) != PLIST_UINT)
+    const std::optional<Index> version = plist.find(parsed, QLatin1String(kVersion));
+    if (!version || plist.type(*version) != Type::Integer)
         throw HLArchiveError(QStringLiteral("not a project archive: no format version"));
-    const qint64 number = hlPlistInteger(version);
+    const qint64 number = qint64(plist.integer(*version));
     if (number > HLKeyedArchiver::formatVersion)
         throw HLArchiveError(
             QStringLiteral("project archive of a newer format (version %1) than this program reads (%2)")
@@ -352,10 +342,10 @@ HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Opti
                 .arg(HLKeyedArchiver::formatVersion));
     if (number < 1)
         throw HLArchiveError(QStringLiteral("not a project archive: bad format version %1").arg(number));
-    plist_t top = plist_dict_get_item(parsed, kTop);
-    if (!top || plist_get_node_type(top) != PLIST_DICT)
+    const std::optional<Index> top = plist.find(parsed, QLatin1String(kTop));
+    if (!top || plist.type(*top) != Type::Dictionary)
         throw HLArchiveError(QStringLiteral("not a project archive: no root dictionary"));
-    coder.d->containers.push_back(top);
+    coder.d->containers.push_back(*top);
     return coder;
 }
 
@@ -374,12 +364,12 @@ HLKeyedUnarchiver HLKeyedUnarchiver::fromFile(const QString &path)
 
 bool HLKeyedUnarchiver::contains(const QString &key) const
 {
-    return d->find(key) != nullptr;
+    return d->find(key).has_value();
 }
 
 qint64 HLKeyedUnarchiver::decodeInt64(const QString &key)
 {
-    return hlPlistInteger(d->value(key, PLIST_UINT, QStringLiteral("an integer")));
+    return qint64(d->plist.integer(d->value(key, Type::Integer, QStringLiteral("an integer"))));
 }
 
 int HLKeyedUnarchiver::decodeInt32(const QString &key)
@@ -392,7 +382,7 @@ int HLKeyedUnarchiver::decodeInt32(const QString &key)
 
 double HLKeyedUnarchiver::decodeDouble(const QString &key)
 {
-    return d->real(key, d->value(key, PLIST_REAL, QStringLiteral("a real")));
+    return d->plist.real(d->value(key, Type::Real, QStringLiteral("a real")));
 }
 
 float HLKeyedUnarchiver::decodeFloat(const QString &key)
@@ -413,32 +403,32 @@ float HLKeyedUnarchiver::decodeFiniteFloat(const QString &key)
 
 bool HLKeyedUnarchiver::decodeBool(const QString &key)
 {
-    return hlPlistBool(d->value(key, PLIST_BOOLEAN, QStringLiteral("a boolean")));
+    return d->plist.boolean(d->value(key, Type::Boolean, QStringLiteral("a boolean")));
 }
 
 QString HLKeyedUnarchiver::decodeString(const QString &key)
 {
-    return hlPlistString(d->value(key, PLIST_STRING, QStringLiteral("a string")));
+    return d->plist.string(d->value(key, Type::String, QStringLiteral("a string")));
 }
 
 QSizeF HLKeyedUnarchiver::decodeSize(const QString &key)
 {
-    return d->size(key, d->value(key, PLIST_DICT, QStringLiteral("a size")));
+    return d->size(key, d->value(key, Type::Dictionary, QStringLiteral("a size")));
 }
 
 QColor HLKeyedUnarchiver::decodeColor(const QString &key)
 {
-    return d->color(key, d->value(key, PLIST_DICT, QStringLiteral("a colour")));
+    return d->color(key, d->value(key, Type::Dictionary, QStringLiteral("a colour")));
 }
 
 HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key)
 {
-    return d->image(key, d->value(key, PLIST_DATA, QStringLiteral("a picture")));
+    return d->image(key, d->value(key, Type::Data, QStringLiteral("a picture")));
 }
 
 HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key, bool *damaged)
 {
-    plist_t node = d->value(key, PLIST_DATA, QStringLiteral("a picture"));
+    const Index node = d->value(key, Type::Data, QStringLiteral("a picture"));
     QStringList found;
     d->damagedPictures = &found; // image() no longer throws: its node is data
     const HLStoredImage picture = d->image(key, node);
@@ -449,8 +439,8 @@ HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key, bool *damaged)
 
 QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key)
 {
-    plist_t node = d->value(key, PLIST_DICT, QStringLiteral("a dictionary"));
-    if (plist_dict_get_item(node, kClass))
+    const Index node = d->value(key, Type::Dictionary, QStringLiteral("a dictionary"));
+    if (d->plist.find(node, QLatin1String(kClass)))
         d->fail(key, QStringLiteral("expected a dictionary"));
     return d->map(Private::Place{nullptr, key}, node, int(d->containers.size()));
 }
@@ -477,27 +467,27 @@ QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key, QStringList 
 
 std::shared_ptr<HLCoding> HLKeyedUnarchiver::decodeCoding(const QString &key, bool optional)
 {
-    plist_t node = d->find(key);
+    const std::optional<Index> node = d->find(key);
     if (!node) {
         if (optional)
             return nullptr;
         d->fail(key, QStringLiteral("missing"));
     }
-    return d->record(*this, key, node, optional);
+    return d->record(*this, key, *node, optional);
 }
 
 std::vector<std::shared_ptr<HLCoding>> HLKeyedUnarchiver::decodeCodings(const QString &key)
 {
-    plist_t array = d->value(key, PLIST_ARRAY, QStringLiteral("a list of records"));
+    const Index array = d->value(key, Type::Array, QStringLiteral("a list of records"));
     if (int(d->containers.size()) + 1 > HLKeyedArchiver::maximumDepth)
         d->fail(key, QStringLiteral("nested too deeply"));
     std::vector<std::shared_ptr<HLCoding>> list;
-    list.reserve(plist_array_get_size(array));
+    const quint64 count = d->plist.count(array);
+    list.reserve(count);
     // The array itself counts as a level of nesting, like when it was written.
     const HLPlistNesting entered(d->containers, array);
-    hlPlistForEachItem(array, [&](plist_t item) {
-        list.push_back(d->record(*this, QStringLiteral("%1[%2]").arg(key).arg(list.size()), item, false));
-    });
+    for (quint64 i = 0; i < count; ++i)
+        list.push_back(d->record(*this, QStringLiteral("%1[%2]").arg(key).arg(list.size()), d->plist.item(array, i), false));
     return list;
 }
 
@@ -511,7 +501,9 @@ QMap<QString, std::shared_ptr<HLCoding>> HLKeyedUnarchiver::unarchiveRootObject(
     HLKeyedUnarchiver coder = fromFile(path);
     QMap<QString, std::shared_ptr<HLCoding>> root;
     QStringList keys;
-    hlPlistForEach(coder.d->containers.back(), [&keys](const QString &key, plist_t) { keys << key; });
+    const Index top = coder.d->containers.back();
+    for (quint64 i = 0; i < coder.d->plist.count(top); ++i)
+        keys << coder.d->plist.string(coder.d->plist.key(top, i));
     for (const QString &key : keys) {
         if (auto object = coder.decodeCoding(key, true))
             root.insert(key, std::move(object));

@@ -102,7 +102,7 @@ public:
     static QMap<QString, std::shared_ptr<HLCoding>> unarchiveRootObject(const QString &path);
 
 private:
-    HLKeyedUnarchiver();
+    explicit HLKeyedUnarchiver(const QByteArray &checked);
 
     std::shared_ptr<HLCoding> decodeCoding(const QString &key, bool optional);
     std::vector<std::shared_ptr<HLCoding>> decodeCodings(const QString &key);

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HLPlistCheck.h"
 
+#include "Platform/Foundation/HLBinaryPlist.h"
 #include "Platform/Foundation/HLQuoted.h"
 
 #include <QXmlStreamReader>
@@ -18,14 +19,6 @@ namespace {
 constexpr qsizetype kTrailerSize = 32;
 // Objects walked between two looks at the cancel token.
 constexpr quint64 kCancelStride = 4096;
-
-quint64 readBigEndian(const uchar *bytes, int size)
-{
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
 
 struct BinaryObject
 {
@@ -53,9 +46,9 @@ public:
         const uchar *trailer = m_bytes + m_size - kTrailerSize;
         m_offsetSize = trailer[6];
         m_refSize = trailer[7];
-        m_objectCount = readBigEndian(trailer + 8, 8);
-        const quint64 top = readBigEndian(trailer + 16, 8);
-        m_tableOffset = readBigEndian(trailer + 24, 8);
+        m_objectCount = HLBinaryPlist::bigEndian(trailer + 8, 8);
+        const quint64 top = HLBinaryPlist::bigEndian(trailer + 16, 8);
+        m_tableOffset = HLBinaryPlist::bigEndian(trailer + 24, 8);
         if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
             return QStringLiteral("damaged property list (bad trailer)");
         const quint64 tableEnd = m_size - kTrailerSize;
@@ -194,7 +187,7 @@ private:
         if (!objectStart(index, position, ignored))
             return false;
         const quint8 low = m_bytes[position++] & 0x0F;
-        const quint64 bits = readBigEndian(m_bytes + position, 1 << low);
+        const quint64 bits = HLBinaryPlist::bigEndian(m_bytes + position, 1 << low);
         if (low == 2) {
             float number = 0;
             const quint32 narrow = quint32(bits);
@@ -208,7 +201,7 @@ private:
 
     bool objectStart(quint64 index, quint64 &offset, QString &error) const
     {
-        offset = readBigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
+        offset = HLBinaryPlist::bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
         if (offset < 8 || offset >= m_tableOffset) {
             error = QStringLiteral("damaged property list (object outside the file)");
             return false;
@@ -234,7 +227,7 @@ private:
             error = QStringLiteral("damaged property list (truncated object)");
             return false;
         }
-        length = readBigEndian(m_bytes + position, size);
+        length = HLBinaryPlist::bigEndian(m_bytes + position, size);
         position += size;
         return true;
     }
@@ -298,10 +291,25 @@ private:
                     error = QStringLiteral("damaged property list (string holds U+0000)");
                     return false;
                 }
+            // libplist refuses an empty one.
+            if (length == 0) {
+                error = QStringLiteral("damaged property list (empty UTF-16 string)");
+                return false;
+            }
             object.payload = length * 2;
             return true;
-        case 0x8:
-            return fits(position, quint64(low) + 1, 1, error);
+        case 0x8: {
+            const quint64 size = quint64(low) + 1;
+            if (!fits(position, size, 1, error))
+                return false;
+            // libplist refuses one past 32 bits, reading the last 8 bytes of a longer one.
+            const int read = int(std::min<quint64>(size, 8));
+            if (HLBinaryPlist::bigEndian(m_bytes + position + size - read, read) > 0xFFFFFFFFu) {
+                error = QStringLiteral("damaged property list (reference out of range)");
+                return false;
+            }
+            return true;
+        }
         case 0xA:
         case 0xD: {
             if (!readLength(position, low, length, error))
@@ -313,7 +321,7 @@ private:
             }
             object.children.reserve(length * refs);
             for (quint64 i = 0; i < length * refs; ++i) {
-                const quint64 ref = readBigEndian(m_bytes + position + i * m_refSize, m_refSize);
+                const quint64 ref = HLBinaryPlist::bigEndian(m_bytes + position + i * m_refSize, m_refSize);
                 if (ref >= m_objectCount) {
                     error = QStringLiteral("damaged property list (bad reference)");
                     return false;

@@ -5,13 +5,12 @@
 
 #include <atomic>
 
-// Structural checks run before a file reaches libplist, whose parsers recurse without limit
-// and trust the binary layout. Each returns an empty string for acceptable data, or what is
+// Structural checks run before a file is read (by libplist, whose parsers recurse without
+// limit, or by HLBinaryPlist): both trust the binary layout. Each returns an empty string for acceptable data, or what is
 // wrong with it.
 namespace HLPlistCheck {
 
-// What a binary property list may cost once libplist has read it, which copies a shared
-// object at every reference to it.
+// What a binary property list may cost once read, a shared object read at every reference to it.
 struct Limits
 {
     int maximumDepth = 128;

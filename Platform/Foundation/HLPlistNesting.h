@@ -3,22 +3,21 @@
 #include <QString>
 #include <QStringList>
 
-#include <plist/plist.h>
-
 #include <vector>
 
 // Enters a container (and, given the key path, the key naming it) for the guard's life and
 // leaves it however the scope ends, so a coder that throws keeps its place consistent.
+template <class Container>
 class HLPlistNesting
 {
 public:
-    HLPlistNesting(std::vector<plist_t> &containers, plist_t container)
+    HLPlistNesting(std::vector<Container> &containers, Container container)
         : m_containers(containers)
     {
         m_containers.push_back(container);
     }
 
-    HLPlistNesting(std::vector<plist_t> &containers, plist_t container, QStringList &path, const QString &key)
+    HLPlistNesting(std::vector<Container> &containers, Container container, QStringList &path, const QString &key)
         : HLPlistNesting(containers, container)
     {
         path << key;
@@ -36,6 +35,6 @@ public:
     HLPlistNesting &operator=(const HLPlistNesting &) = delete;
 
 private:
-    std::vector<plist_t> &m_containers;
+    std::vector<Container> &m_containers;
     QStringList *m_path = nullptr;
 };
