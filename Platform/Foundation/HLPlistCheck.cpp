@@ -32,7 +32,7 @@ class BinaryChecker
 {
 public:
     BinaryChecker(const QByteArray &data, const Limits &limits)
-        : m_bytes(reinterpret_cast<const uchar *>(data.constData())), m_size(quint64(data.size())), m_limits(limits)
+        : m_data(data), m_bytes(reinterpret_cast<const uchar *>(data.constData())), m_size(quint64(data.size())), m_limits(limits)
     {
     }
 
@@ -145,39 +145,21 @@ public:
     }
 
 private:
+    // The keys on the path are strings already checked by readObject.
     template <class Frame>
     QString where(const std::vector<Frame> &path) const
     {
+        const HLBinaryPlist read(m_data);
         QStringList names;
         for (const Frame &frame : path) {
             const size_t at = frame.next - 1;
             if (frame.object.kind == 0xA)
                 names << QStringLiteral("[%1]").arg(at);
             else
-                names << QLatin1String(".") + hlQuoted(text(frame.object.children[at - frame.object.keyCount]));
+                names << QLatin1String(".") + hlQuoted(read.string(frame.object.children[at - frame.object.keyCount]));
         }
         const QString joined = names.join(QString());
         return joined.isEmpty() ? QStringLiteral("(top)") : joined.startsWith(QLatin1Char('.')) ? joined.mid(1) : joined;
-    }
-
-    // The text of a string object already checked by readObject.
-    QString text(quint64 index) const
-    {
-        quint64 position = 0;
-        QString ignored;
-        BinaryObject object;
-        if (!objectStart(index, position, ignored) || !readObject(index, object, ignored))
-            return QString();
-        const quint8 marker = m_bytes[position++];
-        quint64 length = 0;
-        readLength(position, marker & 0x0F, length, ignored);
-        const char *start = reinterpret_cast<const char *>(m_bytes + position);
-        if (object.kind == 0x5)
-            return QString::fromLatin1(start, qsizetype(length));
-        QString result(qsizetype(length), Qt::Uninitialized);
-        for (quint64 i = 0; i < length; ++i)
-            result[qsizetype(i)] = QChar(ushort(m_bytes[position + 2 * i] << 8 | m_bytes[position + 2 * i + 1]));
-        return result;
     }
 
     bool isNaN(quint64 index) const
@@ -339,6 +321,7 @@ private:
         return false;
     }
 
+    const QByteArray &m_data;
     const uchar *m_bytes;
     quint64 m_size;
     const Limits &m_limits;

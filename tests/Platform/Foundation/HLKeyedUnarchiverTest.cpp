@@ -178,6 +178,19 @@ TEST_F(HLKeyedUnarchiverTest, foreignFilesAreRefused)
         EXPECT_THAT(readError(test.data), ::testing::HasSubstr(test.message)) << test.what;
 }
 
+// Refused before reading, a real that is not a number is named by its key path, keys read as
+// the archive reads them.
+TEST_F(HLKeyedUnarchiverTest, aValueThatIsNotANumberIsRefusedAtItsPath)
+{
+    const QByteArray data = scriptedArchive([](HLKeyedArchiver &c) {
+        c.encodeDictionary("kNSCodingInfo", {{QStringLiteral("Grüße 😀"), std::numeric_limits<double>::quiet_NaN()}});
+    });
+    HLKeyedUnarchiver::Options options;
+    options.refuseNaN = true;
+    EXPECT_EQ(HLKeyedUnarchiver::problemOf(data, options),
+              QStringLiteral("a value that is not a number at $top.kNSCodingRoot.kNSCodingInfo.Grüße 😀"));
+}
+
 TEST_F(HLKeyedUnarchiverTest, everyTruncationAndCorruptionIsAnErrorOrAValidRead)
 {
     const QByteArray archive = sampleArchive();
