@@ -52,7 +52,7 @@ HLBinaryPlist::Object HLBinaryPlist::object(Index index) const
 
 HLBinaryPlist::Type HLBinaryPlist::type(Index index) const
 {
-    switch (object(index).marker >> 4) {
+    switch (m_bytes[bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize)] >> 4) {
     case kInteger: return Type::Integer;
     case kReal: return Type::Real;
     case kDate: return Type::Date;
@@ -142,37 +142,33 @@ QString HLBinaryPlist::string(Index index) const
     return known;
 }
 
-quint64 HLBinaryPlist::count(Index container) const
+HLBinaryPlist::References HLBinaryPlist::items(Index array) const
 {
-    return object(container).length;
+    const Object found = object(array);
+    return {m_bytes + found.start, found.length, m_refSize};
 }
 
-HLBinaryPlist::Index HLBinaryPlist::item(Index array, quint64 at) const
+HLBinaryPlist::References HLBinaryPlist::keys(Index dictionary) const
 {
-    return bigEndian(m_bytes + object(array).start + at * m_refSize, m_refSize);
+    return items(dictionary);
 }
 
-HLBinaryPlist::Index HLBinaryPlist::key(Index dictionary, quint64 at) const
+HLBinaryPlist::References HLBinaryPlist::values(Index dictionary) const
 {
-    return bigEndian(m_bytes + object(dictionary).start + at * m_refSize, m_refSize);
-}
-
-HLBinaryPlist::Index HLBinaryPlist::value(Index dictionary, quint64 at) const
-{
-    const Object found = object(dictionary);
-    return bigEndian(m_bytes + found.start + (found.length + at) * m_refSize, m_refSize);
+    References found = items(dictionary);
+    found.first += found.count * quint64(m_refSize);
+    return found;
 }
 
 std::optional<HLBinaryPlist::Index> HLBinaryPlist::find(Index dictionary, const QString &key) const
 {
     const QByteArray utf8 = key.toUtf8();
-    const Object found = object(dictionary);
-    for (quint64 at = 0; at < found.length; ++at) {
-        const Index name = bigEndian(m_bytes + found.start + at * m_refSize, m_refSize);
-        const Object text = object(name);
-        const bool equal = text.marker >> 4 == kAscii ? asciiText(text) == QByteArrayView(utf8) : string(name) == key;
+    const References names = keys(dictionary);
+    for (quint64 at = 0; at < names.count; ++at) {
+        const Object text = object(names[at]);
+        const bool equal = text.marker >> 4 == kAscii ? asciiText(text) == QByteArrayView(utf8) : string(names[at]) == key;
         if (equal)
-            return bigEndian(m_bytes + found.start + (found.length + at) * m_refSize, m_refSize);
+            return values(dictionary)[at];
     }
     return std::nullopt;
 }

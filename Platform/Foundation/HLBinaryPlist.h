@@ -40,11 +40,18 @@ public:
     // unpaired surrogates.
     QString string(Index object) const;
 
-    // Items of an array, entries of a dictionary.
-    quint64 count(Index container) const;
-    Index item(Index array, quint64 at) const;
-    Index key(Index dictionary, quint64 at) const;
-    Index value(Index dictionary, quint64 at) const;
+    // The references of a container, read one at a time.
+    struct References
+    {
+        const uchar *first = nullptr;
+        quint64 count = 0;
+        int size = 0;
+        Index operator[](quint64 at) const { return bigEndian(first + at * size, size); }
+    };
+    // An array's items; a dictionary's keys and, in the same order, its values.
+    References items(Index array) const;
+    References keys(Index dictionary) const;
+    References values(Index dictionary) const;
     // The value of the first entry of that key, if any.
     std::optional<Index> find(Index dictionary, const QString &key) const;
 

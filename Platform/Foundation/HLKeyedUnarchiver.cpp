@@ -215,11 +215,11 @@ struct HLKeyedUnarchiver::Private
             if (depth + 1 > HLKeyedArchiver::maximumDepth)
                 fail(at.text(), QStringLiteral("nested too deeply"));
             QVariantList list;
-            const quint64 count = plist.count(node);
-            list.reserve(qsizetype(count));
-            for (quint64 i = 0; i < count; ++i) {
+            const HLBinaryPlist::References items = plist.items(node);
+            list.reserve(qsizetype(items.count));
+            for (quint64 i = 0; i < items.count; ++i) {
                 poll();
-                list << variant(Place{&at, QString(), list.size()}, plist.item(node, i), depth + 1);
+                list << variant(Place{&at, QString(), list.size()}, items[i], depth + 1);
             }
             return list;
         }
@@ -243,15 +243,16 @@ struct HLKeyedUnarchiver::Private
         if (depth > HLKeyedArchiver::maximumDepth)
             fail(at.text(), QStringLiteral("nested too deeply"));
         QVariantMap result;
-        const quint64 count = plist.count(node);
-        for (quint64 i = 0; i < count; ++i) {
+        const HLBinaryPlist::References keys = plist.keys(node);
+        const HLBinaryPlist::References values = plist.values(node);
+        for (quint64 i = 0; i < keys.count; ++i) {
             poll();
-            const QString entry = plist.string(plist.key(node, i));
+            const QString entry = plist.string(keys[i]);
             const Place inside{&at, entry};
             // The writer never stores one: the project could not be saved again.
             if (isReservedKey(entry))
                 fail(inside.text(), QStringLiteral("reserved or empty key"));
-            result.insert(entry, variant(inside, plist.value(node, i), depth));
+            result.insert(entry, variant(inside, values[i], depth));
         }
         return result;
     }
@@ -482,12 +483,12 @@ std::vector<std::shared_ptr<HLCoding>> HLKeyedUnarchiver::decodeCodings(const QS
     if (int(d->containers.size()) + 1 > HLKeyedArchiver::maximumDepth)
         d->fail(key, QStringLiteral("nested too deeply"));
     std::vector<std::shared_ptr<HLCoding>> list;
-    const quint64 count = d->plist.count(array);
-    list.reserve(count);
+    const HLBinaryPlist::References items = d->plist.items(array);
+    list.reserve(items.count);
     // The array itself counts as a level of nesting, like when it was written.
     const HLPlistNesting entered(d->containers, array);
-    for (quint64 i = 0; i < count; ++i)
-        list.push_back(d->record(*this, QStringLiteral("%1[%2]").arg(key).arg(list.size()), d->plist.item(array, i), false));
+    for (quint64 i = 0; i < items.count; ++i)
+        list.push_back(d->record(*this, QStringLiteral("%1[%2]").arg(key).arg(list.size()), items[i], false));
     return list;
 }
 
@@ -502,8 +503,9 @@ QMap<QString, std::shared_ptr<HLCoding>> HLKeyedUnarchiver::unarchiveRootObject(
     QMap<QString, std::shared_ptr<HLCoding>> root;
     QStringList keys;
     const Index top = coder.d->containers.back();
-    for (quint64 i = 0; i < coder.d->plist.count(top); ++i)
-        keys << coder.d->plist.string(coder.d->plist.key(top, i));
+    const HLBinaryPlist::References names = coder.d->plist.keys(top);
+    for (quint64 i = 0; i < names.count; ++i)
+        keys << coder.d->plist.string(names[i]);
     for (const QString &key : keys) {
         if (auto object = coder.decodeCoding(key, true))
             root.insert(key, std::move(object));

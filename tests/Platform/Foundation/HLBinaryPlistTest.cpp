@@ -136,16 +136,19 @@ QString ourReading(const HLBinaryPlist &plist, HLBinaryPlist::Index index)
         return "string \"" + plist.string(index) + '"';
     case Type::Array: {
         QStringList items;
-        for (quint64 i = 0; i < plist.count(index); ++i)
-            items << ourReading(plist, plist.item(index, i));
+        const HLBinaryPlist::References references = plist.items(index);
+        for (quint64 i = 0; i < references.count; ++i)
+            items << ourReading(plist, references[i]);
         return '[' + items.join(", ") + ']';
     }
     case Type::Dictionary: {
         QStringList entries;
-        for (quint64 i = 0; i < plist.count(index); ++i) {
-            const QString key = plist.string(plist.key(index, i));
+        const HLBinaryPlist::References keys = plist.keys(index);
+        const HLBinaryPlist::References values = plist.values(index);
+        for (quint64 i = 0; i < keys.count; ++i) {
+            const QString key = plist.string(keys[i]);
             const std::optional<HLBinaryPlist::Index> found = plist.find(index, key);
-            entries << '"' + key + "\": " + ourReading(plist, plist.value(index, i)) + " found "
+            entries << '"' + key + "\": " + ourReading(plist, values[i]) + " found "
                            + (found ? ourReading(plist, *found) : QString("nothing"));
         }
         return '{' + entries.join(", ") + '}';
