@@ -1,12 +1,18 @@
-// Drags a slider of each of the five edit panes in 30 steps, over a slideshow item of 12 MP
-// photos, while the preview renders, and times every step on the main thread. The slider is
-// one whose steps change the preview where the pane has one (the slideshow's photo border:
-// each step draws the item's photos anew), else the pane's first. A step that waited for the
-// running render would show as a long one. Each drag runs twice: held down (one gesture, the
-// steps never wait) and as 30 separate edits (each waits for the render it overtakes), the
-// second being the road every step took before drags were gestures. The renders column counts
-// the preview frames shown during the held drag.
-// Last line: "edit stall ms <longest wait for a render in a step of a held drag>".
+// Drags a slider of each of the five edit panes in 30 steps over a project of 100 photos of
+// 12 MP in 20 slideshow items, each step arriving while a preview render runs: the render the
+// last step asked for is held at its start until the next step has come, and nothing waits for
+// a render between steps. A heartbeat on the main thread (a 5-ms timer) watches each drag
+// whole, from its first step until it has gone in: the steps, those held and applied when a
+// render ends, the release, and the lines its announcement rebuilds. The slider is one whose
+// steps change the preview where the pane has one (the slideshow's photo border: each step
+// draws the item's photos anew), else the pane's first. Each drag runs twice: held down (one
+// gesture, whose steps never wait) and as 30 separate edits (each waits for the render it
+// overtakes), the second being the road every step took before drags were gestures. Columns:
+// the longest heartbeat gap of each, the held drag's steps that the gate held for a running
+// render, and the preview frames it showed.
+// Last line: "edit stall ms <the longest heartbeat gap of a held drag, over the five panes>".
+#include "Heartbeat.h"
+#include "Platform/Foundation/HLDispatch.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLAudioImport.h"
@@ -31,20 +37,28 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <mutex>
 
 namespace {
 
 constexpr int kSteps = 30;
-constexpr int kStepGapMs = 4; // a fast mouse: 250 events a second
+constexpr int kPhotos = 100;
+constexpr int kItems = 20;
+constexpr int kDistinctPhotos = 10;
 
 // A 12 MP photo with detail everywhere, so that no codec or cache makes it cheap.
 QImage photo(int seed)
@@ -62,14 +76,26 @@ QImage photo(int seed)
     return image;
 }
 
+// Runs the event loop, the heartbeat going on, until done (asked every millisecond).
 void waitFor(const std::function<bool()> &done)
 {
     QElapsedTimer guard;
     guard.start();
-    while (!done() && guard.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done() || guard.elapsed() > 120000)
+            loop.quit();
+    });
+    if (done())
+        return;
+    poll.start();
+    loop.exec();
 }
 
+// Waits for the render outside any measure: it blocks the main thread.
 void settle(HLMainWndCtrl &ctrl)
 {
     for (int i = 0; i < 3; ++i) {
@@ -78,48 +104,98 @@ void settle(HLMainWndCtrl &ctrl)
     }
 }
 
-// Lets the preview render for a while, as the event loop does between mouse moves.
-void between()
-{
-    QElapsedTimer gap;
-    gap.start();
-    while (gap.elapsed() < kStepGapMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, kStepGapMs);
-}
-
 struct Drag
 {
-    double longestStepMs = 0; // the whole step: the pane's own work, the write, the render asked
-    double releaseMs = 0;
-    double longestWaitMs = 0; // of that, standing still for a render
-    int renders = 0;          // preview frames shown from the first step to the settled end
+    double stallMs = 0; // the longest heartbeat gap from the first step until the drag is in
+    int heldSteps = 0;  // steps the gate held for the running render
+    int renders = 0;    // preview frames shown meanwhile
 };
 
 int framesShown = 0;
 
-// One drag over the slider's range: held down (a gesture) or as separate steps.
-Drag drag(HLMainWndCtrl &ctrl, QSlider *slider, bool held)
+// Holds each preview render at its start until the step it calls for has come, so that every
+// step of a drag arrives while a render runs; the main thread never waits for it.
+class RenderLatch
+{
+public:
+    // On the render worker: calls step on the main thread and waits until it says it came.
+    void renderStarts()
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_step)
+            return;
+        m_came = false;
+        HLDispatch::onMain([this] {
+            if (const auto step = m_step)
+                step();
+        });
+        // A guard only: the main thread answers as soon as it runs the step.
+        m_answered.wait_for(lock, std::chrono::seconds(10), [this] { return m_came || !m_step; });
+    }
+    // On the main thread.
+    void setStep(std::function<void()> step)
+    {
+        std::lock_guard lock(m_mutex);
+        m_step = std::move(step);
+        m_answered.notify_all();
+    }
+    void stepCame()
+    {
+        std::lock_guard lock(m_mutex);
+        m_came = true;
+        m_answered.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
+    std::function<void()> m_step;
+    bool m_came = false;
+};
+
+RenderLatch latch;
+
+// One drag over the slider's range: held down (a gesture) or as separate steps. Each step
+// comes while the render the last one asked for runs (a step that asked for none is followed
+// when nothing renders). Watched until its steps are in, its announcement is made and the
+// render it asked for has ended.
+Drag drag(HLMainWndCtrl &ctrl, Heartbeat &heart, QSlider *slider, bool held)
 {
     Drag result;
     const int span = std::max(1, slider->maximum() - slider->minimum());
     const int from = slider->minimum() + span / 4;
-    ctrl.gate().clearWaits();
     const int shownBefore = framesShown;
+    HLEditGate &gate = ctrl.gate();
+    int sent = 0;
+    const auto step = [&] {
+        if (sent == kSteps) {
+            latch.stepCame();
+            return;
+        }
+        ++sent;
+        // A separate edit waits for the render, which must go on first.
+        if (!held)
+            latch.stepCame();
+        slider->setValue(from + sent * span / (2 * kSteps));
+        result.heldSteps += gate.isHoldingSteps() ? 1 : 0;
+        latch.stepCame();
+    };
+    const auto rendering = [&] { return gate.isHoldingSteps() || !ctrl.oLastOperateQueue()->isIdle(); };
+    latch.setStep(step);
+    heart.reset();
     if (held)
         slider->setSliderDown(true);
-    QElapsedTimer clock;
-    for (int i = 1; i <= kSteps; ++i) {
-        between();
-        clock.start();
-        slider->setValue(from + i * span / (2 * kSteps));
-        result.longestStepMs = std::max(result.longestStepMs, clock.nsecsElapsed() / 1e6);
-    }
-    clock.start();
+    waitFor([&] {
+        if (!rendering())
+            step();
+        return sent == kSteps;
+    });
+    latch.setStep(nullptr);
     if (held)
         slider->setSliderDown(false);
-    result.releaseMs = clock.nsecsElapsed() / 1e6;
-    result.longestWaitMs = ctrl.gate().waits().iLongestNs / 1e6;
-    settle(ctrl);
+    waitFor([&] { return !rendering() && !gate.isInGesture(); });
+    QCoreApplication::processEvents(); // the last frame reaches the window
+    result.stallMs = heart.longestMs();
     result.renders = framesShown - shownBefore;
     return result;
 }
@@ -130,6 +206,28 @@ QSlider *firstSlider(QWidget *pane)
         if (slider->isVisibleTo(pane) && slider->isEnabled())
             return slider;
     return nullptr;
+}
+
+// kPhotos photo files, hard links to kDistinctPhotos written ones (each item's photos differ).
+QStringList writePhotos(const QTemporaryDir &dir)
+{
+    QStringList distinct;
+    for (int i = 0; i < kDistinctPhotos; ++i) {
+        distinct << dir.filePath(QStringLiteral("distinct%1.jpg").arg(i));
+        if (!MediaFixtures::writeImage(distinct.last(), photo(i), "JPEG"))
+            return {};
+    }
+    QStringList photos;
+    for (int i = 0; i < kPhotos; ++i) {
+        photos << dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        const std::filesystem::path source = distinct[i % kDistinctPhotos].toStdString();
+        const std::filesystem::path target = photos.last().toStdString();
+        std::error_code linked;
+        std::filesystem::create_hard_link(source, target, linked);
+        if (linked && !std::filesystem::copy_file(source, target, linked))
+            return {};
+    }
+    return photos;
 }
 
 } // namespace
@@ -143,21 +241,27 @@ int main(int argc, char **argv)
     HLDarkStyle::applyTo(app);
     HLMainWndCtrl ctrl;
     ctrl.showWindow();
+    ctrl.window()->resize(1280, 800);
     ctrl.playLoop().setupFrameShown([] { ++framesShown; });
+    ctrl.playLoop().setupRenderStarted([] { latch.renderStarts(); });
 
     QTemporaryDir dir;
-    QStringList photos;
-    for (int i = 0; i < 3; ++i) {
-        photos << dir.filePath(QStringLiteral("photo%1.jpg").arg(i));
-        if (!MediaFixtures::writeImage(photos.last(), photo(i), "JPEG"))
-            return 1;
+    const QStringList photos = writePhotos(dir);
+    if (photos.isEmpty()) {
+        std::fprintf(stderr, "cannot write the photos\n");
+        return 1;
     }
     const QString tone = dir.filePath(QStringLiteral("tone.wav"));
     if (!MediaFixtures::makeTone(tone, 4.0, 44100, 2, {"-c:a", "pcm_s16le"})) {
         std::fprintf(stderr, "cannot make the tone (ffmpeg)\n");
         return 1;
     }
-    ctrl.mediaImport().p_addVideosAndImagesOutTo(photos, QString());
+    // kItems slideshow items of kPhotos / kItems photos each.
+    ctrl.mediaImport().p_addVideosAndImages(photos, [](HLTimelineItem &timeline, const auto &items) {
+        const qsizetype each = items.size() / kItems;
+        for (qsizetype at = 0; at < items.size(); at += each)
+            timeline.addOutTo(items.mid(at, each), QString());
+    });
     waitFor([&] { return !ctrl.mediaImport().isImporting(); });
     bool audioIn = false;
     QObject::connect(&ctrl.audioImport(), &HLAudioImport::finished, [&] { audioIn = true; });
@@ -167,7 +271,8 @@ int main(int argc, char **argv)
     ctrl.window()->btnAddText->click();
     settle(ctrl);
     const auto items = ctrl.oTimeline()->aryItems();
-    if (items.isEmpty() || ctrl.oTextline()->aryItems().isEmpty() || ctrl.oAudioline()->aryItems().empty()) {
+    if (items.size() != kItems || ctrl.oTimeline()->resourceItems().size() != kPhotos
+        || ctrl.oTextline()->aryItems().isEmpty() || ctrl.oAudioline()->aryItems().empty()) {
         std::fprintf(stderr, "the project could not be made\n");
         return 1;
     }
@@ -198,12 +303,12 @@ int main(int argc, char **argv)
         {"title", title, [&] { return ctrl.vCtrlTextEdit()->view(); }},
         {"music", music, [&] { return ctrl.vCtrlAudioEdit()->view(); }},
     };
-    std::printf("%d steps a drag, 12 MP photos, %d threads\n", kSteps, QThread::idealThreadCount());
-    std::printf("%-11s %14s %14s %12s %8s %16s %16s\n", "pane", "held step ms", "held wait ms", "release ms",
-                "renders", "separate step ms", "separate wait ms");
+    std::printf("%d steps a drag, %d photos of 12 MP in %d items, %d threads\n", kSteps, kPhotos, kItems,
+                QThread::idealThreadCount());
+    std::printf("%-11s %14s %11s %8s %17s\n", "pane", "held stall ms", "held steps", "renders", "separate stall ms");
+    Heartbeat heart;
     double stall = 0;
     double separateStall = 0;
-    double step = 0;
     for (const Pane &pane : panes) {
         ctrl.stopPlayingAndEditing();
         HLContentChoice choice = pane.choice;
@@ -216,16 +321,14 @@ int main(int argc, char **argv)
             std::printf("%-11s no slider\n", pane.name);
             continue;
         }
-        drag(ctrl, slider, false); // the pane's and the preview's pictures are made once, first
-        const Drag held = drag(ctrl, slider, true);
-        const Drag separate = drag(ctrl, slider, false);
-        stall = std::max(stall, held.longestWaitMs);
-        separateStall = std::max(separateStall, separate.longestWaitMs);
-        step = std::max(step, held.longestStepMs);
-        std::printf("%-11s %14.2f %14.2f %12.2f %8d %16.2f %16.2f\n", pane.name, held.longestStepMs,
-                    held.longestWaitMs, held.releaseMs, held.renders, separate.longestStepMs, separate.longestWaitMs);
+        drag(ctrl, heart, slider, false); // the pane's and the preview's pictures are made once, first
+        const Drag held = drag(ctrl, heart, slider, true);
+        const Drag separate = drag(ctrl, heart, slider, false);
+        stall = std::max(stall, held.stallMs);
+        separateStall = std::max(separateStall, separate.stallMs);
+        std::printf("%-11s %14.2f %11d %8d %17.2f\n", pane.name, held.stallMs, held.heldSteps, held.renders,
+                    separate.stallMs);
     }
-    std::printf("longest held step ms %.2f\n", step);
     std::printf("separate-edit stall ms %.2f\n", separateStall);
     std::printf("edit stall ms %.2f\n", stall);
     return 0;

@@ -25,6 +25,7 @@
 //                      threads either export ran at once.
 // BENCH_SCALE_KEEP=DIR keeps the media and the packages (DIR/projectN.qlbyprj) after the run.
 #include "ExportBench.h"
+#include "Heartbeat.h"
 #include "export/VETimelineExportMovie.h"
 #include "export/VETimelineExportMovieConverter.h"
 #include "Frameworks/Korvane/ZKFFMovieFileOutputFormat.h"
@@ -96,43 +97,6 @@ constexpr int kScrubs = 20;
 constexpr int kJumps = 8;
 constexpr int kMemoryPhotos = 20;
 constexpr float kMemorySeconds = 20.0f;
-
-// The longest gap between two ticks of a timer on the main thread since the last reset.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_clock.start();
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
-        m_timer.start();
-    }
-    void reset()
-    {
-        m_last = m_clock.nsecsElapsed();
-        m_longest = 0;
-    }
-    double longestMs()
-    {
-        beat();
-        return double(m_longest) / 1e6;
-    }
-
-private:
-    void beat()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 struct Step
 {

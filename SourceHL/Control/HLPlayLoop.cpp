@@ -160,7 +160,10 @@ void HLPlayLoop::p_renderPreview(bool wasPlaying)
         timelineRender->shallowClear();
         self->p_startPlaying();
     };
-    project.oLastOperateQueue()->add([timelineRender, textlineRender, time, self, restart] {
+    project.oLastOperateQueue()->add([timelineRender, textlineRender, time, self, restart,
+                                      started = m_blkRenderStarted] {
+        if (started)
+            started();
         const QImage frame = timelineRender->renderPreview(time, restart);
         const QImage titles = textlineRender->renderPreview(time);
         HLDispatch::onMain([self, frame, titles] {

@@ -31,6 +31,9 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     // Told each time a rendered preview frame reaches the window (for measuring the play).
     void setupFrameShown(std::function<void()> shown) { m_blkFrameShown = std::move(shown); }
+    // Told on the render worker as each preview render starts, before it reads the model (for
+    // tests that hold a render, and for measuring edits that come while one runs).
+    void setupRenderStarted(std::function<void()> started) { m_blkRenderStarted = std::move(started); }
 
     bool bIsPlaying() const { return m_tTimer != nullptr; }
     QTimer *tTimer() const { return m_tTimer; }
@@ -54,6 +57,7 @@ private:
     HLWindowHost &m_host;
     Clock m_clock;
     std::function<void()> m_blkFrameShown;
+    std::function<void()> m_blkRenderStarted;
     QTimer *m_tTimer = nullptr;
     quint64 m_iMachTime = 0;
     quint64 m_iPlaySession = 0; // counts starts, so a late restart knows its session
