@@ -162,8 +162,11 @@ void HLEditGate::p_applyHeldSteps()
     }
     const std::vector<std::function<void()>> steps = std::exchange(m_heldSteps, {});
     {
-        Scope scope(*this, HLChange::Note(HLChange::Preview | (m_gestureNote.kinds & HLChange::kLines),
-                                          m_gestureNote.strItem));
+        // The steps of a gesture that has ended go in with its one note: a preview note just
+        // before it would only have the same frame drawn twice.
+        const HLChange::Kinds kinds =
+            m_bEnding ? HLChange::None : HLChange::Preview | (m_gestureNote.kinds & HLChange::kLines);
+        Scope scope(*this, HLChange::Note(kinds, m_gestureNote.strItem));
         for (const auto &write : steps)
             write();
         m_bGestureStepped = true;

@@ -55,8 +55,9 @@ struct Note
 // A gesture (a slider dragged, a title slid) is one edit made of many steps. A step never
 // waits for the running render: it is applied at once when no render runs, else held and
 // applied on the main thread as soon as the render has ended (the render read the model as
-// it was, whole). Each applied step is announced as Preview only; the gesture's note is
-// announced once when it ends and its last step is in.
+// it was, whole). A step applied while the gesture goes on is announced as Preview only; the
+// gesture's note is announced once when it ends and its last step is in (steps still held
+// when it ends go in with that note alone).
 class HLEditGate
 {
 public:

@@ -464,11 +464,13 @@ void HLMainWndCtrl::p_startEditing()
 void HLMainWndCtrl::p_stopEditing()
 {
     gate().endGesture(); // a pane closed mid-drag gets no release
+    // With no pane to close (a title slid along its line), its held steps go in when the
+    // render ends, never waited for.
+    if (!m_bIsEditing)
+        return;
     // The drag's last steps go in before the panes let go of their items.
     if (gate().isHoldingSteps())
         gate().stopPreview();
-    if (!m_bIsEditing)
-        return;
     m_bIsEditing = false;
     // Ask every editor first, then close: the slideshow, transition and image editors work
     // on one item together, so they close together.

@@ -75,8 +75,9 @@ TEST(HLEditGate, announcesEachChangeOnceAfterItsEdit)
 }
 
 // A gesture's step never waits for the running render: it is held until the render has ended
-// and goes in on the main thread, announced as a preview step only; the gesture is announced
-// once, after its last step, naming its line and item. A wait started mid-gesture (a save)
+// and goes in on the main thread, in order with the others held, announced as a preview step
+// only; the gesture is announced once, after its last step, naming its line and item (steps
+// still held when it ends go in with that note alone). A wait started mid-gesture (a save)
 // takes the held step in first.
 TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
 {
@@ -103,12 +104,13 @@ TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
     };
 
     int value = 0;
+    std::vector<int> written;
     blockRender();
     gate.beginGesture(HLChange::Note(HLChange::Strip, QStringLiteral("item")));
     const HLChange::Note look(HLChange::Style, QStringLiteral("item"));
-    gate.step(look, [&] { value = 1; });
-    gate.step(look, [&] { value = 2; });
-    EXPECT_EQ(value, 0); // held: the render still reads the model
+    for (int step = 1; step <= 3; ++step)
+        gate.step(look, [&, step] { written.push_back(step); });
+    EXPECT_TRUE(written.empty()); // held: the render still reads the model
     EXPECT_EQ(gate.waits().iCount, 0u);
     gate.endGesture();
     EXPECT_TRUE(heard.empty());
@@ -118,11 +120,10 @@ TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
     release = true;
     settle();
     EXPECT_FALSE(gate.isHoldingSteps());
-    EXPECT_EQ(value, 2);
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0].kinds, HLChange::Preview | HLChange::Strip);
-    EXPECT_EQ(heard[1].kinds, HLChange::Style | HLChange::Strip);
-    EXPECT_EQ(heard[1].strItem, QStringLiteral("item"));
+    EXPECT_EQ(written, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].kinds, HLChange::Style | HLChange::Strip);
+    EXPECT_EQ(heard[0].strItem, QStringLiteral("item"));
     EXPECT_EQ(gate.iGeneration(), 1u);
     EXPECT_FALSE(gate.isInGesture());
 

@@ -45,12 +45,64 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
 
 namespace {
 
 constexpr int kHangGuardMs = 60000;
+
+// Holds every preview render at its start while closed, so that a test knows a real render
+// runs while it acts. A render held past the hang guard goes on and is reported.
+class RenderLatch
+{
+public:
+    void close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_held = 0;
+    }
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = false;
+        m_changed.notify_all();
+    }
+    // On the render worker.
+    void renderStarts()
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_closed)
+            return;
+        ++m_held;
+        m_changed.notify_all();
+        if (!m_changed.wait_for(lock, std::chrono::milliseconds(kHangGuardMs), [this] { return !m_closed; }))
+            m_overran = true;
+    }
+    // Whether a render is held at its start (false after the hang guard).
+    bool waitForHeldRender()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(kHangGuardMs), [this] { return m_held > 0; });
+    }
+    bool overran() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_overran;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_closed = false;
+    int m_held = 0;
+    bool m_overran = false;
+};
 
 class HLEditRoadTest : public ::testing::Test
 {
@@ -87,6 +139,7 @@ protected:
                 ++announcements;
         });
         ctrl->playLoop().setupFrameShown([this] { ++renders; });
+        ctrl->playLoop().setupRenderStarted([this] { latch.renderStarts(); });
         HLInsideDrag::setStarter([](QWidget *, std::unique_ptr<QMimeData>, const QPixmap &, QPoint) {});
     }
     void TearDown() override
@@ -94,7 +147,9 @@ protected:
         HLInsideDrag::setStarter({});
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
+        latch.open();
         ctrl->oLastOperateQueue()->wait();
+        EXPECT_FALSE(latch.overran()) << "a render was held past the hang guard";
         ctrl.reset();
     }
 
@@ -137,6 +192,7 @@ protected:
     static inline TestFolder *media = nullptr;
     static inline QStringList tones;
     static inline QStringList photos;
+    RenderLatch latch; // outlives the window, whose renders call it
     std::unique_ptr<HLMainWndCtrl> ctrl;
     int announcements = 0;
     int renders = 0;
@@ -296,8 +352,10 @@ TEST_F(HLEditRoadTest, ATitleSlidThenCarriedOffTheLineIsReported)
 }
 
 // A drag is one edit however many steps it takes: one announcement naming its line and item,
-// one edited mark, only its own line made anew, and one render once it has settled; its steps
-// never wait for a render. A typed value is one edit too.
+// one edited mark, its own line made anew once (a look, which no line shows, none) and no other
+// line, and one render once it has settled; its steps never wait for a render. Steps that come
+// while a render runs are held and go in when it ends, all of them and in order, and the drag
+// is announced once, after they are in. A typed value is one edit too.
 TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
 {
     ctrl->mediaImport().p_addVideosAndImagesOutTo({photos[0], photos[1]}, QString());
@@ -313,10 +371,14 @@ TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
     std::map<unsigned, int> rebuilt;
     QObject::connect(ctrl->vCtrlContentline(), &HLContentlineVCtrl::lineRebuilt,
                      [&](unsigned line) { ++rebuilt[line]; });
+    std::function<bool()> landed; // the running row's
     QString announcedItem;
+    bool landedWhenAnnounced = false;
     ctrl->gate().subscribe([&](const HLChange::Note &note) {
-        if (note.kinds & HLChange::kEdits)
+        if (note.kinds & HLChange::kEdits) {
             announcedItem = note.strItem;
+            landedWhenAnnounced = landed && landed();
+        }
     });
     const auto edit = [&](const QString &sssid, const QString &rdid) {
         HLContentChoice choice;
@@ -326,6 +388,11 @@ TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
         ctrl->updateChoice(choice);
         if (!ctrl->bIsEditing())
             ctrl->p_startEditing();
+        settle();
+    };
+    const auto chooseTitle = [&] {
+        ctrl->stopPlayingAndEditing();
+        press(firstTitle());
         settle();
     };
     // Ten steps of a slider held down, the preview settling between them as it would.
@@ -338,40 +405,70 @@ TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
         renders = 0;
         slider->setSliderDown(false);
     };
+    // Ten steps of a slider held down while a render runs: the first step's render is held at
+    // its start, so the other nine and the release come while it runs.
+    const auto dragWhileRendering = [&](QSlider *slider, int from, int by) {
+        latch.close();
+        slider->setSliderDown(true);
+        slider->setValue(from + by);
+        ASSERT_TRUE(latch.waitForHeldRender()) << "the first step started no render";
+        for (int i = 2; i <= 10; ++i)
+            slider->setValue(from + i * by);
+        renders = 0;
+        slider->setSliderDown(false);
+    };
+    // A title slid in ten steps of 3 points, settling between them or while a render runs.
+    double firstStepMin = 0, lastStepMin = 0; // where the title's cell was put by them
+    const auto slideTitle = [&](bool whileRendering) {
+        HLTextItemView *view = firstTitle();
+        if (whileRendering)
+            latch.close();
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(30, 20));
+        for (int i = 1; i <= 10; ++i) {
+            QTest::mouseMove(view, QPoint(30 + 3 * i, 20));
+            if (i == 1)
+                firstStepMin = view->frame().x();
+            if (!whileRendering) {
+                settle();
+            } else if (i == 1) {
+                ASSERT_TRUE(latch.waitForHeldRender()) << "the first step started no render";
+            }
+        }
+        lastStepMin = view->frame().x();
+        renders = 0;
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 20));
+    };
+    const auto near = [](double a, double b) { return std::abs(a - b) < 1e-3; };
     struct Row
     {
         const char *what;
         std::function<void()> open;
         std::function<void()> run;
         unsigned line;
+        int ownRebuilds; // of the row's own line; every other line is left alone
         QString item;
         int waits;
         std::function<bool()> landed;
+        int rendered = 1;
+        // For steps that came while a render ran: only the first step is in until it ends.
+        std::function<bool()> firstOnly = {};
     };
     const Row rows[] = {
         {"photo Saturation slider", [&] { edit(slideshow->strSSID(), photo); },
-         [&] { drag(ctrl->vCtrlImageEdit()->sldEffect[HLImageEditVCtrl::Saturation], 0, 5); }, HLChange::Strip, photo,
-         0, [&] { return slideshow->renderItems().front()->oEffect()->dSaturation() != 1.0f; }},
+         [&] { drag(ctrl->vCtrlImageEdit()->sldEffect[HLImageEditVCtrl::Saturation], 0, 5); }, HLChange::Strip, 0,
+         photo, 0, [&] { return slideshow->renderItems().front()->oEffect()->dSaturation() != 1.0f; }},
         {"slideshow duration slider", [&] { edit(slideshow->strSSID(), QString()); },
-         [&] { drag(ctrl->vCtrlSlideshowEdit()->durationDisplay()->slider(), 30, 2); }, HLChange::Strip,
+         [&] { drag(ctrl->vCtrlSlideshowEdit()->durationDisplay()->slider(), 30, 2); }, HLChange::Strip, 1,
          slideshow->strSSID(), 0, [&] { return slideshow->dSlideshowDisplay() == 5.0f; }},
-        {"title slid along the text line",
-         [&] {
-             ctrl->stopPlayingAndEditing();
-             press(firstTitle());
-             settle();
-         },
-         [&] {
-             HLTextItemView *view = firstTitle();
-             QTest::mousePress(view, Qt::LeftButton, {}, QPoint(30, 20));
-             for (int i = 1; i <= 10; ++i) {
-                 QTest::mouseMove(view, QPoint(30 + 3 * i, 20));
-                 settle();
-             }
-             renders = 0;
-             QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(60, 20));
-         },
-         HLChange::Textline, title->strTTID(), 0, [&] { return title->dLineMin() > 20; }},
+        {"slideshow duration slider while a render runs", [&] { edit(slideshow->strSSID(), QString()); },
+         [&] { dragWhileRendering(ctrl->vCtrlSlideshowEdit()->durationDisplay()->slider(), 60, -2); },
+         HLChange::Strip, 1, slideshow->strSSID(), 0, [&] { return slideshow->dSlideshowDisplay() == 4.0f; }, 2,
+         [&] { return slideshow->dSlideshowDisplay() == 5.8f; }},
+        {"title slid along the text line", chooseTitle, [&] { slideTitle(false); }, HLChange::Textline, 1,
+         title->strTTID(), 0, [&] { return title->dLineMin() > 20; }},
+        {"title slid while a render runs", chooseTitle, [&] { slideTitle(true); }, HLChange::Textline, 1,
+         title->strTTID(), 0, [&] { return near(title->dLineMin(), lastStepMin); }, 2,
+         [&] { return near(title->dLineMin(), firstStepMin) && !near(firstStepMin, lastStepMin); }},
         {"7.5 typed and Return", [&] { edit(slideshow->strSSID(), QString()); },
          [&] {
              QLineEdit *field = ctrl->vCtrlSlideshowEdit()->durationDisplay()->field();
@@ -381,7 +478,7 @@ TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
              renders = 0;
              QTest::keyClick(field, Qt::Key_Return);
          },
-         HLChange::Strip, slideshow->strSSID(), 1, [&] { return slideshow->dSlideshowDisplay() == 7.5f; }},
+         HLChange::Strip, 1, slideshow->strSSID(), 1, [&] { return slideshow->dSlideshowDisplay() == 7.5f; }},
     };
     for (const Row &row : rows) {
         row.open();
@@ -389,20 +486,32 @@ TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
         announcements = 0;
         rebuilt.clear();
         announcedItem.clear();
+        landedWhenAnnounced = false;
+        landed = row.landed;
         ctrl->gate().clearWaits();
         row.run();
         if (::testing::Test::HasFatalFailure())
             return;
         const quint64 waits = ctrl->gate().waits().iCount;
+        if (row.firstOnly) {
+            // The render still runs: the later steps wait in the gate, and the drag, ended,
+            // is not announced before they are in.
+            EXPECT_TRUE(ctrl->gate().isHoldingSteps()) << row.what;
+            EXPECT_TRUE(row.firstOnly()) << row.what;
+            EXPECT_EQ(announcements, 0) << row.what;
+            latch.open();
+        }
         settle();
         EXPECT_TRUE(row.landed()) << row.what;
+        EXPECT_FALSE(ctrl->gate().isHoldingSteps()) << row.what;
         EXPECT_EQ(announcements, 1) << row.what;
+        EXPECT_TRUE(landedWhenAnnounced) << row.what;
         EXPECT_EQ(announcedItem, row.item) << row.what;
         EXPECT_TRUE(ctrl->window()->isWindowModified()) << row.what;
         EXPECT_EQ(waits, quint64(row.waits)) << row.what;
         for (unsigned line : {unsigned(HLChange::Strip), unsigned(HLChange::Textline), unsigned(HLChange::Audioline)})
-            EXPECT_LE(rebuilt[line], line == row.line ? 1 : 0) << row.what << " line " << line;
-        EXPECT_EQ(renders, 1) << row.what;
+            EXPECT_EQ(rebuilt[line], line == row.line ? row.ownRebuilds : 0) << row.what << " line " << line;
+        EXPECT_EQ(renders, row.rendered) << row.what;
     }
 }
 
