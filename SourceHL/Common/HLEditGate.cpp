@@ -4,6 +4,8 @@
 #include "Platform/Foundation/HLDispatch.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -167,8 +169,11 @@ void HLEditGate::p_applyHeldSteps()
         const HLChange::Kinds kinds =
             m_bEnding ? HLChange::None : HLChange::Preview | (m_gestureNote.kinds & HLChange::kLines);
         Scope scope(*this, HLChange::Note(kinds, m_gestureNote.strItem));
-        for (const auto &write : steps)
-            write();
+        const auto noneLater = qScopeGuard([this] { m_iLaterSteps = 0; });
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            m_iLaterSteps = steps.size() - 1 - i;
+            steps[i]();
+        }
         m_bGestureStepped = true;
         if (m_blkFinish)
             m_blkFinish(m_gestureNote);

@@ -105,6 +105,8 @@ public:
     bool isInGesture() const { return m_bGesture && !m_bEnding; }
     // Steps wait for the running render; stopPreview lets them in.
     bool isHoldingSteps() const { return !m_heldSteps.empty(); }
+    // While held steps go in together: a later one follows the step going in.
+    bool isLaterStepHeld() const { return m_iLaterSteps > 0; }
 
     // Drops the pending preview jobs and waits for the running one and for the readings; a
     // held step is applied.
@@ -162,6 +164,7 @@ private:
     bool m_bEnding = false; // ended while a step was still held
     HLChange::Note m_gestureNote;
     std::vector<std::function<void()>> m_heldSteps;
+    std::size_t m_iLaterSteps = 0; // of those going in, after the one going in
     // Shared with the queue's idle call, which may come after the gate is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // Shared with the holds for reading, which may go after the gate.

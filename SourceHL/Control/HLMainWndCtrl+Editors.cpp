@@ -68,6 +68,7 @@ HLEditorContext HLMainWndCtrl::p_editorContext(HLEditorPane::Kind kind)
         if (self)
             self->gate().endGesture();
     };
+    context.laterStepHeld = [self] { return self && self->gate().isLaterStepHeld(); };
     context.contents = [self] { return self ? self->contents() : HLProjectContents(); };
     context.previewHost = m_window->vDisplayBackView;
     context.end = [self] {

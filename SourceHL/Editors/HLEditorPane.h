@@ -25,6 +25,8 @@ struct HLEditorContext
     // A drag's bounds: the writes between them are one edit, announced when it ends.
     std::function<void()> beginGesture;
     std::function<void()> endGesture;
+    // While a drag's held steps go in together: whether a later one follows the one going in.
+    std::function<bool()> laterStepHeld;
 };
 
 // An item editor shown in the main window's right-hand area instead of the browsing pane.
@@ -70,11 +72,14 @@ protected:
     // Writes through the context's hook. write owns what it uses; shown, the pane's refresh of
     // what it shows of the result, runs once write is in: at once, or, for a step of a drag
     // while the preview renders, when the gate lets it in (not at all if the pane is gone).
+    // Of steps held together, only the last one's refresh runs: it shows them all.
     void p_write(HLChange::Kinds kinds, std::function<void()> write, std::function<void()> shown = {}) const
     {
-        m_context.write(kinds, [write = std::move(write), shown = p_whileAlive(std::move(shown))] {
+        m_context.write(kinds, [write = std::move(write), shown = p_whileAlive(std::move(shown)),
+                                later = m_context.laterStepHeld] {
             write();
-            shown();
+            if (!later || !later())
+                shown();
         });
     }
     // f, made a no-op once the pane is gone.

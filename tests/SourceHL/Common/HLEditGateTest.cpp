@@ -105,11 +105,15 @@ TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
 
     int value = 0;
     std::vector<int> written;
+    std::vector<bool> laterHeld; // as each step went in
     blockRender();
     gate.beginGesture(HLChange::Note(HLChange::Strip, QStringLiteral("item")));
     const HLChange::Note look(HLChange::Style, QStringLiteral("item"));
     for (int step = 1; step <= 3; ++step)
-        gate.step(look, [&, step] { written.push_back(step); });
+        gate.step(look, [&, step] {
+            written.push_back(step);
+            laterHeld.push_back(gate.isLaterStepHeld());
+        });
     EXPECT_TRUE(written.empty()); // held: the render still reads the model
     EXPECT_EQ(gate.waits().iCount, 0u);
     gate.endGesture();
@@ -121,6 +125,8 @@ TEST(HLEditGate, aGestureStepWaitsForNoRenderAndTheGestureIsAnnouncedOnce)
     settle();
     EXPECT_FALSE(gate.isHoldingSteps());
     EXPECT_EQ(written, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(laterHeld, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(gate.isLaterStepHeld());
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].kinds, HLChange::Style | HLChange::Strip);
     EXPECT_EQ(heard[0].strItem, QStringLiteral("item"));

@@ -60,7 +60,8 @@ TEST(HLEditorContextTest, EveryPaneNeedsAWriteHook)
 
 // Each pane's slider moved once with its writes held, as the gate holds a drag's steps while
 // the preview renders: nothing is written or shown until the held write runs, long after the
-// pane's own call has returned; then the model holds the value and the pane shows it.
+// pane's own call has returned; then the model holds the value and the pane shows it. Among
+// steps that go in together, the pane refreshes only for the last.
 TEST(HLEditorContextTest, AHeldStepWritesWhatWasAskedAndIsShownOnceIn)
 {
     TestProject::setUpTemplates(TestProject::ProbeLayout::MiddleHalf);
@@ -75,8 +76,10 @@ TEST(HLEditorContextTest, AHeldStepWritesWhatWasAskedAndIsShownOnceIn)
     const auto clip = HLAudioItem::audioItemOf(QStringLiteral("A1"), TestProject::importTone(folder, 10));
     ASSERT_TRUE(title && clip);
     std::vector<std::function<void()>> held;
+    bool laterStepHeld = false;
     HLEditorContext holding;
     holding.write = [&held](HLChange::Kinds, const std::function<void()> &write) { held.push_back(write); };
+    holding.laterStepHeld = [&laterStepHeld] { return laterStepHeld; };
     const auto itemOf = [item](const QString &) { return item; };
 
     HLSlideshowEditVCtrl slideshow(holding, itemOf);
@@ -121,6 +124,13 @@ TEST(HLEditorContextTest, AHeldStepWritesWhatWasAskedAndIsShownOnceIn)
         if (c.shown) {
             EXPECT_EQ(c.shown(), shownBefore);
         }
+        laterStepHeld = true;
+        held.front()();
+        EXPECT_FLOAT_EQ(c.model(), c.written);
+        if (c.shown) {
+            EXPECT_EQ(c.shown(), shownBefore); // the last step shows it
+        }
+        laterStepHeld = false;
         held.front()();
         c.slider->setSliderDown(false);
         EXPECT_FLOAT_EQ(c.model(), c.written);
