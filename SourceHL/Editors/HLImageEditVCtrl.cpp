@@ -2,6 +2,7 @@
 
 #include "Frameworks/Korvane/ZKFFMovie.h"
 #include "Frameworks/Korvane/ZKTime.h"
+#include "Platform/Imaging/ParallelRows.h"
 #include "SourceHL/Editors/HLCropBackView.h"
 #include "SourceHL/Editors/HLCropView.h"
 #include "SourceHL/Editors/HLEditPaneLayout.h"
@@ -260,6 +261,9 @@ void HLImageEditVCtrl::p_updateImageDisplay()
 {
     if (!m_oDisplayItem)
         return;
+    // A few milliseconds of filtering at most, done here alone: bands shared with the pool's
+    // threads would have the window wait for threads that the running render keeps busy.
+    const ImagingThreads::SerialBands serial;
     const QImage picture = m_oDisplayItem->editedPreviewImageAt(p_nowSeconds());
     if (!picture.isNull())
         vImageDisplay->update(picture);
