@@ -1,15 +1,16 @@
 // Drags a slider of each of the five edit panes in 30 steps over a project of 100 photos of
 // 12 MP in 20 slideshow items, each step arriving while a preview render runs: the render the
-// last step asked for is held at its start until the next step has come, and nothing waits for
-// a render between steps. A heartbeat on the main thread (a 5-ms timer) watches each drag
-// whole, from its first step until it has gone in: the steps, those held and applied when a
-// render ends, the release, and the lines its announcement rebuilds. The slider is one whose
-// steps change the preview where the pane has one (the slideshow's photo border: each step
-// draws the item's photos anew), else the pane's first. Each drag runs twice: held down (one
-// gesture, whose steps never wait) and as 30 separate edits (each waits for the render it
-// overtakes), the second being the road every step took before drags were gestures. Columns:
-// the longest heartbeat gap of each, the held drag's steps that the gate held for a running
-// render, and the preview frames it showed.
+// last steps asked for is held at its start until the next three have come (a render of 12 ms
+// under a mouse's 250 moves a second), and nothing waits for a render between steps. A
+// heartbeat on the main thread (a 5-ms timer) watches each drag whole, from its first step
+// until it has gone in: the steps, those held and applied when a render ends, the release, and
+// the lines its announcement rebuilds. The slider is one whose steps change the preview where
+// the pane has one (the slideshow's photo border: each step draws the item's photos anew),
+// else the pane's first. Each drag runs twice: held down (one gesture, whose steps never wait)
+// and as 30 separate edits (each waits for the render it overtakes), the second being the
+// road every step took before drags were gestures. Columns: the longest heartbeat gap of each,
+// the held drag's steps that the gate held for a running render, and the preview frames it
+// showed.
 // Last line: "edit stall ms <the longest heartbeat gap of a held drag, over the five panes>".
 #include "Heartbeat.h"
 #include "Platform/Foundation/HLDispatch.h"
@@ -56,6 +57,7 @@
 namespace {
 
 constexpr int kSteps = 30;
+constexpr int kStepsPerRender = 3;
 constexpr int kPhotos = 100;
 constexpr int kItems = 20;
 constexpr int kDistinctPhotos = 10;
@@ -113,33 +115,33 @@ struct Drag
 
 int framesShown = 0;
 
-// Holds each preview render at its start until the step it calls for has come, so that every
+// Holds each preview render at its start until the steps it calls for have come, so that every
 // step of a drag arrives while a render runs; the main thread never waits for it.
 class RenderLatch
 {
 public:
-    // On the render worker: calls step on the main thread and waits until it says it came.
+    // On the render worker: calls steps on the main thread and waits until it says they came.
     void renderStarts()
     {
         std::unique_lock lock(m_mutex);
-        if (!m_step)
+        if (!m_steps)
             return;
         m_came = false;
         HLDispatch::onMain([this] {
-            if (const auto step = m_step)
-                step();
+            if (const auto steps = m_steps)
+                steps();
         });
-        // A guard only: the main thread answers as soon as it runs the step.
-        m_answered.wait_for(lock, std::chrono::seconds(10), [this] { return m_came || !m_step; });
+        // A guard only: the main thread answers as soon as it has sent the steps.
+        m_answered.wait_for(lock, std::chrono::seconds(10), [this] { return m_came || !m_steps; });
     }
     // On the main thread.
-    void setStep(std::function<void()> step)
+    void setSteps(std::function<void()> steps)
     {
         std::lock_guard lock(m_mutex);
-        m_step = std::move(step);
+        m_steps = std::move(steps);
         m_answered.notify_all();
     }
-    void stepCame()
+    void stepsCame()
     {
         std::lock_guard lock(m_mutex);
         m_came = true;
@@ -149,16 +151,17 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_answered;
-    std::function<void()> m_step;
+    std::function<void()> m_steps;
     bool m_came = false;
 };
 
 RenderLatch latch;
 
-// One drag over the slider's range: held down (a gesture) or as separate steps. Each step
-// comes while the render the last one asked for runs (a step that asked for none is followed
-// when nothing renders). Watched until its steps are in, its announcement is made and the
-// render it asked for has ended.
+// One drag over the slider's range: held down (a gesture) or as separate steps. Steps come
+// while the render the last ones asked for runs, kStepsPerRender at a time when held, one at a
+// time when separate (each waits for that render, and the next would for its own); steps
+// that asked for none are followed when nothing renders. Watched until its steps are in, its
+// announcement is made and the render it asked for has ended.
 Drag drag(HLMainWndCtrl &ctrl, Heartbeat &heart, QSlider *slider, bool held)
 {
     Drag result;
@@ -167,30 +170,28 @@ Drag drag(HLMainWndCtrl &ctrl, Heartbeat &heart, QSlider *slider, bool held)
     const int shownBefore = framesShown;
     HLEditGate &gate = ctrl.gate();
     int sent = 0;
-    const auto step = [&] {
-        if (sent == kSteps) {
-            latch.stepCame();
-            return;
-        }
-        ++sent;
+    const auto steps = [&] {
         // A separate edit waits for the render, which must go on first.
         if (!held)
-            latch.stepCame();
-        slider->setValue(from + sent * span / (2 * kSteps));
-        result.heldSteps += gate.isHoldingSteps() ? 1 : 0;
-        latch.stepCame();
+            latch.stepsCame();
+        for (int i = 0; i < (held ? kStepsPerRender : 1) && sent < kSteps; ++i) {
+            ++sent;
+            slider->setValue(from + sent * span / (2 * kSteps));
+            result.heldSteps += gate.isHoldingSteps() ? 1 : 0;
+        }
+        latch.stepsCame();
     };
     const auto rendering = [&] { return gate.isHoldingSteps() || !ctrl.oLastOperateQueue()->isIdle(); };
-    latch.setStep(step);
+    latch.setSteps(steps);
     heart.reset();
     if (held)
         slider->setSliderDown(true);
     waitFor([&] {
         if (!rendering())
-            step();
+            steps();
         return sent == kSteps;
     });
-    latch.setStep(nullptr);
+    latch.setSteps(nullptr);
     if (held)
         slider->setSliderDown(false);
     waitFor([&] { return !rendering() && !gate.isInGesture(); });
