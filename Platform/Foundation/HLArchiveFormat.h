@@ -40,4 +40,9 @@ inline qsizetype storedBytes(const QString &text)
     return text.size();
 }
 
+// The values a dictionary read whole may hold, nested ones counted: a media's information holds
+// five, so every archive the program writes stays far inside, while one shared short value
+// referred to a million times (a few bytes each) cannot make the open build a million entries.
+inline constexpr qsizetype kMaximumDictionaryValues = 4096;
+
 } // namespace HLArchiveFormat

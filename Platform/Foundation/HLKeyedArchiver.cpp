@@ -32,6 +32,7 @@ struct HLKeyedArchiver::Private
 
     HLPlistNode root{plist_new_dict()};
     std::vector<plist_t> containers; // back() is the container being written
+    qsizetype dictionaryValues = 0;  // written so far of the dictionary being written
     QStringList path;
     std::vector<Picture> pictures;
 
@@ -145,6 +146,9 @@ struct HLKeyedArchiver::Private
 
     HLPlistNode valueNode(const QString &key, const QVariant &value, int depth)
     {
+        // What the reader would refuse.
+        if (++dictionaryValues > kMaximumDictionaryValues)
+            fail(key, QStringLiteral("more than %1 values in one dictionary").arg(kMaximumDictionaryValues));
         if (value.typeId() == qMetaTypeId<HLStoredImage>())
             return imageNode(key, value.value<HLStoredImage>());
         switch (value.typeId()) {
@@ -313,6 +317,7 @@ void HLKeyedArchiver::encodeObjects(const QString &key,
 
 void HLKeyedArchiver::encodeDictionary(const QString &key, const QVariantMap &value)
 {
+    d->dictionaryValues = 0;
     d->set(key, d->mapNode(key, value, int(d->containers.size())));
 }
 

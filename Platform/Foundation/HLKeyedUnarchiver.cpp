@@ -71,6 +71,7 @@ struct HLKeyedUnarchiver::Private
     QStringList *damagedPictures = nullptr; // set while a caller takes damaged pictures
     QSize largestPicture;                   // set while a caller bounds them
     const std::atomic<bool> *cancelled = nullptr;
+    mutable qsizetype dictionaryValues = 0; // read so far of the dictionary read whole
 
     void poll() const
     {
@@ -199,6 +200,8 @@ struct HLKeyedUnarchiver::Private
     // A string is decoded once however often the file refers to it (HLBinaryPlist keeps it).
     QVariant variant(const Place &at, Index node, int depth) const
     {
+        if (++dictionaryValues > kMaximumDictionaryValues)
+            fail(at.text(), QStringLiteral("more than %1 values in one dictionary").arg(kMaximumDictionaryValues));
         const Type type = plist.type(node);
         switch (type) {
         case Type::Boolean:
@@ -443,6 +446,7 @@ QVariantMap HLKeyedUnarchiver::decodeDictionary(const QString &key)
     const Index node = d->value(key, Type::Dictionary, QStringLiteral("a dictionary"));
     if (d->plist.find(node, QLatin1String(kClass)))
         d->fail(key, QStringLiteral("expected a dictionary"));
+    d->dictionaryValues = 0;
     return d->map(Private::Place{nullptr, key}, node, int(d->containers.size()));
 }
 

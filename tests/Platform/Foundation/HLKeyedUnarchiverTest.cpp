@@ -1,6 +1,7 @@
 #include "tests/Platform/Foundation/ArchiveTestRecords.h"
 
 #include "Platform/Foundation/HLArchiveError.h"
+#include "Platform/Foundation/HLArchiveFormat.h"
 #include "Platform/Foundation/HLAssert.h"
 
 #include <QBuffer>
@@ -43,6 +44,30 @@ QByteArray archiveAround(plist_t top, plist_t archiver = plist_new_string("HLKey
         plist_dict_set_item(root, "$version", version);
     plist_dict_set_item(root, "$top", top);
     return toBinary(root);
+}
+
+// Integers, strings, lists and maps as libplist nodes, written without the archiver's checks.
+plist_t plistOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        plist_t map = plist_new_dict();
+        const QVariantMap entries = value.toMap();
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            plist_dict_set_item(map, it.key().toUtf8().constData(), plistOf(it.value()));
+        return map;
+    }
+    case QMetaType::QVariantList: {
+        plist_t list = plist_new_array();
+        for (const QVariant &item : value.toList())
+            plist_array_append_item(list, plistOf(item));
+        return list;
+    }
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    default:
+        return plist_new_uint(quint64(value.toLongLong()));
+    }
 }
 
 QByteArray scriptedArchive(std::function<void(HLKeyedArchiver &)> writer)
@@ -405,8 +430,62 @@ TEST_F(HLKeyedUnarchiverTest, theReaderTakesTheEntriesTheWriterWritesAndNoOthers
             read = c.decodeDictionary("kNSCodingInfo");
         });
         EXPECT_EQ(error.empty(), written) << error;
-        if (written)
+        if (written) {
             EXPECT_EQ(read, (QVariantMap{{entry.key, entry.value}}));
+        }
+    }
+}
+
+// A dictionary read whole holds at most so many values, nested ones counted, whoever wrote it:
+// the writer refuses exactly what the reader refuses.
+TEST_F(HLKeyedUnarchiverTest, aDictionaryHoldsAsManyValuesAsTheReaderTakes)
+{
+    constexpr qsizetype cap = HLArchiveFormat::kMaximumDictionaryValues;
+    const auto flat = [](qsizetype count) {
+        QVariantMap map;
+        for (qsizetype i = 0; i < count; ++i)
+            map.insert(QStringLiteral("k%1").arg(i), i);
+        return map;
+    };
+    const auto listed = [](qsizetype count) { // one value for the list, one for each item
+        return QVariantMap{{QStringLiteral("List"), QVariantList(count - 1, QStringLiteral("same"))}};
+    };
+    const struct
+    {
+        const char *what;
+        QVariantMap map;
+        bool fits;
+    } rows[] = {
+        {"as many as the cap", flat(cap), true},
+        {"one more", flat(cap + 1), false},
+        {"a list of one short string repeated up to the cap", listed(cap), true},
+        {"the same list one longer", listed(cap + 1), false},
+        {"nested maps one past the cap", QVariantMap{{QStringLiteral("A"), flat(cap / 2)}, {QStringLiteral("B"), flat(cap / 2)}},
+         false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        bool written = true;
+        try {
+            HLKeyedArchiver archiver;
+            archiver.encodeDictionary("kNSCodingInfo", row.map);
+            archiver.encodedData();
+        } catch (const HLArchiveError &error) {
+            written = false;
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("values in one dictionary"));
+        }
+        EXPECT_EQ(written, row.fits);
+        // The same entries as another writer may store them, shared value and all.
+        plist_t top = plist_new_dict();
+        plist_dict_set_item(top, "kNSCodingInfo", plistOf(row.map));
+        QVariantMap read;
+        const std::string error = readError(archiveAround(top), [&](HLKeyedUnarchiver &c) {
+            read = c.decodeDictionary("kNSCodingInfo");
+        });
+        EXPECT_EQ(error.empty(), row.fits) << error;
+        if (row.fits) {
+            EXPECT_EQ(read, row.map);
+        }
     }
 }
 
