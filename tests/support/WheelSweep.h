@@ -147,8 +147,9 @@ inline Tally sweep(QWidget *root)
             turn(control, 1);
         if (!control) // its change rebuilt the pane
             continue;
-        if (hasRoom(control))
+        if (hasRoom(control)) {
             EXPECT_FALSE(changes->isEmpty()) << "a focused control takes the wheel";
+        }
         control->clearFocus();
     }
     return tally;

@@ -130,8 +130,9 @@ protected:
         settle();
         EXPECT_EQ(announcements, 1) << what;
         EXPECT_TRUE(ctrl->window()->isWindowModified()) << what;
-        if (shows)
+        if (shows) {
             EXPECT_NE(preview(), before) << what;
+        }
     }
 
     static TestFolder *media;

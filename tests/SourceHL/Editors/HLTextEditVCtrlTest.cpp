@@ -210,8 +210,9 @@ TEST_F(HLTextEditVCtrlTest, EveryControlWritesTheStyleOnceAndRaisesItsMark)
         EXPECT_EQ(writes, QList<HLChange::Kinds>{HLChange::Style}) << step.what;
         EXPECT_TRUE(step.done()) << step.what;
         EXPECT_GT(style().iDirtyGeneration(), generation) << step.what;
-        if (step.shown)
+        if (step.shown) {
             EXPECT_NE(overlay(), before) << step.what;
+        }
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(HLSizeWndCtrlTest, TypedSidesAreCheckedWhenTheirEditingEnds)
 
 TEST_F(HLSizeWndCtrlTest, ApplyRefusesAnUncheckedSideAndStaysOpen)
 {
-    for (const QString text : {QStringLiteral("5"), QStringLiteral("12a")}) {
+    for (const QString &text : {QStringLiteral("5"), QStringLiteral("12a")}) {
         dialog.open(QSizeF(640, 480));
         dialog.edtHeight()->setFocus();
         QTest::keyClicks(dialog.edtHeight(), text); // no Return: still editing

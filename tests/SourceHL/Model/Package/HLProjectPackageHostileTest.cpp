@@ -467,12 +467,14 @@ TEST(HostileArchiveSize, TheValuesAFileMayExpandToFollowItsSize)
         HLKeyedArchiver archiver;
         archiver.encodeString("kNSCodingPadding", QString(c.padding, QLatin1Char('p')));
         const QByteArray bytes = HostileArchive::withSharedLevels(archiver.encodedData(), c.levels);
-        if (c.padding == 0)
+        if (c.padding == 0) {
             EXPECT_LT(bytes.size(), 4096);
+        }
         const QString problem = HLKeyedUnarchiver::problemOf(bytes, HLKeyedUnarchiver::Options());
         EXPECT_EQ(problem.isEmpty(), c.admitted) << problem.toStdString();
-        if (!c.admitted)
+        if (!c.admitted) {
             EXPECT_EQ(problem, QStringLiteral("property list too large once expanded"));
+        }
     }
 }
 
