@@ -100,7 +100,7 @@ int startServer(pid_t *server)
     if (*server == 0) {
         ::close(ready[0]);
         const QByteArray fd = QByteArray::number(ready[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp", "-screen", "0", "1280x800x24",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x800x24",
                  static_cast<char *>(nullptr));
         ::_exit(127);
     }
@@ -111,6 +111,27 @@ int startServer(pid_t *server)
     return got > 0 ? std::atoi(number) : -1;
 }
 
+// A server that answers: two servers started at once may both pick the same free display,
+// and the one that loses it gives up.
+int startAnsweringServer(pid_t *server)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int display = startServer(server);
+        if (display >= 0) {
+            xcb_connection_t *connection = xcb_connect((":" + QByteArray::number(display)).constData(), nullptr);
+            const bool answers = !xcb_connection_has_error(connection);
+            xcb_disconnect(connection);
+            if (answers)
+                return display;
+        }
+        if (*server > 0) {
+            ::kill(*server, SIGTERM);
+            ::waitpid(*server, nullptr, 0);
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,7 +140,7 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     pid_t server = -1;
-    const int display = startServer(&server);
+    const int display = startAnsweringServer(&server);
     if (display < 0) {
         std::fprintf(stderr, "no X server (Xvfb) could be started for the test\n");
         return 1;
