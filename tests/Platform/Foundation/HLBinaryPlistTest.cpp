@@ -1,4 +1,5 @@
 #include "tests/Platform/Foundation/ArchiveTestRecords.h"
+#include "tests/support/PlistBytes.h"
 
 #include "Platform/Foundation/HLBinaryPlist.h"
 #include "Platform/Foundation/HLPlistCheck.h"
@@ -11,17 +12,6 @@
 #include <limits>
 
 namespace {
-
-QByteArray toBinary(plist_t root)
-{
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    QByteArray data(bytes, qsizetype(length));
-    std::free(bytes);
-    plist_free(root);
-    return data;
-}
 
 // A binary property list of the given objects as written, object 0 at the top, references of
 // one byte.
@@ -197,7 +187,7 @@ QByteArray libplistValues()
     plist_dict_set_item(dict, "ünïcode", plist_new_string("value"));
     plist_dict_set_item(dict, "a", plist_new_array());
     plist_array_append_item(top, dict);
-    return toBinary(top);
+    return binaryPlistOf(top);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/Platform/Foundation/ArchiveTestRecords.h"
+#include "tests/support/PlistBytes.h"
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLArchiveFormat.h"
@@ -22,17 +23,6 @@ protected:
     void SetUp() override { registerTestRecords(); }
 };
 
-QByteArray toBinary(plist_t root)
-{
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    QByteArray data(bytes, qsizetype(length));
-    std::free(bytes);
-    plist_free(root);
-    return data;
-}
-
 // An archive frame around a hand-made root container; the header keys may be replaced.
 QByteArray archiveAround(plist_t top, plist_t archiver = plist_new_string("HLKeyedArchiver"),
                          plist_t version = plist_new_uint(1))
@@ -43,7 +33,7 @@ QByteArray archiveAround(plist_t top, plist_t archiver = plist_new_string("HLKey
     if (version)
         plist_dict_set_item(root, "$version", version);
     plist_dict_set_item(root, "$top", top);
-    return toBinary(root);
+    return binaryPlistOf(root);
 }
 
 // Integers, strings, lists and maps as libplist nodes, written without the archiver's checks.
@@ -182,8 +172,8 @@ TEST_F(HLKeyedUnarchiverTest, foreignFilesAreRefused)
         {"random bytes", random, "not a binary property list"},
         {"random bytes after the magic", QByteArray("bplist00") + random, "damaged property list"},
         {"XML property list", xmlArchive, "not a binary property list"},
-        {"array at the top", toBinary(plist_new_array()), "top level is not a dictionary"},
-        {"another program's dictionary", toBinary(plist_new_dict()), "unknown archive format"},
+        {"array at the top", binaryPlistOf(plist_new_array()), "top level is not a dictionary"},
+        {"another program's dictionary", binaryPlistOf(plist_new_dict()), "unknown archive format"},
         {"another archiver", archiveAround(plist_new_dict(), plist_new_string("NSKeyedArchiver")),
          "unknown archive format"},
         {"no version", archiveAround(plist_new_dict(), plist_new_string("HLKeyedArchiver"), nullptr),

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HLPropertyList.h"
 
+#include "tests/support/PlistBytes.h"
 #include "tests/support/TestFolder.h"
 
 #include <QDateTime>
@@ -71,12 +72,7 @@ TEST(HLPropertyList, readsXmlAndBinaryFiles)
     plist_t node = nullptr;
     plist_from_xml(kTemplateXml, sizeof kTemplateXml - 1, &node);
     ASSERT_TRUE(node);
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(node, &bytes, &length);
-    plist_free(node);
-    const QByteArray binary(bytes, qsizetype(length));
-    std::free(bytes);
+    const QByteArray binary = binaryPlistOf(node);
     EXPECT_EQ(HLPropertyList::dictionaryFromData(binary), fromXml);
 }
 

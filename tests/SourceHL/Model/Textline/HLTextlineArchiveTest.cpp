@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
+#include "tests/support/PlistBytes.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
 #include "SourceHL/Model/Textline/HLTextInfo.h"
@@ -92,13 +93,7 @@ QByteArray edited(const QByteArray &data, const QStringList &path, const std::fu
         EXPECT_NE(node, nullptr) << step.toStdString();
     }
     edit(node);
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    QByteArray result(bytes, qsizetype(length));
-    std::free(bytes);
-    plist_free(root);
-    return result;
+    return binaryPlistOf(root);
 }
 
 std::function<void(plist_t)> setReal(const char *key, double value)
