@@ -153,7 +153,11 @@ TEST_F(ExportWhileScrubbing, AMovieAndADiscImageAreMadeWhileThePreviewIsScrubbed
             exporter.typeClickAction(QStringLiteral("Export to DVD"));
             QWidget *tab = exporter.vExportDVD();
             namedControl<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
-            namedControl<QPushButton>(tab, "dvdStartBurnBtn")->click();
+            // Start waits for the menu button's picture, rendered while the window shows.
+            QPushButton *start = namedControl<QPushButton>(tab, "dvdStartBurnBtn");
+            EXPECT_TRUE(QTest::qWaitFor([start] { return start->isEnabled(); }, kHangGuardMs))
+                << "the menu button's picture never came";
+            start->click();
         });
         Scrubber scrubber(ctrl);
         AlertAnswers notice({{QStringLiteral("Show in Folder"), QStringLiteral("The ISO image is written.")}});
