@@ -11,6 +11,7 @@
 // open's processor seconds (600); BENCH_OPEN_CHILD names another build's package_open_child,
 // to compare.
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
+#include "Platform/Foundation/HLPlistNode.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Common/HLMachTime.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
@@ -88,23 +89,10 @@ qint64 dataSize(const QString &package)
 quint64 valuesOf(plist_t node)
 {
     quint64 count = 1;
-    if (plist_get_node_type(node) == PLIST_DICT) {
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(node, &iter);
-        for (;;) {
-            char *key = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, iter, &key, &item);
-            std::free(key);
-            if (!item)
-                break;
-            count += 1 + valuesOf(item);
-        }
-        std::free(iter);
-    } else if (plist_get_node_type(node) == PLIST_ARRAY) {
-        for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
-            count += valuesOf(plist_array_get_item(node, i));
-    }
+    if (plist_get_node_type(node) == PLIST_DICT)
+        hlPlistForEach(node, [&count](const QString &, plist_t item) { count += 1 + valuesOf(item); });
+    else if (plist_get_node_type(node) == PLIST_ARRAY)
+        hlPlistForEachItem(node, [&count](plist_t item) { count += valuesOf(item); });
     return count;
 }
 
