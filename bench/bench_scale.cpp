@@ -15,7 +15,7 @@
 //                      × N ÷ the threads the program may use), N 500 when that size runs,
 //                      else the largest size
 //   ratio jump         first preview frame after a jump to photos not yet loaded ÷ a whole
-//                      decode of the stored previews that frame shows (the worst size); the
+//                      decode on one thread of the stored previews that frame shows (the worst size); the
 //                      means of 8 jumps and of the decode after each, so that a machine that
 //                      slows down or speeds up between them weighs on both alike
 //   ratio jump worst   the same for the one jump that compares worst (the worst size)
@@ -31,6 +31,7 @@
 #include "Frameworks/Korvane/ZKFFMovieFileOutputFormat.h"
 #include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLThreads.h"
+#include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
@@ -477,6 +478,9 @@ public:
     // Milliseconds of decoding a picture file whole.
     static double fullDecode(const QString &path)
     {
+        // On this thread alone: the work of decoding the file, which the program's own sharing
+        // of one picture's rows among threads would otherwise shrink along with the jump.
+        const ImagingThreads::SerialBands oneThread;
         QElapsedTimer clock;
         clock.start();
         const QImage photo = PhotoReader::load(path);

@@ -222,9 +222,16 @@ QImage CompositionRenderer::render()
     else
         image = PixelPool::shared().image(m_size, QImage::Format_ARGB32_Premultiplied);
     m_lastImage = QImage();
-    image.fill(m_composition->isIndex() ? QColor(Qt::transparent) : m_composition->background());
-    if (!m_composition->isIndex()) {
+    if (m_composition->isIndex()) {
+        image.fill(Qt::transparent);
+    } else {
+        const QColor background = m_composition->background();
         auto paint = [&](QPainter &p, int top) {
+            // Each band clears its own rows: on one thread, clearing the frame costs as much as
+            // drawing a band.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(QRect(0, 0, p.device()->width(), p.device()->height()), background);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
             CompositionPainter(*m_caches, m_size).items(p, frame.items, QTransform::fromTranslate(0, -top));
         };

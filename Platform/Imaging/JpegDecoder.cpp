@@ -1,34 +1,33 @@
 #include "Platform/Imaging/JpegDecoder.h"
 
+#include "Platform/Foundation/HLThreads.h"
+#include "Platform/Imaging/JpegErrors.h"
+#include "Platform/Imaging/JpegIntervals.h"
+#include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/PixelPool.h"
 
 #include <QFile>
 #include <QPainter>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include <atomic>
+#include <optional>
+#include <vector>
 
 namespace {
 
 // The most pixels decoded whole before a pass that reduces them: a stored preview's.
 constexpr qint64 kLargestReduced = 1600 * 1200;
+// The least a thread's share of a picture read in runs holds: fewer rows or pixels, and the
+// interval read above and below each run and the run's own header cost more than they save.
+constexpr int kIntervalsPerRun = 4;
+constexpr qint64 kPixelsPerRun = 128 * 1024;
 
-struct ErrorManager
+void prepare(jpeg_decompress_struct *info, JpegErrors *errors)
 {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void leave(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<ErrorManager *>(info->err)->jump, 1);
+    errors->installOn(reinterpret_cast<jpeg_common_struct *>(info));
+    jpeg_create_decompress(info);
 }
-
-// Warnings are counted by the library (num_warnings); none is printed.
-void silent(j_common_ptr) {}
 
 // The largest power-of-two reduction whose picture still covers size (the decoder rounds its
 // sides up, so a half of 675 rows is 338): decoding at other eighths is slower than decoding
@@ -45,10 +44,11 @@ unsigned int reductionFor(const jpeg_decompress_struct &info, const QSize &size)
     return 1;
 }
 
-// Decodes into *picture. Keeps no object with a destructor in this frame: an error leaves it
-// by longjmp. False when the library failed or warned.
-bool decodeInto(jpeg_decompress_struct *info, ErrorManager *errors, const uchar *data, qint64 length,
-                const QSize *size, QImage *picture)
+// Reads the header of the JPEG in data and sets its output: colour order and the decoder's own
+// reduction. Keeps no object with a destructor in this frame: an error leaves it by longjmp.
+// False when the library failed, or for colours this decoder leaves to Qt's reader.
+bool readHeader(jpeg_decompress_struct *info, JpegErrors *errors, const uchar *data, qint64 length,
+                const QSize *size, unsigned int reduction)
 {
     if (setjmp(errors->jump))
         return false;
@@ -64,28 +64,108 @@ bool decodeInto(jpeg_decompress_struct *info, ErrorManager *errors, const uchar 
     info->out_color_space = JCS_EXT_ARGB;
 #endif
     info->scale_num = 1;
-    info->scale_denom = reductionFor(*info, *size);
+    info->scale_denom = reduction != 0 ? reduction : reductionFor(*info, *size);
     jpeg_calc_output_dimensions(info);
-    // What is left to reduce after the decoder's own scaling is Qt's when it is more than a
-    // quarter, or the picture is larger than a preview's: its reader scales the rows as they
-    // come, where this would hold the whole larger picture first (the export's workers would
-    // hold one each).
-    const bool reduced = !size->isEmpty() && QSize(int(info->output_width), int(info->output_height)) != *size;
-    if (reduced
-        && (qint64(size->width()) * 4 < qint64(info->output_width) * 3
-            || qint64(info->output_width) * info->output_height > kLargestReduced))
+    return true;
+}
+
+// What is left to reduce after the decoder's own scaling is Qt's when it is more than a
+// quarter, or the picture is larger than a preview's: its reader scales the rows as they come,
+// where this would hold the whole larger picture first (the export's workers would hold one
+// each).
+bool leftToQt(const jpeg_decompress_struct &info, const QSize &size)
+{
+    const bool reduced = !size.isEmpty() && QSize(int(info.output_width), int(info.output_height)) != size;
+    return reduced
+           && (qint64(size.width()) * 4 < qint64(info.output_width) * 3
+               || qint64(info.output_width) * info.output_height > kLargestReduced);
+}
+
+// Decodes rows [0, skip + rows) of a header-read JPEG: the first skip into scratch, the rest
+// into the rows from first on, stride apart. Keeps no object with a destructor in this frame.
+// False when the library failed or warned.
+bool readRows(jpeg_decompress_struct *info, JpegErrors *errors, int skip, int rows, uchar *first,
+              qsizetype stride, uchar *scratch)
+{
+    if (setjmp(errors->jump))
         return false;
     jpeg_start_decompress(info);
-    *picture = PixelPool::shared().image(QSize(int(info->output_width), int(info->output_height)),
-                                         QImage::Format_ARGB32_Premultiplied);
-    if (picture->isNull())
-        return false;
-    while (info->output_scanline < info->output_height) {
-        JSAMPROW row = picture->scanLine(int(info->output_scanline));
-        jpeg_read_scanlines(info, &row, 1);
+    for (int row = 0; row < skip + rows; ++row) {
+        JSAMPROW line = row < skip ? scratch : first + qsizetype(row - skip) * stride;
+        if (jpeg_read_scanlines(info, &line, 1) != 1)
+            return false;
     }
-    jpeg_finish_decompress(info);
+    if (info->output_scanline == info->output_height)
+        jpeg_finish_decompress(info);
     return errors->manager.num_warnings == 0;
+}
+
+// A picture read in runs of restart intervals, a run to a thread.
+struct Runs
+{
+    JpegIntervals intervals;
+    int count = 0;
+    int intervalRows = 0; // stored rows in each interval
+};
+
+// How a header-read picture is shared among threads, or nothing when one thread reads it whole:
+// each restart interval must hold whole rows of the scan's units, and the picture be large.
+std::optional<Runs> runsOf(const jpeg_decompress_struct &info, const uchar *data, qint64 length)
+{
+    if (info.restart_interval == 0 || info.progressive_mode)
+        return std::nullopt;
+    // One component's scan has blocks for units; several components' units span them all.
+    const bool one = info.num_components == 1;
+    const int unitWidth = one ? DCTSIZE : info.max_h_samp_factor * DCTSIZE;
+    const int unitHeight = one ? DCTSIZE : info.max_v_samp_factor * DCTSIZE;
+    const unsigned int unitsPerRow = (info.image_width + unitWidth - 1) / unitWidth;
+    if (info.restart_interval % unitsPerRow != 0)
+        return std::nullopt;
+    const int intervalRows = int(info.restart_interval / unitsPerRow) * unitHeight;
+    const qint64 intervals = (qint64(info.image_height) + intervalRows - 1) / intervalRows;
+    const int wanted = int(std::min<qint64>({HLThreads::count(), intervals / kIntervalsPerRun,
+                                             qint64(info.image_width) * info.image_height / kPixelsPerRun}));
+    if (wanted <= 1)
+        return std::nullopt;
+    auto layout = JpegIntervals::of(data, length);
+    if (!layout || layout->count() != intervals)
+        return std::nullopt;
+    return Runs{std::move(*layout), wanted, intervalRows};
+}
+
+// Reads runs into picture on the band threads. Each run reads the interval above it and the
+// one below as well: a row's chroma is drawn from its neighbours', so its pixels come out as
+// in the whole picture's decode.
+bool readInRuns(const Runs &runs, const jpeg_decompress_struct &whole, QImage *picture)
+{
+    const int scale = int(whole.scale_denom);
+    const int intervals = runs.intervals.count();
+    uchar *const bits = picture->bits();
+    const qsizetype stride = picture->bytesPerLine();
+    std::atomic<bool> failed{false};
+    ImagingThreads::forEachBand(runs.count, kPixelsPerRun, [&](int begin, int end) {
+        const int first = begin * intervals / runs.count, last = end * intervals / runs.count;
+        const int from = std::max(0, first - 1), to = std::min(intervals, last + 1);
+        const int top = from * runs.intervalRows;
+        const QByteArray bytes =
+            runs.intervals.run(from, to, std::min(int(whole.image_height), to * runs.intervalRows) - top);
+        const int firstRow = first * runs.intervalRows / scale;
+        const int rows = std::min(int(whole.output_height), last * runs.intervalRows / scale) - firstRow;
+        std::vector<uchar> scratch(static_cast<size_t>(stride));
+        jpeg_decompress_struct info;
+        JpegErrors errors;
+        prepare(&info, &errors);
+        const bool decoded =
+            readHeader(&info, &errors, reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), nullptr,
+                       whole.scale_denom)
+            && info.output_width == whole.output_width
+            && readRows(&info, &errors, (first - from) * runs.intervalRows / scale, rows, bits + firstRow * stride,
+                        stride, scratch.data());
+        jpeg_destroy_decompress(&info);
+        if (!decoded)
+            failed = true;
+    });
+    return !failed;
 }
 
 } // namespace
@@ -100,13 +180,21 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size)
     if (!data)
         return {};
     jpeg_decompress_struct info;
-    ErrorManager errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = leave;
-    errors.manager.output_message = silent;
-    jpeg_create_decompress(&info);
+    JpegErrors errors;
+    prepare(&info, &errors);
     QImage picture;
-    const bool decoded = decodeInto(&info, &errors, data, length, &size, &picture);
+    bool decoded = false;
+    if (readHeader(&info, &errors, data, length, &size, 0) && !leftToQt(info, size)) {
+        picture = PixelPool::shared().image(QSize(int(info.output_width), int(info.output_height)),
+                                            QImage::Format_ARGB32_Premultiplied);
+        if (!picture.isNull()) {
+            const auto runs = runsOf(info, data, length);
+            // A run that fails leaves the picture to one whole read, which finds the fault.
+            decoded = (runs && readInRuns(*runs, info, &picture))
+                      || readRows(&info, &errors, 0, int(info.output_height), picture.bits(),
+                                  picture.bytesPerLine(), nullptr);
+        }
+    }
     jpeg_destroy_decompress(&info);
     if (!decoded)
         return {};

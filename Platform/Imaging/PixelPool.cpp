@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,9 @@ namespace {
 
 // Pictures of one shape differ by a row or two from photo to photo; they share a size class.
 constexpr std::size_t kClassStep = std::size_t(64) << 10;
+// A frame asks for several sizes (the photos read, the frame drawn, the frame sharpened): the
+// latest of them are kept ready.
+constexpr std::size_t kReadyClasses = 3;
 
 std::size_t classOf(std::size_t bytes)
 {
@@ -44,18 +48,33 @@ struct PixelPool::State
     mutable std::condition_variable ready; // the maker made a buffer or has nothing to make
     std::map<std::size_t, std::vector<unsigned char *>> unused; // by size class
     std::size_t unusedBytes = 0;
-    std::size_t wanted = 0; // the size class kept ready
+    std::vector<std::size_t> wanted; // the size classes kept ready, the latest asked first
     bool ending = false;
     bool makerFailed = false; // no thread could be started, or it found no memory
     std::thread maker;
 
-    // Whether the maker has a buffer to make; under the mutex.
-    bool needsMaking() const
+    // The size class of the next buffer the maker makes, 0 for none; under the mutex.
+    std::size_t toMake() const
     {
-        if (wanted == 0 || unusedBytes + wanted > keptBytes)
-            return false;
-        const auto found = unused.find(wanted);
-        return found == unused.end() || int(found->second.size()) < readyCount;
+        for (const std::size_t size : wanted) {
+            if (unusedBytes + size > keptBytes)
+                continue;
+            const auto found = unused.find(size);
+            if (found == unused.end() || int(found->second.size()) < readyCount)
+                return size;
+        }
+        return 0;
+    }
+
+    // Puts size first among the classes kept ready; under the mutex.
+    void ask(std::size_t size)
+    {
+        const auto found = std::find(wanted.begin(), wanted.end(), size);
+        if (found != wanted.end())
+            wanted.erase(found);
+        else if (wanted.size() == kReadyClasses)
+            wanted.pop_back();
+        wanted.insert(wanted.begin(), size);
     }
 
     // Keeps an unused buffer, or frees it past the bound or once the pool has ended.
@@ -80,10 +99,10 @@ struct PixelPool::State
         std::unique_lock lock(mutex);
         for (;;) {
             ready.notify_all();
-            wake.wait(lock, [&] { return ending || needsMaking(); });
+            wake.wait(lock, [&] { return ending || toMake() != 0; });
             if (ending)
                 return;
-            const std::size_t size = wanted;
+            const std::size_t size = toMake();
             lock.unlock();
             auto *data = static_cast<unsigned char *>(std::aligned_alloc(64, size));
             if (data)
@@ -146,7 +165,7 @@ QImage PixelPool::image(QSize size, QImage::Format format)
     bool wanting = false;
     {
         std::lock_guard lock(m_state->mutex);
-        m_state->wanted = sizeClass;
+        m_state->ask(sizeClass);
         if (!m_state->maker.joinable() && !m_state->makerFailed) {
             // Without a thread to make them, no buffer is kept ready; the pool still lends.
             try {
@@ -161,7 +180,7 @@ QImage PixelPool::image(QSize size, QImage::Format format)
             list.pop_back();
             m_state->unusedBytes -= sizeClass;
         }
-        wanting = m_state->needsMaking();
+        wanting = m_state->toMake() != 0;
     }
     if (wanting)
         m_state->wake.notify_one();
@@ -196,5 +215,5 @@ int PixelPool::unusedCount() const
 void PixelPool::waitUntilReady() const
 {
     std::unique_lock lock(m_state->mutex);
-    m_state->ready.wait(lock, [&] { return m_state->ending || m_state->makerFailed || !m_state->needsMaking(); });
+    m_state->ready.wait(lock, [&] { return m_state->ending || m_state->makerFailed || m_state->toMake() == 0; });
 }

@@ -1,5 +1,6 @@
 #include "SourceHL/Common/HLImageHelper.h"
 
+#include "Platform/Imaging/JpegEncoder.h"
 #include "Platform/Imaging/JpegIntegrity.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "Platform/Imaging/PixelPool.h"
@@ -94,13 +95,22 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
         *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
-    QImageWriter writer(&file, png ? "png" : "jpeg");
-    if (!png)
-        writer.setQuality(qRound(quality * 100));
-    if (!writer.write(image)) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString());
-        file.cancelWriting();
-        return false;
+    if (png) {
+        QImageWriter writer(&file, "png");
+        if (!writer.write(image)) {
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, writer.errorString());
+            file.cancelWriting();
+            return false;
+        }
+    } else {
+        // Our own writer: its files let a jump's decode share one picture's rows among threads.
+        const QByteArray jpeg = JpegEncoder::encode(image, qRound(quality * 100));
+        if (jpeg.isEmpty() || file.write(jpeg) != jpeg.size()) {
+            *error = QStringLiteral("Cannot write %1: %2")
+                         .arg(path, jpeg.isEmpty() ? QStringLiteral("the picture could not be encoded") : file.errorString());
+            file.cancelWriting();
+            return false;
+        }
     }
     if (!file.commit()) {
         *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());

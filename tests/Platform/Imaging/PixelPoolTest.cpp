@@ -31,13 +31,23 @@ TEST(PixelPool, APicturesBufferComesBackForTheNextPictureOfItsSize)
     EXPECT_NE(other.constBits(), buffer);
 }
 
-TEST(PixelPool, BuffersOfTheLastSizeAreMadeReadyWithinTheBound)
+// A frame asks for a photo's size, then the frame's: both stay ready for the next frame, and
+// a fourth size asked for takes the place of the oldest.
+TEST(PixelPool, BuffersOfTheLatestSizesAreMadeReadyWithinTheBound)
 {
     PixelPool pool(3, std::size_t(64) << 20);
     EXPECT_EQ(pool.unusedCount(), 0);
     QImage taken = pool.image(kPreview, QImage::Format_ARGB32_Premultiplied);
     pool.waitUntilReady();
     EXPECT_EQ(pool.unusedCount(), 3);
+    const QImage frame = pool.image(QSize(960, 540), QImage::Format_ARGB32_Premultiplied);
+    pool.waitUntilReady();
+    EXPECT_EQ(pool.unusedCount(), 6);
+    const QImage half = pool.image(QSize(600, 450), QImage::Format_ARGB32_Premultiplied);
+    const QImage square = pool.image(QSize(700, 700), QImage::Format_ARGB32_Premultiplied);
+    pool.waitUntilReady();
+    // The preview's three ready buffers stay unused; none more of its size is made.
+    EXPECT_EQ(pool.unusedCount(), 12);
     // Unused buffers never hold more than the bound: four pictures given back to a pool that
     // keeps two buffers' worth keep two.
     PixelPool bounded(0, std::size_t(9) << 20);
