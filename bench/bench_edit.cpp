@@ -124,7 +124,7 @@ public:
     void renderStarts()
     {
         std::unique_lock lock(m_mutex);
-        if (!m_steps)
+        if (!m_steps || m_through)
             return;
         m_came = false;
         HLDispatch::onMain([this] {
@@ -132,7 +132,15 @@ public:
                 steps();
         });
         // A guard only: the main thread answers as soon as it has sent the steps.
-        m_answered.wait_for(lock, std::chrono::seconds(10), [this] { return m_came || !m_steps; });
+        m_answered.wait_for(lock, std::chrono::seconds(10), [this] { return m_came || !m_steps || m_through; });
+    }
+    // On the main thread, around a separate edit: it waits for the render, which must then
+    // not wait for it, even one that started after the edit's steps were sent.
+    void letThrough(bool through)
+    {
+        std::lock_guard lock(m_mutex);
+        m_through = through;
+        m_answered.notify_all();
     }
     // On the main thread.
     void setSteps(std::function<void()> steps)
@@ -153,6 +161,7 @@ private:
     std::condition_variable m_answered;
     std::function<void()> m_steps;
     bool m_came = false;
+    bool m_through = false;
 };
 
 RenderLatch latch;
@@ -173,12 +182,13 @@ Drag drag(HLMainWndCtrl &ctrl, Heartbeat &heart, QSlider *slider, bool held)
     const auto steps = [&] {
         // A separate edit waits for the render, which must go on first.
         if (!held)
-            latch.stepsCame();
+            latch.letThrough(true);
         for (int i = 0; i < (held ? kStepsPerRender : 1) && sent < kSteps; ++i) {
             ++sent;
             slider->setValue(from + sent * span / (2 * kSteps));
             result.heldSteps += gate.isHoldingSteps() ? 1 : 0;
         }
+        latch.letThrough(false);
         latch.stepsCame();
     };
     const auto rendering = [&] { return gate.isHoldingSteps() || !ctrl.oLastOperateQueue()->isIdle(); };

@@ -93,7 +93,7 @@ struct ColorMatrix
 // [0, alpha] as a pass of their own would, only not rounded to whole values.
 QImage mapped(const QImage &src, const ColorMatrix &first, const ColorMatrix *second = nullptr)
 {
-    QImage dst(src.size(), kFormat);
+    QImage dst = PixelPool::shared().image(src.size(), kFormat);
     if (dst.isNull())
         return {};
     const int width = src.width();
@@ -196,7 +196,7 @@ __m128i packedPixels(__m128i r, __m128i g, __m128i b, __m128i alpha)
 // mapped() with both maps in fixed point: the colours in between are kept to 1/128.
 QImage mappedFixed(const QImage &src, const FixedMatrix &first, const FixedMatrix &second)
 {
-    QImage dst(src.size(), kFormat);
+    QImage dst = PixelPool::shared().image(src.size(), kFormat);
     if (dst.isNull())
         return {};
     const int width = src.width();
@@ -666,7 +666,7 @@ QImage sharpened(const QImage &src, float sharpness, const std::vector<float> &k
 QImage blurred(const QImage &src, const std::vector<float> &kernel, bool clampEdges)
 {
     const int width = src.width(), height = src.height();
-    QImage dst(src.size(), kFormat);
+    QImage dst = PixelPool::shared().image(src.size(), kFormat);
     if (dst.isNull())
         return {};
     uchar *dstBits = dst.bits();
@@ -813,7 +813,7 @@ Picture shadow(const Picture &picture, const QColor &color, float blurRadius)
 {
     const QRgb tint = qPremultiply(color.rgba());
     const Picture mask = perPixel(picture, [tint](const QImage &image) {
-        QImage out(image.size(), kFormat);
+        QImage out = PixelPool::shared().image(image.size(), kFormat);
         if (out.isNull())
             return out;
         for (int y = 0; y < image.height(); ++y) {

@@ -2,6 +2,8 @@
 
 #include "Platform/Imaging/JpegErrors.h"
 
+#include <QColorSpace>
+
 #include <cstdlib>
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // Compresses image (grey or RGB32) into *out. Keeps no object with a destructor in this frame:
 // an error leaves it by longjmp.
 bool compressInto(jpeg_compress_struct *info, JpegErrors *errors, const QImage *image, int quality,
-                  unsigned char **out, unsigned long *length)
+                  const QByteArray *profile, unsigned char **out, unsigned long *length)
 {
     if (setjmp(errors->jump))
         return false;
@@ -30,7 +32,14 @@ bool compressInto(jpeg_compress_struct *info, JpegErrors *errors, const QImage *
     jpeg_set_defaults(info);
     jpeg_set_quality(info, quality, TRUE);
     info->restart_in_rows = 1;
+    // The resolution and colour profile the picture came with, as Qt's writer keeps them.
+    info->density_unit = 1;
+    info->X_density = UINT16(qBound(1, qRound(image->dotsPerMeterX() * 0.0254), 65535));
+    info->Y_density = UINT16(qBound(1, qRound(image->dotsPerMeterY() * 0.0254), 65535));
     jpeg_start_compress(info, TRUE);
+    if (!profile->isEmpty())
+        jpeg_write_icc_profile(info, reinterpret_cast<const JOCTET *>(profile->constData()),
+                               unsigned(profile->size()));
     while (info->next_scanline < info->image_height) {
         JSAMPROW row = const_cast<uchar *>(image->constScanLine(int(info->next_scanline)));
         jpeg_write_scanlines(info, &row, 1);
@@ -58,7 +67,8 @@ QByteArray JpegEncoder::encode(const QImage &image, int quality)
     jpeg_create_compress(&info);
     unsigned char *out = nullptr;
     unsigned long length = 0;
-    const bool compressed = compressInto(&info, &errors, &rows, qBound(0, quality, 100), &out, &length);
+    const QByteArray profile = image.colorSpace().isValid() ? image.colorSpace().iccProfile() : QByteArray();
+    const bool compressed = compressInto(&info, &errors, &rows, qBound(0, quality, 100), &profile, &out, &length);
     jpeg_destroy_compress(&info);
     QByteArray bytes;
     if (compressed)

@@ -5,7 +5,8 @@
 
 // Writes pictures as baseline JPEG with libjpeg-turbo, with a restart marker after every row
 // of blocks: each row's data then stands on its own, and JpegDecoder reads a picture's rows
-// on several threads at once. Chroma is halved both ways, as Qt's writer does.
+// on several threads at once. Chroma is halved both ways, and the resolution and colour
+// profile are kept, as Qt's writer does.
 class JpegEncoder
 {
 public:

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
+#include <QImageReader>
 
 namespace {
 
@@ -47,6 +50,23 @@ TEST(JpegRuns, TheWriterMarksEveryRowOfBlocks)
         ASSERT_TRUE(layout.has_value()) << c.image.width();
         EXPECT_EQ(layout->count(), c.intervals) << c.image.width();
     }
+}
+
+// What Qt's writer kept, ours keeps: the colour profile and the resolution.
+TEST(JpegRuns, TheWriterKeepsTheProfileAndResolution)
+{
+    QImage image = MediaFixtures::texturedPhoto(320, 240);
+    image.setColorSpace(QColorSpace::DisplayP3);
+    image.setDotsPerMeterX(11811); // 300 dpi
+    image.setDotsPerMeterY(11811);
+    QByteArray jpeg = JpegEncoder::encode(image, 90);
+    QBuffer buffer(&jpeg);
+    QImageReader reader(&buffer, "jpeg");
+    const QImage read = reader.read();
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    EXPECT_NEAR(read.dotsPerMeterX(), 11811, 40);
+    EXPECT_NEAR(read.dotsPerMeterY(), 11811, 40);
 }
 
 // A picture shared among threads a run of rows each comes out as one thread's whole decode,
