@@ -103,7 +103,10 @@ void HLPlayLoop::p_playAt(float time, bool seek)
     timelinePlayer->setVolumeRatio(fade);
     if (bIsPlaying())
         audiolinePlayer->setVolumeRatio(fade * m_ducking.ambientRatioAt(now));
+    // The frame is asked for before the window shows where the play head is: after a jump
+    // the render is what the user waits for.
     p_renderPreview(wasPlaying);
+    m_host.showPlayPosition();
 }
 
 // The model does not change while it plays (every edit stops the play), so the solo ranges
@@ -138,7 +141,6 @@ void HLPlayLoop::p_updateTimeline(float time)
     timeline->update(time);
     session.oTextline()->update(timeline->dNowTime());
     session.oAudioline()->update(timeline->dNowTime());
-    m_host.showPlayPosition();
 }
 
 void HLPlayLoop::p_renderPreview(bool wasPlaying)
