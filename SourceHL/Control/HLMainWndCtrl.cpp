@@ -532,7 +532,12 @@ void HLMainWndCtrl::p_updateInterfaceBase()
     w.btnSort->setEnabled(state.sortEnabled);
     w.btnPlay->setEnabled(state.playEnabled);
     w.btnExport->setEnabled(state.exportEnabled);
-    w.btnPlay->setIcon(HLNamedImage::icon(QString::fromStdString(state.playImage)));
+    // Setting an icon lays the whole window out again, even the same one: every edit's
+    // announcement comes here.
+    if (const QString playImage = QString::fromStdString(state.playImage); playImage != m_strPlayImage) {
+        m_strPlayImage = playImage;
+        w.btnPlay->setIcon(HLNamedImage::icon(playImage));
+    }
     const bool shown[HLEditorPane::KindCount] = {state.slideshowEditorShown, state.transitionEditorShown,
                                                  state.imageEditorShown, state.textEditorShown,
                                                  state.audioEditorShown};

@@ -259,6 +259,7 @@ private:
     std::array<HLEditorPane *, HLEditorPane::KindCount> m_editors{};
     float m_dNowTime = 0;
     float m_dDuration = 0;
+    QString m_strPlayImage; // the Play button's icon shown
 
     QString m_strTempDirectory;
     QString m_strMediDirectory;

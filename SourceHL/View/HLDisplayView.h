@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <optional>
@@ -27,6 +28,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void p_drawFitted(QPainter &painter) const;
+
     std::optional<QColor> m_clBack;
     QImage m_imgDisplay;
+    QImage m_imgFitted;       // the picture drawn fitted, at the view's size and pixel ratio
+    qint64 m_iFittedFrom = 0; // the cache key of the picture m_imgFitted shows
+    qint64 m_iPaintedOnce = 0; // the cache key of the picture last drawn straight
 };

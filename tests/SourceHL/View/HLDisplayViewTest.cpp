@@ -40,6 +40,30 @@ TEST(HLDisplayViewTest, FitsWideAndNarrowPicturesCentred)
     }
 }
 
+// A picture painted again comes from what the view kept of it, the same to the pixel as the
+// first painting; what the view keeps never outlives a new picture or a new size.
+TEST(HLDisplayViewTest, APicturePaintedAgainIsTheSameAndANewOneReplacesIt)
+{
+    QImage gradient(640, 360, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < gradient.height(); ++y)
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x * 255 / 639, y * 255 / 359, (x + y) & 255));
+    HLDisplayView view;
+    view.setClBack(QColor(0, 0, 255));
+    view.resize(300, 200);
+    view.update(gradient);
+    const QImage first = view.grab().toImage();
+    EXPECT_EQ(view.grab().toImage(), first);
+    EXPECT_EQ(view.grab().toImage(), first);
+    view.update(filledPicture(640, 360, Qt::red));
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_EQ(QColor(view.grab().toImage().pixel(150, 100)), QColor(Qt::red)) << "painting " << paint;
+    view.resize(200, 300);
+    const QImage narrow = view.grab().toImage();
+    EXPECT_EQ(QColor(narrow.pixel(100, 150)), QColor(Qt::red));
+    EXPECT_EQ(QColor(narrow.pixel(100, 20)), QColor(0, 0, 255)); // above the picture, which fits across
+}
+
 TEST(HLDisplayViewTest, NullPictureLeavesOnlyTheBackground)
 {
     HLDisplayView view;
