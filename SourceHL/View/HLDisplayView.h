@@ -2,10 +2,11 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPainter>
 #include <QWidget>
 
 #include <optional>
+
+class QPainter;
 
 // Shows one picture fitted whole into the view (aspect kept, centred) over an optional
 // background colour. Serves the main window's preview and the editors' picture wells.
