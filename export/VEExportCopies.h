@@ -29,8 +29,9 @@ public:
                                               const HLTextlineRender &textlineRender, int count,
                                               std::shared_ptr<void> readingHold = {});
 
-    // One frame block per copy; two threads that call one block take turns. The first frame any of them
-    // renders makes every copy (HLArchiveError, thrown from that frame, when they cannot be).
+    // One frame block per copy; two threads that call one block take turns. The first frame
+    // any of them renders makes every copy (HLArchiveError, thrown from that frame, when they
+    // cannot be).
     std::vector<VETimelineExportMovie::GetImage> frameBlocks();
 
     // The copies, made when they are not yet.

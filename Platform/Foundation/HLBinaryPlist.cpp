@@ -52,7 +52,7 @@ HLBinaryPlist::Object HLBinaryPlist::object(Index index) const
 
 HLBinaryPlist::Type HLBinaryPlist::type(Index index) const
 {
-    switch (m_bytes[bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize)] >> 4) {
+    switch (object(index).marker >> 4) {
     case kInteger: return Type::Integer;
     case kReal: return Type::Real;
     case kDate: return Type::Date;

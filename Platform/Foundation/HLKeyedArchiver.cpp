@@ -7,10 +7,10 @@
 #include "Platform/Foundation/HLPlistNesting.h"
 #include "Platform/Foundation/HLPlistNode.h"
 
-#include <algorithm>
 #include <QFile>
 #include <QSize>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>

@@ -6,8 +6,8 @@
 #include <atomic>
 
 // Structural checks run before a file is read (by libplist, whose parsers recurse without
-// limit, or by HLBinaryPlist): both trust the binary layout. Each returns an empty string for acceptable data, or what is
-// wrong with it.
+// limit, or by HLBinaryPlist): both trust the binary layout. Each returns an empty string for
+// acceptable data, or what is wrong with it.
 namespace HLPlistCheck {
 
 // What a binary property list may cost once read, a shared object read at every reference to it.

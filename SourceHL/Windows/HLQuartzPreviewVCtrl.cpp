@@ -1,6 +1,6 @@
 #include "SourceHL/Windows/HLQuartzPreviewVCtrl.h"
-#include "Platform/Composer/TextSample.h"
 
+#include "Platform/Composer/TextSample.h"
 #include "SourceHL/Common/HLMachTime.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Render/HLSlideshowRender.h"

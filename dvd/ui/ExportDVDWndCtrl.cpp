@@ -462,7 +462,7 @@ QImage videoImageAt(std::mutex &renderLock, const std::shared_ptr<VETimelineExpo
 
 } // namespace
 
-void ExportDVDWndCtrl::loadMenuItemVideoImage(double time)
+void ExportDVDWndCtrl::loadMenuItemVideoImageForMenuEdit(double time)
 {
     std::shared_ptr<VETimelineExportMovie> movie;
     {
@@ -505,11 +505,6 @@ void ExportDVDWndCtrl::p_menuItemVideoImageLoaded(double time, const QImage &pic
         return;
     button->setVideoImage(picture);
     loadDvdMenuEditPreviewView();
-}
-
-void ExportDVDWndCtrl::loadMenuItemVideoImageForMenuEdit(double time)
-{
-    loadMenuItemVideoImage(time);
 }
 
 void ExportDVDWndCtrl::loadDVDMenuBgImage()

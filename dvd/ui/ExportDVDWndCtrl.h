@@ -115,7 +115,6 @@ private:
     void loadDefaultDVDStandard();
     void loadExportDVDFileSize();
     void loadDVDMenuEditView();
-    void loadMenuItemVideoImage(double time);
     // Renders the button's picture on the pool; it reaches the menu when it arrives.
     void p_loadMenuItemVideoImageLater(const std::shared_ptr<VETimelineExportMovie> &movie, double time);
     void p_menuItemVideoImageLoaded(double time, const QImage &picture);

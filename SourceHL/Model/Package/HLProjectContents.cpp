@@ -43,13 +43,6 @@ QByteArray HLProjectContents::archivedData() const
     return snapshot()->encodedData();
 }
 
-QByteArray HLProjectContents::writeArchive(const QString &path) const
-{
-    HLKeyedArchiver archiver;
-    p_encode(archiver);
-    return archiver.writeToFile(path);
-}
-
 HLProjectContents HLProjectContents::fromArchivedData(const QByteArray &data, const HLKeyedUnarchiver::Options &options)
 {
     HLKeyedUnarchiver coder = HLKeyedUnarchiver::fromData(data, options);

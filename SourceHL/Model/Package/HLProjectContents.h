@@ -41,9 +41,6 @@ struct HLProjectContents
     // The snapshot's bytes. The one deep copy of a project: the save's, and what an export's
     // copies are read from (each read an object of its own, sharing nothing with the project).
     QByteArray archivedData() const;
-    // The same archive written to the file at path (HLArchiveError when it cannot be); the
-    // bytes written.
-    QByteArray writeArchive(const QString &path) const;
     // Reads an archive of the four objects; every key must be there with its class
     // (HLArchiveError otherwise).
     static HLProjectContents fromArchivedData(const QByteArray &data,

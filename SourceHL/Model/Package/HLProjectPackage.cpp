@@ -462,17 +462,20 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         // A project saved before, with no media added since, encodes to its snapshot: the
         // snapshot is written as it is, and a save of thousands of photos encodes nothing again.
         const bool renamed = copy && copy->makeResourcesPersistent();
-        const QString archive = QDir(building).filePath(kArchiveProjectData);
+        QByteArray encoded = snapshot;
+        if (renamed) {
+            try {
+                encoded = copy->archivedData();
+            } catch (const HLArchiveError &error) {
+                throw HLPackageError(unstorable(target, error));
+            }
+        }
         QByteArray written;
         try {
-            written = renamed ? copy->writeArchive(archive) : HLKeyedArchiver::writeDataToFile(snapshot, archive);
+            written = HLKeyedArchiver::writeDataToFile(encoded, QDir(building).filePath(kArchiveProjectData));
         } catch (const HLArchiveError &error) {
-            // The system's refusal (a full disk) names the file and says what to do; the
-            // archiver's names keys.
-            const QString what = QString::fromStdString(error.what());
-            if (what.contains(archive))
-                throw HLPackageError(what);
-            throw HLPackageError(unstorable(target, error));
+            // The system's refusal (a full disk) names the file and says what to do.
+            throw HLPackageError(QString::fromStdString(error.what()));
         }
         // What an open would refuse unread is never saved: the project could not be opened again.
         const QString unopenable = HLKeyedUnarchiver::problemOf(written, openOptions(nullptr));

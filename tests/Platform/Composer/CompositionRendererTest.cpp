@@ -24,6 +24,16 @@ std::shared_ptr<const Composition> make(const QByteArray &json, const SlideTimin
     return c;
 }
 
+// Words drawn white by a title layer of size 40 in the font named font.
+QImage titleIn(const QString &font, const QString &words)
+{
+    CompositionRenderer r(make(R"J({"format": 1, "layers": [{"type": "text", "size": 40}]})J"), QSize(400, 120));
+    r.setValue("Content", words);
+    r.setValue("FontName", font);
+    r.setValue("FontColor", QColor(Qt::white));
+    return r.render(0);
+}
+
 QImage solid(QColor colour, QSize size = QSize(40, 30))
 {
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
@@ -597,14 +607,7 @@ TEST(CompositionRendererTest, TextScalesFromTheReferenceCanvas)
 // A title is drawn in the face its font's name names: a family's face or a PostScript name.
 TEST(CompositionRendererTest, TextIsDrawnInTheNamedFace)
 {
-    const auto c = make(R"J({"format": 1, "layers": [{"type": "text", "size": 40}]})J");
-    auto draw = [&](const QString &font) {
-        CompositionRenderer r(c, QSize(400, 120));
-        r.setValue("Content", "Heavy ink");
-        r.setValue("FontName", font);
-        r.setValue("FontColor", QColor(Qt::white));
-        return r.render(0);
-    };
+    auto draw = [](const QString &font) { return titleIn(font, QStringLiteral("Heavy ink")); };
     auto ink = [](const QImage &img) {
         qint64 sum = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -637,14 +640,7 @@ TEST(CompositionRendererTest, TextIsDrawnInTheNamedFace)
 // configuration answers an empty or unknown name with.
 TEST(CompositionRendererTest, TextIsDrawnInTheFaceAStaticTitleOfThatNameGets)
 {
-    const auto c = make(R"J({"format": 1, "layers": [{"type": "text", "size": 40}]})J");
-    auto draw = [&](const QString &font) {
-        CompositionRenderer r(c, QSize(400, 120));
-        r.setValue("Content", "Quiet Harbour");
-        r.setValue("FontName", font);
-        r.setValue("FontColor", QColor(Qt::white));
-        return r.render(0);
-    };
+    auto draw = [](const QString &font) { return titleIn(font, QStringLiteral("Quiet Harbour")); };
     for (const char *name : {"", "LucidaGrande", "No Such Face", "Helvetica-Bold", "Courier New"}) {
         const QString listed = FontFaces::nameOf(FontFaces::drawnIn(QString::fromLatin1(name)));
         ASSERT_FALSE(listed.isEmpty()) << name;

@@ -153,13 +153,7 @@ TEST_F(HLKeyedUnarchiverTest, foreignFilesAreRefused)
     const QByteArray xmlArchive = [] {
         plist_t root = plist_new_dict();
         plist_dict_set_item(root, "$archiver", plist_new_string("HLKeyedArchiver"));
-        char *xml = nullptr;
-        uint32_t length = 0;
-        plist_to_xml(root, &xml, &length);
-        QByteArray data(xml, qsizetype(length));
-        std::free(xml);
-        plist_free(root);
-        return data;
+        return xmlPlistOf(root);
     }();
 
     const struct
