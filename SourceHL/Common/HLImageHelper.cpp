@@ -2,6 +2,7 @@
 
 #include "Platform/Imaging/JpegEncoder.h"
 #include "Platform/Imaging/JpegIntegrity.h"
+#include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "Platform/Imaging/PixelPool.h"
 
@@ -17,6 +18,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -341,16 +343,21 @@ bool HLImageHelper::hasTransparency(const QImage &image)
     if (!image.hasAlphaChannel())
         return false;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = argb.width();
+    std::atomic<bool> found{false};
     // A row's alphas taken together: one look at each pixel, and a photo's rows all opaque.
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const quint32 *>(argb.constScanLine(y));
-        quint32 all = 0xff000000u;
-        for (int x = 0; x < argb.width(); ++x)
-            all &= line[x];
-        if ((all & 0xff000000u) != 0xff000000u)
-            return true;
-    }
-    return false;
+    // The look runs at the speed of memory, so bands of rows share it out.
+    ImagingThreads::forEachBand(argb.height(), width, [&](int begin, int end) {
+        for (int y = begin; y < end && !found.load(std::memory_order_relaxed); ++y) {
+            const auto *line = reinterpret_cast<const quint32 *>(argb.constScanLine(y));
+            quint32 all = 0xff000000u;
+            for (int x = 0; x < width; ++x)
+                all &= line[x];
+            if ((all & 0xff000000u) != 0xff000000u)
+                found = true;
+        }
+    });
+    return found;
 }
 
 QImage HLImageHelper::hlThumbnailOf(const QImage &image, QSizeF box)

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
+#include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/Picture.h"
 #include "Platform/Imaging/PixelPool.h"
 #include "SourceHL/Common/HLColorHelper.h"
@@ -96,13 +97,16 @@ Picture HLRenderEditSlideshow::render(const Picture &picture) const
         QImage framed = PixelPool::shared().image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (framed.isNull())
             return {};
-        QPainter painter(&framed);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, pixels);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setRenderHint(QPainter::Antialiasing);
-        frame(painter);
-        painter.end();
+        // In bands of rows, as the copy runs at the speed of memory: whole pixels copied and a
+        // ring moved by whole rows come out the same however the rows are shared.
+        ImagingThreads::paintInBands(framed, [&](QPainter &painter, int top) {
+            painter.translate(0, -top);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(0, 0, pixels);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.setRenderHint(QPainter::Antialiasing);
+            frame(painter);
+        });
         return Picture::fromImage(framed);
     }
     const QImage framed = HLImageHelper::hlImageOf(canvas, [&](QPainter &painter, const QRectF &rect) {

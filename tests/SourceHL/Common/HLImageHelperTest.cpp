@@ -197,6 +197,22 @@ TEST(HLImageHelper, GradientsRunAlongTheirAngle)
     EXPECT_EQ(single.pixel(4, 4), qRgb(10, 20, 30));
 }
 
+// One see-through pixel anywhere in a picture large enough to be looked at in bands of rows
+// is found, wherever the bands fall; opaque pictures and formats without alpha have none.
+TEST(HLImageHelper, OneSeeThroughPixelAnywhereIsFound)
+{
+    const QImage opaque = solid(1200, 900, Qt::gray);
+    EXPECT_FALSE(HLImageHelper::hasTransparency(opaque));
+    EXPECT_FALSE(HLImageHelper::hasTransparency(opaque.convertToFormat(QImage::Format_RGB32)));
+    for (const QPoint at : {QPoint(0, 0), QPoint(1199, 0), QPoint(600, 450), QPoint(0, 899), QPoint(1199, 899)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+        QImage holed = opaque;
+        holed.setPixel(at, qRgba(0, 0, 0, 254));
+        EXPECT_TRUE(HLImageHelper::hasTransparency(holed));
+        EXPECT_TRUE(HLImageHelper::hasTransparency(holed.convertToFormat(QImage::Format_ARGB32)));
+    }
+}
+
 TEST(HLImageHelper, DragBadgeSitsNearTheLowerRightCorner)
 {
     const QImage picture = solid(300, 300, Qt::white);

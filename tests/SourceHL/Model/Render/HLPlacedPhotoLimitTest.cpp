@@ -53,6 +53,18 @@ TEST(HLPlacedPhotoLimit, APhotoIsReadAtTheLargestSizeItsPlaceIsDrawn)
         EXPECT_NEAR(limit.width(), k.limit.width(), k.limit.width() * 0.02) << k.what;
         EXPECT_NEAR(limit.height(), k.limit.height(), k.limit.height() * 0.02) << k.what;
     }
+    // One template asked again: each frame edit, as it is at each ask, gets its own limit.
+    const auto shared = layoutOf(trimmedFill);
+    const auto limitOf = [&](const std::shared_ptr<HLRenderEditSlideshow> &frameEdit) {
+        return hlPlacedPhotoLimit(shared, 0, 3, frameEdit, frame)(QSizeF(900, 1200)).toSize();
+    };
+    const QSize onBacked = limitOf(backed);
+    const QSize onBare = limitOf(bare);
+    EXPECT_NEAR(onBacked.height(), 450, 9);
+    EXPECT_NEAR(onBare.height(), 800, 16);
+    EXPECT_EQ(limitOf(backed), onBacked);
+    bare->setBImageBackground(true);
+    EXPECT_EQ(limitOf(bare), onBacked) << "a frame edit changed after an ask";
     // Without a template or a frame the limit is the frame.
     EXPECT_EQ(hlPlacedPhotoLimit(nullptr, 0, 3, backed, frame)(QSizeF(1200, 900)), whole);
     EXPECT_EQ(hlPlacedPhotoLimit(layoutOf(middle), 0, 3, nullptr, frame)(QSizeF(1200, 900)), whole);
