@@ -11,6 +11,7 @@
 
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -72,8 +73,8 @@ struct CompositionRenderer::Frame
 struct CompositionRenderer::Caches
 {
     // Guards shadows, backdrops and gradients, which the bands of a frame drawn side by side
-    // share; each is kept as it is being made, so a band that needs it waits for it. The rest
-    // is used before the drawing starts, or by frames drawn in one piece.
+    // share; a shadow or a backdrop is kept as it is being made, so a band that needs it waits
+    // for it. The rest is used before the drawing starts, or by frames drawn in one piece.
     std::mutex mutex;
     // blurred shadows and rendered texts, keyed by everything that shapes them
     std::map<std::tuple<int, int, int, int, QRgb>, std::shared_future<QImage>> shadows;
@@ -88,7 +89,15 @@ struct CompositionRenderer::Caches
     std::map<qint64, QRect> opaque; // by QImage::cacheKey
     // softened backdrops at their reduced size, by picture, part (x, y, w, h), size (w, h) and colour
     std::map<std::tuple<qint64, int, int, int, int, int, int, QRgb>, std::shared_future<QImage>> backdrops;
-    // gradients from the canvas corner, by layer, size (w, h), from, to and radius
-    std::map<std::tuple<const void *, int, int, double, double, double, double, double>, std::shared_future<QImage>>
+    // A gradient from the canvas corner, filled a run of rows at a time: each band of a frame
+    // fills the rows it shows the first time it draws them, side by side with the others.
+    struct KeptGradient
+    {
+        QImage image;        // never detached: bands write their rows through rows
+        uchar *rows;         // the image's pixels
+        std::vector<bool> filled; // by row
+    };
+    // gradients by layer, size (w, h), from, to and radius
+    std::map<std::tuple<const void *, int, int, double, double, double, double, double>, std::shared_ptr<KeptGradient>>
         gradients;
 };

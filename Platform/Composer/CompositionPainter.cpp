@@ -17,6 +17,9 @@ namespace {
 // Closer than this to whole pixels, resampling changes a pixel by well under a level.
 constexpr double kWhole = 1e-3;
 
+// Gradients a renderer keeps: the few a template's layers fill, at the sizes it is drawn at.
+constexpr std::size_t kKeptGradients = 8;
+
 bool isWhole(double v)
 {
     return std::abs(v - std::round(v)) < kWhole;
@@ -137,14 +140,52 @@ void CompositionPainter::gradient(QPainter &p, const Item &it)
     const QSize pixels = r.size().toSize();
     const auto key = std::make_tuple(static_cast<const void *>(&l), pixels.width(), pixels.height(), it.from.x(),
                                      it.from.y(), it.to.x(), it.to.y(), it.gradientRadius);
-    p.drawImage(QPoint(0, 0), kept(m_caches.mutex, m_caches.gradients, key, 8, [&] {
-                    QImage image = clearImage(pixels);
-                    QPainter into(&image);
-                    into.setRenderHints(p.renderHints());
-                    fill(into);
-                    into.end();
-                    return image;
-                }));
+    // The rows this band shows; a band's rows are its own while the frame is drawn.
+    const int top = int(std::lround(-band.dy()));
+    const int first = std::clamp(top, 0, pixels.height()), last = std::clamp(top + p.device()->height(), 0, pixels.height());
+    std::shared_ptr<CompositionRenderer::Caches::KeptGradient> gradient;
+    std::vector<std::pair<int, int>> missing; // runs of rows this band fills
+    {
+        std::lock_guard lock(m_caches.mutex);
+        auto found = m_caches.gradients.find(key);
+        if (found == m_caches.gradients.end()) {
+            if (m_caches.gradients.size() >= kKeptGradients)
+                m_caches.gradients.clear();
+            auto made = std::make_shared<CompositionRenderer::Caches::KeptGradient>();
+            made->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            made->rows = made->image.bits();
+            made->filled.assign(size_t(pixels.height()), false);
+            found = m_caches.gradients.emplace(key, std::move(made)).first;
+        }
+        gradient = found->second;
+        for (int y = first; y < last;) {
+            if (gradient->filled[size_t(y)]) {
+                ++y;
+                continue;
+            }
+            const int from = y;
+            while (y < last && !gradient->filled[size_t(y)])
+                gradient->filled[size_t(y++)] = true;
+            missing.emplace_back(from, y);
+        }
+    }
+    const qsizetype stride = gradient->image.bytesPerLine();
+    try {
+        for (const auto &[from, to] : missing) {
+            QImage rows(gradient->rows + from * stride, pixels.width(), to - from, stride, gradient->image.format());
+            rows.fill(Qt::transparent);
+            QPainter into(&rows);
+            into.setRenderHints(p.renderHints());
+            into.translate(0, -from);
+            fill(into);
+        }
+    } catch (...) {
+        std::lock_guard lock(m_caches.mutex);
+        for (const auto &[from, to] : missing) // not kept: a later frame fills them again
+            std::fill(gradient->filled.begin() + from, gradient->filled.begin() + to, false);
+        throw;
+    }
+    p.drawImage(QPoint(0, 0), gradient->image);
 }
 
 void CompositionPainter::framed(QPainter &p, const Item &it)

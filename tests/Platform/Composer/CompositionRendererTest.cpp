@@ -700,6 +700,33 @@ TEST(CompositionRendererTest, AFrameDrawnInBandsIsTheFrameDrawnWhole)
     }
 }
 
+// A gradient is kept for the frames after, its rows filled by whichever bands drew them first:
+// a frame drawn in one piece over rows that bands filled, or in bands over rows filled in one
+// piece, is the frame a renderer that filled them the other way draws.
+TEST(CompositionRendererTest, AKeptGradientIsTheSameHoweverItsRowsWereFilled)
+{
+    if (HLThreads::count() < 2) {
+        GTEST_SKIP() << "one thread: every frame is drawn in one piece";
+    }
+    const auto c = make(R"J({"format": 1, "background": "#000000", "layers": [
+        {"type": "gradient", "kind": "radial", "from": [0.5, 0.4], "radius": 0.75, "stops": [[0, "#5a4a3e"], [1, "#1e1814"]]},
+        {"type": "gradient", "from": [0, 0], "to": [0.3, 1], "stops": [[0, "#80ff0000"], [1, "#400000ff"]]},
+        {"type": "fill", "rect": [0.4, 0.4, 0.2, 0.2], "color": "#ffffff", "opacity": "Time"}]})J");
+    const QSize size(640, 480);
+    auto render = [&](CompositionRenderer &r, double time, bool inBands) {
+        if (inBands)
+            return r.render(time);
+        const ImagingThreads::SerialBands serial;
+        return r.render(time);
+    };
+    for (const bool bandsFirst : {true, false}) {
+        SCOPED_TRACE(bandsFirst ? "filled in bands, then drawn in one piece" : "filled in one piece, then in bands");
+        CompositionRenderer filled(c, size), fresh(c, size);
+        render(filled, 0.2, bandsFirst);
+        EXPECT_EQ(render(filled, 0.6, !bandsFirst), render(fresh, 0.6, !bandsFirst));
+    }
+}
+
 // An upright rectangle's shadow is made as the product of its blurred sides; it must be the
 // shadow the outline's blur makes (a rounded corner of a thousandth of a pixel takes that way).
 TEST(CompositionRendererTest, ARectanglesShadowIsTheBlurOfItsOutline)
