@@ -71,6 +71,23 @@ QImage kept(std::mutex &mutex, Cache &cache, const Key &key, std::size_t limit, 
     return picture.get();
 }
 
+// Marks the rows of [first, last) not filled yet as filled, and gives them as runs.
+std::vector<std::pair<int, int>> claimRows(std::vector<bool> &filled, int first, int last)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int y = first; y < last;) {
+        if (filled[size_t(y)]) {
+            ++y;
+            continue;
+        }
+        const int from = y;
+        while (y < last && !filled[size_t(y)])
+            filled[size_t(y++)] = true;
+        runs.emplace_back(from, y);
+    }
+    return runs;
+}
+
 } // namespace
 
 void CompositionPainter::items(QPainter &p, const std::vector<Item> &list, const QTransform &base)
@@ -142,32 +159,32 @@ void CompositionPainter::gradient(QPainter &p, const Item &it)
                                      it.from.y(), it.to.x(), it.to.y(), it.gradientRadius);
     // The rows this band shows; a band's rows are its own while the frame is drawn.
     const int top = int(std::lround(-band.dy()));
-    const int first = std::clamp(top, 0, pixels.height()), last = std::clamp(top + p.device()->height(), 0, pixels.height());
+    const int first = std::clamp(top, 0, pixels.height());
+    const int last = std::clamp(top + p.device()->height(), 0, pixels.height());
     std::shared_ptr<CompositionRenderer::Caches::KeptGradient> gradient;
     std::vector<std::pair<int, int>> missing; // runs of rows this band fills
     {
         std::lock_guard lock(m_caches.mutex);
         auto found = m_caches.gradients.find(key);
         if (found == m_caches.gradients.end()) {
-            if (m_caches.gradients.size() >= kKeptGradients)
-                m_caches.gradients.clear();
             auto made = std::make_shared<CompositionRenderer::Caches::KeptGradient>();
             made->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            made->rows = made->image.bits();
-            made->filled.assign(size_t(pixels.height()), false);
-            found = m_caches.gradients.emplace(key, std::move(made)).first;
-        }
-        gradient = found->second;
-        for (int y = first; y < last;) {
-            if (gradient->filled[size_t(y)]) {
-                ++y;
-                continue;
+            if (!made->image.isNull()) {
+                made->rows = made->image.bits();
+                made->filled.assign(size_t(pixels.height()), false);
+                if (m_caches.gradients.size() >= kKeptGradients)
+                    m_caches.gradients.clear();
+                found = m_caches.gradients.emplace(key, std::move(made)).first;
             }
-            const int from = y;
-            while (y < last && !gradient->filled[size_t(y)])
-                gradient->filled[size_t(y++)] = true;
-            missing.emplace_back(from, y);
         }
+        if (found != m_caches.gradients.end()) {
+            gradient = found->second;
+            missing = claimRows(gradient->filled, first, last);
+        }
+    }
+    if (!gradient) { // no memory to keep it in: drawn straight
+        fill(p);
+        return;
     }
     const qsizetype stride = gradient->image.bytesPerLine();
     try {
