@@ -229,7 +229,11 @@ QImage HLRenderItem::editedPreviewImageAt(float time)
                              : m_oResource->imagePreview();
     if (image.isNull())
         return {};
-    Picture picture = Picture::fromImage(HLImageHelper::hlLimitInsideImageOf(image, QSizeF(1000, 1000)));
+    if (m_imgLimited.isNull() || image.cacheKey() != m_iLimitedFrom) {
+        m_imgLimited = HLImageHelper::hlLimitInsideImageOf(image, QSizeF(1000, 1000));
+        m_iLimitedFrom = image.cacheKey();
+    }
+    Picture picture = Picture::fromImage(m_imgLimited);
     picture = m_oEffect->render(picture);
     picture = m_oRotate->render(picture);
     return picture.image();

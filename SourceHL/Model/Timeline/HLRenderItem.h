@@ -42,7 +42,8 @@ public:
 
     // The picture the image editor shows: preview or clip frame at time (untrimmed), limited
     // to 1000 × 1000, with effect and rotation applied. Keeps the preview loaded until
-    // releaseLoaded(). Null without a picture.
+    // releaseLoaded(), and the limited picture while it lives. Null without a picture. On the
+    // window's thread.
     QImage editedPreviewImageAt(float time);
     // The resource's pixel size, turned with the rotation.
     QSizeF renderDisplaySize() const;
@@ -104,4 +105,9 @@ private:
     // Whether this item holds one of the resource's counted loads.
     std::atomic<bool> m_bHoldsPreview = false;
     std::atomic<bool> m_bHoldsSource = false;
+    // The last picture editedPreviewImageAt limited, and the key of the one it came from: a
+    // photo's is the same at every step of a drag, and limiting it costs the window a couple of
+    // milliseconds each time.
+    QImage m_imgLimited;
+    qint64 m_iLimitedFrom = 0;
 };

@@ -169,6 +169,35 @@ TEST_F(RenderItemPictures, AQuarterTurnedPhotoIsReadAtTheSizeItIsDrawn)
     }
 }
 
+// The editor's picture of a photo larger than its limit follows every edit made between two
+// asks, and the photo loaded again after a release: only the limited photo is kept.
+TEST_F(RenderItemPictures, TheEditorsPictureFollowsEachEditBetweenAsks)
+{
+    const QString folder = m_folder.file(QStringLiteral("Images/4444"));
+    QDir().mkpath(folder);
+    QImage image(2400, 1800, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(900, 0, 600, 1800, Qt::red);
+    ASSERT_TRUE(image.save(folder + "/Source", "PNG"));
+    auto item = HLRenderItem::renderItemOf(photo("4444", 2400, 1800));
+
+    const QImage first = item->editedPreviewImageAt(0);
+    EXPECT_EQ(first.size(), QSize(1000, 750));
+    EXPECT_EQ(first.pixelColor(500, 20), QColor(Qt::red));
+    item->oRotate()->rotateL();
+    const QImage turned = item->editedPreviewImageAt(0);
+    EXPECT_EQ(turned.size(), QSize(750, 1000));
+    EXPECT_EQ(turned.pixelColor(20, 500), QColor(Qt::red));
+    item->oRotate()->reset();
+    item->oEffect()->setDSaturation(0);
+    const QColor grey = item->editedPreviewImageAt(0).pixelColor(500, 20);
+    EXPECT_EQ(grey.red(), grey.green());
+    EXPECT_EQ(grey.green(), grey.blue());
+    item->oEffect()->reset();
+    item->releaseLoaded();
+    EXPECT_EQ(item->editedPreviewImageAt(0), first);
+}
+
 TEST_F(RenderItemPictures, EditedPreviewAndBackgroundPicture)
 {
     auto item = HLRenderItem::renderItemOf(m_resource);
