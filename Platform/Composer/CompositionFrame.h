@@ -93,8 +93,8 @@ struct CompositionRenderer::Caches
     // fills the rows it shows the first time it draws them, side by side with the others.
     struct KeptGradient
     {
-        QImage image;        // never detached: bands write their rows through rows
-        uchar *rows;         // the image's pixels
+        QImage image;             // never detached: bands write their rows through rows
+        uchar *rows = nullptr;    // the image's pixels
         std::vector<bool> filled; // by row
     };
     // gradients by layer, size (w, h), from, to and radius
