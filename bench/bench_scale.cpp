@@ -15,9 +15,9 @@
 //                      × N ÷ the threads the program may use), N 500 when that size runs,
 //                      else the largest size
 //   ratio jump         first preview frame after a jump to photos not yet loaded ÷ a whole
-//                      decode on one thread of the stored previews that frame shows (the worst size); the
-//                      means of 8 jumps and of the decode after each, so that a machine that
-//                      slows down or speeds up between them weighs on both alike
+//                      decode on one thread of the stored previews that frame shows (the
+//                      worst size); the means of 8 jumps and of the decode after each, so that
+//                      a machine that slows down or speeds up between them weighs on both alike
 //   ratio jump worst   the same for the one jump that compares worst (the worst size)
 //   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
 //                      20-photo project, the same movie of each one's first 20 s (each export a

@@ -71,6 +71,9 @@ QImage kept(std::mutex &mutex, Cache &cache, const Key &key, std::size_t limit, 
     return picture.get();
 }
 
+using KeptGradient = CompositionRenderer::Caches::KeptGradient;
+using GradientKey = decltype(CompositionRenderer::Caches::gradients)::key_type;
+
 // Marks the rows of [first, last) not filled yet as filled, and gives them as runs.
 std::vector<std::pair<int, int>> claimRows(std::vector<bool> &filled, int first, int last)
 {
@@ -86,6 +89,29 @@ std::vector<std::pair<int, int>> claimRows(std::vector<bool> &filled, int first,
         runs.emplace_back(from, y);
     }
     return runs;
+}
+
+// The gradient kept under key, made when missing, with the runs of rows [first, last) not
+// filled yet, which the caller is to fill; null when there is no memory to keep it in.
+std::shared_ptr<KeptGradient> claimedGradient(CompositionRenderer::Caches &caches, const GradientKey &key,
+                                              QSize pixels, int first, int last,
+                                              std::vector<std::pair<int, int>> *missing)
+{
+    std::lock_guard lock(caches.mutex);
+    auto found = caches.gradients.find(key);
+    if (found == caches.gradients.end()) {
+        auto made = std::make_shared<KeptGradient>();
+        made->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (made->image.isNull())
+            return nullptr;
+        made->rows = made->image.bits();
+        made->filled.assign(size_t(pixels.height()), false);
+        if (caches.gradients.size() >= kKeptGradients)
+            caches.gradients.clear();
+        found = caches.gradients.emplace(key, std::move(made)).first;
+    }
+    *missing = claimRows(found->second->filled, first, last);
+    return found->second;
 }
 
 } // namespace
@@ -161,27 +187,8 @@ void CompositionPainter::gradient(QPainter &p, const Item &it)
     const int top = int(std::lround(-band.dy()));
     const int first = std::clamp(top, 0, pixels.height());
     const int last = std::clamp(top + p.device()->height(), 0, pixels.height());
-    std::shared_ptr<CompositionRenderer::Caches::KeptGradient> gradient;
     std::vector<std::pair<int, int>> missing; // runs of rows this band fills
-    {
-        std::lock_guard lock(m_caches.mutex);
-        auto found = m_caches.gradients.find(key);
-        if (found == m_caches.gradients.end()) {
-            auto made = std::make_shared<CompositionRenderer::Caches::KeptGradient>();
-            made->image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            if (!made->image.isNull()) {
-                made->rows = made->image.bits();
-                made->filled.assign(size_t(pixels.height()), false);
-                if (m_caches.gradients.size() >= kKeptGradients)
-                    m_caches.gradients.clear();
-                found = m_caches.gradients.emplace(key, std::move(made)).first;
-            }
-        }
-        if (found != m_caches.gradients.end()) {
-            gradient = found->second;
-            missing = claimRows(gradient->filled, first, last);
-        }
-    }
+    const auto gradient = claimedGradient(m_caches, key, pixels, first, last, &missing);
     if (!gradient) { // no memory to keep it in: drawn straight
         fill(p);
         return;

@@ -9,8 +9,9 @@
 // Memory for pictures of a preview's size, kept in use: a picture made here takes a buffer whose
 // pages the system has already handed over, and its buffer comes back when the last picture
 // sharing it goes. Touching a fresh picture's pages for the first time costs the system more than
-// decoding a photo into them. A few buffers of each of the sizes last asked for are kept ready, made by a
-// thread that runs only while the processors have nothing else to do. Safe on any thread.
+// decoding a photo into them. A few buffers of each of the sizes last asked for are kept ready,
+// made by a thread that runs only while the processors have nothing else to do. Safe on any
+// thread.
 class PixelPool
 {
 public:
@@ -20,8 +21,7 @@ public:
     static constexpr std::size_t kSmallest = std::size_t(1) << 20;
 
     // readyCount buffers of each of the three sizes last asked for are kept ready; unused buffers
-    // hold at most
-    // keptBytes in all.
+    // hold at most keptBytes in all.
     PixelPool(int readyCount, std::size_t keptBytes);
     // Pictures may outlive their pool: their buffers are then freed as they go.
     ~PixelPool();

@@ -108,8 +108,9 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
         // Our own writer: its files let a jump's decode share one picture's rows among threads.
         const QByteArray jpeg = JpegEncoder::encode(image, qRound(quality * 100));
         if (jpeg.isEmpty() || file.write(jpeg) != jpeg.size()) {
-            *error = QStringLiteral("Cannot write %1: %2")
-                         .arg(path, jpeg.isEmpty() ? QStringLiteral("the picture could not be encoded") : file.errorString());
+            const QString reason =
+                jpeg.isEmpty() ? QStringLiteral("the picture could not be encoded") : file.errorString();
+            *error = QStringLiteral("Cannot write %1: %2").arg(path, reason);
             file.cancelWriting();
             return false;
         }
