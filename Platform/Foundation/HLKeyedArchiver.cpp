@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QSize>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -353,13 +352,10 @@ QByteArray HLKeyedArchiver::writeDataToFile(const QByteArray &data, const QStrin
     if (fd < 0)
         throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     ::fchmod(fd, 0644);
-    // In pieces: the kernel takes one write of tens of megabytes several times slower than the
-    // same bytes a megabyte at a time.
-    constexpr qsizetype kPiece = qsizetype(1) << 20;
     qsizetype done = 0;
     int error = 0;
     while (done < data.size() && !error) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(std::min(kPiece, data.size() - done)));
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
         if (n > 0)
             done += n;
         else if (n < 0 && errno != EINTR)
