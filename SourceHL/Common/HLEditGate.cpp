@@ -65,7 +65,8 @@ std::shared_ptr<void> HLEditGate::holdForReading()
         ++m_readings->count;
     }
     std::weak_ptr<bool> alive = m_alive;
-    return std::shared_ptr<void>(nullptr, [this, alive, readings = m_readings](void *) {
+    // Pointing at something: a hold that tested false would be taken for none.
+    return std::shared_ptr<void>(m_readings.get(), [this, alive, readings = m_readings](void *) {
         {
             std::lock_guard lock(readings->mutex);
             --readings->count;

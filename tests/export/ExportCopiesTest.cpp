@@ -178,16 +178,25 @@ TEST_F(ExportCopies, ThreadsStayBoundedWithSeveralClips)
 
 // Given the edit gate's hold for reading, the snapshot is taken on a thread of its own: an edit
 // made as soon as the export has begun waits for it, and the copies hold the project as it was
-// when the export began. The hold goes once the snapshot is taken, before any frame is asked for.
+// when the export began. The hold goes once the snapshot is taken, before any frame is asked for,
+// on the thread that took it.
 TEST_F(ExportCopies, AnEditRightAfterTheStartWaitsForTheSnapshotAndIsNotInTheCopies)
 {
     const HLProjectContents project =
         projectOf({ExportProject::importPhoto(folder, Qt::red), ExportProject::importPhoto(folder, Qt::blue)});
     HLEditGate gate(std::make_shared<HLLastOperateQueue>());
-    const auto copies = VEExportCopies::of(project, *timelineRender, *textlineRender, 2, gate.holdForReading());
+    std::thread::id letGoOn;
+    std::shared_ptr<void> gateHold = gate.holdForReading();
+    void *const held = gateHold.get();
+    std::shared_ptr<void> hold(held, [&letGoOn, gateHold = std::move(gateHold)](void *) {
+        letGoOn = std::this_thread::get_id();
+    });
+    const auto copies = VEExportCopies::of(project, *timelineRender, *textlineRender, 2, std::move(hold));
     const QString gone = project.timeline->aryItems().first()->strSSID();
     gate.perform(HLChange::Structure, [&] { project.timeline->remove({gone}); });
     EXPECT_FALSE(gate.isBeingRead());
+    EXPECT_NE(letGoOn, std::thread::id());
+    EXPECT_NE(letGoOn, std::this_thread::get_id());
     ASSERT_EQ(project.timeline->aryItems().size(), 1);
     for (const HLProjectContents &copy : copies->copies()) {
         ASSERT_EQ(copy.timeline->aryItems().size(), 2);

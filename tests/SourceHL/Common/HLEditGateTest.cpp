@@ -167,6 +167,7 @@ TEST(HLEditGate, editsAndStepsWaitForAReadingOfTheModel)
     auto queue = std::make_shared<HLLastOperateQueue>();
     HLEditGate gate(queue);
     std::shared_ptr<void> hold = gate.holdForReading();
+    EXPECT_TRUE(hold) << "those given a hold tell it from none by testing it";
     EXPECT_TRUE(gate.isBeingRead());
 
     std::atomic<bool> reading{true};
