@@ -37,8 +37,10 @@ public:
     bool hasVideo() const override { return m_hasVideo; }
     bool hasAudio() const override { return m_hasAudio; }
     qint64 duration() const override { return m_duration; }
-    // What the file's header promises; longer than duration when the file is cut short.
+    // What the file's header promises; longer than duration when the header shows the file cut short.
     qint64 declaredDuration() const { return m_declaredDuration; }
+    // Its data stops before what its header promises or, in a bare sound stream, inside a frame.
+    bool isCutShort() const { return m_cutShort; }
     // Ticks at which the last picture starts; 0 without pictures.
     HLMediaTime lastFrameTime() const { return m_lastFrameTime; }
     // The picture size as shown: sample aspect ratio and rotation applied.
@@ -98,6 +100,7 @@ private:
     bool m_hasAudio = false;
     qint64 m_duration = 0;
     qint64 m_declaredDuration = 0;
+    bool m_cutShort = false;
     HLMediaTime m_lastFrameTime;
     QSize m_videoSize;
 

@@ -1,5 +1,6 @@
 #include "Frameworks/Korvane/ZKMediaFile.h"
 
+#include "Frameworks/Korvane/ZKBareFrame.h"
 #include "Frameworks/Korvane/ZKLibrarySetup.h"
 #include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLThreads.h"
@@ -14,6 +15,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
+#include <libavutil/intreadwrite.h>
 }
 
 namespace {
@@ -35,6 +37,24 @@ bool isBareAudioDemuxer(const char *name)
             return true;
     }
     return false;
+}
+
+// Stream time a bare packet plays for: its duration, else the samples its frame header gives.
+int64_t frameSpan(const AVPacket *packet, int samples, int rate, AVRational timeBase)
+{
+    if (packet->duration > 0 || samples <= 0 || rate <= 0)
+        return std::max<int64_t>(packet->duration, 0);
+    return av_rescale_q(samples, AVRational{1, rate}, timeBase);
+}
+
+// Stream time the decoder drops at a packet's end: the encoder's padding, which a LAME header names.
+int64_t paddingAtEnd(const AVPacket *packet, int rate, AVRational timeBase)
+{
+    size_t size = 0;
+    const uint8_t *skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (!skip || size < 8 || rate <= 0)
+        return 0;
+    return av_rescale_q(AV_RL32(skip + 4), AVRational{1, rate}, timeBase);
 }
 
 } // namespace
@@ -227,7 +247,10 @@ void ZKMediaFile::measureBareStream()
 {
     // A bare stream has no index: its header's length (an MP3's Xing frame count) or a guess
     // from the bit rate may miss what the file holds by seconds, so its length is where its
-    // packets end, counted from the start on a demuxer of its own (demuxed, not decoded).
+    // packets end, counted from the start on a demuxer of its own (demuxed, not decoded), less
+    // what the decoder drops: the length a decode gives.
+    if (m_audio < 0)
+        return;
     AVFormatContext *context = avformat_alloc_context();
     if (!context)
         return;
@@ -235,27 +258,45 @@ void ZKMediaFile::measureBareStream()
     const QByteArray local = QFile::encodeName(m_path);
     if (avformat_open_input(&context, local.constData(), m_context->iformat, nullptr) < 0)
         return; // avformat_open_input frees the context on failure
-    qint64 end = AV_NOPTS_VALUE;
-    qint64 lastSpan = 0;
-    AVPacket *packet = av_packet_alloc();
     const bool same = int(context->nb_streams) > m_audio;
+    const AVStream *stream = same ? context->streams[m_audio] : nullptr;
+    const AVCodecParameters *parameters = audioStream()->codecpar;
+    qint64 frameEnd = AV_NOPTS_VALUE; // where the last frame counted ends
+    qint64 end = AV_NOPTS_VALUE;      // where its sound ends, without what the decoder drops
+    qint64 lastSpan = 0;
+    bool cutFrame = false;
+    AVPacket *packet = av_packet_alloc();
     while (packet && same && !pastDeadline() && av_read_frame(context, packet) >= 0) {
-        if (packet->stream_index == m_audio && packet->pts != AV_NOPTS_VALUE) {
-            lastSpan = std::max<int64_t>(packet->duration, 0);
-            end = std::max<qint64>(end, packet->pts + lastSpan);
+        if (packet->stream_index == m_audio) {
+            const ZKBareFrame frame = ZKBareFrame::read(parameters->codec_id, packet->data, packet->size);
+            // The file was cut where a frame's bytes stop short of the length its header gives.
+            cutFrame = frame.bytes > packet->size;
+            // The AAC decoder refuses such a frame; an MPEG audio decoder plays what there is of it.
+            if (!cutFrame || parameters->codec_id != AV_CODEC_ID_AAC) {
+                const int rate = frame.sampleRate > 0 ? frame.sampleRate : parameters->sample_rate;
+                const qint64 span = frameSpan(packet, frame.samples, rate, stream->time_base);
+                // ADTS packets come unstamped (the AAC parser leaves the sample rate to the
+                // decoder): each starts where the one before ended.
+                const qint64 start = packet->pts != AV_NOPTS_VALUE ? packet->pts : frameEnd;
+                if (start != AV_NOPTS_VALUE || span > 0) {
+                    lastSpan = span;
+                    frameEnd = std::max<qint64>(frameEnd, (start == AV_NOPTS_VALUE ? 0 : start) + span);
+                    end = std::max<qint64>(end, frameEnd - paddingAtEnd(packet, rate, stream->time_base));
+                }
+            }
         }
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
     if (same && !pastDeadline() && end != AV_NOPTS_VALUE) {
-        const AVStream *stream = context->streams[m_audio];
         // A guess from the bit rate promises nothing; a header that promises more than one
         // packet past the end belongs to a file cut short, and is kept so the cut can be told.
         const bool guessed = m_context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-        const qint64 reached = av_rescale_q(end + lastSpan, stream->time_base, AVRational{1, AV_TIME_BASE});
+        const qint64 reached = av_rescale_q(frameEnd + lastSpan, stream->time_base, AVRational{1, AV_TIME_BASE});
         m_duration = std::max<qint64>(ticksOf(end, stream), 0);
         if (guessed || reached >= m_declaredDuration)
             m_declaredDuration = m_duration;
+        m_endsInsideFrame = cutFrame;
     }
     avformat_close_input(&context);
 }

@@ -34,8 +34,10 @@ public:
 
     QString path() const { return m_path; }
     qint64 duration() const { return m_duration; } // ticks, of what the file holds, not what it promises
-    // Ticks the container promises; longer than duration when the file is cut short.
+    // Ticks the container promises; longer than duration when its header shows the file cut short.
     qint64 declaredDuration() const { return m_declaredDuration; }
+    // The data stops before what the header promises, or inside a frame of a bare stream.
+    bool isCutShort() const { return m_endsInsideFrame || m_declaredDuration > m_duration; }
     qint64 origin() const { return m_origin; }     // ticks of the container's first timestamp, 0 when negative
     // Ticks at which the last picture the file holds starts (within duration), found by reading
     // the stamps of the picture track's last second; 0 without one. Moves the demuxer.
@@ -74,5 +76,6 @@ private:
     QSize m_displaySize;
     int m_rotation = 0;
     bool m_seeksExactly = true;
+    bool m_endsInsideFrame = false;
     std::chrono::steady_clock::time_point m_deadline;
 };

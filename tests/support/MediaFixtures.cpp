@@ -137,6 +137,15 @@ bool makeTone(const QString &path, double seconds, int sampleRate, int channels,
     return runFFmpeg(args);
 }
 
+bool makeSilenceThenNoise(const QString &path, double seconds, const QStringList &codec)
+{
+    const QString source =
+        QString("aevalsrc=if(lt(t\\,%1)\\,0\\,random(0)-0.5):s=44100:c=stereo:d=%2").arg(seconds / 2).arg(seconds);
+    QStringList args{"-f", "lavfi", "-i", source};
+    args << codec << path;
+    return runFFmpeg(args);
+}
+
 bool makeSweep(const QString &path, double seconds, const QStringList &audioCodec, bool withVideo,
                const QStringList &videoCodec)
 {

@@ -45,6 +45,10 @@ bool setMp4Rotation(const QString &path, int degrees);
 bool makeTone(const QString &path, double seconds, int sampleRate, int channels, const QStringList &codec,
               double frequency = 441, double amplitude = 0.5);
 
+// Stereo at 44.1 kHz: silence for the first half, then white noise at amplitude 0.5, so that
+// the bit rate of a variable-rate stream changes halfway.
+bool makeSilenceThenNoise(const QString &path, double seconds, const QStringList &codec);
+
 // A stereo sweep whose pitch rises with time (200 Hz + 200 Hz per second) at amplitude 0.5, so
 // any stretch of it tells where in the file it comes from; with a small picture track when
 // withVideo is set (videoCodec then applies).

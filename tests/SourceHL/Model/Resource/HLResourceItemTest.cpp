@@ -8,7 +8,6 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/ForgedRecord.h"
 #include "tests/support/TestFolder.h"
 
@@ -17,10 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 using namespace MediaFixtures;
 
@@ -327,65 +334,136 @@ TEST_F(HLResourceItemTest, AnMp3CutShortIsAsLongAsItsSoundAndSaysSo)
     }
 }
 
-// Seconds from a bare sound file's first sound to where its last packet ends, as ffprobe
-// reads its packets; -1 when it cannot say.
-double packetsLength(const QString &path)
+// Seconds of sound that decoding the whole file gives, as `ffmpeg -i path -f null -` counts
+// them (the decoder dropping what the stream marks as padding); -1 when it cannot be decoded.
+double decodedSeconds(const QString &path)
 {
-    const ChildProcess run = ChildProcess::run(
-        QStringLiteral("ffprobe"),
-        {"-v", "error", "-select_streams", "a", "-show_entries", "stream=start_time:packet=pts_time,duration_time",
-         "-of", "csv=p=0", path},
-        true);
-    double start = 0;
-    double end = -1;
-    for (const QByteArray &line : run.output.split('\n')) {
-        const QList<QByteArray> fields = line.split(',');
-        if (fields.size() == 1 && !line.isEmpty())
-            start = line.toDouble();
-        else if (fields.size() >= 2)
-            end = std::max(end, fields[0].toDouble() + fields[1].toDouble());
+    AVFormatContext *context = nullptr;
+    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return -1;
+    AVCodecContext *codec = nullptr;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    const int index = avformat_find_stream_info(context, nullptr) >= 0
+                          ? av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)
+                          : -1;
+    if (index >= 0) {
+        const AVStream *stream = context->streams[index];
+        const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+        if (codec && (avcodec_parameters_to_context(codec, stream->codecpar) < 0
+                      || avcodec_open2(codec, decoder, nullptr) < 0))
+            avcodec_free_context(&codec);
+        if (codec)
+            codec->pkt_timebase = stream->time_base;
     }
-    return run.exitCode == 0 && end > 0 ? end - start : -1;
+    double seconds = -1;
+    if (codec && packet && frame) {
+        seconds = 0;
+        bool more = true;
+        while (more) {
+            more = av_read_frame(context, packet) >= 0;
+            if (!more)
+                avcodec_send_packet(codec, nullptr);
+            else if (packet->stream_index == index)
+                avcodec_send_packet(codec, packet); // a broken packet gives no sound, as in ffmpeg
+            av_packet_unref(packet);
+            while (avcodec_receive_frame(codec, frame) >= 0) {
+                seconds += double(frame->nb_samples) / frame->sample_rate;
+                av_frame_unref(frame);
+            }
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&context);
+    return seconds;
 }
 
-// A bare MP3 or AAC stream that lost a few percent of its bytes is as long as its packets,
-// not its header or its bit rate say; a whole one is as long as all of them. An MP3 whose
-// header promised more says it is cut.
-TEST_F(HLResourceItemTest, ABareSoundIsAsLongAsItsPackets)
+// Where the packets of a bare sound stream lie: their byte offsets and lengths, in order.
+std::vector<std::pair<qint64, int>> packetBytes(const QString &path)
 {
-    const double seconds = 20.0;
-    const double frame = 0.027; // the longest packet: 1152 samples at 44.1 kHz
+    std::vector<std::pair<qint64, int>> packets;
+    AVFormatContext *context = nullptr;
+    if (avformat_open_input(&context, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return packets;
+    AVPacket *packet = av_packet_alloc();
+    while (packet && av_read_frame(context, packet) >= 0) {
+        packets.emplace_back(packet->pos, packet->size);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&context);
+    return packets;
+}
+
+// A bare AAC or MP3 stream whose bit rate changes (silence, then noise) is as long as the sound
+// that decoding it gives: its packets counted, not its bit rate or its header, even where a
+// stream has no stamps (ADTS) or is cut short. A cut one says so, with the length its header
+// promised where it has one.
+TEST_F(HLResourceItemTest, ABareSoundIsAsLongAsItsDecodedSound)
+{
+    const double seconds = 6.2;
     const struct
     {
         const char *name;
         QStringList codec;
-        bool cutSaysSo;
-    } cases[] = {
-        {"constant.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, true},
-        {"variable.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, true},
-        {"variable without header.mp3", {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}, false},
-        {"adts.aac", {"-c:a", "aac"}, false},
+        int packetSamples;
+        bool headerTellsLength; // a LAME header with the count of frames
+    } streams[] = {
+        {"adts.aac", {"-c:a", "aac", "-f", "adts"}, 1024, false},
+        {"constant.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}, 1152, true},
+        {"variable.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}, 1152, true},
+        {"variable without header.mp3", {"-c:a", "libmp3lame", "-q:a", "4", "-write_xing", "0"}, 1152, false},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(makeTone(input(c.name), seconds, 44100, 2, c.codec));
-        const QByteArray bytes = readBytes(input(c.name));
-        const QString cut = input(QStringLiteral("cut ") + c.name);
-        ASSERT_TRUE(writeBytes(cut, bytes.left(bytes.size() * 96 / 100)));
-        QString reason;
-        const auto whole = import(HLResourceTypeAudio, input(c.name), &reason);
-        ASSERT_NE(whole, nullptr) << reason.toStdString();
-        EXPECT_NEAR(whole->audioDuration(), seconds, 2 * frame);
-        EXPECT_NEAR(whole->audioDuration(), packetsLength(input(c.name)), frame);
-        EXPECT_TRUE(whole->importWarning().isEmpty()) << whole->importWarning().toStdString();
-
-        const auto item = import(HLResourceTypeAudio, cut, &reason);
-        ASSERT_NE(item, nullptr) << reason.toStdString();
-        const double held = packetsLength(cut);
-        ASSERT_LT(held, seconds * 0.97);
-        EXPECT_NEAR(item->audioDuration(), held, frame);
-        EXPECT_EQ(item->importWarning().contains("is cut short"), c.cutSaysSo) << item->importWarning().toStdString();
+    int cutsOnlyAFrameShows = 0;
+    for (const auto &s : streams) {
+        SCOPED_TRACE(s.name);
+        const QString whole = input(s.name);
+        ASSERT_TRUE(makeSilenceThenNoise(whole, seconds, s.codec));
+        const QByteArray bytes = readBytes(whole);
+        const auto packets = packetBytes(whole);
+        const double packet = s.packetSamples / 44100.0;
+        ASSERT_NEAR(decodedSeconds(whole), seconds, 2 * packet);
+        for (int percent : {100, 50, 96}) {
+            SCOPED_TRACE(percent);
+            QString path = whole;
+            bool showsCut = false;
+            if (percent < 100) {
+                const qint64 cut = bytes.size() * percent / 100;
+                path = input(QStringLiteral("cut %1 ").arg(percent) + s.name);
+                ASSERT_TRUE(writeBytes(path, bytes.left(cut)));
+                // A cut that leaves a frame's header and part of its body shows in that frame; one
+                // between frames shows only where a header gives the length.
+                const bool insideFrame = std::any_of(packets.begin(), packets.end(), [cut](const auto &p) {
+                    return p.first + 8 < cut && cut < p.first + p.second;
+                });
+                cutsOnlyAFrameShows += insideFrame && !s.headerTellsLength ? 1 : 0;
+                showsCut = s.headerTellsLength || insideFrame;
+            }
+            const double decoded = decodedSeconds(path);
+            QString reason;
+            const auto item = import(HLResourceTypeAudio, path, &reason);
+            ASSERT_NE(item, nullptr) << reason.toStdString();
+            // A quarter of a packet tells a packet counted wrongly, and an MP3 encoder's padding at
+            // the end, which the decoder drops.
+            EXPECT_NEAR(item->audioDuration(), decoded, packet / 4);
+            const QString warning = item->importWarning();
+            if (!showsCut) {
+                EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
+                continue;
+            }
+            const QString held = QString::number(item->audioDuration(), 'f', 1);
+            EXPECT_TRUE(warning.contains(path)) << warning.toStdString();
+            EXPECT_TRUE(warning.contains(s.headerTellsLength
+                                             ? QStringLiteral("is cut short: only %1 s of %2 s could be read").arg(held).arg(seconds, 0, 'f', 1)
+                                             : QStringLiteral("is cut short: only %1 s could be read").arg(held)))
+                << warning.toStdString();
+        }
     }
+    // Some cuts of streams without a header land inside a frame, so the frames' own check is tried.
+    EXPECT_GT(cutsOnlyAFrameShows, 0);
 }
 
 TEST_F(HLResourceItemTest, ImportsClips)
