@@ -167,22 +167,30 @@ void remakeThumbnails(const HLProjectContents &contents, const QString &package,
 }
 
 // A template's picture whose bytes were damaged is drawn again from the program's template of
-// that name, in every slideshow item and title that uses it.
-void remakeTemplatePictures(const HLProjectContents &contents, const QString &package, QStringList *notes,
-                            const std::atomic<bool> *cancelled)
+// that name, in every slideshow item and title that uses it. One the program cannot draw (a
+// template it lacks, or one without a picture) is left out, as a picture never stored is.
+void remakeTemplatePictures(const HLProjectContents &contents, QStringList *notes, const std::atomic<bool> *cancelled)
 {
     QSet<QString> noted;
     const auto remake = [&](const auto &info, HLRenderType type) {
         if (!info || !info->thumbLost())
             return;
         const std::optional<QVariantMap> dictionary = HLQuartzPool::quartzPoolOf(type)->infoDicOf(info->strName());
-        if (!dictionary || !info->remakeThumb(*dictionary))
-            damaged(package, QStringLiteral("the picture of the template “%1” cannot be read or drawn again")
-                                 .arg(hlQuoted(info->strName())));
-        if (notes && !noted.contains(info->strName()))
-            *notes << QStringLiteral("The picture of the template “%1” was damaged and has been drawn again from "
-                                     "the template.")
-                          .arg(hlQuoted(info->strName()));
+        const bool drawn = dictionary && info->remakeThumb(*dictionary);
+        if (!drawn)
+            info->dropThumb();
+        if (notes && !noted.contains(info->strName())) {
+            const QString quoted = hlQuoted(info->strName());
+            if (drawn)
+                *notes << QStringLiteral("The picture of the template “%1” was damaged and has been drawn again from "
+                                         "the template.")
+                              .arg(quoted);
+            else
+                *notes << QStringLiteral("The picture of the template “%1” was damaged and cannot be drawn again: %2. "
+                                         "It is left out.")
+                              .arg(quoted, dictionary ? QStringLiteral("the template of that name has no picture")
+                                                         : QStringLiteral("this program has no template of that name"));
+        }
         noted.insert(info->strName());
     };
     for (const auto &item : contents.timeline->mtAryItems()) {
@@ -255,7 +263,7 @@ void checkContents(const HLProjectContents &contents, const QString &package, QS
     checkResources(mediaOf(contents.resourceItems()), package, cancelled);
     remakePreviews(contents, package, notes, cancelled);
     remakeThumbnails(contents, package, notes, cancelled);
-    remakeTemplatePictures(contents, package, notes, cancelled);
+    remakeTemplatePictures(contents, notes, cancelled);
 }
 
 HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,

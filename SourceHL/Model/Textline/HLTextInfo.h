@@ -24,11 +24,17 @@ public:
 
     QString strName() const { return m_strName; }
     const HLStoredImage &imgThumb() const { return m_imgThumb; }
-    // Read from a package where the thumbnail was damaged: it is null until made again.
+    // Read from a package where the thumbnail was damaged: it is null until made again or dropped.
     bool thumbLost() const { return m_thumbLost; }
     // Takes the thumbnail of the template's dictionary (its template's, by strName) in place
     // of a damaged one; false when the dictionary has none.
     bool remakeThumb(const QVariantMap &dictionary);
+    // Leaves a damaged thumbnail out, as if none had been stored.
+    void dropThumb()
+    {
+        m_imgThumb = {};
+        m_thumbLost = false;
+    }
 
     QString className() const override { return QStringLiteral("HLTextInfo"); }
     void encodeWithCoder(HLKeyedArchiver &coder) const override;

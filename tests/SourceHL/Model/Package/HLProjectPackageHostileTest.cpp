@@ -332,8 +332,9 @@ TEST_F(HostilePackage, ADamagedThumbnailIsMadeAgainWithANote)
 
 // Each kind of template's picture with one bit flipped (slideshows', transitions' and titles'):
 // the project opens with each drawn again from the program's template of its name, and a note
-// names each template once. A template this program lacks can't give its picture: refused,
-// naming it.
+// names each template once. A template this program lacks can't give its picture: the picture
+// is left out, with a note naming the template, and the project opens as it does when the
+// picture was never stored.
 TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
 {
     // Titles of a text template, so that every kind of template picture is in the package.
@@ -386,13 +387,15 @@ TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
-        const auto damagedTemplates = [&](const char *renamed) {
+        // Each of the kind's template pictures damaged, or missing (stored empty).
+        const auto damagedTemplates = [&](const char *renamed, bool missing = false) {
             int damaged = 0;
             const QByteArray bytes = HostileArchive::withEditedValues(archive, [&](const QString &key, plist_t value) {
                 if (key != QLatin1String(c.key))
                     return;
                 plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
-                const QByteArray png = flipped(hlPlistData(thumb), hlPlistData(thumb).size() * 2 / 3, 3);
+                const QByteArray png =
+                    missing ? QByteArray() : flipped(hlPlistData(thumb), hlPlistData(thumb).size() * 2 / 3, 3);
                 plist_set_data_val(thumb, png.constData(), quint64(png.size()));
                 if (renamed)
                     plist_dict_set_item(value, "kNSCodingName", plist_new_string(renamed));
@@ -422,8 +425,26 @@ TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
         EXPECT_TRUE(SampleProject::sameProject(opened, intact));
 
         replaceData(damagedTemplates("NoSuchTemplate"));
-        const QString error = readError();
-        EXPECT_TRUE(error.contains("Holiday") && error.contains("“NoSuchTemplate”")) << error.toStdString();
+        notes.clear();
+        ASSERT_NO_THROW(opened = HLProjectPackage::read(package, &notes)) << readError().toStdString();
+        EXPECT_EQ(notes, QStringList{"The picture of the template “NoSuchTemplate” was damaged and cannot be drawn "
+                                     "again: this program has no template of that name. It is left out."});
+        replaceData(damagedTemplates("NoSuchTemplate", true));
+        QStringList missingNotes;
+        HLProjectContents missing;
+        ASSERT_NO_THROW(missing = HLProjectPackage::read(package, &missingNotes)) << readError().toStdString();
+        EXPECT_TRUE(missingNotes.isEmpty()) << missingNotes.join("\n").toStdString();
+        const std::vector<Picture> left = c.of(opened);
+        const std::vector<Picture> never = c.of(missing);
+        ASSERT_EQ(left.size(), never.size());
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            EXPECT_EQ(left[i].name, "NoSuchTemplate");
+            EXPECT_TRUE(left[i].bytes.isEmpty());
+            EXPECT_FALSE(left[i].lost);
+            EXPECT_EQ(left[i].bytes, never[i].bytes);
+            EXPECT_EQ(left[i].lost, never[i].lost);
+        }
+        EXPECT_TRUE(SampleProject::sameProject(opened, missing));
     }
 }
 
