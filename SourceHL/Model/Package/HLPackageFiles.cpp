@@ -24,7 +24,8 @@ namespace {
 
 [[noreturn]] void failWith(const QString &what, const QString &path, int error)
 {
-    throw HLPackageError(QStringLiteral("%1 “%2”: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+    throw HLPackageError(QStringLiteral("%1 “%2”: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))),
+                         error);
 }
 
 void flushPath(const QString &path, bool folder)
@@ -473,7 +474,8 @@ void exchangeByRenames(const QString &first, const QString &second)
             throw HLPackageError(QStringLiteral("Cannot replace “%1”: %2. The old one could not be put back (%3) and "
                                                 "is now at “%4”.")
                                      .arg(second, QString::fromLocal8Bit(std::strerror(error)),
-                                          QString::fromLocal8Bit(std::strerror(backError)), aside));
+                                          QString::fromLocal8Bit(std::strerror(backError)), aside),
+                                 error);
         failWith(QStringLiteral("Cannot replace"), second, error);
     }
     if (!renameWith(aside, first, 0, &error))

@@ -6,7 +6,7 @@
 #include <functional>
 
 // The file-system steps of reading and writing a package safely. The writing steps throw
-// HLPackageError with the system's reason when they fail.
+// HLPackageError with the system's reason, and its error number, when they fail.
 //
 // Reading looks at a package's entries name by name from the package's folder and never
 // follows a link, so that nothing outside the package (another file of the user, a pipe, a

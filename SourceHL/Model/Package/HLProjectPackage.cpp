@@ -28,8 +28,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace HLProjectPackage {
 
@@ -310,6 +312,29 @@ QString recoveredName(const QString &package)
     return info.dir().filePath(base + ending);
 }
 
+// What the user can do when a recovered copy could not take its name, by the system's reason.
+QString recoveryAdvice(const HLPackageError &error, const QString &package)
+{
+    switch (error.systemError()) {
+    case EEXIST:
+    case ENOTEMPTY:
+    case ENOTDIR:
+    case EISDIR:
+        return QStringLiteral("Move or rename what is in the way and open the project again.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Make room on its disk and open the project again.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Allow changes to the folder “%1” (or ask its owner to) and open the project again.")
+            .arg(QFileInfo(package).absolutePath());
+    case EROFS:
+        return QStringLiteral("Its disk is read-only: open the project again once the disk can be written.");
+    default:
+        return QStringLiteral("Open the project again to try once more.");
+    }
+}
+
 // Keeps the complete project in folder as the one recovered copy beside package, unless the
 // copy there is newer: a save cut short again and again leaves one copy, the newest.
 void keepRecovered(const QString &package, const QString &folder, QStringList *notes,
@@ -321,7 +346,7 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
         if (!there.exists() && !there.isSymLink()) {
             HLPackageFiles::moveIntoPlace(folder, kept);
         } else if (!isPackage(kept)) {
-            throw HLPackageError(QStringLiteral("“%1” is already there and is not a project").arg(kept));
+            throw HLPackageError(QStringLiteral("“%1” is already there and is not a project").arg(kept), EEXIST);
         } else if (!isComplete(kept, cancelled) || dataTime(folder) > dataTime(kept)) {
             HLPackageFiles::exchange(folder, kept);
             HLPackageFiles::removeTree(folder); // now the older copy
@@ -339,9 +364,9 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
         // is told what stopped it, never pointed at a folder they cannot see.
         if (notes)
             *notes << QStringLiteral("A save of “%1” that was cut short had written a newer copy of the project, "
-                                     "but it could not be kept at “%2”: %3. Make room for it there (move or rename "
-                                     "what is in the way) and open the project again.")
-                          .arg(displayName(package), kept, QString(error.message()).replace(folder, kept));
+                                     "but it could not be kept at “%2”: %3. %4")
+                          .arg(displayName(package), kept, QString(error.message()).replace(folder, kept),
+                               recoveryAdvice(error, package));
     }
 }
 
@@ -389,6 +414,36 @@ QString unstorable(const QString &target, const HLArchiveError &error)
                           "save again; the project stays open as it is.");
 }
 
+// The folder that would hold target takes no new entries (it is no folder, its disk is
+// read-only, or it is another user's): another name there cannot help, another folder can.
+bool folderRefusesChanges(const QString &target)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    return !QFileInfo(folder).isDir()
+           || ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
+}
+
+QString chooseAnother(const QString &target)
+{
+    return folderRefusesChanges(target) ? QStringLiteral("Choose another folder to save it in.")
+                                        : QStringLiteral("Choose another name.");
+}
+
+// A name longer than the file system allows would fail only at the end, after every media
+// file has been copied: refused before anything is made.
+void checkNameLength(const QString &target)
+{
+    constexpr long kUsualLongest = 255; // bytes
+    const long longest = ::pathconf(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), _PC_NAME_MAX);
+    const qsizetype length = QFile::encodeName(QFileInfo(target).fileName()).size();
+    const qsizetype allowed = longest > 0 ? longest : kUsualLongest;
+    if (length > allowed)
+        saveFailed(target, QStringLiteral("its name is too long"),
+                   QStringLiteral("A name may have at most %1 bytes there, and this one has %2. Choose a shorter name.")
+                       .arg(allowed)
+                       .arg(length));
+}
+
 void step(const WriteHooks &hooks, Step which)
 {
     if (hooks.beforeStep)
@@ -401,20 +456,19 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(target).fileName();
+    checkNameLength(target);
     const QFileInfo existing(target);
     const bool replacing = existing.exists() || existing.isSymLink();
     if (replacing && !isPackage(target))
-        throw HLPackageError(QStringLiteral("“%1” is already there and is not a project; it was left as it is. "
-                                            "Choose another name.")
-                                 .arg(name));
+        throw HLPackageError(QStringLiteral("“%1” is already there and is not a project; it was left as it is. %2")
+                                 .arg(name, chooseAnother(target)));
     if (replacing) {
         // Swapping would go through, and the old package would stay behind where it can't be removed.
         QString reason;
         const QString locked = HLPackageFiles::firstUnwritableFolder(target, &reason);
         if (!locked.isEmpty())
-            throw HLPackageError(QStringLiteral("The project “%1” cannot be replaced: “%2” cannot be changed (%3). "
-                                                "Choose another name.")
-                                     .arg(displayName(target), locked, reason));
+            throw HLPackageError(QStringLiteral("The project “%1” cannot be replaced: “%2” cannot be changed (%3). %4")
+                                     .arg(displayName(target), locked, reason, chooseAnother(target)));
     }
     const auto copyFolder = hooks.copyFolder ? hooks.copyFolder : [](const QString &from, const QString &to,
                                                                        QString *reason) {
@@ -428,7 +482,10 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         step(hooks, Step::MakeFolder);
         building = HLPackageFiles::makeFolderBeside(target, kStaging);
     } catch (const HLPackageError &error) {
-        saveFailed(target, QStringLiteral("its new copy could not be made beside it"), error.message());
+        const bool placeRefused = error.systemError() != 0 && folderRefusesChanges(target);
+        saveFailed(target, QStringLiteral("its new copy could not be made beside it"),
+                   placeRefused ? error.message() + QStringLiteral(". Choose another folder to save it in.")
+                                : error.message());
     }
     // Ours until the save ends: a save or open beside it leaves it alone.
     const HLPackageFiles::FolderLock owned(building);
@@ -574,8 +631,12 @@ HLProjectContents read(const QString &path, QStringList *notes, const std::atomi
     // Every path of the read is made from this one: a relative one would be taken against
     // another folder somewhere on the way.
     const QString package = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    if (!QFileInfo(package).isDir())
-        throw HLPackageError(QStringLiteral("“%1” is not a project.").arg(QFileInfo(package).fileName()));
+    const QFileInfo info(package);
+    if (!info.exists() && !info.isSymLink())
+        throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: “%2” does not exist.")
+                                 .arg(displayName(package), package));
+    if (!info.isDir())
+        throw HLPackageError(QStringLiteral("“%1” is not a project.").arg(info.fileName()));
     clearCutSaves(package, notes, cancelled);
     return readChecked(package, notes, cancelled);
 }

@@ -21,9 +21,15 @@ void setReason(QString *reason, const QString &text)
         *reason = text;
 }
 
-QString systemError(const QString &what, const QString &path, int error)
+QString systemReason(int error)
 {
-    return QStringLiteral("%1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error)));
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A failure to read the source, which the reason names.
+QString sourceError(const QString &what, const QString &source, int error)
+{
+    return QStringLiteral("%1 “%2”: %3").arg(what, source, systemReason(error));
 }
 
 // Closes a descriptor once; the result of close on a written file is part of the copy.
@@ -97,21 +103,21 @@ bool HLFileClone::cloneFile(const QString &source, const QString &target, QStrin
     // Non-blocking, so that a pipe or device under the name can't stall the import.
     Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (in.get() < 0) {
-        setReason(reason, systemError(QStringLiteral("Cannot open"), source, errno));
+        setReason(reason, sourceError(QStringLiteral("Cannot open"), source, errno));
         return false;
     }
     struct stat info {};
     if (::fstat(in.get(), &info) != 0) {
-        setReason(reason, systemError(QStringLiteral("Cannot read"), source, errno));
+        setReason(reason, sourceError(QStringLiteral("Cannot read"), source, errno));
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        setReason(reason, QStringLiteral("\"%1\" is not a regular file").arg(source));
+        setReason(reason, QStringLiteral("“%1” is not a regular file").arg(source));
         return false;
     }
     Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.get() < 0) {
-        setReason(reason, systemError(QStringLiteral("Cannot create"), target, errno));
+        setReason(reason, systemReason(errno));
         return false;
     }
     bool copied = ::ioctl(out.get(), FICLONE, in.get()) == 0;
@@ -126,7 +132,7 @@ bool HLFileClone::cloneFile(const QString &source, const QString &target, QStrin
     }
     if (!copied) {
         ::unlink(to.constData());
-        setReason(reason, systemError(QStringLiteral("Cannot copy to"), target, error ? error : EIO));
+        setReason(reason, systemReason(error ? error : EIO));
         return false;
     }
     return true;
@@ -138,27 +144,27 @@ bool HLFileClone::linkFolder(const QString &source, const QString &target, QStri
     Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
-            setReason(reason, QStringLiteral("\"%1\" is not a folder").arg(source));
+            setReason(reason, QStringLiteral("“%1” is not a folder").arg(source));
         else
-            setReason(reason, systemError(QStringLiteral("Cannot open"), source, errno));
+            setReason(reason, sourceError(QStringLiteral("Cannot open"), source, errno));
         return false;
     }
     const QByteArray to = QFile::encodeName(target);
     if (::mkdir(to.constData(), 0755) != 0) {
-        setReason(reason, systemError(QStringLiteral("Cannot create"), target, errno));
+        setReason(reason, systemReason(errno));
         return false;
     }
     const Descriptor out(::open(to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     DIR *dir = out.get() < 0 ? nullptr : ::fdopendir(::dup(in.get()));
     bool ok = dir != nullptr;
     if (!ok)
-        setReason(reason, systemError(QStringLiteral("Cannot open"), out.get() < 0 ? target : source, errno));
+        setReason(reason, out.get() < 0 ? systemReason(errno) : sourceError(QStringLiteral("Cannot open"), source, errno));
     while (ok) {
         errno = 0;
         const dirent *entry = ::readdir(dir);
         if (!entry) {
             if (errno != 0) {
-                setReason(reason, systemError(QStringLiteral("Cannot read"), source, errno));
+                setReason(reason, sourceError(QStringLiteral("Cannot read"), source, errno));
                 ok = false;
             }
             break;

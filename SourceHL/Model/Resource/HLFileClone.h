@@ -5,7 +5,9 @@
 // Private copies of media files. A resource must never share its data with the user's own
 // file (a hard link would let a later edit of the original change the project), so a copy is
 // a reflink where the file system offers one and a byte copy otherwise. Every step is
-// checked; a failure removes what was made and says why.
+// checked; a failure removes what was made and says why: a source that cannot be read is
+// named, while a copy that cannot be written (a full disk) gives the system's reason alone,
+// since the copy is the program's own and the caller names it in the user's words.
 class HLFileClone
 {
 public:

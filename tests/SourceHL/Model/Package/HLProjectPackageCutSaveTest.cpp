@@ -221,6 +221,8 @@ TEST_F(CutSave, ACopyThatCannotBeKeptIsNeverShownInItsHiddenFolder)
     EXPECT_TRUE(notes.front().contains(kept)) << notes.front().toStdString();
     EXPECT_FALSE(notes.front().contains(".saving-") || notes.front().contains("/.Holiday"))
         << notes.front().toStdString();
+    EXPECT_TRUE(notes.front().endsWith("Move or rename what is in the way and open the project again."))
+        << notes.front().toStdString();
     EXPECT_EQ(leftovers(out.path()).size(), 1);
 
     ASSERT_TRUE(QFile::remove(kept));
@@ -228,6 +230,26 @@ TEST_F(CutSave, ACopyThatCannotBeKeptIsNeverShownInItsHiddenFolder)
     ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
     EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(kept), later));
     EXPECT_TRUE(leftovers(out.path()).isEmpty());
+}
+
+// A folder the user may not add to: the note gives the system's reason and what to do about
+// it, never to make room.
+TEST_F(CutSave, ACopyTheFolderRefusesIsAdvisedByItsCause)
+{
+    setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
+    cutSaveAt(Step::Swap);
+    cutSavesBack();
+    ASSERT_TRUE(QFile::setPermissions(out.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                      | QFileDevice::ExeOther));
+    const ChildProcess child = ChildProcess::run(PACKAGE_OPEN_CHILD, {package}, true, {"PACKAGE_OPEN_USER=65534"});
+    const QString said = QString::fromUtf8(child.output);
+    EXPECT_EQ(child.exitCode, 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("note: A save of “Holiday” that was cut short")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Allow changes to the folder “%1”").arg(out.path()))) << said.toStdString();
+    EXPECT_FALSE(said.contains("room")) << said.toStdString();
+    EXPECT_EQ(leftovers(out.path()).size(), 1);
 }
 
 TEST_F(CutSave, TheNextSaveClearsCutSaves)
@@ -257,6 +279,7 @@ TEST_F(CutSave, APackageTheUserCannotChangeIsRefused)
         ChildProcess::run(PACKAGE_WRITE_CHILD, {snapshot, media.path(), package, "100000000"}, true, {kOrdinaryUser});
     EXPECT_EQ(refused.exitCode, 3) << refused.output.toStdString();
     EXPECT_TRUE(refused.output.contains("cannot be changed")) << refused.output.toStdString();
+    EXPECT_TRUE(refused.output.trimmed().endsWith("Choose another name.")) << refused.output.toStdString();
     EXPECT_EQ(treeOf(package), before);
     EXPECT_EQ(leftovers(out.path()), QStringList());
 
@@ -272,6 +295,18 @@ TEST_F(CutSave, APackageTheUserCannotChangeIsRefused)
     EXPECT_EQ(denied.exitCode, 3) << denied.output.toStdString();
     EXPECT_TRUE(denied.output.contains(std::strerror(EACCES))) << denied.output.toStdString();
     EXPECT_FALSE(denied.output.contains("room")) << denied.output.toStdString();
+    // No other name there can help: the user is told to choose another folder, whether the
+    // save would make the project there or replace one.
+    EXPECT_TRUE(denied.output.trimmed().endsWith("Choose another folder to save it in."))
+        << denied.output.toStdString();
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), out.file("Theirs/Old.qlbyprj")));
+    const ChildProcess locked = ChildProcess::run(
+        PACKAGE_WRITE_CHILD, {snapshot, media.path(), out.file("Theirs/Old.qlbyprj"), "100000000"}, true,
+        {kOrdinaryUser});
+    EXPECT_EQ(locked.exitCode, 3) << locked.output.toStdString();
+    EXPECT_TRUE(locked.output.contains("cannot be changed")) << locked.output.toStdString();
+    EXPECT_TRUE(locked.output.trimmed().endsWith("Choose another folder to save it in."))
+        << locked.output.toStdString();
 }
 
 // The new package is written to the disk and read back before it takes the old one's place;

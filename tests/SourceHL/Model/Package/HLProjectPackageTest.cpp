@@ -4,6 +4,7 @@
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "SourceHL/Model/Resource/HLFileClone.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "tests/support/ChildProcess.h"
@@ -129,9 +130,8 @@ TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
     };
     // Faults of the system inside the folder being built, as its calls report them.
     HLProjectPackage::WriteHooks diskFull;
-    diskFull.copyFolder = [](const QString &, const QString &to, QString *reason) {
-        *reason = QStringLiteral("Cannot copy to “%1/Source”: %2")
-                      .arg(to, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    diskFull.copyFolder = [](const QString &, const QString &, QString *reason) {
+        *reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
         return false;
     };
     HLProjectPackage::WriteHooks flushFails;
@@ -152,7 +152,7 @@ TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
         {"verify", failAt(Step::Verify), "injected"},
         {"swap", failAt(Step::Swap), "injected"},
         {"unreadable media", unreadable, "Permission denied"},
-        {"disk full", diskFull, "/Source”: No space left on device"},
+        {"disk full", diskFull, "its media could not be copied into it. The media “"},
         {"flush fails", flushFails, "it could not be written to the disk. Cannot open “"},
         {"reads back a link", readsBackALink, "the saved project did not read back. The project “Holiday” cannot be "
                                               "opened: its “ProjectData” is a link"},
@@ -185,11 +185,22 @@ TEST_F(PackageTest, MissingMediaAndBlockedPathsAreRefused)
     QFile blocker(out.file("file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_THROW(HLProjectPackage::write(project.archivedData(), out.file("file/Holiday.qlbyprj")), HLPackageError);
+    const auto refusal = [&](const QString &path) {
+        try {
+            HLProjectPackage::write(project.archivedData(), path);
+            return QString();
+        } catch (const HLPackageError &error) {
+            return error.message();
+        }
+    };
+    // No name there can help: another folder can.
+    const QString noFolder = refusal(out.file("file/Holiday.qlbyprj"));
+    EXPECT_TRUE(noFolder.endsWith("Choose another folder to save it in.")) << noFolder.toStdString();
 
     // A folder that is not a package, and a plain file, under the chosen name stay as they are.
     QDir().mkpath(out.file("Photos.qlbyprj/mine"));
-    EXPECT_THROW(HLProjectPackage::write(project.archivedData(), out.file("Photos.qlbyprj")), HLPackageError);
+    const QString taken = refusal(out.file("Photos.qlbyprj"));
+    EXPECT_TRUE(taken.endsWith("Choose another name.")) << taken.toStdString();
     EXPECT_TRUE(QFileInfo(out.file("Photos.qlbyprj/mine")).isDir());
     EXPECT_THROW(HLProjectPackage::write(project.archivedData(), out.file("file")), HLPackageError);
     EXPECT_TRUE(QFileInfo(out.file("file")).isFile());
@@ -205,6 +216,33 @@ TEST_F(PackageTest, MissingMediaAndBlockedPathsAreRefused)
     }
     EXPECT_EQ(treeOf(package), before);
     EXPECT_TRUE(leftovers(out.path()).isEmpty());
+}
+
+// A name longer than a file's name may be (255 bytes) is refused at once, as too long: nothing
+// is made or copied, and nothing is said of a copy taking the old one's place.
+TEST_F(PackageTest, ANameTooLongIsRefusedBeforeAnythingIsCopied)
+{
+    const QString name = QString(125, QChar(0xE9)) + ".qlbyprj"; // "é" × 125: 258 bytes
+    ASSERT_EQ(QFile::encodeName(name).size(), 258);
+    int copies = 0;
+    QList<Step> steps;
+    HLProjectPackage::WriteHooks hooks;
+    hooks.copyFolder = [&](const QString &from, const QString &to, QString *reason) {
+        ++copies;
+        return HLFileClone::linkFolder(from, to, reason);
+    };
+    hooks.beforeStep = [&](Step step) { steps << step; };
+    try {
+        HLProjectPackage::write(project.archivedData(), out.file(name), hooks);
+        ADD_FAILURE() << "saved";
+    } catch (const HLPackageError &error) {
+        EXPECT_TRUE(error.message().contains("could not be saved: its name is too long")) << error.what();
+        EXPECT_TRUE(error.message().contains("at most 255 bytes")) << error.what();
+        EXPECT_FALSE(error.message().contains("place")) << error.what();
+    }
+    EXPECT_EQ(copies, 0);
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
 }
 
 // Told the media its snapshot names, a save writes the package the decoding save writes: the
@@ -347,6 +385,34 @@ TEST_F(PackageTest, AFullDiskLeavesTheOldPackage)
     const ChildProcess unlimited =
         ChildProcess::run(PACKAGE_WRITE_CHILD, {snapshot, media.path(), package, "100000000"}, true);
     EXPECT_EQ(unlimited.exitCode, 0) << unlimited.output.toStdString();
+}
+
+// A full disk while the media are copied (byte for byte, as onto another disk): said with the
+// project's path and the media's name, never the path of a file inside the package, in the
+// program's quotes.
+TEST_F(PackageTest, AFullDiskWhileCopyingMediaNamesTheMediaAndTheProject)
+{
+    const QString package = out.file("Holiday.qlbyprj");
+    const QString snapshot = out.file("snapshot");
+    QFile file(snapshot);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(project.archivedData());
+    file.close();
+
+    const ChildProcess child = ChildProcess::run(PACKAGE_WRITE_CHILD, {snapshot, media.path(), package, "1000"}, true,
+                                                 {QStringLiteral("PACKAGE_WRITE_COPY=1")});
+    EXPECT_EQ(child.exitCode, 3) << child.output.toStdString();
+    const QString said = QString::fromUtf8(child.output).trimmed();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("The project “%1” could not be saved: its media could not be copied "
+                                               "into it. The media “")
+                                    .arg(package)))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("” could not be copied: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG)))))
+        << said.toStdString();
+    for (const char *inside : {"/Images/", "/Videos/", "/Audios/", "/Source", "\""})
+        EXPECT_FALSE(said.contains(QLatin1String(inside))) << inside << ": " << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(package));
+    EXPECT_EQ(leftovers(out.path()), QStringList());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // address space beyond what the program has mapped before the read (its libraries alone map
 // some 270 MB), and SECONDS of processor time (0: no limit). Prints "opened CPU" (exit 0) or "refused CPU
 // REASON" (exit 3), CPU the processor seconds of the read alone; a read the limits end exits
-// otherwise, or dies.
+// otherwise, or dies. Each note of the read is printed first, "note: NOTE". With
+// PACKAGE_OPEN_USER=UID in its environment it reads as that user (the tests run as root).
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <grp.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,13 +57,21 @@ int main(int argc, char **argv)
         if (setrlimit(RLIMIT_CPU, &cpu) != 0)
             return 2;
     }
+    if (const char *user = std::getenv("PACKAGE_OPEN_USER")) {
+        const auto id = uid_t(std::strtoul(user, nullptr, 10));
+        if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
+            return 2;
+    }
     const double start = processorSeconds();
+    QStringList notes;
     try {
-        HLProjectPackage::read(QString::fromLocal8Bit(argv[1]));
+        HLProjectPackage::read(QString::fromLocal8Bit(argv[1]), &notes);
     } catch (const HLPackageError &error) {
         std::printf("refused %.3f %s\n", processorSeconds() - start, error.what());
         return 3;
     }
+    for (const QString &note : std::as_const(notes))
+        std::printf("note: %s\n", qPrintable(note));
     std::printf("opened %.3f\n", processorSeconds() - start);
     return 0;
 }

@@ -2,12 +2,14 @@
 // media in the working pools under POOLS) as the package TARGET while no file may grow past
 // LIMIT bytes. Exit 0 when saved, 3 with the reason on standard error when the save failed.
 // With PACKAGE_WRITE_USER=UID in its environment it saves as that user (the tests run as
-// root); with PACKAGE_WRITE_CUT=N it dies (exit 9, nothing cleaned) before step N of the save.
+// root); with PACKAGE_WRITE_CUT=N it dies (exit 9, nothing cleaned) before step N of the save;
+// with PACKAGE_WRITE_COPY set it copies the media byte for byte, as onto another file system.
 // package_write_child --remove FOLDER: removes FOLDER as a finished save removes the old
 // package (as PACKAGE_WRITE_USER too); exit 0 when all of it went, 4 when some stayed.
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "SourceHL/Model/Resource/HLFileClone.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 
@@ -73,6 +75,19 @@ int main(int argc, char **argv)
         hooks.beforeStep = [at](HLProjectPackage::Step step) {
             if (int(step) == at)
                 std::_Exit(9); // as if killed: no unwinding, nothing removed
+        };
+    }
+    if (std::getenv("PACKAGE_WRITE_COPY")) {
+        // A resource folder holds files only.
+        hooks.copyFolder = [](const QString &from, const QString &to, QString *reason) {
+            if (!QDir().mkdir(to)) {
+                *reason = QStringLiteral("cannot make its folder");
+                return false;
+            }
+            for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden))
+                if (!HLFileClone::cloneFile(QDir(from).filePath(name), QDir(to).filePath(name), reason))
+                    return false;
+            return true;
         };
     }
     try {
