@@ -252,6 +252,32 @@ TEST_F(CutSave, ACopyTheFolderRefusesIsAdvisedByItsCause)
     EXPECT_EQ(leftovers(out.path()).size(), 1);
 }
 
+// Earlier versions named a save's staging folder after the project's whole name, however long
+// (today a name past 64 bytes gives a digest): a cut save of that naming is still found, and
+// kept when newer, as any other.
+TEST_F(CutSave, ACutSaveOfTheEarlierNamingIsRecovered)
+{
+    const QString name = QString(100, QLatin1Char('x')) + ".qlbyprj";
+    const QString longPackage = out.file(name);
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), longPackage));
+    setDataTime(longPackage, QDateTime::currentDateTime().addSecs(-3600));
+    cutSaveAt(Step::Swap, snapshot, longPackage);
+    const QStringList cut = QDir(aside.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(cut.size(), 1);
+    const QString earlier = "." + name + ".saving-" + cut.front().right(6);
+    ASSERT_NE(cut.front(), earlier);
+    ASSERT_TRUE(QDir().rename(aside.file(cut.front()), out.file(earlier)));
+
+    QStringList notes;
+    ASSERT_NO_THROW(HLProjectPackage::read(longPackage, &notes));
+    const QString kept = out.file(QString(100, QLatin1Char('x')) + " (recovered).qlbyprj");
+    ASSERT_TRUE(HLProjectPackage::isPackage(kept)) << notes.join("\n").toStdString();
+    EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(kept), later));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains(kept)) << notes.front().toStdString();
+    EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
+}
+
 TEST_F(CutSave, TheNextSaveClearsCutSaves)
 {
     cutSaveAt(Step::Flush);

@@ -1,5 +1,6 @@
 #include "PackageOpenTest.h"
 
+#include "Platform/Foundation/HLChildProcess.h"
 #include "Platform/Foundation/HLPlistNode.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
@@ -30,6 +31,8 @@
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <chrono>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -108,6 +111,31 @@ QByteArray flipped(QByteArray bytes, qsizetype at, int bit)
     return bytes;
 }
 
+// The reason a child program (package_open_child) gives for refusing package, or what else
+// happened. It is ended when it has not answered by the deadline: an entry that blocks the
+// read (a pipe opened for reading waits for a writer) fails the case in seconds instead of
+// hanging the suite.
+QString childReadError(const QString &package)
+{
+    constexpr auto kDeadline = std::chrono::seconds(15);
+    HLChildProcess::Request request;
+    request.program = QStringLiteral(PACKAGE_OPEN_CHILD);
+    request.arguments = {package};
+    QByteArray output;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    bool late = false;
+    const HLChildProcess::Result result = HLChildProcess::run(
+        request, [&](const QByteArray &chunk) { output += chunk; },
+        [&] { return late = std::chrono::steady_clock::now() > deadline; });
+    if (late)
+        return QStringLiteral("no answer within %1 s").arg(kDeadline.count());
+    const QString answer = QString::fromUtf8(output.trimmed().split('\n').last());
+    // "refused CPU REASON"
+    if (result.exited && result.exitCode == 3 && answer.startsWith("refused "))
+        return answer.section(QLatin1Char(' '), 2);
+    return QStringLiteral("exit %1: %2").arg(result.exitCode).arg(answer);
+}
+
 class HostilePackage : public PackageOpen
 {
 protected:
@@ -145,7 +173,8 @@ protected:
 };
 
 // Entries that would block the open for good, read memory without end, or carry another file
-// of the user into the next save: each is refused by name, at once.
+// of the user into the next save: each is refused by name, at once. Each open runs in a child
+// ended at a deadline, so that one that blocks fails instead of hanging.
 TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
 {
     const QString photoName = mediaFile(*photo());
@@ -209,7 +238,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
         QDir(package).removeRecursively();
         ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
         c.damage();
-        const QString error = readError();
+        const QString error = childReadError(package);
         EXPECT_TRUE(error.contains("Holiday") && error.contains(c.said)) << error.toStdString();
     }
 
@@ -218,7 +247,8 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
     ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
     QFile::remove(photoFile());
     if (::mknod(QFile::encodeName(photoFile()).constData(), S_IFCHR | 0644, makedev(1, 5)) == 0) {
-        EXPECT_TRUE(readError().contains(photoName)) << readError().toStdString();
+        const QString error = childReadError(package);
+        EXPECT_TRUE(error.contains(photoName)) << error.toStdString();
     }
 }
 
