@@ -158,7 +158,8 @@ bool HLFileClone::linkFolder(const QString &source, const QString &target, QStri
     DIR *dir = out.get() < 0 ? nullptr : ::fdopendir(::dup(in.get()));
     bool ok = dir != nullptr;
     if (!ok)
-        setReason(reason, out.get() < 0 ? systemReason(errno) : sourceError(QStringLiteral("Cannot open"), source, errno));
+        setReason(reason,
+                  out.get() < 0 ? systemReason(errno) : sourceError(QStringLiteral("Cannot open"), source, errno));
     while (ok) {
         errno = 0;
         const dirent *entry = ::readdir(dir);

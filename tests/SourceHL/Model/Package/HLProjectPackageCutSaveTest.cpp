@@ -247,7 +247,8 @@ TEST_F(CutSave, ACopyTheFolderRefusesIsAdvisedByItsCause)
     EXPECT_EQ(child.exitCode, 0) << said.toStdString();
     EXPECT_TRUE(said.contains("note: A save of “Holiday” that was cut short")) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("Allow changes to the folder “%1”").arg(out.path()))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Allow changes to the folder “%1”").arg(out.path())))
+        << said.toStdString();
     EXPECT_FALSE(said.contains("room")) << said.toStdString();
     EXPECT_EQ(leftovers(out.path()).size(), 1);
 }

@@ -407,8 +407,8 @@ TEST_F(PackageTest, AFullDiskWhileCopyingMediaNamesTheMediaAndTheProject)
                                                "into it. The media “")
                                     .arg(package)))
         << said.toStdString();
-    EXPECT_TRUE(said.endsWith(QStringLiteral("” could not be copied: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG)))))
-        << said.toStdString();
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_TRUE(said.endsWith(QStringLiteral("” could not be copied: %1").arg(tooLarge))) << said.toStdString();
     for (const char *inside : {"/Images/", "/Videos/", "/Audios/", "/Source", "\""})
         EXPECT_FALSE(said.contains(QLatin1String(inside))) << inside << ": " << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(package));
