@@ -7,10 +7,12 @@
 #include "tests/support/WheelSweep.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,6 +48,28 @@ TEST(HLApplicationTest, AWheelChangesOnlyAFocusedControl)
     const WheelSweep::Tally tally = WheelSweep::sweep(&area);
     EXPECT_EQ(tally.controls, 1);
     EXPECT_EQ(tally.scrolled, 1);
+}
+
+// A window focuses its first control as it opens: the wheel leaves that one alone too, until
+// the user clicks it (which brings no focus event: it had focus already).
+TEST(HLApplicationTest, AClickGivesTheWheelTheControlAWindowFocusedAsItOpened)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *spin = new QSpinBox;
+    spin->setRange(0, 10);
+    spin->setValue(5);
+    layout->addWidget(spin);
+    layout->addWidget(new QSpinBox);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(spin->hasFocus());
+    WheelSweep::turn(spin, 1);
+    EXPECT_EQ(spin->value(), 5);
+    QTest::mouseClick(spin->findChild<QLineEdit *>(), Qt::LeftButton);
+    WheelSweep::turn(spin, 1);
+    EXPECT_EQ(spin->value(), 6);
 }
 
 TEST(HLApplicationTest, AssertionInAButtonHandlerShowsAnAlertAndTheProgramGoesOn)

@@ -19,9 +19,11 @@
 #include <memory>
 
 // Turns the wheel over every control under a window that a wheel can change (menus, spin
-// boxes, sliders; not scroll bars), found by walking the window's widgets: without focus
+// boxes, sliders; not scroll bars), found by walking the window's widgets, first as the
+// window opened, then giving each focus in turn as the user does. Without the user's focus
 // each keeps its value, cannot be focused by the wheel, and the scroll view around it
-// scrolls where it has room; with focus the wheel changes it. The window must be shown.
+// scrolls where it has room, whatever control holds focus; with it the wheel changes it.
+// Call it as soon as the window is shown, before any click.
 namespace WheelSweep {
 
 struct Tally
@@ -99,48 +101,75 @@ inline QAbstractScrollArea *scrollingAround(QWidget *control)
     return nullptr;
 }
 
+// Turns the wheel a notch each way over a control the user has not given focus: its value
+// stays, and the scroll view around it scrolls where it has room. True when it scrolled.
+inline bool turnWithoutUsersFocus(QWidget *control)
+{
+    QAbstractScrollArea *area = scrollingAround(control);
+    if (auto *scroll = qobject_cast<QScrollArea *>(area))
+        scroll->ensureWidgetVisible(control);
+    QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+    EXPECT_NE(control->focusPolicy(), Qt::WheelFocus) << "a wheel would focus it";
+    const QVariant value = valueOf(control);
+    const auto changes = changesOf(control);
+    EXPECT_TRUE(changes->isValid());
+    bool moved = false;
+    for (int notches : {-1, 1}) {
+        const int scrolled = bar ? bar->value() : 0;
+        const bool room = bar && (notches < 0 ? scrolled < bar->maximum() : scrolled > bar->minimum());
+        turn(control, notches);
+        EXPECT_EQ(changes->count(), 0) << "changed without the user's focus";
+        EXPECT_EQ(valueOf(control), value);
+        if (room) {
+            EXPECT_TRUE(notches < 0 ? bar->value() > scrolled : bar->value() < scrolled)
+                << "the view around it did not scroll";
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+inline bool isUsable(const QPointer<QWidget> &control)
+{
+    // A change of an earlier one may have hidden or replaced it.
+    return control && control->isVisible() && control->isEnabled();
+}
+
 inline Tally sweep(QWidget *root)
 {
     Tally tally;
     QWidget *window = root->window();
-    window->windowHandle()->requestActivate(); // focus is asked for below
+    window->windowHandle()->requestActivate(); // as a window the user opens comes to the front
     EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }));
     QList<QPointer<QWidget>> controls;
     for (QWidget *widget : root->findChildren<QWidget *>())
         if (changesByWheel(widget))
             controls << widget;
+    const auto trace = [](const char *pass, const QWidget *control, int index) {
+        return testing::Message() << pass << ": " << control->metaObject()->className() << " "
+                                  << control->objectName().toStdString() << " (control " << index << ")";
+    };
+    // As the window opened, before any click: whichever control it focused by itself, the
+    // user gave focus to none.
     for (const QPointer<QWidget> &control : controls) {
-        // A change of an earlier one may have hidden or replaced it.
-        if (!control || !control->isVisible() || !control->isEnabled())
+        if (!isUsable(control))
             continue;
-        SCOPED_TRACE(testing::Message() << control->metaObject()->className() << " "
-                                        << control->objectName().toStdString() << " (control "
-                                        << tally.controls + 1 << ")");
-        ++tally.controls;
-        QAbstractScrollArea *area = scrollingAround(control);
-        if (auto *scroll = qobject_cast<QScrollArea *>(area))
-            scroll->ensureWidgetVisible(control);
-        QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
-        control->clearFocus();
-        EXPECT_NE(control->focusPolicy(), Qt::WheelFocus) << "a wheel would focus it";
-        const QVariant value = valueOf(control);
+        SCOPED_TRACE(trace("as opened", control, ++tally.controls));
+        tally.scrolled += turnWithoutUsersFocus(control);
+    }
+    // Each in turn given focus as the user gives it (Tab), after a wheel over it while the
+    // control before it holds the user's focus.
+    int index = 0;
+    for (const QPointer<QWidget> &control : controls) {
+        if (!isUsable(control))
+            continue;
+        SCOPED_TRACE(trace("given focus", control, ++index));
+        turnWithoutUsersFocus(control);
         const auto changes = changesOf(control);
-        EXPECT_TRUE(changes->isValid());
-        bool moved = false;
-        for (int notches : {-1, 1}) {
-            const int scrolled = bar ? bar->value() : 0;
-            const bool room = bar && (notches < 0 ? scrolled < bar->maximum() : scrolled > bar->minimum());
-            turn(control, notches);
-            EXPECT_EQ(changes->count(), 0) << "changed without focus";
-            EXPECT_EQ(valueOf(control), value);
-            if (room) {
-                EXPECT_TRUE(notches < 0 ? bar->value() > scrolled : bar->value() < scrolled)
-                    << "the view around it did not scroll";
-                moved = true;
-            }
-        }
-        tally.scrolled += moved;
-        control->setFocus();
+        // The user tabs to it; where the window focused it as it opened, away and back.
+        if (control->hasFocus())
+            control->clearFocus();
+        control->setFocus(Qt::TabFocusReason);
         EXPECT_TRUE(control->hasFocus());
         turn(control, -1);
         if (control && changes->isEmpty())
@@ -148,9 +177,8 @@ inline Tally sweep(QWidget *root)
         if (!control) // its change rebuilt the pane
             continue;
         if (hasRoom(control)) {
-            EXPECT_FALSE(changes->isEmpty()) << "a focused control takes the wheel";
+            EXPECT_FALSE(changes->isEmpty()) << "a control the user focused takes the wheel";
         }
-        control->clearFocus();
     }
     return tally;
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -198,21 +199,27 @@ TEST_F(HLSizeWndCtrlTest, AnOddSizeIsAppliedAsTheSizeWritten)
     EXPECT_EQ(reported, QSizeF(1000, 776));
 }
 
-// The menus of the settings and size dialogs keep their choice under a wheel they were not
-// given focus for.
-TEST(HLDialogsWheelTest, AWheelChangesOnlyAFocusedMenu)
+// The menus of the settings and size dialogs keep their choice under a wheel the user gave
+// them no focus for, at every opening: the menu a dialog focuses as it opens is not the user's.
+TEST(HLDialogsWheelTest, AWheelChangesOnlyAMenuTheUserFocused)
 {
     HLWheelNeedsFocus::install(); // as the application object does
     HLSettingWndCtrl setting;
     setting.setup([](quint64, qint64) {});
-    setting.open(0, 0);
     HLSizeWndCtrl size;
     size.setup([](QSizeF) {});
-    size.open(QSizeF(1280, 720));
-    for (QWidget *window : {setting.window(), size.window()}) {
-        SCOPED_TRACE(window->metaObject()->className());
-        EXPECT_GT(WheelSweep::sweep(window).controls, 0);
-        window->close();
+    const std::pair<QWidget *, std::function<void()>> dialogs[] = {
+        {setting.window(), [&] { setting.open(0, 0); }},
+        {size.window(), [&] { size.open(QSizeF(1280, 960)); }},
+    };
+    for (const auto &[window, open] : dialogs) {
+        for (int opening = 1; opening <= 2; ++opening) {
+            SCOPED_TRACE(testing::Message() << window->metaObject()->className() << ", opening " << opening);
+            open();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_GT(WheelSweep::sweep(window).controls, 0);
+            window->close();
+        }
     }
 }
 

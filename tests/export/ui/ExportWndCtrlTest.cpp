@@ -101,13 +101,17 @@ TEST(ExportWndCtrl, LabelsAndEstimateFollowTheControls)
     EXPECT_EQ(ctrl.timeline_movie(), nullptr);
 }
 
-// No menu or slider of the window changes under a wheel it was not given focus for.
-TEST(ExportWndCtrl, AWheelChangesOnlyAFocusedControl)
+// No menu or slider of the window changes under a wheel the user gave it no focus for, at
+// every opening: the control the window focuses as it opens (the format) is not the user's.
+TEST(ExportWndCtrl, AWheelChangesOnlyAControlTheUserFocused)
 {
     HLWheelNeedsFocus::install(); // as the application object does
     ExportWndCtrl ctrl;
-    whileOpen(ctrl, windowTestMovie(60, QSizeF(1280, 960)),
-              [&] { EXPECT_GT(WheelSweep::sweep(ctrl.window()).controls, 0); });
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(testing::Message() << "opening " << opening);
+        whileOpen(ctrl, windowTestMovie(60, QSizeF(1280, 960)),
+                  [&] { EXPECT_GT(WheelSweep::sweep(ctrl.window()).controls, 0); });
+    }
 }
 
 TEST(ExportWndCtrl, TypedValuesAreCheckedAndShownAsUsed)
