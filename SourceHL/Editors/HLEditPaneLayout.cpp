@@ -82,8 +82,14 @@ void HLEditPaneLayout::makeSliderDragsGestures(QWidget *pane, const HLEditorPane
 
 void HLEditPaneLayout::fitPanelHeight()
 {
-    if (QLayout *layout = m_vBase->layout())
+    if (QLayout *layout = m_vBase->layout()) {
+        // Until a layout has been shown once, hiding a part tells only the layout that holds
+        // it: the layouts above keep the size they had taken for the part, and the panel
+        // would be as tall as with it. Their sizes are taken again.
+        for (QWidget *part : m_vBase->findChildren<QWidget *>())
+            part->updateGeometry();
         m_vBase->setFixedHeight(layout->sizeHint().height());
+    }
     updateFrames();
 }
 

@@ -17,6 +17,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -263,6 +264,56 @@ TEST_F(HLTextEditVCtrlTest, ATemplateAndBackToStatic)
     EXPECT_FALSE(title->oTextInfo());
     EXPECT_FALSE(pane->vStaticBack->isHidden());
     EXPECT_EQ(synced.last(), QStringLiteral("none"));
+}
+
+// A pane opened first thing, never shown before, lays its controls out as it does at its next
+// opening, static title or template: no band of room left by the part it hides.
+TEST_F(HLTextEditVCtrlTest, TheFirstOpeningLaysThePaneOutAsTheNext)
+{
+    for (const bool dynamic : {false, true}) {
+        SCOPED_TRACE(dynamic ? "a template" : "static");
+        if (dynamic) { // chosen in the shown pane, before the fresh one opens the title
+            pane->startEditing(title, &host, 4.0f / 3.0f);
+            pane->ppBtnQuartzNames->setFocus();
+            QTest::keyClick(pane->ppBtnQuartzNames, Qt::Key_Down);
+            ASSERT_EQ(style().enType(), HLTextEdit::HLTextEditTypeDynamic);
+            pane->stopEditing();
+        }
+        HLTextEditVCtrl fresh(directEditorContext());
+        QWidget *view = fresh.view();
+        view->resize(320, 900);
+        QLabel *caption = nullptr;
+        for (QLabel *label : view->findChildren<QLabel *>())
+            if (label->text() == "Text")
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        const auto layoutOf = [&] {
+            QList<QRect> places;
+            for (QWidget *control : {static_cast<QWidget *>(caption), static_cast<QWidget *>(fresh.edtText),
+                                     static_cast<QWidget *>(fresh.ppBtnQuartzNames),
+                                     static_cast<QWidget *>(fresh.ppBtnFontNames), static_cast<QWidget *>(fresh.btnDone)})
+                places << control->geometry();
+            return places;
+        };
+        const auto open = [&] {
+            fresh.startEditing(title, &host, 4.0f / 3.0f);
+            view->show(); // as the main window shows the pane once it edits
+            QCoreApplication::processEvents();
+        };
+        open();
+        const QList<QRect> first = layoutOf();
+        const int firstHeight = fresh.edtText->parentWidget()->height();
+        EXPECT_EQ(fresh.vDynamicBack->isHidden(), !dynamic);
+        fresh.stopEditing();
+        view->hide();
+        open();
+        EXPECT_EQ(first, layoutOf());
+        EXPECT_EQ(firstHeight, fresh.edtText->parentWidget()->height());
+        // The caption, no taller than its line, sits right above its field at the grid's spacing.
+        EXPECT_EQ(caption->height(), caption->sizeHint().height());
+        EXPECT_EQ(fresh.edtText->y() - caption->geometry().bottom() - 1, 8);
+        fresh.stopEditing();
+    }
 }
 
 TEST_F(HLTextEditVCtrlTest, DeletingTheTextLeavesTextHereOnceWithoutComingBack)
