@@ -537,6 +537,8 @@ void HLMainWndCtrl::p_updateInterfaceBase()
     if (const QString playImage = QString::fromStdString(state.playImage); playImage != m_strPlayImage) {
         m_strPlayImage = playImage;
         w.btnPlay->setIcon(HLNamedImage::icon(playImage));
+        // The caption names what a press does now, as the picture shows.
+        w.btnPlay->setText(playImage == QLatin1String("Pause") ? tr("Pause") : tr("Play"));
     }
     const bool shown[HLEditorPane::KindCount] = {state.slideshowEditorShown, state.transitionEditorShown,
                                                  state.imageEditorShown, state.textEditorShown,

@@ -70,6 +70,26 @@ TEST_F(HLPlayLoopTest, StartsAndStopsOnceAndTicksPreciselyThirtyTimesASecond)
     EXPECT_FALSE(ctrl().oTimelinePlayer()->bIsPlaying());
 }
 
+// The button's caption names what a press does, as its picture shows: Pause while playing,
+// Play again once a press or the end stops it.
+TEST_F(HLPlayLoopTest, ThePlayButtonsCaptionFollowsItsPicture)
+{
+    addItems({2});
+    QToolButton *play = ctrl().window()->btnPlay;
+    EXPECT_EQ(play->text(), "Play");
+    play->click();
+    ASSERT_TRUE(ctrl().bIsPlaying());
+    EXPECT_EQ(play->text(), "Pause");
+    play->click();
+    ASSERT_FALSE(ctrl().bIsPlaying());
+    EXPECT_EQ(play->text(), "Play");
+    play->click();
+    ctrl().p_seekAt(ctrl().oTimeline()->dDuration());
+    tick(0.01); // past the end: it stops
+    ASSERT_FALSE(ctrl().bIsPlaying());
+    EXPECT_EQ(play->text(), "Play");
+}
+
 TEST_F(HLPlayLoopTest, AdvancesByTheClockAndWrapsOnlyPastTheEnd)
 {
     addItems({2});
