@@ -64,13 +64,13 @@ void AppDelegate::applicationDidFinishLaunching()
     });
 }
 
-void AppDelegate::applicationOpenFile(const QString &path, std::function<void(bool opened)> answered)
+void AppDelegate::applicationOpenFile(const QString &path, std::function<void(HLOpenOutcome outcome)> answered)
 {
     HLProjectDocument &document = wCtrlMain().document();
     wCtrlMain().showWindow();
     if (path.isEmpty()) {
         if (answered)
-            answered(true);
+            answered(HLOpenOutcome::Opened);
         return;
     }
     if (!m_openQueue) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceHL/Control/HLOpenOutcome.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,9 +27,8 @@ public:
     // A project named on the command line or by a second launch: the window comes to the
     // front and opens it (an empty path only raises the window), at once or, while a dialog
     // is up or a save or open runs, once the window is free. answered (may be empty) hears
-    // once whether the project was opened: anything else (not a project, a damaged one, the
-    // user's Cancel) is no, and the window has said why.
-    void applicationOpenFile(const QString &path, std::function<void(bool opened)> answered = {});
+    // once what came of it, after any question, save, read and note of the window about it.
+    void applicationOpenFile(const QString &path, std::function<void(HLOpenOutcome outcome)> answered = {});
     // The main window's controller, made on first use.
     HLMainWndCtrl &wCtrlMain();
     // The export window with its DVD tab, made on first use.

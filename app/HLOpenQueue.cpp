@@ -15,10 +15,6 @@ HLOpenQueue::HLOpenQueue(IsFree isFree, Opener opener, QObject *parent)
 HLOpenQueue::~HLOpenQueue()
 {
     qApp->removeEventFilter(this);
-    for (const auto &[path, answered] : std::as_const(m_pending)) {
-        if (answered)
-            answered(false);
-    }
 }
 
 void HLOpenQueue::enqueue(const QString &path, Answer answered)

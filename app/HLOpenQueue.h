@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceHL/Control/HLOpenOutcome.h"
+
 #include <QObject>
 #include <QQueue>
 #include <QString>
@@ -9,20 +11,22 @@
 
 // Projects handed in from outside (the command line, a second launch) wait here while the
 // window is not free (a dialog is up, a save or open runs) and are opened in order once it
-// is: none is dropped because the user was busy. Each may carry an answer, told once whether
-// its project was opened.
+// is: none is dropped because the user was busy. Each may carry an answer, told once what came
+// of it.
 class HLOpenQueue : public QObject
 {
     Q_OBJECT
 public:
     using IsFree = std::function<bool()>;
-    using Answer = std::function<void(bool opened)>;
-    // Opens path and tells answered (may be empty) once whether it was opened.
+    using Answer = std::function<void(HLOpenOutcome outcome)>;
+    // Opens path and tells answered (may be empty) once what came of it.
     using Opener = std::function<void(const QString &path, Answer answered)>;
 
     // isFree: nothing keeps the window from opening a project now; opener opens one.
     HLOpenQueue(IsFree isFree, Opener opener, QObject *parent = nullptr);
-    ~HLOpenQueue() override; // what still waits is answered no
+    // What still waits is never answered: the program is ending, and a second launch waiting
+    // for it hears that end instead.
+    ~HLOpenQueue() override;
 
     // Opens path from the event loop, at once if the window is free, else once it is.
     void enqueue(const QString &path, Answer answered = {});

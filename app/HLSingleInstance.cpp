@@ -12,6 +12,20 @@ constexpr int kWaitMs = 2000;
 const QByteArray kReceived = "received\n"; // the outcome follows
 const QByteArray kTaken = "taken\n";
 const QByteArray kRefused = "refused\n";
+const QByteArray kCancelled = "cancelled\n";
+
+QByteArray lineOf(HLOpenOutcome outcome)
+{
+    switch (outcome) {
+    case HLOpenOutcome::Opened:
+        return kTaken;
+    case HLOpenOutcome::Cancelled:
+        return kCancelled;
+    case HLOpenOutcome::Refused:
+        break;
+    }
+    return kRefused;
+}
 constexpr qint64 kMaximumPathBytes = 64 * 1024;
 
 } // namespace
@@ -38,13 +52,33 @@ HLSingleInstance::HandOver HLSingleInstance::handOver(const QString &name, const
     for (;;) {
         while (!socket.canReadLine()) {
             if (!socket.waitForReadyRead(limit))
-                return limit < 0 ? HandOver::Refused : HandOver::NoProgram;
+                return limit < 0 ? HandOver::Unanswered : HandOver::NoProgram;
         }
         const QByteArray line = socket.readLine();
+        if (line == kTaken)
+            return HandOver::Taken;
+        if (line == kCancelled)
+            return HandOver::Cancelled;
         if (line != kReceived)
-            return line == kTaken ? HandOver::Taken : HandOver::Refused;
+            return HandOver::Refused;
         limit = -1;
     }
+}
+
+QString HLSingleInstance::messageOf(HandOver outcome, const QString &path)
+{
+    switch (outcome) {
+    case HandOver::NoProgram:
+    case HandOver::Taken:
+        break;
+    case HandOver::Refused:
+        return QStringLiteral("the running program did not open %1; its window says why").arg(path);
+    case HandOver::Cancelled:
+        return QStringLiteral("the running program did not open %1: it was cancelled in its window").arg(path);
+    case HandOver::Unanswered:
+        return QStringLiteral("the running program ended before it opened %1").arg(path);
+    }
+    return {};
 }
 
 HLSingleInstance::HLSingleInstance(QObject *parent) : QObject(parent) {}
@@ -82,10 +116,10 @@ void HLSingleInstance::p_accept()
             socket->flush();
             // Outside the socket's own signal; the answer says what came of the open.
             QPointer<QLocalSocket> peer(socket);
-            const Answer answer = [peer](bool taken) {
+            const Answer answer = [peer](HLOpenOutcome outcome) {
                 if (!peer)
                     return;
-                peer->write(taken ? kTaken : kRefused);
+                peer->write(lineOf(outcome));
                 peer->flush();
                 peer->disconnectFromServer();
             };
@@ -93,7 +127,7 @@ void HLSingleInstance::p_accept()
                 if (m_receiver)
                     m_receiver(path, answer);
                 else
-                    answer(false);
+                    answer(HLOpenOutcome::Refused);
             }, Qt::QueuedConnection);
         });
     }

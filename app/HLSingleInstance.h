@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceHL/Control/HLOpenOutcome.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,18 +18,23 @@ class HLSingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    // Told once whether the project handed over was opened (an empty path: the window came forward).
-    using Answer = std::function<void(bool taken)>;
+    // Told once what came of the project handed over (an empty path: the window came forward,
+    // which is Opened).
+    using Answer = std::function<void(HLOpenOutcome outcome)>;
     // Called on the main thread with each path handed over; answers later, or at once. It
     // must not wait for the user.
     using Receiver = std::function<void(const QString &path, Answer answer)>;
-    enum class HandOver { NoProgram, Taken, Refused };
+    // Unanswered: the running program ended before it said what came of the project.
+    enum class HandOver { NoProgram, Taken, Refused, Cancelled, Unanswered };
 
     // The socket's path: in the user's runtime folder, so two users never reach each other's program.
     static QString serverName();
     // Hands path to the program listening under name and waits for the outcome of its open:
-    // NoProgram when none answers, Refused when it ends without saying it was opened.
+    // NoProgram when none answers.
     static HandOver handOver(const QString &name, const QString &path);
+    // What a second launch says when the project it handed over was not opened (empty when it
+    // was, or when no program took it).
+    static QString messageOf(HandOver outcome, const QString &path);
 
     explicit HLSingleInstance(QObject *parent = nullptr);
     ~HLSingleInstance() override;

@@ -36,15 +36,14 @@ int main(int argc, char **argv)
                                 : QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
     // A program already running takes the project (or just comes to the front).
     const QString serverName = HLSingleInstance::serverName();
-    switch (HLSingleInstance::handOver(serverName, project)) {
-    case HLSingleInstance::HandOver::Taken:
-        return 0;
-    case HLSingleInstance::HandOver::Refused:
-        std::fprintf(stderr, "slideshow: the running program did not open %s; its window says why\n",
-                     qPrintable(project));
-        return 1;
+    switch (const auto handed = HLSingleInstance::handOver(serverName, project)) {
     case HLSingleInstance::HandOver::NoProgram:
         break;
+    case HLSingleInstance::HandOver::Taken:
+        return 0;
+    default:
+        std::fprintf(stderr, "slideshow: %s\n", qPrintable(HLSingleInstance::messageOf(handed, project)));
+        return 1;
     }
 
     HLDarkStyle::applyTo(app);

@@ -233,7 +233,7 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
 {
     if (m_job) {
         if (answered)
-            answered(false);
+            answered(HLOpenOutcome::Refused);
         return;
     }
     m_host.stopPlayingAndEditing();
@@ -259,33 +259,33 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
         const bool cancelled = state.outcome() == HLJobState::Outcome::Cancelled;
         const QString reason = state.errorString();
         HLDispatch::onMain([self, package, opened, notes, succeeded, cancelled, reason, answered] {
-            const auto finish = [&self, &answered](bool done) {
+            const auto finish = [&self, &answered](HLOpenOutcome outcome) {
                 if (answered)
-                    answered(done);
-                emit self->openFinished(done);
+                    answered(outcome);
+                emit self->openFinished(outcome == HLOpenOutcome::Opened);
             };
             if (!self) {
                 if (answered)
-                    answered(false);
+                    answered(HLOpenOutcome::Cancelled); // the window is going away
                 return;
             }
             self->m_job.reset();
             self->m_opening = false;
             // Given up before the window changed: it stays so, however far the read got.
             if (cancelled || std::exchange(self->m_openCancelled, false)) {
-                finish(false);
+                finish(HLOpenOutcome::Cancelled);
                 return;
             }
             if (!succeeded) {
                 self->p_showAlert(tr("The project could not be opened."), reason);
-                finish(false);
+                finish(HLOpenOutcome::Refused);
                 return;
             }
             self->p_opened(package, *opened);
             if (!notes->isEmpty())
                 self->p_showAlert(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)),
                                     notes->join(QLatin1Char('\n')));
-            finish(true);
+            finish(HLOpenOutcome::Opened);
         });
     });
 }
@@ -309,21 +309,21 @@ void HLProjectDocument::p_opened(const QString &path, const HLProjectContents &c
 bool HLProjectDocument::tryToOpen(const QString &path, Answer answered)
 {
     // Whatever way the attempt ends, the answer is given once.
-    const auto answer = [answered = std::make_shared<Answer>(std::move(answered))](bool opened) {
+    const auto answer = [answered = std::make_shared<Answer>(std::move(answered))](HLOpenOutcome outcome) {
         if (const Answer once = std::exchange(*answered, {}))
-            once(opened);
+            once(outcome);
     };
     m_host.stopPlaying();
     // Not while a sheet or another window holds the user's attention.
     if (m_job || QApplication::activeModalWidget()) {
-        answer(false);
+        answer(HLOpenOutcome::Refused);
         return false;
     }
     const QString package = packagePath(path);
     if (QFileInfo(package).suffix() != HLProjectPackage::kArchiveProjectExten) {
         p_showAlert(tr("“%1” is not a project.").arg(QFileInfo(package).fileName()),
                       tr("Projects are folders whose names end in “.%1”.").arg(HLProjectPackage::kArchiveProjectExten));
-        answer(false);
+        answer(HLOpenOutcome::Refused);
         return false;
     }
     const auto open = [this, package, answer] {
@@ -331,20 +331,21 @@ bool HLProjectDocument::tryToOpen(const QString &path, Answer answered)
         p_openProjectFrom(package, answer);
     };
     const auto saveThenOpen = [this, open, answer] {
-        // A save that fails, or is never made (no place chosen), keeps the project: no open.
+        // A save that fails (its alert says why), or is never made (no place chosen), keeps
+        // the project: no open.
         auto failed = std::make_shared<QMetaObject::Connection>();
         *failed = connect(this, &HLProjectDocument::saveFinished, this, [failed, answer](bool saved) {
             QObject::disconnect(*failed);
             if (!saved)
-                answer(false);
+                answer(HLOpenOutcome::Refused);
         });
         p_save(open);
         if (!isBusy()) {
             QObject::disconnect(*failed);
-            answer(false);
+            answer(HLOpenOutcome::Cancelled);
         }
     };
-    if (!p_closeDirtyProject({}, saveThenOpen, [answer] { answer(false); }))
+    if (!p_closeDirtyProject({}, saveThenOpen, [answer] { answer(HLOpenOutcome::Cancelled); }))
         return false;
     open();
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SourceHL/Control/HLOpenOutcome.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 
 #include <QObject>
@@ -28,8 +29,8 @@ class HLProjectDocument : public QObject
     Q_OBJECT
 public:
     using Completion = std::function<void()>;
-    // Told once whether a project handed in from outside was opened.
-    using Answer = std::function<void(bool opened)>;
+    // Told once what came of a project handed in from outside.
+    using Answer = std::function<void(HLOpenOutcome outcome)>;
     // Asks for a package to open or a path to save to; empty when the user cancels.
     using Panel = std::function<QString(QWidget *window)>;
 
@@ -47,7 +48,7 @@ public:
     void p_saveProjectTo(const QString &path, Completion f = {});
     // Reads the package in the background and, when it is sound, makes it the open project.
     // The busy sheet's Cancel gives the open up: nothing of the window changes. answered (may
-    // be empty) hears whether it was opened.
+    // be empty) hears what came of it.
     void p_openProjectFrom(const QString &path, Answer answered = {});
     void p_cancelOpen();
     // The unsaved-changes question: true when the project may go (clean, or "Don't Save").
@@ -55,8 +56,9 @@ public:
     bool p_closeDirtyProject(const Completion &close, const Completion &save, const Completion &cancel);
     // A package handed in from outside (command line, a second launch). Refused while the
     // window is busy; asks about unsaved changes first; true when the open started.
-    // answered (may be empty) hears once whether the project was opened in the end: refused,
-    // kept by the user's Cancel, a failed save before it and a failed or given-up open are no.
+    // answered (may be empty) hears once what came of it in the end: refused while busy, not a
+    // project, a failed save before it or a failed read are Refused; the user's Cancel (of the
+    // question, the save panel or the busy sheet) is Cancelled.
     bool tryToOpen(const QString &path, Answer answered = {});
     // The window is being closed (or the program quit): asks about unsaved changes; true
     // when the program may end now. After "Save" it ends once the save succeeded. An open

@@ -204,8 +204,8 @@ TEST_F(ProjectEndToEnd, AProjectNamedAtLaunchOpensThroughTheOpenPanelsJob)
                                                           EXPECT_TRUE(cancel && !cancel->isHidden());
                                                       });
     QSignalSpy opened(&document, &HLProjectDocument::openFinished);
-    std::optional<bool> answered;
-    delegate().applicationOpenFile(package, [&answered](bool done) { answered = done; });
+    std::optional<HLOpenOutcome> answered;
+    delegate().applicationOpenFile(package, [&answered](HLOpenOutcome outcome) { answered = outcome; });
     returned = true;
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(ctrl.strWorkDirectory().isEmpty());
@@ -213,7 +213,7 @@ TEST_F(ProjectEndToEnd, AProjectNamedAtLaunchOpensThroughTheOpenPanelsJob)
     HLNotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_EQ(sheets, 1);
     EXPECT_TRUE(opened.first().first().toBool());
-    EXPECT_EQ(answered, std::optional<bool>(true));
+    EXPECT_EQ(answered, std::optional<HLOpenOutcome>(HLOpenOutcome::Opened));
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
 }
 

@@ -4,6 +4,7 @@
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "app/AppDelegate.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
 #include "tests/support/TestFolder.h"
 
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -74,26 +76,55 @@ TEST(HLSingleInstance, ASecondLaunchHandsItsProjectToTheFirstAndHearsWhetherItWa
         if (path.endsWith(QStringLiteral(".later")))
             later = answer; // the outcome of an open still to come
         else
-            answer(!path.endsWith(QStringLiteral(".txt")));
+            answer(path.endsWith(QStringLiteral(".txt")) ? HLOpenOutcome::Refused : HLOpenOutcome::Opened);
     }));
     EXPECT_EQ(handOverBeside(name, QStringLiteral("/home/me/Trip.qlbyprj")), HandOver::Taken);
     EXPECT_EQ(handOverBeside(name, QStringLiteral("/home/me/notes.txt")), HandOver::Refused);
 
     // The second launch waits for an outcome that comes later, and hears it.
-    for (const bool opened : {false, true}) {
+    const std::pair<HLOpenOutcome, HandOver> outcomes[] = {{HLOpenOutcome::Refused, HandOver::Refused},
+                                                           {HLOpenOutcome::Cancelled, HandOver::Cancelled},
+                                                           {HLOpenOutcome::Opened, HandOver::Taken}};
+    for (const auto &[outcome, heard] : outcomes) {
         const auto handed = startHandOver(name, "/a.later");
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(later); }, int(kFinishDeadline.count())))
             << "the path was never received";
         EXPECT_NE(handed.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
-        std::exchange(later, {})(opened);
-        EXPECT_EQ(handOverResult(handed), opened ? HandOver::Taken : HandOver::Refused);
+        std::exchange(later, {})(outcome);
+        EXPECT_EQ(handOverResult(handed), heard);
     }
-    const QStringList expected{"/home/me/Trip.qlbyprj", "/home/me/notes.txt", "/a.later", "/a.later"};
+    const QStringList expected{"/home/me/Trip.qlbyprj", "/home/me/notes.txt", "/a.later", "/a.later", "/a.later"};
     EXPECT_EQ(received, expected);
 
     // A third program does not take the name from a running one.
     HLSingleInstance third;
     EXPECT_FALSE(third.listen(name, {}));
+
+    // A program that ends before it says what came of the project.
+    const QString endingName = name + QStringLiteral("-ending");
+    auto ending = std::make_unique<HLSingleInstance>();
+    bool reached = false;
+    ASSERT_TRUE(ending->listen(endingName, [&](const QString &, const HLSingleInstance::Answer &) { reached = true; }));
+    const auto handed = startHandOver(endingName, "/a.qlbyprj");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reached; }, int(kFinishDeadline.count())));
+    ending.reset();
+    EXPECT_EQ(handOverResult(handed), HandOver::Unanswered);
+}
+
+// What a second launch prints when its project was not opened: only for a refusal does it
+// send the user to the window, which says nothing after the user's own Cancel.
+TEST(HLSingleInstance, ASecondLaunchSaysWhatKeptItsProjectOut)
+{
+    const QString path = QStringLiteral("/home/me/Trip.qlbyprj");
+    const std::pair<HandOver, const char *> cases[] = {
+        {HandOver::Refused, "the running program did not open /home/me/Trip.qlbyprj; its window says why"},
+        {HandOver::Cancelled, "the running program did not open /home/me/Trip.qlbyprj: it was cancelled in its window"},
+        {HandOver::Unanswered, "the running program ended before it opened /home/me/Trip.qlbyprj"},
+        {HandOver::Taken, ""},
+        {HandOver::NoProgram, ""},
+    };
+    for (const auto &[outcome, said] : cases)
+        EXPECT_EQ(HLSingleInstance::messageOf(outcome, path), QString::fromUtf8(said)) << int(outcome);
 }
 
 // A project handed over while a dialog is up waits for it to close and is then opened; the
@@ -164,6 +195,20 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     EXPECT_EQ(handOverBeside(name, damaged), HandOver::Refused);
     EXPECT_EQ(said, "The project could not be opened.");
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
+    answer.stop();
+
+    // Kept out by the user's Cancel of the unsaved-changes question: the window says nothing
+    // more, and the second launch hears the Cancel, not a refusal.
+    QTest::mouseClick(ctrl.window()->btnAddText, Qt::LeftButton);
+    ASSERT_TRUE(ctrl.window()->isWindowModified());
+    {
+        AlertAnswers answers({"Cancel"});
+        EXPECT_EQ(handOverBeside(name, package), HandOver::Cancelled);
+        EXPECT_TRUE(answers.allAnswered());
+        EXPECT_EQ(answers.seen().size(), 1); // the question alone
+    }
+    EXPECT_EQ(ctrl.strWorkDirectory(), package);
+    EXPECT_TRUE(ctrl.window()->isWindowModified());
 }
 
 } // namespace

@@ -476,15 +476,15 @@ TEST_F(HLProjectDocumentTest, UnsavedChangesBehaveAsExpectedForEveryCommand)
             QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
             QSignalSpy opened(&document(), &HLProjectDocument::openFinished);
             bool logoutMayEnd = false;
-            std::optional<bool> answered; // what a second launch hears
+            std::optional<HLOpenOutcome> answered; // what a second launch hears
             switch (command) {
             case Command::New: document().p_new(); break;
             case Command::Open: document().p_open(); break;
             case Command::Close: ctrl.window()->close(); break;
             case Command::CommandLine:
-                document().tryToOpen(other, [&answered](bool opened) {
+                document().tryToOpen(other, [&answered](HLOpenOutcome outcome) {
                     EXPECT_FALSE(answered.has_value()) << "answered twice";
-                    answered = opened;
+                    answered = outcome;
                 });
                 break;
             case Command::Logout: logoutMayEnd = document().sessionMayEnd(true); break;
@@ -511,7 +511,11 @@ TEST_F(HLProjectDocumentTest, UnsavedChangesBehaveAsExpectedForEveryCommand)
                 EXPECT_EQ(logoutMayEnd, goesOn);
             }
             if (command == Command::CommandLine) {
-                EXPECT_EQ(answered, std::optional<bool>(opens));
+                // A failed save said why in its alert; the user's Cancel needs no word.
+                const HLOpenOutcome heard = opens                       ? HLOpenOutcome::Opened
+                                            : answer == Answer::Cancel ? HLOpenOutcome::Cancelled
+                                                                       : HLOpenOutcome::Refused;
+                EXPECT_EQ(answered, std::optional<HLOpenOutcome>(heard));
             }
             const bool replaced = goesOn && command != Command::Close && command != Command::Logout;
             EXPECT_EQ(ctrl.oTimeline() != timeline, replaced);
