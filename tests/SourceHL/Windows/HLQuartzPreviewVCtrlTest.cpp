@@ -3,9 +3,15 @@
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/View/HLQuartzPreviewView.h"
 #include "SourceHL/Windows/HLQuartzPreviewVCtrl.h"
+#include "Platform/Composer/TextSample.h"
+#include "Platform/Imaging/FontFaces.h"
 #include "tests/SourceHL/Windows/TemplatePools.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestFolder.h"
 
 #include <QEnterEvent>
+#include <QFile>
+#include <QFontInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -143,11 +149,50 @@ TEST_F(HLQuartzPreviewVCtrlTest, EnteringAnotherTileRestartsAtZeroAndClearsTheFi
     EXPECT_FLOAT_EQ(grid->dDuration(), 1.0f);
 }
 
+// Set in a copy of this program that runs on a font configuration of its own.
+constexpr char kOtherFontsChild[] = "HL_TEST_OTHER_FONTS";
+
+// The machine's font configuration, but serving a serif where a title names no face (where
+// the machine's own may well serve the face the pictures show).
+QString writeSerifFontConfiguration(const TestFolder &folder)
+{
+    const QString path = folder.file("fonts.conf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral(R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <match target="pattern">
+    <test name="family"><string>sans-serif</string></test>
+    <edit name="family" mode="prepend_first" binding="strong"><string>Liberation Serif</string></edit>
+  </match>
+</fontconfig>
+)")
+                   .toUtf8());
+    return path;
+}
+
 // The word "Text" as the tile's picture shows it and as the tile plays it at the picture's
 // moment: the same face sets the word in a box of the same size, whatever face the machine's
-// font configuration would pick for a title that names none.
+// font configuration would pick for a title that names none. The test runs again in a copy
+// of this program whose configuration picks a serif for it.
 TEST_F(HLQuartzPreviewVCtrlTest, ATextTilePlaysTheWordInTheFaceItsPictureShows)
 {
+    if (qEnvironmentVariableIsSet(kOtherFontsChild)) {
+        ASSERT_NE(QFontInfo(FontFaces::drawnIn(QString())).family(), TextSample::fontName())
+            << "the configuration serves a title naming no face in the pictures' face";
+    } else {
+        TestFolder folder;
+        const QString configuration = writeSerifFontConfiguration(folder);
+        ASSERT_FALSE(configuration.isEmpty());
+        const ChildProcess copy = ChildProcess::run(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=HLQuartzPreviewVCtrlTest.ATextTilePlaysTheWordInTheFaceItsPictureShows")},
+            true, {QStringLiteral("FONTCONFIG_FILE=") + configuration, QString::fromLatin1(kOtherFontsChild) + "=1"});
+        EXPECT_EQ(copy.exitCode, 0) << "on another font configuration:\n" << copy.output.toStdString();
+    }
     const auto inkBox = [](const QImage &picture) {
         QRect box;
         for (int y = 0; y < picture.height(); ++y)
