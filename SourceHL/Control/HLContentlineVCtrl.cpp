@@ -60,9 +60,11 @@ HLContentlineVCtrl::HLContentlineVCtrl(HLEditGate &gate)
     m_slvContentline->setWidget(m_vContentlineBack);
     m_slvContentline->viewport()->installEventFilter(this);
     hlWheelScrollsSideways(m_slvContentline);
-    // The strip makes its cells as its rows come into view.
-    connect(m_slvContentline->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { m_vCtrlTimeline->fillCellsInView(); });
+    // The strip makes its cells as its rows come into view, and its captions follow the view's edge.
+    connect(m_slvContentline->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        m_vCtrlTimeline->fillCellsInView();
+        m_vCtrlTimeline->redrawCaptions();
+    });
     p_placeLines();
 
     QPointer<HLContentlineVCtrl> self(this);

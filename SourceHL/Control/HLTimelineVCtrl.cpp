@@ -284,6 +284,15 @@ bool HLTimelineVCtrl::p_isInView(const HLStripGeometry::Frame &frame, const std:
     return !seen || (frame.maxX() >= seen->left() && frame.x <= seen->right() + 1);
 }
 
+void HLTimelineVCtrl::redrawCaptions()
+{
+    const int band = int(HLStripGeometry::kCaptionHeight) + 1; // with the line under it
+    for (QWidget *row : std::as_const(m_arySlidBackViews))
+        row->update(0, 0, row->width(), band);
+    for (QWidget *tile : std::as_const(m_aryTranBackViews))
+        tile->update(0, 0, tile->width(), band);
+}
+
 void HLTimelineVCtrl::fillCellsInView()
 {
     if (!m_oTimeline)

@@ -55,6 +55,9 @@ public:
     void updateUI();
     // Makes the cells of the rows that came into view (a scroll, a wider window).
     void fillCellsInView();
+    // The captions of the rows and tiles keep to the view's left edge: after a scroll, which
+    // moves the pixels drawn before it along with the panels, their bands are drawn again.
+    void redrawCaptions();
     void clear();
     bool isThereChosen() const;
     void deleteTheChosen();

@@ -15,6 +15,7 @@
 #include "SourceHL/View/HLInsideDrag.h"
 #include "SourceHL/View/HLPlaylineHeadView.h"
 #include "SourceHL/View/HLRenderItemView.h"
+#include "SourceHL/View/HLStripGeometry.h"
 #include "SourceHL/View/HLTimelineBackView.h"
 #include "SourceHL/View/HLTimelineItemUI.h"
 #include "SourceHL/View/HLTimelineSlideshowBackView.h"
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -141,6 +143,43 @@ TEST_F(HLStripTest, RowsOutOfViewGetTheirCellsAsTheyAreScrolledTo)
     s.updateUI();
     EXPECT_EQ(cell(last, 0), kept);
     EXPECT_EQ(s.arySlidItemViews().size(), shown.size());
+}
+
+// A row scrolled partly out keeps its caption at the view's left edge: what the screen shows
+// of its caption band after each step of a scroll is the band drawn afresh, never the pixels
+// of the caption drawn where it stood before the step, moved along with the row.
+TEST_F(HLStripTest, APartlyScrolledRowShowsItsCaptionWholeAfterEachStep)
+{
+    ctrl().gate().perform(HLChange::None, [&] { ctrl().oTimeline()->setIMode(4); });
+    ctrl().mediaImport().p_addVideosAndImagesOutTo(writePhotos(16), QString());
+    waitForImport();
+    ASSERT_EQ(ssids().size(), 4);
+    QWidget *window = ctrl().window();
+    window->resize(900, window->height());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QScrollBar *scroll = contentline().slvContentline()->horizontalScrollBar();
+    ASSERT_GT(scroll->maximum(), 300);
+    HLTimelineSlideshowBackView *first = row(0);
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(testing::Message() << "scrolled " << step * 40);
+        scroll->setValue(step * 40);
+        QCoreApplication::processEvents(); // painted and flushed
+        const QRect seen = first->visibleRegion().boundingRect();
+        ASSERT_FALSE(seen.isEmpty());
+        const QRect band(seen.left(), 0, seen.width(), int(HLStripGeometry::kCaptionHeight));
+        const QImage drawn = first->grab(band).toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint at = first->mapTo(window, band.topLeft());
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId(), at.x(), at.y(), band.width(), band.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), drawn.size());
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                differing += drawn.pixel(x, y) != shown.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "of " << drawn.width() * drawn.height() << " pixels of the band";
+    }
 }
 
 TEST_F(HLStripTest, ChoosingRowsTilesAndCellsReportsOneChoice)
