@@ -264,11 +264,8 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
                     answered(outcome);
                 emit self->openFinished(outcome == HLOpenOutcome::Opened);
             };
-            if (!self) {
-                if (answered)
-                    answered(HLOpenOutcome::Cancelled); // the window is going away
-                return;
-            }
+            if (!self)
+                return; // the program is ending: whoever waits hears that end
             self->m_job.reset();
             self->m_opening = false;
             // Given up before the window changed: it stays so, however far the read got.

@@ -58,7 +58,8 @@ public:
     // window is busy; asks about unsaved changes first; true when the open started.
     // answered (may be empty) hears once what came of it in the end: refused while busy, not a
     // project, a failed save before it or a failed read are Refused; the user's Cancel (of the
-    // question, the save panel or the busy sheet) is Cancelled.
+    // question, the save panel or the busy sheet) is Cancelled. A document that goes away
+    // first never answers.
     bool tryToOpen(const QString &path, Answer answered = {});
     // The window is being closed (or the program quit): asks about unsaved changes; true
     // when the program may end now. After "Save" it ends once the save succeeded. An open
