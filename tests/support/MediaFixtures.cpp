@@ -11,8 +11,15 @@
 #include <libheif/heif.h>
 
 #include <cmath>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace MediaFixtures {
 
@@ -186,6 +193,78 @@ QByteArray jpegWithOrientation(const QImage &image, quint16 orientation, int qua
     QByteArray app1("\xFF\xE1", 2);
     app1.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
     return jpeg.left(2) + app1 + jpeg.mid(2); // right after the start-of-image marker
+}
+
+namespace {
+
+struct JpegFailure
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+// Encodes rows of one colour into the compressor; no object with a destructor in this frame,
+// which an error leaves by longjmp. False when the library failed.
+bool encodeFlat(jpeg_compress_struct *info, JpegFailure *failure, unsigned char **bytes, unsigned long *length,
+                const JSAMPLE *row, bool progressive)
+{
+    if (setjmp(failure->jump))
+        return false;
+    jpeg_mem_dest(info, bytes, length);
+    jpeg_set_defaults(info);
+    jpeg_set_quality(info, 85, TRUE);
+    if (progressive)
+        jpeg_simple_progression(info);
+    jpeg_start_compress(info, TRUE);
+    JSAMPROW line = const_cast<JSAMPLE *>(row);
+    while (info->next_scanline < info->image_height)
+        jpeg_write_scanlines(info, &line, 1);
+    jpeg_finish_compress(info);
+    return true;
+}
+
+} // namespace
+
+QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive)
+{
+    std::vector<JSAMPLE> row(size_t(size.width()) * 3);
+    for (size_t x = 0; x < row.size(); x += 3) {
+        row[x] = JSAMPLE(colour.red());
+        row[x + 1] = JSAMPLE(colour.green());
+        row[x + 2] = JSAMPLE(colour.blue());
+    }
+    jpeg_compress_struct info;
+    JpegFailure failure;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegFailure *>(common->err)->jump, 1);
+    };
+    jpeg_create_compress(&info);
+    info.image_width = JDIMENSION(size.width());
+    info.image_height = JDIMENSION(size.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    unsigned char *bytes = nullptr;
+    unsigned long length = 0;
+    const bool encoded = encodeFlat(&info, &failure, &bytes, &length, row.data(), progressive);
+    jpeg_destroy_compress(&info);
+    QByteArray jpeg = encoded ? QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length)) : QByteArray();
+    std::free(bytes);
+    return jpeg;
+}
+
+QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive)
+{
+    QByteArray jpeg = flatJpeg(QSize(16, 16), QColor(40, 160, 90), progressive);
+    const qsizetype frame = jpeg.indexOf(progressive ? QByteArray("\xFF\xC2", 2) : QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        return {};
+    // Marker, length and precision come before the height and the width.
+    for (const auto &[at, value] : {std::pair{frame + 5, height}, std::pair{frame + 7, width}}) {
+        jpeg[at] = char(value >> 8);
+        jpeg[at + 1] = char(value & 0xFF);
+    }
+    return jpeg;
 }
 
 QImage numberedPhoto(int k)
