@@ -4,15 +4,20 @@
 #include "Platform/Imaging/JpegErrors.h"
 #include "Platform/Imaging/JpegIntervals.h"
 #include "Platform/Imaging/ParallelRows.h"
+#include "Platform/Imaging/PhotoBounds.h"
 #include "Platform/Imaging/PixelPool.h"
 
 #include <QFile>
 #include <QPainter>
 
+#include <jerror.h>
+
 #include <algorithm>
 #include <atomic>
 #include <optional>
 #include <vector>
+
+static_assert(JpegDecoder::kLongestSide == JPEG_MAX_DIMENSION);
 
 namespace {
 
@@ -23,10 +28,74 @@ constexpr qint64 kLargestReduced = 1600 * 1200;
 constexpr int kIntervalsPerRun = 4;
 constexpr qint64 kPixelsPerRun = 128 * 1024;
 
-void prepare(jpeg_decompress_struct *info, JpegErrors *errors)
+// Stops a decode between rows and between the passes over a progressive file's scans: when
+// cancel says so, or at the first warning, whose picture is left to Qt's reader anyway. A file
+// of several scans is never left to it (see leftToQt): its damage is passed over, as Qt's
+// reader passes over it.
+struct Watch
+{
+    jpeg_progress_mgr progress{}; // first: the library hands back its address
+    JpegErrors *errors = nullptr;
+    const JpegDecoder::Cancel *cancel = nullptr;
+    bool cancelled = false;
+    bool passOverDamage = false;
+
+    static void monitor(j_common_ptr info)
+    {
+        auto *watch = reinterpret_cast<Watch *>(info->progress);
+        if (*watch->cancel && (*watch->cancel)()) {
+            watch->cancelled = true;
+            std::longjmp(watch->errors->jump, 1);
+        }
+        if (!watch->passOverDamage && info->err->num_warnings != 0)
+            std::longjmp(watch->errors->jump, 1);
+    }
+};
+
+// The decoder holds no more than the bound of its own: a larger need fails its decode, which
+// never gets to fill gigabytes.
+void prepare(jpeg_decompress_struct *info, JpegErrors *errors, Watch *watch, const JpegDecoder::Cancel *cancel)
 {
     errors->installOn(reinterpret_cast<jpeg_common_struct *>(info));
     jpeg_create_decompress(info);
+    info->mem->max_memory_to_use = long(PhotoBounds::kDecoderBytes);
+    watch->errors = errors;
+    watch->cancel = cancel;
+    watch->progress.progress_monitor = Watch::monitor;
+    info->progress = &watch->progress;
+}
+
+// Reads the header alone; keeps no object with a destructor in this frame. False when the
+// library failed; errors then holds its reason.
+bool readHeaderOnly(jpeg_decompress_struct *info, JpegErrors *errors, const uchar *data, qint64 length)
+{
+    if (setjmp(errors->jump))
+        return false;
+    jpeg_mem_src(info, data, static_cast<unsigned long>(length));
+    return jpeg_read_header(info, TRUE) == JPEG_HEADER_OK;
+}
+
+// Whether a header-read JPEG is stored in several scans, so that its decoder holds the
+// coefficients of the whole photo (progressive files, and sequential ones of a scan a colour).
+bool severalScans(const jpeg_decompress_struct &info)
+{
+    return info.progressive_mode || info.comps_in_scan < info.num_components;
+}
+
+// What the decoder keeps of a header-read file for its whole decode: a file of several scans
+// holds every component's coefficients, in rows of whole units.
+qint64 heldBytesOf(const jpeg_decompress_struct &info)
+{
+    if (!severalScans(info))
+        return 0;
+    qint64 bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info &component = info.comp_info[c];
+        const auto roundedUp = [](qint64 value, qint64 step) { return (value + step - 1) / step * step; };
+        bytes += roundedUp(component.width_in_blocks, component.h_samp_factor)
+                 * roundedUp(component.height_in_blocks, component.v_samp_factor) * qint64(sizeof(JBLOCK));
+    }
+    return bytes;
 }
 
 // The largest power-of-two reduction whose picture still covers size (the decoder rounds its
@@ -69,21 +138,27 @@ bool readHeader(jpeg_decompress_struct *info, JpegErrors *errors, const uchar *d
     return true;
 }
 
+// Whether what is left to reduce after the decoder's own scaling is more than a quarter.
+bool reducedMuchFurther(const jpeg_decompress_struct &info, const QSize &size)
+{
+    return qint64(size.width()) * 4 < qint64(info.output_width) * 3;
+}
+
 // What is left to reduce after the decoder's own scaling is Qt's when it is more than a
 // quarter, or the picture is larger than a preview's: its reader scales the rows as they come,
 // where this would hold the whole larger picture first (the export's workers would hold one
-// each).
+// each). Not a file of several scans: Qt's reader would hold its coefficients as well, could
+// not be stopped, and takes many times as long over a damaged one.
 bool leftToQt(const jpeg_decompress_struct &info, const QSize &size)
 {
     const bool reduced = !size.isEmpty() && QSize(int(info.output_width), int(info.output_height)) != size;
-    return reduced
-           && (qint64(size.width()) * 4 < qint64(info.output_width) * 3
-               || qint64(info.output_width) * info.output_height > kLargestReduced);
+    return reduced && !severalScans(info)
+           && (reducedMuchFurther(info, size) || qint64(info.output_width) * info.output_height > kLargestReduced);
 }
 
 // Decodes rows [0, skip + rows) of a header-read JPEG: the first skip into scratch, the rest
 // into the rows from first on, stride apart. Keeps no object with a destructor in this frame.
-// False when the library failed or warned.
+// False when the library failed or warned, or the decode was cancelled.
 bool readRows(jpeg_decompress_struct *info, JpegErrors *errors, int skip, int rows, uchar *first,
               qsizetype stride, uchar *scratch)
 {
@@ -97,7 +172,7 @@ bool readRows(jpeg_decompress_struct *info, JpegErrors *errors, int skip, int ro
     }
     if (info->output_scanline == info->output_height)
         jpeg_finish_decompress(info);
-    return errors->manager.num_warnings == 0;
+    return errors->manager.num_warnings == 0 || reinterpret_cast<const Watch *>(info->progress)->passOverDamage;
 }
 
 // A picture read in runs of restart intervals, a run to a thread.
@@ -136,7 +211,8 @@ std::optional<Runs> runsOf(const jpeg_decompress_struct &info, const uchar *data
 // Reads runs into picture on the band threads. Each run reads the interval above it and the
 // one below as well: a row's chroma is drawn from its neighbours', so its pixels come out as
 // in the whole picture's decode.
-bool readInRuns(const Runs &runs, const jpeg_decompress_struct &whole, QImage *picture)
+bool readInRuns(const Runs &runs, const jpeg_decompress_struct &whole, QImage *picture,
+                const JpegDecoder::Cancel &cancel, std::atomic<bool> *cancelled)
 {
     const int scale = int(whole.scale_denom);
     const int intervals = runs.intervals.count();
@@ -154,7 +230,8 @@ bool readInRuns(const Runs &runs, const jpeg_decompress_struct &whole, QImage *p
         std::vector<uchar> scratch(static_cast<size_t>(stride));
         jpeg_decompress_struct info;
         JpegErrors errors;
-        prepare(&info, &errors);
+        Watch watch;
+        prepare(&info, &errors, &watch, &cancel);
         const bool decoded =
             readHeader(&info, &errors, reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), nullptr,
                        whole.scale_denom)
@@ -162,6 +239,8 @@ bool readInRuns(const Runs &runs, const jpeg_decompress_struct &whole, QImage *p
             && readRows(&info, &errors, (first - from) * runs.intervalRows / scale, rows, bits + firstRow * stride,
                         stride, scratch.data());
         jpeg_destroy_decompress(&info);
+        if (watch.cancelled)
+            *cancelled = true;
         if (!decoded)
             failed = true;
     });
@@ -170,44 +249,84 @@ bool readInRuns(const Runs &runs, const jpeg_decompress_struct &whole, QImage *p
 
 } // namespace
 
-QImage JpegDecoder::decode(const QString &path, const QSize &size)
+std::optional<JpegDecoder::Header> JpegDecoder::header(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return {};
+        return std::nullopt;
     const qint64 length = file.size();
     const uchar *data = file.map(0, length);
     if (!data)
-        return {};
+        return std::nullopt;
     jpeg_decompress_struct info;
     JpegErrors errors;
-    prepare(&info, &errors);
+    Watch watch;
+    const Cancel never;
+    prepare(&info, &errors, &watch, &never);
+    std::optional<Header> header;
+    if (readHeaderOnly(&info, &errors, data, length))
+        header = Header{QSize(int(info.image_width), int(info.image_height)), false, heldBytesOf(info)};
+    else if (errors.manager.msg_code == JERR_IMAGE_TOO_BIG) // the frame's size was read
+        header = Header{QSize(int(info.image_width), int(info.image_height)), true, 0};
+    jpeg_destroy_decompress(&info);
+    return header;
+}
+
+QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel &cancel, Outcome *outcome)
+{
+    const auto answer = [outcome](Outcome said, QImage picture = {}) {
+        if (outcome)
+            *outcome = said;
+        return picture;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return answer(Outcome::LeftToQt);
+    const qint64 length = file.size();
+    const uchar *data = file.map(0, length);
+    if (!data)
+        return answer(Outcome::LeftToQt);
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    Watch watch;
+    prepare(&info, &errors, &watch, &cancel);
     QImage picture;
-    bool decoded = false;
+    Outcome said = Outcome::LeftToQt;
+    bool smoothly = false;
     if (readHeader(&info, &errors, data, length, &size, 0) && !leftToQt(info, size)) {
+        smoothly = reducedMuchFurther(info, size);
+        watch.passOverDamage = severalScans(info);
         picture = PixelPool::shared().image(QSize(int(info.output_width), int(info.output_height)),
                                             QImage::Format_ARGB32_Premultiplied);
         if (!picture.isNull()) {
             const auto runs = runsOf(info, data, length);
+            std::atomic<bool> cancelled{false};
             // A run that fails leaves the picture to one whole read, which finds the fault.
-            decoded = (runs && readInRuns(*runs, info, &picture))
-                      || readRows(&info, &errors, 0, int(info.output_height), picture.bits(),
-                                  picture.bytesPerLine(), nullptr);
+            const bool decoded =
+                (runs && readInRuns(*runs, info, &picture, cancel, &cancelled))
+                || (!cancelled
+                    && readRows(&info, &errors, 0, int(info.output_height), picture.bits(), picture.bytesPerLine(),
+                                nullptr));
+            said = decoded ? Outcome::Decoded
+                   : cancelled || watch.cancelled ? Outcome::Cancelled
+                                                  : Outcome::Damaged;
         }
     }
     jpeg_destroy_decompress(&info);
-    if (!decoded)
-        return {};
+    if (said != Outcome::Decoded)
+        return answer(said);
     if (size.isEmpty() || picture.size() == size)
-        return picture;
+        return answer(said, picture);
+    if (smoothly) // a bilinear pass would skip pixels
+        return answer(said, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     // Reducing by less than a quarter, a bilinear pass skips no pixel and takes a third of the
     // time of Qt's smooth scale, which would run on this thread alone.
     QImage fitted(size, QImage::Format_ARGB32_Premultiplied);
     if (fitted.isNull())
-        return {};
+        return answer(Outcome::LeftToQt);
     QPainter painter(&fitted);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(fitted.rect()), picture);
-    return fitted;
+    return answer(said, fitted);
 }

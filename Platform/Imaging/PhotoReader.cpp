@@ -2,6 +2,7 @@
 
 #include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/JpegIntegrity.h"
+#include "Platform/Imaging/PhotoBounds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,14 +22,33 @@ constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 // A photo cut short is taken when at least this share of it decoded.
 constexpr double kIntactShare = 0.75;
 
-// The largest photo the program takes, and what Qt may allocate for it (4 bytes a pixel);
-// a larger one would hold gigabytes for as long as it is shown.
-constexpr qint64 kMaximumPixels = 100'000'000;
-constexpr int kAllocationLimitMB = int(kMaximumPixels * 4 >> 20) + 1;
+// What Qt may allocate for the largest picture decoded (4 bytes a pixel); a larger one would
+// hold gigabytes for as long as it is shown.
+constexpr int kAllocationLimitMB = int(PhotoBounds::kMaximumPixels * 4 >> 20) + 1;
 
 bool tooLarge(qint64 width, qint64 height)
 {
-    return width * height > kMaximumPixels;
+    return width * height > PhotoBounds::kMaximumPixels;
+}
+
+bool tooLarge(const QSize &size)
+{
+    return tooLarge(size.width(), size.height());
+}
+
+// size with each side divided by by, rounded up as the JPEG decoder rounds its reductions.
+QSize reducedBy(const QSize &size, int by)
+{
+    return {(size.width() + by - 1) / by, (size.height() + by - 1) / by};
+}
+
+// The cancel of the innermost CancelScope on this thread.
+thread_local const std::function<bool()> *t_cancelled = nullptr;
+
+const JpegDecoder::Cancel &cancelOfThisThread()
+{
+    static const JpegDecoder::Cancel never;
+    return t_cancelled ? *t_cancelled : never;
 }
 
 // size reduced, aspect kept, to fit inside limit; unchanged when it fits already.
@@ -111,6 +131,18 @@ void PhotoReader::setRegion(const QRect &region)
     m_region = region;
 }
 
+PhotoReader::CancelScope::CancelScope(std::function<bool()> cancelled)
+    : m_cancelled(std::move(cancelled))
+    , m_outer(t_cancelled)
+{
+    t_cancelled = &m_cancelled;
+}
+
+PhotoReader::CancelScope::~CancelScope()
+{
+    t_cancelled = m_outer;
+}
+
 void PhotoReader::allowLargePhotos()
 {
     if (QImageReader::allocationLimit() < kAllocationLimitMB)
@@ -125,6 +157,11 @@ QString PhotoReader::errorString() const
 QString PhotoReader::warning() const
 {
     return m_warning;
+}
+
+bool PhotoReader::wasCancelled() const
+{
+    return m_cancelled;
 }
 
 QImage PhotoReader::load(const QString &path, const QSize &limit, QString *error, const QRect &region,
@@ -187,10 +224,37 @@ QImage PhotoReader::failed(const QString &reason)
     return {};
 }
 
+QImage PhotoReader::cancelled()
+{
+    m_cancelled = true;
+    return failed(QStringLiteral("Reading %1 was cancelled").arg(m_path));
+}
+
+QString PhotoReader::jpegRefusal(const JpegDecoder::Header &header)
+{
+    const QSize stored = header.stored;
+    if (header.tooLong)
+        return QStringLiteral("Cannot read %1: %2 × %3 pixels is more than JPEG decoding allows (%4 pixels a side)")
+            .arg(m_path)
+            .arg(stored.width())
+            .arg(stored.height())
+            .arg(JpegDecoder::kLongestSide);
+    if (header.heldBytes > PhotoBounds::kDecoderBytes)
+        return QStringLiteral("Cannot read %1: its %2 × %3 pixels are stored in several scans (progressive), whose "
+                              "decoding takes %4 MB, more than the %5 MB one photo may take")
+            .arg(m_path)
+            .arg(stored.width())
+            .arg(stored.height())
+            .arg(header.heldBytes >> 20)
+            .arg(PhotoBounds::kDecoderBytes >> 20);
+    return {};
+}
+
 QImage PhotoReader::read()
 {
     m_error.clear();
     m_warning.clear();
+    m_cancelled = false;
     const QFileInfo info(m_path);
     if (!info.exists())
         return failed(QStringLiteral("No such file: %1").arg(m_path));
@@ -216,16 +280,27 @@ QImage PhotoReader::readWithQt()
     std::call_once(raised, allowLargePhotos);
     if (!reader.canRead())
         return failed(QStringLiteral("Not a picture: %1 (%2)").arg(m_path, reader.errorString()));
+    const bool jpeg = reader.format() == "jpeg";
+    // Before Qt's reader reads its header: it takes a frame too large to decode for damage.
+    const auto header = jpeg ? JpegDecoder::header(m_path) : std::nullopt;
+    if (header) {
+        const QString refusal = jpegRefusal(*header);
+        if (!refusal.isEmpty())
+            return failed(refusal);
+    }
     const QSize stored = reader.size();
-    if (stored.isValid() && tooLarge(stored.width(), stored.height()))
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    if (stored.isValid() && tooLarge(stored)) {
+        if (jpeg)
+            return readLargeJpeg(stored, turn);
         return failed(QStringLiteral("Cannot read %1: %2 × %3 pixels is more than 100 megapixels")
                           .arg(m_path)
                           .arg(stored.width())
                           .arg(stored.height()));
-    const QImageIOHandler::Transformations turn = reader.transformation();
+    }
     // A JPEG cut short is read whole, so that the grey the decoder fills its missing part
     // with is found and left out before any cut.
-    const bool cutShort = reader.format() == "jpeg" && JpegIntegrity::isCutShort(m_path);
+    const bool cutShort = jpeg && JpegIntegrity::isCutShort(m_path);
     // A region is in upright terms; the decoder clips before it turns, so turned photos are
     // read whole and cut afterwards.
     if (!stored.isValid() || cutShort || (!m_region.isEmpty() && turn != QImageIOHandler::TransformationNone)) {
@@ -243,8 +318,15 @@ QImage PhotoReader::readWithQt()
     }
     // The limit applies to the upright picture; the decoder scales before it turns.
     const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
-    if (reader.format() == "jpeg" && m_region.isEmpty()) {
-        QImage image = JpegDecoder::decode(m_path, fittedInside(stored, limit));
+    if (jpeg && m_region.isEmpty()) {
+        JpegDecoder::Outcome outcome = JpegDecoder::Outcome::LeftToQt;
+        QImage image = JpegDecoder::decode(m_path, fittedInside(stored, limit), cancelOfThisThread(), &outcome);
+        if (outcome == JpegDecoder::Outcome::Cancelled)
+            return cancelled();
+        // A file of several scans that the library cannot decode is not handed to Qt's reader,
+        // which would be as long failing on it.
+        if (outcome == JpegDecoder::Outcome::Damaged && header && header->heldBytes > 0)
+            return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
         if (!image.isNull())
             return turnedUpright(std::move(image), turn);
     }
@@ -264,6 +346,55 @@ QImage PhotoReader::readWithQt()
     QImage image = reader.read();
     if (image.isNull())
         return failed(unreadable(m_path, reader));
+    return image;
+}
+
+QImage PhotoReader::readLargeJpeg(const QSize &stored, QImageIOHandler::Transformations turn)
+{
+    // A JPEG cut short is read whole to find the grey its decoder fills the rest with, which a
+    // photo this large cannot be.
+    if (JpegIntegrity::isCutShort(m_path))
+        return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
+    const QSize upright = turn.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+    const QRect whole(QPoint(0, 0), upright);
+    const QRect part = m_region.isEmpty() ? whole : m_region.intersected(whole);
+    if (part.isEmpty())
+        return failed(QStringLiteral("Nothing of %1 lies in the part asked for").arg(m_path));
+    const QSize wanted = fittedInside(part.size(), m_limit);
+    // The least reduction that brings the photo within the bound, or more while the part still
+    // covers the size asked for. An eighth of any JPEG the decoder reads is within it.
+    int by = 1;
+    while (by < 8 && tooLarge(reducedBy(stored, by)))
+        by *= 2;
+    while (by < 8 && part.width() / (by * 2) >= wanted.width() && part.height() / (by * 2) >= wanted.height())
+        by *= 2;
+    JpegDecoder::Outcome outcome = JpegDecoder::Outcome::LeftToQt;
+    QImage image = JpegDecoder::decode(m_path, reducedBy(stored, by), cancelOfThisThread(), &outcome);
+    if (outcome == JpegDecoder::Outcome::Cancelled)
+        return cancelled();
+    if (outcome == JpegDecoder::Outcome::Damaged)
+        return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
+    if (image.isNull())
+        return failed(QStringLiteral("Cannot read %1: %2 × %3 pixels is more than 100 megapixels, and its colours "
+                                     "do not decode reduced")
+                          .arg(m_path)
+                          .arg(stored.width())
+                          .arg(stored.height()));
+    image = turnedUpright(std::move(image), turn);
+    // The part in the reduced picture's pixels.
+    const double across = double(image.width()) / upright.width(), down = double(image.height()) / upright.height();
+    const QRect reducedPart =
+        QRectF(part.x() * across, part.y() * down, part.width() * across, part.height() * down)
+            .toAlignedRect()
+            .intersected(image.rect());
+    if (reducedPart != image.rect())
+        image = image.copy(reducedPart);
+    // Never enlarged: a photo asked for whole comes at its reduced size.
+    const QSize size = wanted.width() <= image.width() && wanted.height() <= image.height()
+                           ? wanted
+                           : fittedInside(image.size(), m_limit);
+    if (size != image.size())
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

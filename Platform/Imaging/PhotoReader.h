@@ -1,13 +1,21 @@
 #pragma once
 
+#include "Platform/Imaging/JpegDecoder.h"
+
 #include <QImage>
+#include <QImageIOHandler>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 // Reads a photo file (JPEG, PNG, TIFF, GIF, BMP, WebP, HEIC/HEIF) into an upright picture:
 // the orientation the camera recorded is applied. The format is found from the content, not
-// the file name. Uses QImage only, so it may run on any thread.
+// the file name. Uses QImage only, so it may run on any thread. Every reader of photos goes
+// through it, so one rule (PhotoBounds) sets what size of photo the program takes and how
+// much decoding one may hold: a JPEG of more than 100 megapixels is decoded reduced, a photo
+// the rule cannot decode is refused from its header, with the reason.
 class PhotoReader
 {
 public:
@@ -23,8 +31,25 @@ public:
 
     // Qt refuses decodes above its allocation limit (128 MB in Qt 6.4: about 33 megapixels).
     // Raised at start-up to what a 100-megapixel photo needs, so large camera photos decode;
-    // the first read raises it too. A photo of more pixels is refused before it is decoded.
+    // the first read raises it too. A photo of more pixels is decoded reduced to at most that
+    // (JPEG), or refused before it is decoded (other formats).
     static void allowLargePhotos();
+
+    // While one lives, reads on its thread ask cancelled between the rows of a JPEG's decode
+    // (and between a progressive JPEG's passes) and stop when it answers true; other formats
+    // are read in one go. It may be asked from several threads at once.
+    class CancelScope
+    {
+    public:
+        explicit CancelScope(std::function<bool()> cancelled);
+        ~CancelScope();
+        CancelScope(const CancelScope &) = delete;
+        CancelScope &operator=(const CancelScope &) = delete;
+
+    private:
+        std::function<bool()> m_cancelled;
+        const std::function<bool()> *m_outer;
+    };
 
     // The upright photo in premultiplied ARGB32, or a null image when the file is missing,
     // empty, damaged or no picture; errorString() then says why. A JPEG cut short gives the
@@ -32,6 +57,8 @@ public:
     QImage read();
     QString errorString() const;
     QString warning() const;
+    // Whether the last read stopped because its CancelScope asked it to.
+    bool wasCancelled() const;
 
     // The upright size of the photo at path from its header alone; an invalid size when it
     // cannot be read.
@@ -45,16 +72,23 @@ private:
     QImage readHeif();
     QImage readWithQt();
     QImage failed(const QString &reason);
+    QImage cancelled();
+    // A JPEG of more than the most pixels decoded: reduced by its decoder to at most that, or
+    // to the size asked for where that is less.
+    QImage readLargeJpeg(const QSize &stored, QImageIOHandler::Transformations turn);
     // The part of a JPEG cut short that decoded, with the warning set; an empty rect, with
     // the error set, when too little of it did.
     QRect intactRectOf(const QImage &picture);
     // The region cut out of the usable part of a whole upright picture, then fitted inside
     // the limit.
     QImage cutAndFitted(QImage image, const QRect &usable);
+    // What a JPEG's header says the decoder cannot do within the bounds; empty when it can.
+    QString jpegRefusal(const JpegDecoder::Header &header);
 
     QString m_path;
     QSize m_limit;
     QRect m_region;
     QString m_error;
     QString m_warning;
+    bool m_cancelled = false;
 };

@@ -14,6 +14,12 @@
 
 #include <libheif/heif.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 
 
@@ -241,45 +247,158 @@ QByteArray pngHeaderOf(quint32 width, quint32 height)
            + chunk(QByteArray("IDAT\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 13)) + chunk("IEND");
 }
 
-// A JPEG that says it is of the given size, with 16 × 12 pixels of data.
-QByteArray jpegHeaderOf(quint16 width, quint16 height)
+// What a read on a thread of its own gave, or nothing when it had not answered by the deadline:
+// a read gone wrong fails its test then, rather than hold the whole program until it ends. The
+// thread keeps what it needs, so it may outlive the test that gave up on it.
+struct Read
 {
-    QByteArray jpeg = encoded(halves(16, 12), "JPEG");
-    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2)); // baseline frame header
-    EXPECT_GT(frame, 0);
-    for (const auto &[at, value] : {std::pair{frame + 5, height}, std::pair{frame + 7, width}}) {
-        jpeg[at] = char(value >> 8);
-        jpeg[at + 1] = char(value & 0xFF);
-    }
-    return jpeg;
+    QImage image;
+    QString error;
+};
+
+std::optional<Read> readWithin(std::chrono::seconds deadline, const QString &path, const QSize &limit,
+                               const QRect &region = {})
+{
+    auto answer = std::make_shared<std::promise<Read>>();
+    std::future<Read> read = answer->get_future();
+    std::thread([answer, path, limit, region] {
+        Read done;
+        done.image = PhotoReader::load(path, limit, &done.error, region);
+        answer->set_value(std::move(done));
+    }).detach();
+    if (read.wait_for(deadline) != std::future_status::ready)
+        return std::nullopt;
+    return read.get();
 }
 
-// A photo of more than 100 megapixels is refused from its header, before any decode, saying
-// so, also where its sides' product passes what 32 bits hold.
-TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreRefused)
+// Time enough for any of these reads on a loaded machine; a read that decodes a photo's header
+// at its word takes minutes and gigabytes.
+constexpr std::chrono::seconds kReadDeadline{30};
+
+bool allOf(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); y += std::max(1, image.height() / 16)) {
+        for (int x = 0; x < image.width(); x += std::max(1, image.width() / 16)) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - colour.red()) > 3 || std::abs(qGreen(p) - colour.green()) > 3
+                || std::abs(qBlue(p) - colour.blue()) > 3)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A photo of more than 100 megapixels is decoded at most at that, reduced by its decoder, or
+// at the size asked for where that is less; one that cannot be (a format that decodes whole,
+// a JPEG of more than the decoder reads, or whose decode would hold more than the bound) is
+// refused with its reason before any decode, also where its sides' product passes what 32
+// bits hold; and one whose data does not cover its header is damaged, and said to be. Each read
+// answers within seconds, whatever its header says.
+TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirReason)
+{
+    TestFolder folder;
+    const QColor flat(40, 160, 90);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QSize whole;         // the size read with no limit; empty where refused
+        const char *refusal; // what the reason says
+    } files[] = {
+        {"16000 x 16000.png", pngHeaderOf(16000, 16000), {}, "more than 100 megapixels"},
+        {"10001 x 10000.png", pngHeaderOf(10001, 10000), {}, "more than 100 megapixels"},
+        {"100000 x 1001.png", pngHeaderOf(100000, 1001), {}, "more than 100 megapixels"},
+        {"50000 x 50000.png", pngHeaderOf(50000, 50000), {}, "more than 100 megapixels"},
+        {"65536 x 65536.png", pngHeaderOf(65536, 65536), {}, "more than 100 megapixels"},
+        {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), {6000, 4500}, nullptr},
+        {"50000 x 50000 progressive.jpg", MediaFixtures::jpegClaiming(50000, 50000, true), {},
+         "stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB"},
+        {"50000 x 50000.jpg", MediaFixtures::jpegClaiming(50000, 50000), {}, "cut short or damaged"},
+        {"65500 x 65500.jpg", MediaFixtures::jpegClaiming(65500, 65500), {}, "cut short or damaged"},
+        {"65535 x 65535.jpg", MediaFixtures::jpegClaiming(65535, 65535), {},
+         "65535 × 65535 pixels is more than JPEG decoding allows (65500 pixels a side)"},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_FALSE(f.bytes.isEmpty());
+        const QString path = folder.file(f.name);
+        writeFile(path, f.bytes);
+        for (const QSize limit : {QSize(), QSize(1200, 900)}) {
+            SCOPED_TRACE(limit.width());
+            const auto read = readWithin(kReadDeadline, path, limit);
+            ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+            if (f.refusal) {
+                EXPECT_TRUE(read->image.isNull());
+                EXPECT_TRUE(read->error.contains(path)) << read->error.toStdString();
+                EXPECT_TRUE(read->error.contains(QString::fromUtf8(f.refusal))) << read->error.toStdString();
+                continue;
+            }
+            if (read->image.isNull()) {
+                ADD_FAILURE() << read->error.toStdString();
+                continue;
+            }
+            EXPECT_EQ(read->image.size(), limit.isEmpty() ? f.whole : QSize(1200, 900));
+            EXPECT_TRUE(allOf(read->image, flat)) << "its colour, not black";
+        }
+    }
+    // A part of a large photo is read at the size it is drawn, its place on the whole kept.
+    const QString path = folder.file("12000 x 9000.jpg");
+    const auto part = readWithin(kReadDeadline, path, QSize(640, 360), QRect(6000, 0, 6000, 4500));
+    ASSERT_TRUE(part);
+    ASSERT_FALSE(part->image.isNull()) << part->error.toStdString();
+    EXPECT_EQ(part->image.size(), QSize(480, 360));
+    EXPECT_TRUE(allOf(part->image, flat));
+}
+
+// A counter that answers true from its given ask on, from whichever thread asks.
+class CancelOnAsk
+{
+public:
+    explicit CancelOnAsk(int from) : m_from(from) {}
+    bool operator()() { return ++m_asks >= m_from; }
+    int asks() const { return m_asks; }
+
+private:
+    const int m_from;
+    std::atomic<int> m_asks{0};
+};
+
+// Cancel reaches into the decode of a large photo: the read stops where it was asked, between
+// rows or between a progressive file's passes, well before its end, and says it was cancelled.
+// A read with no cancel on the same file decodes it whole.
+TEST(PhotoReader, CancelStopsTheDecodeOfALargePhotoWithinIt)
 {
     TestFolder folder;
     const struct
     {
         const char *name;
-        QByteArray header;
+        QByteArray bytes;
+        QSize limit;
     } files[] = {
-        {"16000 x 16000.png", pngHeaderOf(16000, 16000)},
-        {"10001 x 10000.png", pngHeaderOf(10001, 10000)},
-        {"100000 x 1001.png", pngHeaderOf(100000, 1001)},
-        {"50000 x 50000.png", pngHeaderOf(50000, 50000)},
-        {"65536 x 65536.png", pngHeaderOf(65536, 65536)},
-        {"50000 x 50000.jpg", jpegHeaderOf(50000, 50000)},
-        {"65500 x 65500.jpg", jpegHeaderOf(65500, 65500)}, // the largest Qt reads
+        {"sequential.jpg", MediaFixtures::flatJpeg(QSize(4000, 3000), Qt::darkCyan), {}},
+        {"progressive.jpg", MediaFixtures::flatJpeg(QSize(3000, 2000), Qt::darkCyan, true), {}},
+        {"large.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), Qt::darkCyan), QSize(1200, 900)},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
-        writeFile(folder.file(f.name), f.header);
-        for (const QSize limit : {QSize(), QSize(1200, 900)}) {
-            QString error;
-            EXPECT_TRUE(PhotoReader::load(folder.file(f.name), limit, &error).isNull());
-            EXPECT_TRUE(error.contains("more than 100 megapixels")) << error.toStdString();
+        ASSERT_FALSE(f.bytes.isEmpty());
+        const QString path = folder.file(f.name);
+        writeFile(path, f.bytes);
+        CancelOnAsk cancel(5);
+        PhotoReader reader(path);
+        reader.setLimit(f.limit);
+        {
+            const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
+            EXPECT_TRUE(reader.read().isNull());
         }
+        EXPECT_TRUE(reader.wasCancelled());
+        EXPECT_EQ(reader.errorString().toStdString(),
+                  QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
+        EXPECT_EQ(cancel.asks(), 5) << "asked along the decode, and it stopped at the first yes";
+        // Out of the scope, nothing cancels.
+        const QImage whole = reader.read();
+        EXPECT_FALSE(whole.isNull()) << reader.errorString().toStdString();
+        EXPECT_FALSE(reader.wasCancelled());
     }
 }
 
