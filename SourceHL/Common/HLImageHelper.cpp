@@ -6,7 +6,6 @@
 #include "Platform/Imaging/PhotoReader.h"
 #include "Platform/Imaging/PixelPool.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -124,7 +123,8 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
 
 // An upright JPEG is kept byte for byte: re-encoding it would cost time and lose detail. It
 // is still decoded once, which proves it whole; straight at the preview's size when one is
-// needed, as JPEG reduces while decoding.
+// needed, as JPEG reduces while decoding. The photo reader's rule decides whether it can be
+// decoded at all, before anything is written.
 QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
                 const std::function<QString()> &previewPath, float compress, QSizeF limit, QString *error)
 {
@@ -134,27 +134,21 @@ QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
             *error = reason;
         return QSizeF(0, 0);
     };
+    const bool reduce = stored.width() > limit.width() && stored.height() > limit.height();
+    // The size hlLimitInsideImageOf gives: the box fitted, cut to whole pixels.
+    const QSizeF inside = HLImageHelper::maxInsideSize(QSizeF(stored), limit);
+    const QSize reduced(std::max(1, int(inside.width())), std::max(1, int(inside.height())));
+    QImage picture = PhotoReader::load(path, reduce ? reduced : QSize(), &reason);
+    if (picture.isNull())
+        return failed();
+    if (reduce && picture.size() != reduced)
+        picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reason = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return failed();
     }
-    QByteArray bytes = file.readAll();
-    const bool reduce = stored.width() > limit.width() && stored.height() > limit.height();
-    QImage picture;
-    if (reduce) {
-        // The size hlLimitInsideImageOf gives: the box fitted, cut to whole pixels.
-        const QSizeF inside = HLImageHelper::maxInsideSize(QSizeF(stored), limit);
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer, "jpeg");
-        reader.setScaledSize(QSize(std::max(1, int(inside.width())), std::max(1, int(inside.height()))));
-        picture = reader.read();
-        if (picture.isNull())
-            reason = QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
-    } else {
-        picture = PhotoReader::load(path, {}, &reason);
-    }
-    if (picture.isNull() || !writeBytes(bytes, sourcePath, &reason))
+    if (!writeBytes(file.readAll(), sourcePath, &reason))
         return failed();
     if (reduce && !writePicture(picture, previewPath(), false, compress, &reason)) {
         QFile::remove(sourcePath);

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -24,15 +23,14 @@ const QStringList imageExtensions = {
     QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("jpe"), QStringLiteral("jfif"),
 };
 
-// The thumbnail from the file's reader at its reduced size (JPEG decodes scaled natively),
-// the same picture that limiting the whole one outside the box would give, then bounded.
+// The thumbnail from the photo reader at its reduced size (JPEG decodes scaled natively), the
+// same picture that limiting the whole one outside the box would give, then bounded.
 QImage thumbnailOf(const QString &path)
 {
-    QImageReader reader(path);
-    const QSizeF size = reader.size();
-    if (size.width() > thumbnailBox.width() && size.height() > thumbnailBox.height())
-        reader.setScaledSize(HLImageHelper::minOutsideSize(size, thumbnailBox).toSize());
-    const QImage image = reader.read();
+    const QSizeF size = PhotoReader::uprightSize(path);
+    const bool reduce = size.width() > thumbnailBox.width() && size.height() > thumbnailBox.height();
+    const QImage image =
+        PhotoReader::load(path, reduce ? HLImageHelper::minOutsideSize(size, thumbnailBox).toSize() : QSize());
     return image.isNull() ? image : HLImageHelper::hlThumbnailOf(image, thumbnailBox);
 }
 

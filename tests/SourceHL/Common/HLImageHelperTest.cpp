@@ -1,5 +1,7 @@
 #include "SourceHL/Common/HLImageHelper.h"
 
+#include "Platform/Imaging/PhotoReader.h"
+
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
 
@@ -11,8 +13,14 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -455,6 +463,111 @@ TEST_F(HLImageValidate, FailuresWriteNothingAndSayWhy)
     EXPECT_FALSE(QFile::exists(sourcePath));
 
     expectAssertion([&] { HLImageHelper::hlValidate(photo, nullptr, nullptr, 0.5f, {1, 1}); }, "bad obj");
+}
+
+struct Validated
+{
+    QSizeF size;
+    QString error;
+};
+
+// hlValidate of path into the folders Source and Preview under into, on a thread of its own,
+// or nothing when it had not answered by the deadline: an import gone wrong fails its test
+// rather than hold the whole program. The thread keeps what it needs, so it may outlive the test.
+std::optional<Validated> validatedWithin(std::chrono::seconds deadline, const QString &path, const QString &into,
+                                         QSizeF limit, std::function<bool()> cancel = {})
+{
+    auto answer = std::make_shared<std::promise<Validated>>();
+    std::future<Validated> validated = answer->get_future();
+    std::thread([answer, path, into, limit, cancel] {
+        std::optional<PhotoReader::CancelScope> scope;
+        if (cancel)
+            scope.emplace(cancel);
+        Validated done;
+        QDir().mkpath(into + "/Source");
+        QDir().mkpath(into + "/Preview");
+        done.size = HLImageHelper::hlValidate(
+            path, [&](const QString &name) { return into + "/Source/" + name; },
+            [&](const QString &name) { return into + "/Preview/" + name; }, 0.5f, limit, &done.error);
+        answer->set_value(std::move(done));
+    }).detach();
+    if (validated.wait_for(deadline) != std::future_status::ready)
+        return std::nullopt;
+    return validated.get();
+}
+
+// Photos follow the photo reader's rule at import too: a JPEG over 100 megapixels is kept as
+// it is, with a preview of its own colours; one the rule cannot decode is refused with the
+// reason, and nothing is written. Whatever a header claims, the import answers within seconds.
+TEST_F(HLImageValidate, LargePhotosFollowThePhotoReadersRule)
+{
+    PhotoReader::allowLargePhotos(); // as the program does at start-up
+    const QColor flat(200, 120, 40);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *refusal; // null: kept
+        QSize preview;
+        bool flat; // the preview in the photo's colour
+    } photos[] = {
+        {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), nullptr, {1200, 900}, true},
+        {"50000 x 50000 progressive.jpg", MediaFixtures::jpegClaiming(50000, 50000, true),
+         "are stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB", {}, false},
+        {"65535 x 65535.jpg", MediaFixtures::jpegClaiming(65535, 65535),
+         "65535 × 65535 pixels is more than JPEG decoding allows (65500 pixels a side)", {}, false},
+        // Within the bounds: taken as Qt's reader takes it, what its data holds and the rest
+        // filled, without decoding what is not there.
+        {"10000 x 10000 progressive.jpg", MediaFixtures::jpegClaiming(10000, 10000, true), nullptr, {900, 900},
+         false},
+    };
+    for (const auto &p : photos) {
+        SCOPED_TRACE(p.name);
+        const QString path = folder.file(p.name);
+        ASSERT_FALSE(p.bytes.isEmpty());
+        ASSERT_TRUE(MediaFixtures::writeBytes(path, p.bytes));
+        const auto validated = validatedWithin(std::chrono::seconds(30), path, folder.path(), {1200, 900});
+        ASSERT_TRUE(validated) << "no answer within 30 s";
+        const QString source = folder.file(QStringLiteral("Source/") + p.name);
+        const QString preview = folder.file(QStringLiteral("Preview/") + p.name);
+        if (p.refusal) {
+            EXPECT_EQ(validated->size, QSizeF(0, 0));
+            EXPECT_TRUE(validated->error.contains(path)) << validated->error.toStdString();
+            EXPECT_TRUE(validated->error.contains(QString::fromUtf8(p.refusal))) << validated->error.toStdString();
+            EXPECT_FALSE(QFile::exists(source));
+            EXPECT_FALSE(QFile::exists(preview));
+            continue;
+        }
+        const QSize claimed = QImageReader(path).size();
+        ASSERT_EQ(validated->size, QSizeF(claimed)) << validated->error.toStdString();
+        EXPECT_EQ(MediaFixtures::readBytes(source), p.bytes);
+        const QImage reduced(preview);
+        ASSERT_EQ(reduced.size(), p.preview);
+        if (p.flat) {
+            const QColor middle = reduced.pixelColor(600, 450);
+            EXPECT_NEAR(middle.red(), flat.red(), 3);
+            EXPECT_NEAR(middle.green(), flat.green(), 3);
+            EXPECT_NEAR(middle.blue(), flat.blue(), 3);
+        }
+    }
+}
+
+// Cancel reaches into the import of a large photo: it stops within the photo's decode, which
+// was asked along the way, and leaves nothing written.
+TEST_F(HLImageValidate, CancelStopsTheImportOfALargePhotoWithinIt)
+{
+    const QString path = folder.file("large.jpg");
+    ASSERT_TRUE(MediaFixtures::writeBytes(path, MediaFixtures::flatJpeg(QSize(12000, 9000), Qt::darkCyan)));
+    auto asks = std::make_shared<std::atomic<int>>(0);
+    const auto validated = validatedWithin(std::chrono::seconds(30), path, folder.path(), {1200, 900},
+                                           [asks] { return ++*asks >= 3; });
+    ASSERT_TRUE(validated) << "no answer within 30 s";
+    EXPECT_EQ(validated->size, QSizeF(0, 0));
+    EXPECT_EQ(validated->error.toStdString(),
+              QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
+    EXPECT_EQ(asks->load(), 3);
+    EXPECT_FALSE(QFile::exists(folder.file("Source/large.jpg")));
+    EXPECT_FALSE(QFile::exists(folder.file("Preview/large.jpg")));
 }
 
 } // namespace

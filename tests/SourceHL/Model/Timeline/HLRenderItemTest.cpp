@@ -10,6 +10,7 @@
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "TimelineFixtures.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,42 @@ TEST_F(RenderItemPictures, PhotosAreReadAtTheSizeTheyAreDrawn)
     EXPECT_EQ(exported.size(), QSize(200, 300));
     EXPECT_EQ(exported.pixelColor(20, 150), QColor(Qt::red));
     EXPECT_EQ(exported.pixelColor(120, 150), QColor(Qt::white));
+}
+
+// A photo of more than 100 megapixels, imported as the media store imports it, is drawn in its
+// own colours: in the export from the photo itself at the size it is drawn, in preview from its
+// stored preview, and in its thumbnail.
+TEST_F(RenderItemPictures, APhotoOfMoreThanAHundredMegapixelsIsDrawnInItsColours)
+{
+    const QColor flat(200, 120, 40);
+    const QString path = m_folder.file(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(MediaFixtures::writeBytes(path, MediaFixtures::flatJpeg(QSize(12000, 9000), flat)));
+    QString reason;
+    const auto resource =
+        HLResourcePool::resourcePoolOfSource(HLResourceSourceTemp, HLResourceTypeImage)
+            ->addResourceFrom(
+                path,
+                [](HLResourceType type, const QString &identifier, const QString &hash, const QString &placed,
+                   QString *why) { return HLResourceItem::itemOf(type, identifier, hash, placed, why); },
+                &reason);
+    ASSERT_TRUE(resource) << reason.toStdString();
+    EXPECT_EQ(resource->imageResolution(), QSizeF(12000, 9000));
+    const auto inItsColour = [&](const QImage &image) {
+        const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+        return std::abs(middle.red() - flat.red()) <= 3 && std::abs(middle.green() - flat.green()) <= 3
+               && std::abs(middle.blue() - flat.blue()) <= 3;
+    };
+    const QImage thumbnail = resource->imageThumbnail();
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_TRUE(inItsColour(thumbnail));
+    auto item = HLRenderItem::renderItemOf(resource);
+    // Export: the limit shaped to the 4:3 photo (1440 × 1080) and enlarged by 1.2.
+    const QImage exported = item->originalImage(HLRenderModeExport, HLMediaTime(), QSizeF(1920, 1080), false).image();
+    EXPECT_EQ(exported.size(), QSize(1728, 1296));
+    EXPECT_TRUE(inItsColour(exported));
+    const QImage preview = item->originalImage(HLRenderModePreview, HLMediaTime(), QSizeF(1200, 900), false).image();
+    EXPECT_EQ(preview.size(), QSize(1200, 900));
+    EXPECT_TRUE(inItsColour(preview));
 }
 
 // A quarter-turned photo is drawn upright (300 × 400) but read as stored (400 × 300): the size
