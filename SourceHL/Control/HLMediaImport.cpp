@@ -5,6 +5,7 @@
 #include "Platform/Foundation/HLNotificationCenter.h"
 #include "Platform/Foundation/HLThreads.h"
 #include "Platform/Imaging/ParallelRows.h"
+#include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
@@ -210,11 +211,17 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
         const auto work = [&] {
             // Each file already has a core of its own: its pictures are not shared out too.
             const ImagingThreads::SerialBands serial;
+            // Cancel stops a large photo within its decode, not only between files.
+            const PhotoReader::CancelScope cancelled([&state] { return state.isCancelled(); });
             try {
                 for (qsizetype i = next++; i < list.size() && !state.isCancelled(); i = next++) {
                     if (fileHook)
                         fileHook(list[i]);
-                    outcomes[size_t(i)] = importFile(list[i]);
+                    Outcome outcome = importFile(list[i]);
+                    // A file stopped by the cancel is not one the import skipped.
+                    if (!outcome.item && state.isCancelled())
+                        outcome = Outcome();
+                    outcomes[size_t(i)] = std::move(outcome);
                     // Counted under the lock so the sheet never steps back.
                     std::lock_guard guard(progressLock);
                     sheet.updateProgress(++finished);

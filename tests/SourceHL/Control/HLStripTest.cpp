@@ -475,7 +475,7 @@ TEST_F(HLStripTest, AnImportSaysWhichFilesAreCutShort)
 }
 
 // Files are imported several at once: one that ends last still lands in its chosen place,
-// the report names the left-out files in their order, and Cancel keeps the files already taken.
+// the report names the left-out files in their order, and Cancel keeps the files already imported.
 TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
 {
     const int threads = HLThreads::count();
@@ -517,7 +517,8 @@ TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
         QRegularExpression::DotMatchesEverythingOption)))
         << qPrintable(message);
 
-    // Cancel while every thread holds a file: those end and are kept, the rest is not taken.
+    // Cancel while every thread but the first one's holds a file: the first file is kept, those
+    // held stop within their decode and are left out, unreported, and the rest is not taken.
     const int busy = threads;
     photos = writePhotos(busy + 3);
     taken.clear();
@@ -542,9 +543,8 @@ TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
     ctrl().mediaImport().setFileHook({});
     EXPECT_EQ(takenCount(), busy + 1);
     items = ctrl().oTimeline()->resourceItems();
-    ASSERT_EQ(items.size(), 4 + busy + 1);
-    for (int i = 0; i <= busy; ++i)
-        EXPECT_EQ(items[4 + i]->imageName(), QFileInfo(photos[i]).completeBaseName()) << i;
+    ASSERT_EQ(items.size(), 4 + 1);
+    EXPECT_EQ(items[4]->imageName(), QFileInfo(photos[0]).completeBaseName());
     EXPECT_TRUE(takeModalMessage().isEmpty());
 }
 
