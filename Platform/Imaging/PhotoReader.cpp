@@ -304,9 +304,9 @@ QImage PhotoReader::readWithQt()
     // A region is in upright terms; the decoder clips before it turns, so turned photos are
     // read whole and cut afterwards.
     if (!stored.isValid() || cutShort || (!m_region.isEmpty() && turn != QImageIOHandler::TransformationNone)) {
-        QImage image = reader.read();
+        QImage image = readWhole(reader, header && header->heldBytes > 0, turn);
         if (image.isNull())
-            return failed(unreadable(m_path, reader));
+            return image;
         QRect usable = image.rect();
         if (cutShort) {
             image = std::move(image).convertToFormat(kFormat);
@@ -342,6 +342,24 @@ QImage PhotoReader::readWithQt()
         const QSize fitted = fittedInside(part, limit);
         if (fitted != part)
             reader.setScaledSize(fitted);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return failed(unreadable(m_path, reader));
+    return image;
+}
+
+QImage PhotoReader::readWhole(QImageReader &reader, bool severalScans, QImageIOHandler::Transformations turn)
+{
+    if (severalScans) {
+        JpegDecoder::Outcome outcome = JpegDecoder::Outcome::LeftToQt;
+        QImage image = JpegDecoder::decode(m_path, {}, cancelOfThisThread(), &outcome);
+        if (outcome == JpegDecoder::Outcome::Cancelled)
+            return cancelled();
+        if (outcome == JpegDecoder::Outcome::Damaged)
+            return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
+        if (!image.isNull())
+            return turnedUpright(std::move(image), turn);
     }
     QImage image = reader.read();
     if (image.isNull())

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QImageReader;
+
 // Reads a photo file (JPEG, PNG, TIFF, GIF, BMP, WebP, HEIC/HEIF) into an upright picture:
 // the orientation the camera recorded is applied. The format is found from the content, not
 // the file name. Uses QImage only, so it may run on any thread. Every reader of photos goes
@@ -73,6 +75,10 @@ private:
     QImage readWithQt();
     QImage failed(const QString &reason);
     QImage cancelled();
+    // The whole upright picture, as a JPEG cut short or a turned photo's region needs it. A JPEG
+    // of several scans is decoded by the bounded decoder: Qt's reader could not be stopped and
+    // takes many times as long over a damaged one. Null, the reason set, when it fails.
+    QImage readWhole(QImageReader &reader, bool severalScans, QImageIOHandler::Transformations turn);
     // A JPEG of more than the most pixels decoded: reduced by its decoder to at most that, or
     // to the size asked for where that is less.
     QImage readLargeJpeg(const QSize &stored, QImageIOHandler::Transformations turn);

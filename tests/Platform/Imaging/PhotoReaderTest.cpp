@@ -377,6 +377,8 @@ TEST(PhotoReader, CancelStopsTheDecodeOfALargePhotoWithinIt)
     } files[] = {
         {"sequential.jpg", MediaFixtures::flatJpeg(QSize(4000, 3000), Qt::darkCyan), {}},
         {"progressive.jpg", MediaFixtures::flatJpeg(QSize(3000, 2000), Qt::darkCyan, true), {}},
+        // Read whole to find what is missing: by the same decoder, not Qt's.
+        {"progressive cut short.jpg", MediaFixtures::flatJpeg(QSize(3000, 2000), Qt::darkCyan, true).chopped(2), {}},
         {"large.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), Qt::darkCyan), QSize(1200, 900)},
     };
     for (const auto &f : files) {
