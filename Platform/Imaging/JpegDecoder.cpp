@@ -158,7 +158,8 @@ bool leftToQt(const jpeg_decompress_struct &info, const QSize &size)
 
 // Decodes rows [0, skip + rows) of a header-read JPEG: the first skip into scratch, the rest
 // into the rows from first on, stride apart. Keeps no object with a destructor in this frame.
-// False when the library failed or warned, or the decode was cancelled.
+// False when the library failed, or warned where its Watch does not pass over damage, or the
+// decode was cancelled.
 bool readRows(jpeg_decompress_struct *info, JpegErrors *errors, int skip, int rows, uchar *first,
               qsizetype stride, uchar *scratch)
 {

@@ -38,8 +38,9 @@ public:
     static void allowLargePhotos();
 
     // While one lives, reads on its thread ask cancelled between the rows of a JPEG's decode
-    // (and between a progressive JPEG's passes) and stop when it answers true; other formats
-    // are read in one go. It may be asked from several threads at once.
+    // (and between a progressive JPEG's passes) and stop when it answers true; other formats,
+    // and the JPEGs left to Qt's reader (regions and large reductions of files of one scan,
+    // CMYK), are read in one go. It may be asked from several threads at once.
     class CancelScope
     {
     public:
@@ -55,7 +56,8 @@ public:
 
     // The upright photo in premultiplied ARGB32, or a null image when the file is missing,
     // empty, damaged or no picture; errorString() then says why. A JPEG cut short gives the
-    // part that decoded when that is most of it, and warning() says so.
+    // part that decoded when that is most of it, and warning() says so. A JPEG of more than
+    // 100 megapixels comes at most at that, even when no limit is set.
     QImage read();
     QString errorString() const;
     QString warning() const;
