@@ -7,7 +7,7 @@
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLPropertyList.h"
 #include "Platform/Foundation/HLPropertyListError.h"
-#include "SourceHL/Model/Timeline/HLQuartzKeys.h"
+#include "SourceHL/Common/HLQuartzKeys.h"
 
 #include <QDir>
 #include <QFileInfo>

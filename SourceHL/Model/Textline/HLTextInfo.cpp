@@ -4,6 +4,7 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Foundation/HLPropertyList.h"
+#include "SourceHL/Common/HLQuartzKeys.h"
 
 #include <QDir>
 
@@ -11,12 +12,6 @@ namespace {
 
 const QString kNSCodingName = QStringLiteral("kNSCodingName");
 const QString kNSCodingThumb = QStringLiteral("kNSCodingThumb");
-
-// Keys of the template catalogue's info dictionaries.
-const QString kQuartzTypeKey = QStringLiteral("QuartzType");
-const QString kQuartzTypeValueText = QStringLiteral("QuartzTypeText");
-const QString kQuartzKeyName = QStringLiteral("QuartzName");
-const QString kQuartzKeyThumbName = QStringLiteral("ThumbnailName");
 
 } // namespace
 
@@ -42,14 +37,9 @@ std::shared_ptr<HLTextInfo> HLTextInfo::textInfoOf(const QVariantMap &dictionary
     return info;
 }
 
-bool HLTextInfo::remakeThumb(const QVariantMap &dictionary)
+QString HLTextInfo::quartzType() const
 {
-    const auto from = textInfoOf(dictionary);
-    if (!from || from->m_imgThumb.isNull())
-        return false;
-    m_imgThumb = from->m_imgThumb;
-    m_thumbLost = false;
-    return true;
+    return kQuartzTypeValueText;
 }
 
 void HLTextInfo::encodeWithCoder(HLKeyedArchiver &coder) const

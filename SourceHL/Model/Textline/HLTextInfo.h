@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Platform/Foundation/HLCoding.h"
-#include "Platform/Foundation/HLStoredImage.h"
+#include "SourceHL/Common/HLTemplateInfo.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -12,7 +11,7 @@ class HLKeyedUnarchiver;
 
 // What a template title keeps of its text template, by value: the name the renderer looks
 // the template up by, and its thumbnail.
-class HLTextInfo : public HLCoding
+class HLTextInfo : public HLTemplateInfo
 {
 public:
     // Named "Static", with the picture "StaticText.png" of the resource folder as thumbnail
@@ -22,27 +21,11 @@ public:
     // under "QuartzName"; the thumbnail is the picture under "ThumbnailName".
     static std::shared_ptr<HLTextInfo> textInfoOf(const QVariantMap &dictionary);
 
-    QString strName() const { return m_strName; }
-    const HLStoredImage &imgThumb() const { return m_imgThumb; }
-    // Read from a package where the thumbnail was damaged: it is null until made again or dropped.
-    bool thumbLost() const { return m_thumbLost; }
-    // Takes the thumbnail of the template's dictionary (its template's, by strName) in place
-    // of a damaged one; false when the dictionary has none.
-    bool remakeThumb(const QVariantMap &dictionary);
-    // Leaves a damaged thumbnail out, as if none had been stored.
-    void dropThumb()
-    {
-        m_imgThumb = {};
-        m_thumbLost = false;
-    }
-
     QString className() const override { return QStringLiteral("HLTextInfo"); }
     void encodeWithCoder(HLKeyedArchiver &coder) const override;
     // An empty name is refused: the renderer could not find the template.
     static std::shared_ptr<HLTextInfo> initWithCoder(HLKeyedUnarchiver &coder);
 
-private:
-    QString m_strName;
-    HLStoredImage m_imgThumb;
-    bool m_thumbLost = false;
+protected:
+    QString quartzType() const override;
 };

@@ -3,7 +3,7 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Foundation/HLPropertyList.h"
-#include "SourceHL/Model/Timeline/HLQuartzKeys.h"
+#include "SourceHL/Common/HLQuartzKeys.h"
 
 
 std::shared_ptr<HLSlideshowInfo> HLSlideshowInfo::slideshowInfoOf(const QVariantMap &dictionary)
@@ -27,14 +27,9 @@ std::shared_ptr<HLSlideshowInfo> HLSlideshowInfo::slideshowInfoOf(const QVariant
     return info;
 }
 
-bool HLSlideshowInfo::remakeThumb(const QVariantMap &dictionary)
+QString HLSlideshowInfo::quartzType() const
 {
-    const auto from = slideshowInfoOf(dictionary);
-    if (!from || from->m_imgThumb.isNull())
-        return false;
-    m_imgThumb = from->m_imgThumb;
-    m_thumbLost = false;
-    return true;
+    return kQuartzTypeValueSlideshow;
 }
 
 void HLSlideshowInfo::encodeWithCoder(HLKeyedArchiver &coder) const

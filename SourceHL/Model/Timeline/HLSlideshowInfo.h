@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Platform/Foundation/HLCoding.h"
-#include "Platform/Foundation/HLStoredImage.h"
+#include "SourceHL/Common/HLTemplateInfo.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -13,27 +12,14 @@ class HLKeyedUnarchiver;
 // What a slideshow item keeps of its slideshow template, by value: the name the renderers
 // look the template up by, its thumbnail, and the numbers of its property list. Lengths are
 // the template's own (solid) seconds.
-class HLSlideshowInfo : public HLCoding
+class HLSlideshowInfo : public HLTemplateInfo
 {
 public:
     // Null unless the dictionary's "QuartzType" is "QuartzTypeSlideshow". Absent keys give
     // 0 or false; numbers and flags may be written as strings.
     static std::shared_ptr<HLSlideshowInfo> slideshowInfoOf(const QVariantMap &dictionary);
 
-    QString strName() const { return m_strName; }
     void setStrName(const QString &name) { m_strName = name; }
-    const HLStoredImage &imgThumb() const { return m_imgThumb; }
-    // Read from a package where the thumbnail was damaged: it is null until made again or dropped.
-    bool thumbLost() const { return m_thumbLost; }
-    // Takes the thumbnail of the template's dictionary (its template's, by strName) in place
-    // of a damaged one; false when the dictionary has none.
-    bool remakeThumb(const QVariantMap &dictionary);
-    // Leaves a damaged thumbnail out, as if none had been stored.
-    void dropThumb()
-    {
-        m_imgThumb = {};
-        m_thumbLost = false;
-    }
     qint64 iBestCount() const { return m_iBestCount; }
     float dBestDuration() const { return m_dBestDuration; }
     bool bPreferBack() const { return m_bPreferBack; }
@@ -51,10 +37,10 @@ public:
     // Phase lengths that are no number are refused, negative ones taken as 0.
     static std::shared_ptr<HLSlideshowInfo> initWithCoder(HLKeyedUnarchiver &coder);
 
+protected:
+    QString quartzType() const override;
+
 private:
-    QString m_strName;
-    HLStoredImage m_imgThumb;
-    bool m_thumbLost = false;
     qint64 m_iBestCount = 0;
     float m_dBestDuration = 0;
     bool m_bPreferBack = false;

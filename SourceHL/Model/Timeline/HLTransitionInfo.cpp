@@ -3,7 +3,7 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Foundation/HLPropertyList.h"
-#include "SourceHL/Model/Timeline/HLQuartzKeys.h"
+#include "SourceHL/Common/HLQuartzKeys.h"
 
 
 std::shared_ptr<HLTransitionInfo> HLTransitionInfo::transitionInfoOf(const QVariantMap &dictionary)
@@ -17,14 +17,9 @@ std::shared_ptr<HLTransitionInfo> HLTransitionInfo::transitionInfoOf(const QVari
     return info;
 }
 
-bool HLTransitionInfo::remakeThumb(const QVariantMap &dictionary)
+QString HLTransitionInfo::quartzType() const
 {
-    const auto from = transitionInfoOf(dictionary);
-    if (!from || from->m_imgThumb.isNull())
-        return false;
-    m_imgThumb = from->m_imgThumb;
-    m_thumbLost = false;
-    return true;
+    return kQuartzTypeValueTransition;
 }
 
 void HLTransitionInfo::encodeWithCoder(HLKeyedArchiver &coder) const

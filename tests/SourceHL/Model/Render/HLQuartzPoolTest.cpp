@@ -4,7 +4,7 @@
 #include "SourceHL/Model/Render/HLIndexesRender.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Render/HLRenderContextPool.h"
-#include "SourceHL/Model/Timeline/HLQuartzKeys.h"
+#include "SourceHL/Common/HLQuartzKeys.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Foundation/HLPropertyList.h"
-#include "SourceHL/Model/Timeline/HLQuartzKeys.h"
+#include "SourceHL/Common/HLQuartzKeys.h"
 #include "SourceHL/Model/Timeline/HLSlideshowInfo.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "SourceHL/Model/Timeline/HLTransitionInfo.h"

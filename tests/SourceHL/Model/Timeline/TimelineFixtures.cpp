@@ -1,7 +1,7 @@
 #include "TimelineFixtures.h"
 
 #include "SourceHL/Model/Resource/HLResourceItem.h"
-#include "SourceHL/Model/Timeline/HLQuartzKeys.h"
+#include "SourceHL/Common/HLQuartzKeys.h"
 
 namespace TimelineFixtures {
 
