@@ -34,6 +34,7 @@
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/RenderLatch.h"
 #include "widgets/HLDarkStyle.h"
 
 #include <QApplication>
@@ -48,11 +49,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 
 namespace {
 
@@ -117,54 +116,9 @@ int framesShown = 0;
 
 // Holds each preview render at its start until the steps it calls for have come, so that every
 // step of a drag arrives while a render runs; the main thread never waits for it.
-class RenderLatch
-{
-public:
-    // On the render worker: calls steps on the main thread and waits until it says they came.
-    void renderStarts()
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_steps || m_through)
-            return;
-        m_came = false;
-        HLDispatch::onMain([this] {
-            if (const auto steps = m_steps)
-                steps();
-        });
-        // A guard only: the main thread answers as soon as it has sent the steps.
-        m_answered.wait_for(lock, std::chrono::seconds(10), [this] { return m_came || !m_steps || m_through; });
-    }
-    // On the main thread, around a separate edit: it waits for the render, which must then
-    // not wait for it, even one that started after the edit's steps were sent.
-    void letThrough(bool through)
-    {
-        std::lock_guard lock(m_mutex);
-        m_through = through;
-        m_answered.notify_all();
-    }
-    // On the main thread.
-    void setSteps(std::function<void()> steps)
-    {
-        std::lock_guard lock(m_mutex);
-        m_steps = std::move(steps);
-        m_answered.notify_all();
-    }
-    void stepsCame()
-    {
-        std::lock_guard lock(m_mutex);
-        m_came = true;
-        m_answered.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_answered;
-    std::function<void()> m_steps;
-    bool m_came = false;
-    bool m_through = false;
-};
-
 RenderLatch latch;
+// The steps a held render calls for; on the main thread.
+std::function<void()> dragSteps;
 
 // One drag over the slider's range: held down (a gesture) or as separate steps. Steps come
 // while the render the last ones asked for runs, kStepsPerRender at a time when held, one at a
@@ -182,17 +136,18 @@ Drag drag(HLMainWndCtrl &ctrl, Heartbeat &heart, QSlider *slider, bool held)
     const auto steps = [&] {
         // A separate edit waits for the render, which must go on first.
         if (!held)
-            latch.letThrough(true);
+            latch.open();
         for (int i = 0; i < (held ? kStepsPerRender : 1) && sent < kSteps; ++i) {
             ++sent;
             slider->setValue(from + sent * span / (2 * kSteps));
             result.heldSteps += gate.isHoldingSteps() ? 1 : 0;
         }
-        latch.letThrough(false);
-        latch.stepsCame();
+        latch.close();
+        latch.letGo(); // the render that called for them goes on
     };
     const auto rendering = [&] { return gate.isHoldingSteps() || !ctrl.oLastOperateQueue()->isIdle(); };
-    latch.setSteps(steps);
+    dragSteps = steps;
+    latch.close();
     heart.reset();
     if (held)
         slider->setSliderDown(true);
@@ -201,7 +156,8 @@ Drag drag(HLMainWndCtrl &ctrl, Heartbeat &heart, QSlider *slider, bool held)
             steps();
         return sent == kSteps;
     });
-    latch.setSteps(nullptr);
+    dragSteps = nullptr;
+    latch.open();
     if (held)
         slider->setSliderDown(false);
     waitFor([&] { return !rendering() && !gate.isInGesture(); });
@@ -255,6 +211,12 @@ int main(int argc, char **argv)
     ctrl.window()->resize(1280, 800);
     ctrl.playLoop().setupFrameShown([] { ++framesShown; });
     ctrl.playLoop().setupRenderStarted([] { latch.renderStarts(); });
+    latch.setOnHeld([] {
+        HLDispatch::onMain([] {
+            if (const auto steps = dragSteps)
+                steps();
+        });
+    });
 
     QTemporaryDir dir;
     const QStringList photos = writePhotos(dir);

@@ -31,6 +31,7 @@
 #include "tests/support/FinishWait.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ModalMessage.h"
+#include "tests/support/RenderLatch.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
@@ -47,62 +48,12 @@
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 
 namespace {
 
 constexpr int kHangGuardMs = 60000;
-
-// Holds every preview render at its start while closed, so that a test knows a real render
-// runs while it acts. A render held past the hang guard goes on and is reported.
-class RenderLatch
-{
-public:
-    void close()
-    {
-        std::lock_guard lock(m_mutex);
-        m_closed = true;
-        m_held = 0;
-    }
-    void open()
-    {
-        std::lock_guard lock(m_mutex);
-        m_closed = false;
-        m_changed.notify_all();
-    }
-    // On the render worker.
-    void renderStarts()
-    {
-        std::unique_lock lock(m_mutex);
-        if (!m_closed)
-            return;
-        ++m_held;
-        m_changed.notify_all();
-        if (!m_changed.wait_for(lock, std::chrono::milliseconds(kHangGuardMs), [this] { return !m_closed; }))
-            m_overran = true;
-    }
-    // Whether a render is held at its start (false after the hang guard).
-    bool waitForHeldRender()
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(kHangGuardMs), [this] { return m_held > 0; });
-    }
-    bool overran() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_overran;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_closed = false;
-    int m_held = 0;
-    bool m_overran = false;
-};
 
 class HLEditRoadTest : public ::testing::Test
 {
