@@ -116,7 +116,8 @@ double renderSecondsPerFrame(const std::shared_ptr<HLRenderSizer> &sizer, const 
     const auto timelineRender = HLTimelineRender::timelineRenderOf(timeline, false, sizer, HLQuartzPool::quartzPoolOf(0),
                                                                    HLQuartzPool::quartzPoolOf(2));
     const auto textlineRender = HLTextlineRender::textlineRenderOf(textline, false, sizer, HLQuartzPool::quartzPoolOf(3));
-    const auto movie = exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender);
+    const auto movie = exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender,
+                                     VEExportCopies::TakenHere{});
     const VETimelineExportMovie::GetImage render = movie->getImage();
     // On a thread as a picture worker's, counting the processor time of every thread: Qt may
     // hand a fill's rows to others.
@@ -165,7 +166,8 @@ Run exportMovie(const std::shared_ptr<HLRenderSizer> &sizer, const std::shared_p
     clock.start();
     ThreadPeak threads;
     VETimelineExportMovieConverter job;
-    job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender));
+    job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender,
+                                  VEExportCopies::TakenHere{}));
     job.setMovieOutputFormat(format);
     job.setPath(path);
     job.startConvert();

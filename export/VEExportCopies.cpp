@@ -11,7 +11,6 @@
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 
 #include <QHash>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -42,14 +41,14 @@ void shareResources(std::vector<HLProjectContents> &copies)
 
 std::shared_ptr<VEExportCopies> VEExportCopies::of(const HLProjectContents &project,
                                                    const HLTimelineRender &timelineRender,
-                                                   const HLTextlineRender &textlineRender, int count,
-                                                   std::shared_ptr<void> readingHold)
+                                                   const HLTextlineRender &textlineRender, int count, Reading reading)
 {
     std::shared_ptr<VEExportCopies> copies(new VEExportCopies());
     HLProjectContents::registerCoding();
-    if (readingHold) {
-        copies->m_snapshot = std::async(std::launch::async, [project, hold = std::move(readingHold)]() mutable {
-                                 const auto release = qScopeGuard([&] { hold.reset(); });
+    if (auto *hold = std::get_if<HLReadingHold>(&reading)) {
+        copies->m_snapshot = std::async(std::launch::async, [project, held = std::move(*hold)]() mutable {
+                                 // The reading ends on this thread as soon as the snapshot is taken.
+                                 const HLReadingHold ending = std::move(held);
                                  return project.snapshot();
                              }).share();
     } else {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "export/VETimelineExportMovie.h"
+#include "SourceHL/Common/HLReadingHold.h"
 #include "SourceHL/Model/Package/HLProjectContents.h"
 
 #include <future>
 #include <memory>
 #include <mutex>
+#include <variant>
 #include <vector>
 
 class HLKeyedArchiver;
@@ -16,18 +18,25 @@ class HLTimelineRender;
 // The copies of the project an export renders on, one for each of the converter's picture
 // workers, so that it never renders on the project the preview and the play heads go on using.
 // Taken as a snapshot (its pictures are shared, not encoded), which grows with the project: given
-// a hold for reading of the edit gate, a thread of its own takes it and lets the hold go, else the
-// caller does; the copies themselves are made once, by the first frame asked for, on the export's
-// own thread.
+// a hold for reading of the edit gate, a thread of its own takes it and lets the hold go; told
+// TakenHere, the caller does. The copies themselves are made once, by the first frame asked for,
+// on the export's own thread.
 // The copies share their resource items, so a clip has one decoder however many copies draw it
 // (photos are shared through PhotoCache at the size they are drawn).
 class VEExportCopies : public std::enable_shared_from_this<VEExportCopies>
 {
 public:
+    // The snapshot is taken by the caller: nothing else edits the project meanwhile (a project
+    // of one's own, as a test's or a benchmark's, with no edit gate).
+    struct TakenHere
+    {
+    };
+    // How the snapshot is taken: under the edit gate's hold, or here.
+    using Reading = std::variant<HLReadingHold, TakenHere>;
+
     // Renderers of the copies are made like the two given.
     static std::shared_ptr<VEExportCopies> of(const HLProjectContents &project, const HLTimelineRender &timelineRender,
-                                              const HLTextlineRender &textlineRender, int count,
-                                              std::shared_ptr<void> readingHold = {});
+                                              const HLTextlineRender &textlineRender, int count, Reading reading);
 
     // One frame block per copy; two threads that call one block take turns. The first frame
     // any of them renders makes every copy (HLArchiveError, thrown from that frame, when they

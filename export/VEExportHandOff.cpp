@@ -103,11 +103,11 @@ VETimelineExportMovie::GetImage exportFrameBlockOf(const std::shared_ptr<HLTimel
 std::shared_ptr<VETimelineExportMovie> exportMovieOf(const HLProjectContents &project,
                                                      const HLTimelineRender &timelineRender,
                                                      const HLTextlineRender &textlineRender,
-                                                     std::shared_ptr<void> readingHold)
+                                                     VEExportCopies::Reading reading)
 {
     HL_ASSERT(project.sizer && project.timeline && project.textline && project.audioline, "wrong paras");
     const auto blocks = VEExportCopies::of(project, timelineRender, textlineRender,
-                                           ZKVideoConverter::pictureWorkers(), std::move(readingHold))
+                                           ZKVideoConverter::pictureWorkers(), std::move(reading))
                             ->frameBlocks();
     // Without the frame blocks, frames are rendered one at a time on the first copy.
     auto movie = exportMovieOf(project.sizer->szRender(), *project.timeline, *project.audioline, blocks.front());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/VEExportCopies.h"
 #include "export/VETimelineExportMovie.h"
 #include "SourceHL/Model/Audioline/HLRanger.h"
 
@@ -27,12 +28,12 @@ class ZKSegmentMovieFade;
 // (VEExportCopies, made by the first frame asked for, on the export's thread) with renderers
 // made like the two given, one for each of the converter's picture workers: never on the
 // project itself, which the preview and the play heads go on using. Only a snapshot of the
-// project is taken, on a thread of its own while readingHold (the edit gate's) lasts, else here;
-// the first frame throws HLArchiveError when it cannot be copied.
+// project is taken, on a thread of its own while the edit gate's hold lasts, or here when told
+// VEExportCopies::TakenHere; the first frame throws HLArchiveError when it cannot be copied.
 std::shared_ptr<VETimelineExportMovie> exportMovieOf(const HLProjectContents &project,
                                                      const HLTimelineRender &timelineRender,
                                                      const HLTextlineRender &textlineRender,
-                                                     std::shared_ptr<void> readingHold = {});
+                                                     VEExportCopies::Reading reading);
 
 // The movie source of the project. frameBlock renders the whole project at a media time.
 std::shared_ptr<VETimelineExportMovie> exportMovieOf(QSizeF videoSize, const HLTimelineItem &timeline,

@@ -57,7 +57,7 @@ void HLEditGate::stopPreview()
     p_applyHeldSteps();
 }
 
-std::shared_ptr<void> HLEditGate::holdForReading()
+HLReadingHold HLEditGate::holdForReading()
 {
     HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
     {
@@ -65,8 +65,7 @@ std::shared_ptr<void> HLEditGate::holdForReading()
         ++m_readings->count;
     }
     std::weak_ptr<bool> alive = m_alive;
-    // Pointing at something: a hold that tested false would be taken for none.
-    return std::shared_ptr<void>(m_readings.get(), [this, alive, readings = m_readings](void *) {
+    return HLReadingHold([this, alive, readings = m_readings] {
         {
             std::lock_guard lock(readings->mutex);
             --readings->count;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceHL/Common/HLReadingHold.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -112,10 +114,11 @@ public:
     // held step is applied.
     void stopPreview();
 
-    // A reading of the whole model off the main thread (a save's snapshot): until the hold
-    // given back goes, edits wait for it as they wait for the preview job, and steps are held.
-    // Taken on the main thread; the hold may go on any thread.
-    std::shared_ptr<void> holdForReading();
+    // A reading of the whole model off the main thread (a save's or an export's snapshot):
+    // until the hold given back goes, edits wait for it as they wait for the preview job, and
+    // steps are held. Taken on the main thread; the hold may go on any thread, and may outlive
+    // the gate.
+    HLReadingHold holdForReading();
     bool isBeingRead() const;
 
     // Told every announcement, on the main thread, in the order subscribed. The number given

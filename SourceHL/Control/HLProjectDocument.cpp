@@ -165,7 +165,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     const auto taken = std::make_shared<Taken>();
     taken->generation = session.gate().iGeneration();
     const HLProjectContents contents = session.contents();
-    auto reading = std::make_shared<std::shared_ptr<void>>(session.gate().holdForReading());
+    const auto reading = std::make_shared<HLReadingHold>(session.gate().holdForReading());
     HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost());
     const HLProjectPackage::WriteHooks hooks = m_writeHooks;
     const auto notes = std::make_shared<QStringList>(); // a copy of a save cut short kept, and where
@@ -174,7 +174,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
         const QByteArray data = HLProjectPackage::archiveForSave(package, [&] {
             std::shared_ptr<HLKeyedArchiver> snapshot;
             {
-                const std::shared_ptr<void> hold = std::exchange(*reading, nullptr);
+                const HLReadingHold hold = std::move(*reading); // the reading ends with this block
                 taken->resources = contents.resourceItems();
                 // Its pictures are shared; the worker encodes the new ones.
                 snapshot = contents.snapshot();

@@ -75,7 +75,7 @@ protected:
         format.framerate = kFps;
         format.frameTime = 1;
         VETimelineExportMovieConverter job;
-        job.setTimeline(exportMovieOf(project, *timelineRender, *textlineRender));
+        job.setTimeline(exportMovieOf(project, *timelineRender, *textlineRender, VEExportCopies::TakenHere{}));
         job.setMovieOutputFormat(format);
         job.setPath(folder.file(name));
         job.startConvert();
@@ -104,7 +104,8 @@ TEST_F(ExportCopies, RepeatedClipAndPhotoRenderTheSameFramesOnSharedResources)
     ASSERT_TRUE(photo && clip);
     const HLProjectContents project = projectOf({photo, clip, photo, clip});
 
-    const auto shared = VEExportCopies::of(project, *timelineRender, *textlineRender, kWorkers);
+    const auto shared = VEExportCopies::of(project, *timelineRender, *textlineRender, kWorkers,
+                                           VEExportCopies::TakenHere{});
     const std::vector<HLProjectContents> &copies = shared->copies();
     ASSERT_EQ(copies.size(), size_t(kWorkers));
     for (int item = 0; item < 4; ++item) {
@@ -121,7 +122,8 @@ TEST_F(ExportCopies, RepeatedClipAndPhotoRenderTheSameFramesOnSharedResources)
     const qint64 frames = qint64(project.timeline->dDuration() * kFps);
     ASSERT_GT(frames, 4 * kFps);
     const auto timeOf = [](qint64 frame) { return HLMediaTime(frame * zk_default_time_base() / kFps); };
-    const auto alone = VEExportCopies::of(project, *timelineRender, *textlineRender, 1)->frameBlocks().front();
+    const auto alone = VEExportCopies::of(project, *timelineRender, *textlineRender, 1,
+                                          VEExportCopies::TakenHere{})->frameBlocks().front();
     std::vector<QImage> expected;
     for (qint64 frame = 0; frame < frames; ++frame)
         expected.push_back(alone(timeOf(frame)));
@@ -186,10 +188,10 @@ TEST_F(ExportCopies, AnEditRightAfterTheStartWaitsForTheSnapshotAndIsNotInTheCop
         projectOf({ExportProject::importPhoto(folder, Qt::red), ExportProject::importPhoto(folder, Qt::blue)});
     HLEditGate gate(std::make_shared<HLLastOperateQueue>());
     std::thread::id letGoOn;
-    std::shared_ptr<void> gateHold = gate.holdForReading();
-    void *const held = gateHold.get();
-    std::shared_ptr<void> hold(held, [&letGoOn, gateHold = std::move(gateHold)](void *) {
+    // The gate's hold, wrapped to tell the thread it goes on.
+    HLReadingHold hold([&letGoOn, gateHold = std::make_shared<HLReadingHold>(gate.holdForReading())]() mutable {
         letGoOn = std::this_thread::get_id();
+        gateHold.reset();
     });
     const auto copies = VEExportCopies::of(project, *timelineRender, *textlineRender, 2, std::move(hold));
     const QString gone = project.timeline->aryItems().first()->strSSID();

@@ -187,7 +187,8 @@ TEST_F(ExportEndToEnd, WritesTheProjectAsAMovie)
         SCOPED_TRACE(name);
         const QString path = folder.file(name);
         VETimelineExportMovieConverter job;
-        const auto source = exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender);
+        const auto source = exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender,
+                                          VEExportCopies::TakenHere{});
         // The movie renders on the converter's workers over copies of the project; the second
         // file renders one frame at a time on the converter's thread, on the first copy.
         if (QString::fromLatin1(name).endsWith(QLatin1String(".mov")))
@@ -257,7 +258,8 @@ TEST_F(ExportEndToEnd, WritesTheProjectAsAMovie)
 // worker (HL_THREADS=2) as on several.
 TEST_F(ExportEndToEnd, AnEditAfterTheHandOffDoesNotReachTheMovie)
 {
-    const auto source = exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender);
+    const auto source = exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender,
+                                      VEExportCopies::TakenHere{});
     // Only the blue photo stays in the project.
     timeline->remove({timeline->aryItems()[0]->strSSID(), timeline->aryItems()[1]->strSSID()});
     timeline->update(0);
@@ -279,7 +281,8 @@ TEST_F(ExportEndToEnd, CancelAndFailureLeaveNoFile)
     const QString path = folder.file("cancelled.mp4");
     {
         VETimelineExportMovieConverter job;
-        job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender));
+        job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender,
+                                      VEExportCopies::TakenHere{}));
         job.setMovieOutputFormat(format());
         job.setPath(path);
         job.startConvert();
@@ -300,7 +303,8 @@ TEST_F(ExportEndToEnd, CancelAndFailureLeaveNoFile)
         ZKFFMovieFileOutputFormat bad = format();
         bad.audio_codec = 0;
         VETimelineExportMovieConverter job;
-        job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender));
+        job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender,
+                                      VEExportCopies::TakenHere{}));
         job.setMovieOutputFormat(bad);
         job.setPath(path);
         job.startConvert();

@@ -67,7 +67,8 @@ TEST(ExportFrameTiming, AClipAtTheMovieRateMapsFrameToFrame)
     format.video_bitrate = 2000000;
     const QString path = folder.file("movie.mp4");
     VETimelineExportMovieConverter job;
-    job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender));
+    job.setTimeline(exportMovieOf({sizer, timeline, textline, audioline}, *timelineRender, *textlineRender,
+                                  VEExportCopies::TakenHere{}));
     job.setMovieOutputFormat(format);
     job.setPath(path);
     job.startConvert();

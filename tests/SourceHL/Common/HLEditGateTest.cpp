@@ -166,15 +166,14 @@ TEST(HLEditGate, editsAndStepsWaitForAReadingOfTheModel)
 {
     auto queue = std::make_shared<HLLastOperateQueue>();
     HLEditGate gate(queue);
-    std::shared_ptr<void> hold = gate.holdForReading();
-    EXPECT_TRUE(hold) << "those given a hold tell it from none by testing it";
+    HLReadingHold hold = gate.holdForReading();
     EXPECT_TRUE(gate.isBeingRead());
 
     std::atomic<bool> reading{true};
-    std::thread reader([&, hold = std::move(hold)]() mutable {
+    std::thread reader([&, held = std::move(hold)]() mutable {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         reading = false;
-        hold.reset();
+        const HLReadingHold ending = std::move(held);
     });
     bool editSawReading = true;
     gate.perform(HLChange::Structure, [&] { editSawReading = reading; });
@@ -188,7 +187,7 @@ TEST(HLEditGate, editsAndStepsWaitForAReadingOfTheModel)
     gate.step(HLChange::Style, [&] { value = 1; });
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(gate.isHoldingSteps());
-    std::thread([&] { hold.reset(); }).join();
+    std::thread([held = std::move(hold)]() mutable { const HLReadingHold ending = std::move(held); }).join();
     QCoreApplication::processEvents();
     EXPECT_EQ(value, 1);
     EXPECT_FALSE(gate.isHoldingSteps());

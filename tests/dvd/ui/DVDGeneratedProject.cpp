@@ -54,5 +54,6 @@ DVDGeneratedProject::~DVDGeneratedProject() = default;
 
 std::shared_ptr<VETimelineExportMovie> DVDGeneratedProject::exportMovie() const
 {
-    return exportMovieOf({sizer(), timeline, textline, audioline}, *timelineRender, *textlineRender);
+    return exportMovieOf({sizer(), timeline, textline, audioline}, *timelineRender, *textlineRender,
+                         VEExportCopies::TakenHere{});
 }
