@@ -44,6 +44,11 @@ struct Note
     // The lines named, or all of them when the edit named none.
     Kinds lines() const { return (kinds & kLines) ? (kinds & kLines) : kLines; }
     bool touches(Kinds line) const { return (lines() & line) != 0; }
+    // An edit the lines follow by themselves: a whole project comes with lines of its own, which
+    // its owner hands them, and a gesture's step moves only the preview.
+    bool isLineEdit() const { return (kinds & kEdits) && !(kinds & (Project | Preview)); }
+    // Items of line were added, moved or removed, or their times changed.
+    bool places(Kinds line) const { return (kinds & (Structure | Timing)) && touches(line); }
     // Notes of one change joined: their kinds, and the item only when both name the same.
     void join(const Note &other);
 };

@@ -25,10 +25,15 @@ HLAudiolineVCtrl::HLAudiolineVCtrl(HLEditGate &gate, QObject *parent)
         const QString target = self->m_oAudioline ? self->m_oAudioline->audioItemIDAt(index) : QString();
         self->p_tbMouseDrop(target, paths);
     });
+    m_iSubscription = m_gate.subscribe([self](const HLChange::Note &note) {
+        if (self && note.isLineEdit() && note.places(HLChange::Audioline))
+            self->updateUI();
+    });
 }
 
 HLAudiolineVCtrl::~HLAudiolineVCtrl()
 {
+    m_gate.unsubscribe(m_iSubscription);
     delete m_view.data();
 }
 
@@ -75,6 +80,7 @@ void HLAudiolineVCtrl::updateUI()
         gone->deleteLater();
     }
     m_aryAudioItemViews = views;
+    emit rebuilt();
 }
 
 HLAudioItemView *HLAudiolineVCtrl::p_makeCell(const QString &auid, const QString &name)

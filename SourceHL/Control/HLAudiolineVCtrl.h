@@ -30,6 +30,12 @@ public:
     explicit HLAudiolineVCtrl(HLEditGate &gate, QObject *parent = nullptr);
     ~HLAudiolineVCtrl() override;
 
+signals:
+    // The cells were made anew.
+    void rebuilt();
+
+public:
+
     HLAudiolineBackView *view() const { return m_view; }
 
     void setupWarning(std::function<void()> warning) { m_blkWarning = std::move(warning); }
@@ -37,6 +43,8 @@ public:
                      std::function<void()> content);
 
     void updateModel(const std::shared_ptr<HLAudiolineItem> &audioline);
+    // Makes the cells anew from the audio line; an edit that places clips on it does so by
+    // itself, through the gate's announcement.
     void updateUI();
     void clear();
     bool isThereChosen() const { return m_vChosenView.view() != nullptr; }
@@ -66,6 +74,7 @@ private:
     std::function<void()> m_blkContent;
     HLLineChoice<HLAudioItemView> m_vChosenView;
     HLEditGate &m_gate;
+    int m_iSubscription = 0;
     QPointer<HLAudiolineBackView> m_view;
 };
 

@@ -75,6 +75,11 @@ HLContentlineVCtrl::HLContentlineVCtrl(HLEditGate &gate)
     p_setupLineCallbacks();
     p_layoutLines();
     updatePlaylineX(0);
+    // After the lines' own: the widths follow the lines as they are made anew.
+    m_iSubscription = m_gate.subscribe([self](const HLChange::Note &note) {
+        if (self && note.isLineEdit())
+            self->p_lineEdited(note);
+    });
 }
 
 namespace {
@@ -85,6 +90,7 @@ constexpr double kAudiolineTail = 50; // room after the last clip
 
 HLContentlineVCtrl::~HLContentlineVCtrl()
 {
+    m_gate.unsubscribe(m_iSubscription);
     // Unless the window that holds them went first.
     delete m_view;
     delete m_vAudiolineArea;
@@ -123,8 +129,20 @@ void HLContentlineVCtrl::p_placeLines()
     audioLayout->addWidget(m_slvAudioline);
 }
 
+void HLContentlineVCtrl::p_lineEdited(const HLChange::Note &note)
+{
+    if (note.places(HLChange::Audioline))
+        updateAudiolineWidth();
+    if (note.places(HLChange::Strip) || note.places(HLChange::Textline))
+        updateContentlineWidth();
+}
+
 void HLContentlineVCtrl::p_setupLineCallbacks()
 {
+    connect(m_vCtrlTimeline.get(), &HLTimelineVCtrl::rebuilt, this, [this] { emit lineRebuilt(HLChange::Strip); });
+    connect(m_vCtrlTextline.get(), &HLTextlineVCtrl::rebuilt, this, [this] { emit lineRebuilt(HLChange::Textline); });
+    connect(m_vCtrlAudioline.get(), &HLAudiolineVCtrl::rebuilt, this,
+            [this] { emit lineRebuilt(HLChange::Audioline); });
     // The lines are ours and go with us, so their callbacks may hold this.
     m_vCtrlTimeline->setupStatus(
         [this](const QString &sssid, const QString &tssid, const QString &rdid) { p_timelineStatus(sssid, tssid, rdid); },
@@ -196,19 +214,16 @@ void HLContentlineVCtrl::updateAudioline(const std::shared_ptr<HLAudiolineItem> 
 void HLContentlineVCtrl::updateTimelineUI()
 {
     m_vCtrlTimeline->updateUI();
-    emit lineRebuilt(HLChange::Strip);
 }
 
 void HLContentlineVCtrl::updateTextlineUI()
 {
     m_vCtrlTextline->updateUI();
-    emit lineRebuilt(HLChange::Textline);
 }
 
 void HLContentlineVCtrl::updateAudiolineUI()
 {
     m_vCtrlAudioline->updateUI();
-    emit lineRebuilt(HLChange::Audioline);
 }
 
 const std::shared_ptr<HLTimelineItem> &HLContentlineVCtrl::oTimeline() const

@@ -14,6 +14,9 @@ class HLAudiolineItem;
 class HLAudiolineVCtrl;
 class HLContentlineBackView;
 class HLEditGate;
+namespace HLChange {
+struct Note;
+}
 class HLPlaylineHeadView;
 class HLPlaylineTailView;
 class HLTextlineItem;
@@ -27,7 +30,8 @@ class QWidget;
 // horizontally scrolled area (one x axis), the play line over them, and the audio line in a
 // scrolled area of its own. It owns the three line controllers, merges their choices into
 // the one choice of the whole content line, turns positions into play times and back, and is
-// the one object through which the main window talks to the lines.
+// the one object through which the main window talks to the lines. The lines follow the
+// edit gate's announcements by themselves, and the widths follow the lines.
 class HLContentlineVCtrl : public QObject
 {
     Q_OBJECT
@@ -43,7 +47,8 @@ public:
     ~HLContentlineVCtrl() override;
 
 signals:
-    // A line's views were made anew from its model (line: HLChange's Strip, Textline or Audioline).
+    // A line's views were made anew from its model (line: HLChange's Strip, Textline or
+    // Audioline), after an edit or when asked.
     void lineRebuilt(unsigned line);
 
 public:
@@ -105,6 +110,8 @@ protected:
 private:
     void p_placeLines();
     void p_setupLineCallbacks();
+    // An edit the lines have followed: the widths follow the lines it placed.
+    void p_lineEdited(const HLChange::Note &note);
     void p_layoutLines();
     void p_timelineStatus(const QString &sssid, const QString &tssid, const QString &rdid);
     void p_textlineStatus(const QString &ttid);
@@ -122,6 +129,7 @@ private:
     void p_audiolineContentDidChange();
 
     HLEditGate &m_gate;
+    int m_iSubscription = 0;
     std::unique_ptr<HLTimelineVCtrl> m_vCtrlTimeline;
     std::unique_ptr<HLTextlineVCtrl> m_vCtrlTextline;
     std::unique_ptr<HLAudiolineVCtrl> m_vCtrlAudioline;

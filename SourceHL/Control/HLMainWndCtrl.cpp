@@ -96,6 +96,8 @@ HLMainWndCtrl::HLMainWndCtrl() : m_window(std::make_unique<HLMainWindow>())
     m_document = std::make_unique<HLProjectDocument>(*this);
     m_mediaImport = std::make_unique<HLMediaImport>(*this);
     p_setupContentline();
+    // After the lines, which follow an edit by themselves before the preview shows it.
+    gate().subscribe([this](const HLChange::Note &note) { p_projectDidChange(note); });
     p_setupLineCommands();
     p_setupMedia();
     p_setupTemplateWindows();
@@ -160,7 +162,6 @@ void HLMainWndCtrl::p_setupModel()
 {
     // The gate and its queue stay for the window's life; projects come and go around them.
     auto gate = std::make_shared<HLEditGate>(std::make_shared<HLLastOperateQueue>());
-    gate->subscribe([this](const HLChange::Note &note) { p_projectDidChange(note); });
     gate->setUpFinish([this](const HLChange::Note &note) { p_syncDerivedLines(note); });
     const HLProjectContents project = emptyProject(kRenderSize);
     HLRenderContextPool::sharedRenderContextPool().updateLimitContextsBy(project.sizer->typedRenderSize());
@@ -202,20 +203,7 @@ void HLMainWndCtrl::p_projectDidChange(const HLChange::Note &note)
     }
     if (!(kinds & HLChange::kEdits))
         return; // the play loop shows its own position
-    if (m_vCtrlContentline) {
-        const bool placed = kinds & (HLChange::Structure | HLChange::Timing);
-        if (placed && note.touches(HLChange::Strip))
-            m_vCtrlContentline->updateTimelineUI();
-        // A title's cell shows its text: a change of its look shows there too.
-        if ((placed || (kinds & HLChange::Style)) && note.touches(HLChange::Textline))
-            m_vCtrlContentline->updateTextlineUI();
-        if (placed && note.touches(HLChange::Audioline)) {
-            m_vCtrlContentline->updateAudiolineUI();
-            m_vCtrlContentline->updateAudiolineWidth();
-        }
-        if (placed && (note.touches(HLChange::Strip) || note.touches(HLChange::Textline)))
-            m_vCtrlContentline->updateContentlineWidth();
-    }
+    // The lines the edit touched have made themselves anew already.
     p_updateInterfaceBase();
     setEdited(true);
     if (m_bIsSorting) {

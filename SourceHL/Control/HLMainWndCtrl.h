@@ -213,7 +213,8 @@ signals:
     void projectReplaced();
 
 private:
-    // The one subscriber of the gate: refreshes what kinds changed and marks the project.
+    // Follows the gate after the lines: a new project handed to the lines, the interface, the
+    // preview and the edited mark.
     void p_projectDidChange(const HLChange::Note &note);
     void p_seekNow();
     // Part of every edit, inside the gate: what one line takes from another.

@@ -20,10 +20,17 @@ HLTextlineVCtrl::HLTextlineVCtrl(HLEditGate &gate, QObject *parent)
         if (self)
             self->p_drop(x);
     });
+    // A title's cell shows its text: a change of its look shows there too.
+    m_iSubscription = m_gate.subscribe([self](const HLChange::Note &note) {
+        const bool restyled = (note.kinds & HLChange::Style) && note.touches(HLChange::Textline);
+        if (self && note.isLineEdit() && (note.places(HLChange::Textline) || restyled))
+            self->updateUI();
+    });
 }
 
 HLTextlineVCtrl::~HLTextlineVCtrl()
 {
+    m_gate.unsubscribe(m_iSubscription);
     delete m_view.data(); // null when its host went first
 }
 
@@ -71,6 +78,7 @@ void HLTextlineVCtrl::updateUI()
         gone->deleteLater();
     }
     m_aryTextItemViews = views;
+    emit rebuilt();
 }
 
 HLTextItemView *HLTextlineVCtrl::p_makeCell(const QString &ttid)

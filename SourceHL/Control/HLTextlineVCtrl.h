@@ -28,6 +28,12 @@ public:
     explicit HLTextlineVCtrl(HLEditGate &gate, QObject *parent = nullptr);
     ~HLTextlineVCtrl() override;
 
+signals:
+    // The cells were made anew.
+    void rebuilt();
+
+public:
+
     // The row: placed by the owner; it stays the controller's until then.
     HLTextlineBackView *view() const { return m_view; }
 
@@ -40,6 +46,8 @@ public:
     // A model other than the one held drops every cell; the owner clears the choice first and
     // rebuilds after.
     void updateModel(const std::shared_ptr<HLTextlineItem> &textline);
+    // Makes the cells anew from the text line; an edit that places titles or changes their
+    // look does so by itself, through the gate's announcement.
     void updateUI();
     void clear();
     bool isThereChosen() const { return m_vChosenView.view() != nullptr; }
@@ -76,5 +84,6 @@ private:
     HLLineChoice<HLTextItemView> m_vChosenView;
     HLTextlineDrag m_drag;
     HLEditGate &m_gate;
+    int m_iSubscription = 0;
     QPointer<HLTextlineBackView> m_view;
 };

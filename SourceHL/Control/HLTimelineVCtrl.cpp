@@ -73,10 +73,15 @@ HLTimelineVCtrl::HLTimelineVCtrl(HLEditGate &gate) : m_gate(gate), m_vTimelineBa
                                   if (self)
                                       self->p_backDrop(x, paths);
                               });
+    m_iSubscription = m_gate.subscribe([self](const HLChange::Note &note) {
+        if (self && note.isLineEdit() && note.places(HLChange::Strip))
+            self->updateUI();
+    });
 }
 
 HLTimelineVCtrl::~HLTimelineVCtrl()
 {
+    m_gate.unsubscribe(m_iSubscription);
     delete m_vTimelineBack; // unless the window that holds it went first
 }
 
@@ -227,6 +232,7 @@ void HLTimelineVCtrl::updateUI()
     // Items removed elsewhere (the sorter) must not stay chosen where the tool bar reads it.
     if (lost > 0)
         p_timelineStatus();
+    emit rebuilt();
 }
 
 double HLTimelineVCtrl::p_layoutOn(double x, HLTimelineSlideshowBackView *row, qsizetype count,

@@ -45,6 +45,12 @@ public:
     explicit HLTimelineVCtrl(HLEditGate &gate);
     ~HLTimelineVCtrl() override;
 
+signals:
+    // The rows were made anew.
+    void rebuilt();
+
+public:
+
     // The strip: the drop target behind the rows, the rows laid out on it from x 3.
     HLTimelineBackView *view() const { return m_vTimelineBack; }
 
@@ -52,6 +58,8 @@ public:
     void setupStatus(StatusBlock status, SeekBlock seek, Block edit, Block content);
 
     void updateModel(const std::shared_ptr<HLTimelineItem> &timeline);
+    // Makes the rows anew from the timeline; an edit that places items on the strip does so
+    // by itself, through the gate's announcement.
     void updateUI();
     // Makes the cells of the rows that came into view (a scroll, a wider window).
     void fillCellsInView();
@@ -112,6 +120,7 @@ private:
     HLRenderItemView *p_makeCell(const QString &hashID, const QVariantMap &info, const QImage &mask);
 
     HLEditGate &m_gate;
+    int m_iSubscription = 0;
     bool m_bDidDrag = false;
     QPoint m_pressPosition;
     std::shared_ptr<HLTimelineItem> m_oTimeline;

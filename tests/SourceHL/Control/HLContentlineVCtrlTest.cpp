@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace {
@@ -246,6 +247,58 @@ TEST_F(HLContentlineVCtrlTest, AWheelOverTheLinesScrollsThemSideways)
         EXPECT_GT(moved, 0);
         WheelSweep::deliver(c.under, at, 1);
         EXPECT_LT(bar->value(), moved);
+    }
+}
+
+// Each line follows the gate's announcements by itself, without an owner: an edit that places
+// items on a line makes that line anew (a title's look makes the text line anew too, as its cell
+// shows the text), and no other; the widths follow the lines. An edit naming no line may have
+// changed any. A gesture's step, a look of the strip and a whole new project make none anew.
+TEST_F(HLContentlineVCtrlTest, EachLineFollowsTheEditsThatTouchItAndNoOther)
+{
+    std::map<unsigned, int> rebuilt;
+    QObject::connect(contentline.get(), &HLContentlineVCtrl::lineRebuilt, [&](unsigned line) { ++rebuilt[line]; });
+    const auto title = textline->aryItems().front();
+    const auto tone = TestProject::importTone(folder, 1.0);
+    ASSERT_TRUE(tone);
+    using namespace HLChange;
+    const struct
+    {
+        const char *what;
+        Kinds kinds;
+        std::function<void()> edit;
+        int strip, text, audio;
+        std::function<bool()> shown = {};
+    } rows[] = {
+        {"a slideshow item added", Structure | Strip,
+         [&] { ASSERT_TRUE(timeline->addOutTo({TestProject::importPhoto(folder, Qt::green)}, QString())); }, 1, 0, 0,
+         [&] { return contentline->vCtrlTimeline().arySlidBackViews().size() == 3; }},
+        {"a title slid far along", Timing | Textline, [&] { title->updateLineMin(2000, 2100); }, 0, 1, 0,
+         [&] {
+             return contentline->vCtrlTextline().aryTextItemViews().front()->frame().x() == 2000
+                    && contentline->vContentlineBack()->width() == 2100 + 10 + 50;
+         }},
+        {"a title's look", Style | Textline, [] {}, 0, 1, 0},
+        {"a photo's look", Style | Strip, [] {}, 0, 0, 0},
+        {"a music clip added", Structure | Audioline, [&] { audioline->add({tone}); }, 0, 0, 1,
+         [&] {
+             return contentline->vCtrlAudioline().aryAudioItemViews().size() == 2
+                    && contentline->vCtrlAudioline().view()->minimumWidth() > 200 + 50;
+         }},
+        {"times of every line", Timing, [] {}, 1, 1, 1},
+        {"a gesture's step", Preview | Timing | Strip, [] {}, 0, 0, 0},
+        {"a whole project", Project, [] {}, 0, 0, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        rebuilt.clear();
+        gate.perform(Note(row.kinds), row.edit);
+        EXPECT_EQ(rebuilt[Strip], row.strip);
+        EXPECT_EQ(rebuilt[Textline], row.text);
+        EXPECT_EQ(rebuilt[Audioline], row.audio);
+        if (row.shown) {
+            EXPECT_TRUE(row.shown());
+        }
     }
 }
 
