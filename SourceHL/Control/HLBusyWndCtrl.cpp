@@ -1,5 +1,6 @@
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 
+#include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLDispatch.h"
 #include "SourceHL/Control/HLSheet.h"
 
@@ -55,9 +56,21 @@ void HLBusyWndCtrl::startBusingOn(QWidget *window, std::function<void()> cancel)
 
 void HLBusyWndCtrl::stopBusing()
 {
-    HLDispatch::onMain([this] {
-        m_cancel = {};
-        if (m_window)
-            m_window->takeDown();
-    });
+    HLDispatch::onMain([this] { p_takeDown(); });
+}
+
+void HLBusyWndCtrl::stopBusingHere()
+{
+    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
+    p_takeDown();
+}
+
+void HLBusyWndCtrl::p_takeDown()
+{
+    m_cancel = {};
+    // The sheet presses no Cancel on its way down: nothing is left to cancel.
+    if (m_cancelButton)
+        m_cancelButton->setEnabled(false);
+    if (m_window)
+        m_window->takeDown();
 }

@@ -19,6 +19,10 @@ public:
     // With cancel, the sheet shows a Cancel button that calls it (on the main thread, once).
     void startBusingOn(QWidget *window, std::function<void()> cancel = {});
     void stopBusing();
+    // Main thread, once the showing has run (a job's finish): the sheet goes down before this
+    // returns, its Cancel pressed no more, so that the caller's result and the sheet's end are
+    // one step on the main thread, with no close or Cancel between them.
+    void stopBusingHere();
 
     // Main thread: the sheet and its spinner, made on the first showing.
     HLSheet *window() const { return m_window; }
@@ -27,6 +31,7 @@ public:
 private:
     HLBusyWndCtrl() = default;
     void p_makeWindow();
+    void p_takeDown();
 
     QPointer<HLSheet> m_window;
     QPointer<QPushButton> m_cancelButton;

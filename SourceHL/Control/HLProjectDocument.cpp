@@ -1,7 +1,6 @@
 #include "SourceHL/Control/HLProjectDocument.h"
 
 #include "Platform/Foundation/HLArchiveError.h"
-#include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "SourceHL/Common/HLEditGate.h"
@@ -186,29 +185,31 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
         return true;
     });
     QPointer<HLProjectDocument> self(this);
+    // As an open's: the result goes in and the sheet goes down in one call.
     m_job->start([self, package, f, taken, notes](const HLJobState &state) {
-        HLBusyWndCtrl::sharedBusyWndCtrl().stopBusing();
+        HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+        if (!self) {
+            busy.stopBusingHere();
+            return;
+        }
         const bool succeeded = state.outcome() == HLJobState::Outcome::Succeeded;
         const QString reason = state.errorString();
-        // After the sheet is down (its work is queued in call order).
-        HLDispatch::onMain([self, package, f, succeeded, reason, taken, notes] {
-            if (!self)
-                return;
-            self->m_job.reset();
-            if (!succeeded) {
-                self->p_showAlert(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
-                                    (QStringList{reason} + *notes).join(QLatin1Char('\n')));
-                emit self->saveFinished(false);
-                return;
-            }
+        self->m_job.reset();
+        if (succeeded)
             self->p_saved(package, taken->generation, taken->resources);
-            if (!notes->isEmpty())
-                self->p_showAlert(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)),
-                                    notes->join(QLatin1Char('\n')));
-            emit self->saveFinished(true);
-            if (f)
-                f();
-        });
+        busy.stopBusingHere();
+        if (!succeeded) {
+            self->p_showAlert(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
+                              (QStringList{reason} + *notes).join(QLatin1Char('\n')));
+            emit self->saveFinished(false);
+            return;
+        }
+        if (!notes->isEmpty())
+            self->p_showAlert(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)),
+                              notes->join(QLatin1Char('\n')));
+        emit self->saveFinished(true);
+        if (f)
+            f();
     });
 }
 
@@ -253,37 +254,42 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
     });
     m_opening = true;
     m_openCancelled = false;
+    // The result goes in and the sheet goes down in this one call: up to it, a close or Cancel
+    // gives the open up; after it, the open is over and a close is a close of the window.
     m_job->start([self, package, opened, notes, answered](const HLJobState &state) {
-        HLBusyWndCtrl::sharedBusyWndCtrl().stopBusing();
-        const bool succeeded = state.outcome() == HLJobState::Outcome::Succeeded;
-        const bool cancelled = state.outcome() == HLJobState::Outcome::Cancelled;
+        HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+        if (!self) {
+            busy.stopBusingHere();
+            return; // the program is ending: whoever waits hears that end
+        }
+        const auto finish = [&self, &answered](HLOpenOutcome outcome) {
+            if (answered)
+                answered(outcome);
+            emit self->openFinished(outcome == HLOpenOutcome::Opened);
+        };
+        // Given up before the window changed: it stays so, however far the read got.
+        const bool givenUp =
+            state.outcome() == HLJobState::Outcome::Cancelled || std::exchange(self->m_openCancelled, false);
+        const bool succeeded = !givenUp && state.outcome() == HLJobState::Outcome::Succeeded;
         const QString reason = state.errorString();
-        HLDispatch::onMain([self, package, opened, notes, succeeded, cancelled, reason, answered] {
-            const auto finish = [&self, &answered](HLOpenOutcome outcome) {
-                if (answered)
-                    answered(outcome);
-                emit self->openFinished(outcome == HLOpenOutcome::Opened);
-            };
-            if (!self)
-                return; // the program is ending: whoever waits hears that end
-            self->m_job.reset();
-            self->m_opening = false;
-            // Given up before the window changed: it stays so, however far the read got.
-            if (cancelled || std::exchange(self->m_openCancelled, false)) {
-                finish(HLOpenOutcome::Cancelled);
-                return;
-            }
-            if (!succeeded) {
-                self->p_showAlert(tr("The project could not be opened."), reason);
-                finish(HLOpenOutcome::Refused);
-                return;
-            }
+        self->m_job.reset();
+        self->m_opening = false;
+        if (succeeded)
             self->p_opened(package, *opened);
-            if (!notes->isEmpty())
-                self->p_showAlert(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)),
-                                    notes->join(QLatin1Char('\n')));
-            finish(HLOpenOutcome::Opened);
-        });
+        busy.stopBusingHere();
+        if (givenUp) {
+            finish(HLOpenOutcome::Cancelled);
+            return;
+        }
+        if (!succeeded) {
+            self->p_showAlert(tr("The project could not be opened."), reason);
+            finish(HLOpenOutcome::Refused);
+            return;
+        }
+        if (!notes->isEmpty())
+            self->p_showAlert(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)),
+                              notes->join(QLatin1Char('\n')));
+        finish(HLOpenOutcome::Opened);
     });
 }
 

@@ -28,6 +28,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QFile>
@@ -36,6 +37,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -748,6 +750,64 @@ TEST_F(HLProjectDocumentTest, AnOpenIsGivenUpAndTheWindowStaysAsItWas)
     // And an open left alone still opens.
     EXPECT_TRUE(open(other));
     EXPECT_EQ(ctrl.strWorkDirectory(), other);
+}
+
+// The open's result and the sheet's end are one step: as the sheet goes down, the project read
+// is in already, so a close then finds the open over. The sheet's close presses no Cancel, which
+// would cancel nothing, and a close of the window closes it instead of giving up an open whose
+// sheet is gone.
+TEST_F(HLProjectDocumentTest, ACloseAsTheOpensSheetGoesDownFindsTheOpenOver)
+{
+    const QString other = out.file("Other.qlbyprj");
+    ASSERT_NO_THROW(HLProjectPackage::write(original.archivedData(), other));
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    const struct
+    {
+        const char *name;
+        std::function<void()> close;
+        int terminates;
+    } closes[] = {
+        {"the sheet's close", [&] { busy.window()->close(); }, 0},
+        {"the window's close", [&] { ctrl.window()->close(); }, 1},
+    };
+    for (const auto &row : closes) {
+        SCOPED_TRACE(row.name);
+        const auto before = ctrl.oTimeline();
+        const int terminatedBefore = terminated;
+        int pressed = 0;
+        QMetaObject::Connection pressing;
+        HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStartBusyingNotification",
+                                                          [&](const QString &, const QVariantMap &) {
+                                                              pressing = QObject::connect(busy.cancelButton(),
+                                                                                          &QPushButton::clicked,
+                                                                                          [&] { ++pressed; });
+                                                          });
+        int downs = 0;
+        bool inAsItWentDown = false;
+        bool busyAsItWentDown = true;
+        HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStopBusyingNotification",
+                                                          [&](const QString &, const QVariantMap &) {
+                                                              ++downs;
+                                                              inAsItWentDown = ctrl.oTimeline() != before;
+                                                              busyAsItWentDown = document().isBusy();
+                                                              row.close();
+                                                          });
+        AlertAnswers answers(QStringList{});
+        QSignalSpy finished(&document(), &HLProjectDocument::openFinished);
+        document().p_openProjectFrom(other);
+        ASSERT_TRUE(finishesInTime(finished, "the open"));
+        HLNotificationCenter::defaultCenter().removeObserver(this);
+        QObject::disconnect(pressing);
+        EXPECT_EQ(downs, 1);
+        EXPECT_TRUE(inAsItWentDown);
+        EXPECT_FALSE(busyAsItWentDown);
+        EXPECT_TRUE(finished.first().first().toBool());
+        EXPECT_TRUE(ctrl.oTimeline() != before) << "the project read is in";
+        EXPECT_EQ(ctrl.strWorkDirectory(), other);
+        EXPECT_EQ(pressed, 0);
+        EXPECT_EQ(terminated, terminatedBefore + row.terminates);
+        EXPECT_TRUE(answers.seen().empty());
+    }
 }
 
 } // namespace
