@@ -1,6 +1,6 @@
-// Opening packages whose project data is shaped to cost much from a little (shared references
-// that multiply, a huge class name), each at the largest size the open's checks let through,
-// against opening the valid packages the program writes. Valid projects of several shapes
+// Opening packages whose project data is shaped to cost much from a little (one record named
+// thousands of times, shared references that multiply, a huge class name), each at the largest
+// size the open's checks let through, against opening the valid packages the program writes. Valid projects of several shapes
 // (photos, one-photo items, titles, music, a mix) are grown until their project data is at
 // least as large as each hostile one; the baseline of a hostile file is the valid package of at
 // least its size that costs the most per byte, so a hostile file costs no more per byte than a
@@ -11,7 +11,6 @@
 // open's processor seconds (600); BENCH_OPEN_CHILD names another build's package_open_child,
 // to compare.
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
-#include "Platform/Foundation/HLPlistNode.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Common/HLMachTime.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
@@ -84,18 +83,6 @@ qint64 dataSize(const QString &package)
     return QFileInfo(QDir(package).filePath(HLProjectPackage::kArchiveProjectData)).size();
 }
 
-// The values of a property list once read, as the open's cap counts them (a dictionary's keys
-// among them).
-quint64 valuesOf(plist_t node)
-{
-    quint64 count = 1;
-    if (plist_get_node_type(node) == PLIST_DICT)
-        hlPlistForEach(node, [&count](const QString &, plist_t item) { count += 1 + valuesOf(item); });
-    else if (plist_get_node_type(node) == PLIST_ARRAY)
-        hlPlistForEachItem(node, [&count](plist_t item) { count += valuesOf(item); });
-    return count;
-}
-
 quint64 valuesOf(const QString &package)
 {
     QFile file(QDir(package).filePath(HLProjectPackage::kArchiveProjectData));
@@ -103,7 +90,7 @@ quint64 valuesOf(const QString &package)
     const QByteArray bytes = file.readAll();
     plist_t root = nullptr;
     plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
-    const quint64 values = root ? valuesOf(root) : 0;
+    const quint64 values = root ? HostileArchive::valuesOf(root) : 0;
     plist_free(root);
     return values;
 }

@@ -22,7 +22,7 @@ namespace {
 
 // Larger files are refused before reading: no project comes near this.
 constexpr qint64 kMaximumFileSize = qint64(512) << 20;
-// What an archive may grow to once read (a shared object is read at each reference): a project
+// What an archive may grow to once read (a shared value is read at each reference): a project
 // of thousands of photos stays far below, and what is read stays within a few hundred MB.
 // Within it, a file may grow to a value for each of its bytes: the densest projects the
 // program writes (thousands of clips of one song) hold 0.32 values a byte, 0.24 past 65,535
@@ -314,6 +314,12 @@ QString HLKeyedUnarchiver::problemOf(const QByteArray &data, const Options &opti
     limits.maximumPayload = std::min(kMaximumPayload, kPayloadAllowance + kPayloadPerByte * quint64(data.size()));
     limits.maximumString = quint64(kMaximumStringBytes);
     limits.refuseNaN = options.refuseNaN;
+    // The writer gives each record and list a place of its own (libplist shares equal values,
+    // never a container): one referred to twice would be decoded at each reference. It stores
+    // text beyond ASCII as UTF-16: an ASCII string of other bytes would read as text that the
+    // writer measures otherwise, in a project that opens and cannot be saved.
+    limits.refuseSharedContainers = true;
+    limits.refuseBytesPastAscii = true;
     limits.cancelled = options.cancelled;
     return HLPlistCheck::checkBinary(data, limits);
 }

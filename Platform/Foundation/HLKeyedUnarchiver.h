@@ -37,8 +37,9 @@ public:
     };
 
     // The file is checked before it is read: no project expands past a million values, nor
-    // past a value for each byte of its file, nor holds a string of a megabyte, so larger ones
-    // are refused without being expanded.
+    // past a value for each byte of its file, nor holds a string of a megabyte, nor refers to
+    // one record or list twice, nor holds an ASCII string of other bytes, so such ones are
+    // refused without being expanded.
     static HLKeyedUnarchiver fromData(const QByteArray &data, const Options &options);
     static HLKeyedUnarchiver fromData(const QByteArray &data) { return fromData(data, Options()); }
     static HLKeyedUnarchiver fromFile(const QString &path);

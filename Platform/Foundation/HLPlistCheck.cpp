@@ -61,6 +61,7 @@ public:
         std::vector<quint32> height(m_objectCount, 0);
         std::vector<quint64> nodes(m_objectCount, 0);
         std::vector<quint64> payload(m_objectCount, 0);
+        std::vector<bool> container(m_objectCount, false);
         struct Frame
         {
             quint64 index;
@@ -75,8 +76,14 @@ public:
                 error = QStringLiteral("cancelled");
                 return false;
             }
-            if (state[index] == 2)
+            if (state[index] == 2) {
+                if (m_limits.refuseSharedContainers && container[index]) {
+                    error = QStringLiteral("damaged property list (an array or dictionary referred to twice, at %1)")
+                                .arg(where(path));
+                    return false;
+                }
                 return true;
+            }
             if (state[index] == 1) {
                 error = QStringLiteral("damaged property list (reference cycle)");
                 return false;
@@ -92,6 +99,7 @@ public:
                 error = QStringLiteral("a value that is not a number at %1").arg(where(path));
                 return false;
             }
+            container[index] = object.kind == 0xA || object.kind == 0xD;
             if (object.children.empty()) {
                 state[index] = 2;
                 height[index] = (object.kind == 0xA || object.kind == 0xD) ? 1 : 0;
@@ -223,6 +231,11 @@ private:
         return true;
     }
 
+    static bool isAscii(const uchar *bytes, quint64 length)
+    {
+        return std::all_of(bytes, bytes + length, [](uchar byte) { return byte < 0x80; });
+    }
+
     bool isString(quint64 index, QString &error) const
     {
         quint64 offset = 0;
@@ -262,6 +275,11 @@ private:
         case 0x5:
             if (!readLength(position, low, length, error) || !fits(position, length, 1, error))
                 return false;
+            // Writers store any other text as UTF-16: a byte past ASCII was put there by hand.
+            if (object.kind == 0x5 && m_limits.refuseBytesPastAscii && !isAscii(m_bytes + position, length)) {
+                error = QStringLiteral("damaged property list (ASCII string holds a byte above 0x7F)");
+                return false;
+            }
             object.payload = length;
             return true;
         case 0x6:

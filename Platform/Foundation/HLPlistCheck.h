@@ -18,6 +18,8 @@ struct Limits
     quint64 maximumPayload = quint64(512) << 20;   // bytes of its strings and data
     quint64 maximumString = quint64(64) << 20;     // bytes of one string
     bool refuseNaN = false;                        // a real that is not a number is damage
+    bool refuseSharedContainers = false;           // an array or dictionary referred to twice is damage
+    bool refuseBytesPastAscii = false;             // an ASCII string holding a byte above 0x7F is damage
     const std::atomic<bool> *cancelled = nullptr;  // polled while the file is walked
 };
 

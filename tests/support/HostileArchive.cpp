@@ -7,6 +7,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -51,7 +52,7 @@ public:
         bool ascii = true;
         for (QChar c : text)
             ascii = ascii && c.unicode() < 0x80;
-        if (ascii)
+        if (ascii || text == m_markedAscii)
             return add(marker(0x5, quint64(text.size())) + text.toLatin1());
         QByteArray utf16(text.size() * 2, '\0');
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -64,6 +65,16 @@ public:
     quint64 dictionary(quint64 count) { return add(marker(0xD, count)); }
 
     using More = std::function<std::pair<quint64, quint64>(Writer &)>;
+
+    // Strings equal to text are stored marked ASCII, their Latin-1 bytes as they are.
+    void markAscii(const QString &text) { m_markedAscii = text; }
+    // The array list is written as count references to one copy of its item at index.
+    void repeatItem(plist_t list, uint32_t index, quint64 count)
+    {
+        m_repeated = list;
+        m_repeatedIndex = index;
+        m_repeats = count;
+    }
 
     // Copies a libplist tree, each node an object of its own. The dictionary target may be
     // given one more entry, added after its own.
@@ -103,6 +114,12 @@ public:
             return object;
         }
         case PLIST_ARRAY: {
+            if (node == m_repeated) {
+                const quint64 object = array(m_repeats);
+                setRefs(object,
+                        std::vector<quint64>(m_repeats, copy(plist_array_get_item(node, m_repeatedIndex), target, more)));
+                return object;
+            }
             const uint32_t count = plist_array_get_size(node);
             const quint64 object = array(count);
             std::vector<quint64> refs;
@@ -184,6 +201,10 @@ private:
         std::vector<quint64> refs;
     };
     std::vector<Object> m_objects;
+    QString m_markedAscii;
+    plist_t m_repeated = nullptr;
+    uint32_t m_repeatedIndex = 0;
+    quint64 m_repeats = 0;
 };
 
 using Node = std::unique_ptr<void, void (*)(plist_t)>;
@@ -209,6 +230,25 @@ plist_t firstDictionaryUnder(plist_t node, const QString &key)
         hlPlistForEachItem(node, [&](plist_t item) { look(QString(), item); });
     return found;
 }
+
+// Calls each on the list of records ("kNSCodingItems") of every record of class className,
+// depth first.
+void forEachItemsOf(plist_t node, const char *className, const std::function<void(plist_t)> &each)
+{
+    if (plist_get_node_type(node) == PLIST_DICT) {
+        plist_t name = plist_dict_get_item(node, "$class");
+        plist_t items = plist_dict_get_item(node, "kNSCodingItems");
+        if (name && hlPlistString(name) == QLatin1String(className) && items
+            && plist_get_node_type(items) == PLIST_ARRAY)
+            each(items);
+        hlPlistForEach(node, [&](const QString &, plist_t item) { forEachItemsOf(item, className, each); });
+    } else if (plist_get_node_type(node) == PLIST_ARRAY) {
+        hlPlistForEachItem(node, [&](plist_t item) { forEachItemsOf(item, className, each); });
+    }
+}
+
+// The longest padding string, well inside what a string may hold.
+constexpr quint64 kPaddingPiece = 256 * 1024;
 
 // Calls edit(key, value) on every value held under a key of a dictionary, the values below first.
 void editValues(plist_t node, const std::function<void(const QString &, plist_t)> &edit)
@@ -239,6 +279,16 @@ QByteArray withExtra(const QByteArray &archive, const std::function<quint64(Writ
 }
 
 } // namespace
+
+quint64 valuesOf(plist_t node)
+{
+    quint64 count = 1;
+    if (plist_get_node_type(node) == PLIST_DICT)
+        hlPlistForEach(node, [&count](const QString &, plist_t item) { count += 1 + valuesOf(item); });
+    else if (plist_get_node_type(node) == PLIST_ARRAY)
+        hlPlistForEachItem(node, [&count](plist_t item) { count += valuesOf(item); });
+    return count;
+}
 
 QByteArray withSharedStrings(const QByteArray &archive, int count)
 {
@@ -286,6 +336,63 @@ QByteArray withEditedValues(const QByteArray &archive, const std::function<void(
     return result;
 }
 
+QByteArray withAsciiMarked(const QByteArray &archive, const QString &text)
+{
+    const Node root = parse(archive);
+    Writer writer;
+    writer.markAscii(text);
+    return writer.write(writer.copy(root.get()));
+}
+
+QByteArray withOneRecordNamed(const QByteArray &archive, const char *holder, int count,
+                              const std::function<bool(plist_t record)> &which, bool damagedThumbnail)
+{
+    const Node root = parse(archive);
+    plist_t items = nullptr;
+    uint32_t index = 0;
+    forEachItemsOf(root.get(), holder, [&](plist_t list) {
+        for (uint32_t i = 0; !items && i < plist_array_get_size(list); ++i) {
+            if (!which || which(plist_array_get_item(list, i))) {
+                items = list;
+                index = i;
+            }
+        }
+    });
+    if (!items)
+        return QByteArray();
+    plist_t record = plist_array_get_item(items, index);
+    if (damagedThumbnail) {
+        plist_t info = firstDictionaryUnder(record, QStringLiteral("kNSCodingInfo"));
+        plist_t thumbnail = info ? plist_dict_get_item(info, "Thumbnail") : nullptr;
+        if (!thumbnail)
+            return QByteArray();
+        QByteArray png = hlPlistData(thumbnail);
+        png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 0x08);
+        plist_set_data_val(thumbnail, png.constData(), quint64(png.size()));
+    }
+    // Padded with text at the top to a byte for each value it expands to: what the caps on
+    // what a file of its size may expand to let through.
+    const quint64 values = valuesOf(root.get()) + quint64(count - int(plist_array_get_size(items))) * valuesOf(record);
+    const auto written = [&](quint64 padding) {
+        Writer writer;
+        writer.repeatItem(items, index, quint64(count));
+        const quint64 top = writer.copy(root.get(), root.get(), [padding](Writer &w) {
+            const quint64 key = w.string(QStringLiteral("extra"));
+            std::vector<quint64> pieces;
+            for (quint64 done = 0; done < padding; done += kPaddingPiece)
+                pieces.push_back(w.string(QString(qsizetype(std::min(kPaddingPiece, padding - done)),
+                                                  QLatin1Char(char('a' + pieces.size() % 26)))));
+            const quint64 list = w.array(pieces.size());
+            w.setRefs(list, std::move(pieces));
+            return std::pair(key, list);
+        });
+        return writer.write(top);
+    };
+    const quint64 wanted = values + values / kPaddingPiece + 64; // the padding's own values among them
+    const quint64 unpadded = quint64(written(0).size());
+    return written(wanted > unpadded ? wanted - unpadded : 0);
+}
+
 QByteArray withClassName(const QByteArray &archive, const QString &name)
 {
     const Node root = parse(archive);
@@ -301,6 +408,30 @@ QByteArray withClassName(const QByteArray &archive, const QString &name)
         plist_dict_set_item(record, "$class", plist_new_string(name.toUtf8().constData()));
     Writer writer;
     return writer.write(writer.copy(root.get()));
+}
+
+std::vector<Input> recordsNamedMany(const QByteArray &archive)
+{
+    // Found within the caps on what a file may expand to: a clip's render item at 82 KB, the
+    // others at a million values.
+    const auto ofResource = [](qint64 kind) {
+        return [kind](plist_t record) {
+            plist_t resource = plist_dict_get_item(record, "kNSCodingResource");
+            plist_t type = resource ? plist_dict_get_item(resource, "kNSCodingType") : nullptr;
+            return type && plist_get_node_type(type) == PLIST_UINT && hlPlistInteger(type) == kind;
+        };
+    };
+    const auto clip = ofResource(1);
+    const auto photo = ofResource(2);
+    return {
+        {QStringLiteral("a clip's render item named 1,000 times"),
+         withOneRecordNamed(archive, "HLSlideshowItem", 1'000, clip)},
+        {QStringLiteral("a clip's render item named 1,000 times, its thumbnail damaged"),
+         withOneRecordNamed(archive, "HLSlideshowItem", 1'000, clip, true)},
+        {QStringLiteral("one slideshow item named 3,299 times"), withOneRecordNamed(archive, "HLTimelineItem", 3'299)},
+        {QStringLiteral("a photo's render item named 14,482 times"),
+         withOneRecordNamed(archive, "HLSlideshowItem", 14'482, photo)},
+    };
 }
 
 std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted)
@@ -320,7 +451,7 @@ std::vector<Input> table(const QByteArray &archive, const std::function<bool(con
         {"a class name of %1 characters", 60'000'000,
          [&](int n) { return withClassName(archive, QString(n, QLatin1Char('C'))); }},
     };
-    std::vector<Input> inputs;
+    std::vector<Input> inputs = recordsNamedMany(archive);
     for (const auto &shape : shapes) {
         // The largest size let through (admission shrinks as the size grows), or 1.
         int low = 1;

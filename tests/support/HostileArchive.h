@@ -18,6 +18,10 @@ struct Input
     QByteArray bytes;
 };
 
+// The values of a property list once read, as the open's caps count them (a dictionary's keys
+// among them).
+quint64 valuesOf(plist_t node);
+
 // An array of count references to one short string under a new key at the top level.
 QByteArray withSharedStrings(const QByteArray &archive, int count);
 // levels arrays each holding two references to the one below, the last to a string.
@@ -31,11 +35,25 @@ QByteArray withEditedValues(const QByteArray &archive,
                             const std::function<void(const QString &key, plist_t value)> &edit);
 // The "$class" of the first record in "$top" replaced by name.
 QByteArray withClassName(const QByteArray &archive, const QString &name);
+// Every string equal to text (keys among them) stored marked ASCII with its Latin-1 bytes, as
+// no writer stores a text beyond ASCII.
+QByteArray withAsciiMarked(const QByteArray &archive, const QString &text);
+// The first list of records ("kNSCodingItems") of a record of class holder that holds a record
+// which accepts (any, when not given) made count references to that record, with a bit of its
+// "Thumbnail" picture flipped when damagedThumbnail; empty when the archive has no such record
+// (or picture). Padded with text at the top to as many bytes as it expands to values.
+QByteArray withOneRecordNamed(const QByteArray &archive, const char *holder, int count,
+                              const std::function<bool(plist_t record)> &which = {}, bool damagedThumbnail = false);
 
-// The table the tests and the benchmark open, each shape at the largest size admitted lets
-// through: references to one short string at the top level and in a media's information,
-// references to a string of a million characters there, levels of 2 references, a long
-// class name.
+// Records named many times, each decoded at each name unless refused: a clip's render item
+// named 1,000 times (also with its thumbnail damaged), one slideshow item named 3,299 times, a
+// photo's render item named 14,482 times.
+std::vector<Input> recordsNamedMany(const QByteArray &archive);
+
+// The table the tests and the benchmark open: the records named many times, then each
+// shape at the largest size admitted lets through: references to one short string at the top
+// level and in a media's information, references to a string of a million characters there,
+// levels of 2 references, a long class name.
 std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted);
 
 } // namespace HostileArchive

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -140,12 +141,13 @@ void remakePreviews(const HLProjectContents &contents, const QString &package, Q
     }
 }
 
-// A thumbnail whose picture was damaged is made again from the media it shows, in every
-// record of the resource (a photo may be a slide and a background too).
+// A thumbnail whose picture was damaged is made again from the media it shows, once, and put
+// in every record of the resource (a photo may be a slide and a background too, and in many
+// items).
 void remakeThumbnails(const HLProjectContents &contents, const QString &package, QStringList *notes,
                       const std::atomic<bool> *cancelled)
 {
-    QSet<QString> noted;
+    QHash<QString, std::shared_ptr<HLResourceItem>> remade; // by the media's folder
     std::vector<std::shared_ptr<HLResourceItem>> records;
     for (const auto &item : contents.timeline->resourceItems())
         records.push_back(item);
@@ -158,13 +160,17 @@ void remakeThumbnails(const HLProjectContents &contents, const QString &package,
         if (!item || !item->thumbnailLost())
             continue;
         const QString folder = QDir(package).filePath(kindFolder(item->enType()) + "/" + item->strHashID());
+        if (const auto done = remade.constFind(folder); done != remade.cend()) {
+            item->takeThumbnail(**done);
+            continue;
+        }
         if (!item->remakeThumbnail(folder))
             damaged(package, QStringLiteral("the thumbnail of “%1” cannot be read or made again from its media")
                                  .arg(resourceName(*item)));
-        if (notes && !noted.contains(item->strResourceID()))
+        if (notes)
             *notes << QStringLiteral("The thumbnail of “%1” was damaged and has been made again from its media.")
                           .arg(resourceName(*item));
-        noted.insert(item->strResourceID());
+        remade.insert(folder, item);
     }
 }
 

@@ -227,6 +227,14 @@ bool HLResourceItem::remakeThumbnail(const QString &folder)
     return true;
 }
 
+void HLResourceItem::takeThumbnail(const HLResourceItem &remade)
+{
+    const auto thumbnail = remade.m_dicInfo.constFind(QStringLiteral("Thumbnail"));
+    if (thumbnail != remade.m_dicInfo.cend())
+        m_dicInfo.insert(QStringLiteral("Thumbnail"), *thumbnail);
+    m_thumbnailLost = false;
+}
+
 void HLResourceItem::registerCoding()
 {
     HLCodingRegistry::registerClass<HLResourceItem>(QStringLiteral("HLResourceItem"));

@@ -80,6 +80,9 @@ public:
     // Makes the thumbnail again from the media in folder, as the import did; false when the
     // media gives none. Before the item is shared.
     bool remakeThumbnail(const QString &folder);
+    // Takes the thumbnail another record of the same media made again (remakeThumbnail), so
+    // that it is made once however many records the media has. Before the item is shared.
+    void takeThumbnail(const HLResourceItem &remade);
     // The photo's preview in folder is larger than the import writes one: damaged. Its size is
     // read from its header; nothing is decoded. False for clips and music, which have none.
     bool previewDamaged(const QString &folder) const;

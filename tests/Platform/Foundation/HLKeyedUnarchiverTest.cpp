@@ -1,4 +1,5 @@
 #include "tests/Platform/Foundation/ArchiveTestRecords.h"
+#include "tests/support/HostileArchive.h"
 #include "tests/support/PlistBytes.h"
 
 #include "Platform/Foundation/HLArchiveError.h"
@@ -181,7 +182,11 @@ TEST_F(HLKeyedUnarchiverTest, foreignFilesAreRefused)
          "bad format version 0"},
         {"root container not a dictionary", archiveAround(plist_new_array()), "no root dictionary"},
         {"nesting beyond reason", nestedArrays(200000, false), "nested too deeply"},
-        {"shared objects that multiply", nestedArrays(60, true), "too large once expanded"},
+        // The writer gives every record and list a place of its own: one named twice would be
+        // decoded at each name, refused before any is.
+        {"shared lists that multiply", nestedArrays(60, true), "referred to twice"},
+        {"one record named twice in a list", HostileArchive::withOneRecordNamed(sampleArchive(), "SampleRecord", 2),
+         "an array or dictionary referred to twice"},
     };
     for (const auto &test : cases)
         EXPECT_THAT(readError(test.data), ::testing::HasSubstr(test.message)) << test.what;
@@ -377,12 +382,16 @@ TEST_F(HLKeyedUnarchiverTest, damagedValuesInsideTheArchiveAreReported)
 // a key or string the writer refuses, the reader refuses too (a project that opens always saves).
 TEST_F(HLKeyedUnarchiverTest, theReaderTakesTheEntriesTheWriterWritesAndNoOthers)
 {
-    const struct
+    struct Entry
     {
         const char *what;
         QString key;
         QString value;
-    } entries[] = {
+        // The key or value stored marked ASCII with its Latin-1 bytes, as no writer stores
+        // it: the reader takes none such, whatever its length.
+        enum { Neither, Key, Value } markedAscii = Neither;
+    };
+    const Entry entries[] = {
         {"plain", QStringLiteral("Name"), QStringLiteral("x")},
         {"empty key", QString(), QStringLiteral("x")},
         {"lone $", QStringLiteral("$"), QStringLiteral("x")},
@@ -394,6 +403,15 @@ TEST_F(HLKeyedUnarchiverTest, theReaderTakesTheEntriesTheWriterWritesAndNoOthers
         {"non-ASCII key of 1.2 MB as stored", QString(600'000, QChar(0xE9)), QStringLiteral("x")},
         {"string of 1 MB", QStringLiteral("Name"), QString(1 << 20, QLatin1Char('s'))},
         {"non-ASCII string of 1.2 MB as stored", QStringLiteral("Name"), QString(600'000, QChar(0xE9))},
+        {"key marked ASCII, a byte past it among 600,000", QString(300'000, QLatin1Char('k')) + QChar(0xE9)
+                                                               + QString(299'999, QLatin1Char('k')),
+         QStringLiteral("x"), Entry::Key},
+        {"key marked ASCII of 600,000 bytes past it", QString(600'000, QChar(0xE9)), QStringLiteral("x"), Entry::Key},
+        {"short key marked ASCII with a byte past it", QStringLiteral("Caf\u00E9"), QStringLiteral("x"), Entry::Key},
+        {"string marked ASCII of 600,000 bytes past it", QStringLiteral("Name"), QString(600'000, QChar(0xE9)),
+         Entry::Value},
+        {"short string marked ASCII with a byte past it", QStringLiteral("Name"), QStringLiteral("Caf\u00E9"),
+         Entry::Value},
     };
     for (const auto &entry : entries) {
         SCOPED_TRACE(entry.what);
@@ -409,12 +427,19 @@ TEST_F(HLKeyedUnarchiverTest, theReaderTakesTheEntriesTheWriterWritesAndNoOthers
         plist_dict_set_item(info, entry.key.toUtf8().constData(), plist_new_string(entry.value.toUtf8().constData()));
         plist_t top = plist_new_dict();
         plist_dict_set_item(top, "kNSCodingInfo", info);
+        QByteArray stored = archiveAround(top);
+        if (entry.markedAscii != Entry::Neither)
+            stored = HostileArchive::withAsciiMarked(stored, entry.markedAscii == Entry::Key ? entry.key : entry.value);
         QVariantMap read;
-        const std::string error = readError(archiveAround(top), [&](HLKeyedUnarchiver &c) {
+        const std::string error = readError(stored, [&](HLKeyedUnarchiver &c) {
             read = c.decodeDictionary("kNSCodingInfo");
         });
-        EXPECT_EQ(error.empty(), written) << error;
-        if (written) {
+        const bool marked = entry.markedAscii != Entry::Neither;
+        EXPECT_EQ(error.empty(), written && !marked) << error;
+        if (marked) {
+            EXPECT_THAT(error, ::testing::HasSubstr("ASCII string holds a byte above 0x7F"));
+        }
+        if (written && !marked) {
             EXPECT_EQ(read, (QVariantMap{{entry.key, entry.value}}));
         }
     }

@@ -1,6 +1,7 @@
 #include "PackageOpenTest.h"
 
 #include "Platform/Foundation/HLChildProcess.h"
+#include "Platform/Foundation/HLPlistCheck.h"
 #include "Platform/Foundation/HLPlistNode.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
@@ -351,6 +352,16 @@ TEST_F(HostilePackage, ADamagedThumbnailIsMadeAgainWithANote)
         }
     }
     EXPECT_TRUE(SampleProject::sameProject(opened, intact));
+    // Made once for each media, however many records it has: every record holds the one
+    // picture (a photo is a slide and a background too).
+    HLTimelineItem::ResourceItems records = opened.timeline->resourceItems();
+    records.append(opened.timeline->backResourceItems());
+    QMap<QString, QList<qint64>> pictureOf; // the pictures' cache keys, by media
+    for (const auto &record : records)
+        pictureOf[record->strHashID()] << record->thumbnail().image().cacheKey();
+    EXPECT_TRUE(std::any_of(pictureOf.cbegin(), pictureOf.cend(), [](const auto &keys) { return keys.size() > 1; }));
+    for (auto it = pictureOf.cbegin(); it != pictureOf.cend(); ++it)
+        EXPECT_EQ(QSet<qint64>(it->cbegin(), it->cend()).size(), 1) << it.key().toStdString();
 
     // Without its media a thumbnail can't be made again: refused, naming the media.
     QFile::remove(photoFolder() + "/Preview");
@@ -497,9 +508,81 @@ TEST_F(HostilePackage, CostlyArchivesAreRefusedOrOpenInBoundedMemory)
     }
 }
 
+// One record named many times would be decoded, and its thumbnail made again, at each name:
+// the writer never names one twice, so such a file is refused before anything is decoded,
+// the reason in the log.
+TEST_F(HostilePackage, ARecordNamedTwiceIsRefusedBeforeItIsDecoded)
+{
+    std::vector<HostileArchive::Input> cases = {
+        {"one render item named twice", HostileArchive::withOneRecordNamed(archive, "HLSlideshowItem", 2)},
+        {"one slideshow item named twice", HostileArchive::withOneRecordNamed(archive, "HLTimelineItem", 2)},
+    };
+    for (HostileArchive::Input &input : HostileArchive::recordsNamedMany(archive))
+        cases.push_back(std::move(input));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString problem = HLKeyedUnarchiver::problemOf(c.bytes, HLKeyedUnarchiver::Options());
+        ASSERT_TRUE(problem.contains("referred to twice")) << problem.toStdString();
+        replaceData(c.bytes);
+        const LogCapture log;
+        const QString error = readError();
+        EXPECT_TRUE(error.contains("Holiday") && error.contains("damaged")) << error.toStdString();
+        EXPECT_TRUE(log.text().contains("referred to twice")) << log.text().left(300).toStdString();
+    }
+}
+
+// A string marked ASCII that holds a byte past it is no string a writer makes (it stores such
+// text as UTF-16, twice as long): refused at the open, short or long, so that no project
+// opens that its save would measure otherwise and refuse.
+TEST_F(HostilePackage, AStringMarkedAsciiWithABytePastItIsRefusedAtTheOpen)
+{
+    // Set where its row puts it; the text is then stored marked ASCII.
+    const auto placed = [&](const QString &text, const char *holder, const char *key, bool asKey) {
+        const QByteArray bytes = HostileArchive::withEditedValues(archive, [&](const QString &under, plist_t value) {
+            if (under != QLatin1String(holder))
+                return;
+            if (asKey)
+                plist_dict_set_item(value, text.toUtf8().constData(), plist_new_string("value"));
+            else
+                plist_dict_set_item(value, key, plist_new_string(text.toUtf8().constData()));
+        });
+        return HostileArchive::withAsciiMarked(bytes, text);
+    };
+    const struct
+    {
+        const char *name;
+        const char *holder;
+        const char *key;
+        bool asKey;
+    } places[] = {
+        {"an info key", "kNSCodingInfo", nullptr, true},
+        {"an info value", "kNSCodingInfo", "Format", false},
+        {"a media name", "kNSCodingInfo", "Name", false},
+        {"a title", "kNSCodingTextEdit", "kNSCodingText", false},
+    };
+    const QString texts[] = {
+        QString(600'000, QChar(0xE9)), // 1.2 MB as the writer stores it: more than a string may hold
+        QStringLiteral("Caf\u00E9"),
+    };
+    for (const auto &place : places) {
+        for (const QString &text : texts) {
+            SCOPED_TRACE(std::string(place.name) + ", " + std::to_string(text.size()) + " characters");
+            const QByteArray bytes = placed(text, place.holder, place.key, place.asKey);
+            ASSERT_NE(bytes, archive);
+            replaceData(bytes);
+            const LogCapture log;
+            const QString error = readError();
+            EXPECT_TRUE(error.contains("Holiday") && error.contains("damaged")) << error.left(300).toStdString();
+            EXPECT_TRUE(log.text().contains("ASCII string holds a byte above 0x7F")) << log.text().left(300).toStdString();
+        }
+    }
+}
+
 // The values a file may expand to follow its size: levels of 2 references that multiply to
-// half a million values are refused in an archive of a few KB, and read in one as large as
-// they are many.
+// half a million values are refused in a property list of a few KB, and read in one as large
+// as they are many (a value for each byte). A project archive refers to no list twice: it
+// refuses them all, at any size.
 TEST(HostileArchiveSize, TheValuesAFileMayExpandToFollowItsSize)
 {
     const struct
@@ -521,11 +604,15 @@ TEST(HostileArchiveSize, TheValuesAFileMayExpandToFollowItsSize)
         if (c.padding == 0) {
             EXPECT_LT(bytes.size(), 4096);
         }
-        const QString problem = HLKeyedUnarchiver::problemOf(bytes, HLKeyedUnarchiver::Options());
+        HLPlistCheck::Limits limits;
+        limits.maximumNodes = quint64(bytes.size());
+        const QString problem = HLPlistCheck::checkBinary(bytes, limits);
         EXPECT_EQ(problem.isEmpty(), c.admitted) << problem.toStdString();
         if (!c.admitted) {
             EXPECT_EQ(problem, QStringLiteral("property list too large once expanded"));
         }
+        const QString refused = HLKeyedUnarchiver::problemOf(bytes, HLKeyedUnarchiver::Options());
+        EXPECT_TRUE(refused.contains("referred to twice")) << refused.toStdString();
     }
 }
 
