@@ -11,8 +11,15 @@
 class HLArchiveError : public std::runtime_error
 {
 public:
-    explicit HLArchiveError(const QString &message)
-        : std::runtime_error(message.toStdString())
+    explicit HLArchiveError(const QString &message, const QString &reason = QString())
+        : std::runtime_error(message.toStdString()), m_reason(reason)
     {
     }
+
+    // What the archiver could not store, without where it sits ("string holds U+0000"); empty
+    // when the error gives none.
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
 };

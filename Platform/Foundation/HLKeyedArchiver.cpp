@@ -45,7 +45,7 @@ struct HLKeyedArchiver::Private
 
     [[noreturn]] void fail(const QString &key, const QString &what) const
     {
-        throw HLArchiveError(QStringLiteral("cannot archive %1: %2").arg(where(key), what));
+        throw HLArchiveError(QStringLiteral("cannot archive %1: %2").arg(where(key), what), what);
     }
 
     // Nesting below the root container, counting the container about to be entered.
@@ -138,7 +138,8 @@ struct HLKeyedArchiver::Private
             const QByteArray png = picture.picture.data();
             if (png.isEmpty())
                 throw HLArchiveError(
-                    QStringLiteral("cannot archive %1: picture cannot be written as PNG").arg(picture.where));
+                    QStringLiteral("cannot archive %1: picture cannot be written as PNG").arg(picture.where),
+                    QStringLiteral("picture cannot be written as PNG"));
             plist_set_data_val(picture.node, png.constData(), quint64(png.size()));
         }
         pictures.clear();

@@ -168,9 +168,10 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost());
     const HLProjectPackage::WriteHooks hooks = m_writeHooks;
     const auto notes = std::make_shared<QStringList>(); // a copy of a save cut short kept, and where
-    m_job = std::make_unique<HLJob>([reading, contents, taken, package, hooks, notes](HLJobState &) {
+    const bool edited = isDocumentEdited();
+    m_job = std::make_unique<HLJob>([reading, contents, taken, package, hooks, notes, edited](HLJobState &) {
         std::vector<HLProjectPackage::Media> media; // the worker's own values, never the model's objects
-        const QByteArray data = HLProjectPackage::archiveForSave(package, [&] {
+        const QByteArray data = HLProjectPackage::archiveForSave(package, edited, [&] {
             std::shared_ptr<HLKeyedArchiver> snapshot;
             {
                 const HLReadingHold hold = std::move(*reading); // the reading ends with this block

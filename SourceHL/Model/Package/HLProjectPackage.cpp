@@ -412,12 +412,20 @@ void clearCutSaves(const QString &package, QStringList *notes, const std::atomic
 }
 
 // What the user hears when the archiver refused something the project holds: the keys it
-// named are for the log, the user hears what they can do.
-QString unstorable(const QString &target, const HLArchiveError &error)
+// named are for the log, the user hears what they can do. A project not edited since it was
+// opened holds it as it was opened: no edit of theirs is to blame.
+QString unstorable(const QString &target, const HLArchiveError &error, bool edited = true)
 {
     qWarning("Cannot save the project %s: %s", qPrintable(target), error.what());
-    return QStringLiteral("Something in the project cannot be stored. Change or remove what was edited last and "
-                          "save again; the project stays open as it is.");
+    if (edited)
+        return QStringLiteral("Something in the project cannot be stored. Change or remove what was edited last and "
+                              "save again; the project stays open as it is.");
+    const QString what = error.reason().isEmpty() ? QStringLiteral("something this program cannot store")
+                                                  : QStringLiteral("something this program cannot store (%1)")
+                                                        .arg(error.reason());
+    return QStringLiteral("Nothing was edited since the project was opened: the project as it was opened cannot be "
+                          "saved, because it holds %1. The project stays open as it is.")
+        .arg(what);
 }
 
 // The folder that would hold target takes no new entries (it is no folder, its disk is
@@ -657,13 +665,13 @@ std::vector<Media> mediaOf(const std::vector<std::shared_ptr<HLResourceItem>> &r
     return media;
 }
 
-QByteArray archiveForSave(const QString &path, const std::function<QByteArray()> &encode)
+QByteArray archiveForSave(const QString &path, bool edited, const std::function<QByteArray()> &encode)
 {
     try {
         return encode();
     } catch (const HLArchiveError &error) {
         const QString target = QFileInfo(path).absoluteFilePath();
-        saveFailed(target, QStringLiteral("its project data could not be written"), unstorable(target, error));
+        saveFailed(target, QStringLiteral("its project data could not be written"), unstorable(target, error, edited));
     }
 }
 

@@ -77,8 +77,10 @@ HLProjectContents read(const QString &package, QStringList *notes = nullptr,
                        const std::atomic<bool> *cancelled = nullptr);
 
 // The bytes encode archives (a project's snapshot) for a save to path: something the archiver
-// cannot store fails the save of path in the user's words, the keys it named logged.
-QByteArray archiveForSave(const QString &path, const std::function<QByteArray()> &encode);
+// cannot store fails the save of path in the user's words, the keys it named logged. Unless
+// the project was edited since it was opened (or saved), the user hears that the project as
+// opened cannot be stored, and why.
+QByteArray archiveForSave(const QString &path, bool edited, const std::function<QByteArray()> &encode);
 
 // Writes the project archived in snapshot (HLProjectContents::snapshot's bytes, identifiers
 // as the live model has them) as the package at path. Pictures are written as the snapshot

@@ -12,6 +12,9 @@
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
+#include "SourceHL/Model/Textline/HLTextEdit.h"
+#include "SourceHL/Model/Textline/HLTextItem.h"
+#include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
@@ -305,6 +308,38 @@ TEST_F(HLProjectDocumentTest, ASaveStartsWhileThePreviewRenders)
     EXPECT_TRUE(startedWhileRendering);
     ASSERT_TRUE(finishesInTime(finished, "the save"));
     EXPECT_TRUE(finished.first().first().toBool());
+}
+
+// A project that cannot be stored though nothing was edited since it was opened: the user
+// hears that the project as opened cannot be saved, and why, not to change their last edit.
+TEST_F(HLProjectDocumentTest, AProjectThatCannotBeStoredAsOpenedSaysSo)
+{
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(save(package));
+    ASSERT_TRUE(open(package));
+    ASSERT_FALSE(ctrl.window()->isWindowModified());
+    // What the open left, past the edit gate: a text no project may hold.
+    ctrl.contents().textline->aryItems()[0]->oTextEdit()->setStrText(QStringLiteral("a") + QChar(0));
+    const auto before = treeOf(package);
+    {
+        AlertAnswers answers({"OK"});
+        EXPECT_FALSE(save(package));
+        ASSERT_EQ(answers.seen().size(), 1);
+        const QString said = answers.seen()[0].informativeText;
+        EXPECT_TRUE(said.contains("the project as it was opened cannot be saved")) << said.toStdString();
+        EXPECT_TRUE(said.contains("string holds U+0000")) << said.toStdString();
+        EXPECT_FALSE(said.contains("edited last")) << said.toStdString();
+    }
+    EXPECT_EQ(treeOf(package), before);
+
+    // Once edited, the last edit may be what cannot be stored.
+    ctrl.setEdited(true);
+    AlertAnswers answers({"OK"});
+    EXPECT_FALSE(save(out.file("Other.qlbyprj")));
+    ASSERT_EQ(answers.seen().size(), 1);
+    EXPECT_TRUE(answers.seen()[0].informativeText.contains("edited last"))
+        << answers.seen()[0].informativeText.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out.file("Other.qlbyprj")));
 }
 
 TEST_F(HLProjectDocumentTest, AFailedSaveChangesNothingAndSaysWhy)

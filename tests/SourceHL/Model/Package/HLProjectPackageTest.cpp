@@ -340,7 +340,7 @@ TEST_F(PackageTest, WhatTheArchiverRefusesIsLoggedAndTheUserToldWhatToDo)
     const QString package = out.file("Holiday.qlbyprj");
     const LogCapture log;
     try {
-        HLProjectPackage::archiveForSave(package, [] {
+        HLProjectPackage::archiveForSave(package, true, [] {
             HLKeyedArchiver archiver;
             archiver.encodeDictionary("kNSCodingInfo", {{"When", QDateTime::currentDateTime()}});
             return archiver.encodedData();
