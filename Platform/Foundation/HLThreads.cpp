@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <mutex>
@@ -85,8 +86,18 @@ QThreadPool *pool()
     return &ours;
 }
 
+namespace {
+std::atomic<int> g_poolLoops{0};
+} // namespace
+
+int poolLoops()
+{
+    return g_poolLoops.load();
+}
+
 void startPoolLoop(std::function<void()> loop, std::function<void()> ended)
 {
+    ++g_poolLoops;
     widenQtPool(1);
     // Handed over through Qt's pool, whose locks ThreadSanitizer cannot see.
     auto *handed = new std::pair(std::move(loop), std::move(ended));
@@ -105,6 +116,7 @@ void startPoolLoop(std::function<void()> loop, std::function<void()> ended)
             if (kept)
                 pthread_setschedparam(pthread_self(), policy, &param);
             widenQtPool(-1);
+            --g_poolLoops;
             if (work->second)
                 work->second();
         },

@@ -30,6 +30,8 @@ QThreadPool *qtPool();
 // with it. ended, if given, is called on that thread once loop and what it holds are gone and
 // the pool has its size again.
 void startPoolLoop(std::function<void()> loop, std::function<void()> ended = {});
+// The loops of startPoolLoop that have not yet given their thread back.
+int poolLoops();
 // Makes the calling thread background work: waking, it never takes the processor from a
 // running thread, so a play tick is not cut off by renders, decoders or an export. Threads it
 // starts (a library's own, too) inherit this.

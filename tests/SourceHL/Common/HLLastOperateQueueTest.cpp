@@ -230,7 +230,7 @@ namespace {
 
 // What goes through Qt's pool arrives without the order its locks give, as far as
 // ThreadSanitizer can see: the hand-over is marked on this.
-int handedOver = 0;
+[[maybe_unused]] int handedOver = 0;
 
 } // namespace
 
@@ -241,11 +241,12 @@ int handedOver = 0;
 TEST(HLLastOperateQueue, AJobDrawsItsOwnRowsAndLeavesQtsPoolToTheWindow)
 {
     QThreadPool *pool = HLThreads::qtPool();
-    // Workers of queues destroyed from their own jobs may still be giving their threads back.
+    // Workers of queues destroyed from their own jobs may still be giving their threads back;
+    // loops that stay (the picture filters' band helpers) hold the threads the pool gained for them.
     const auto settled = std::chrono::steady_clock::now() + 20s;
-    while (pool->activeThreadCount() > 0 && std::chrono::steady_clock::now() < settled)
+    while (pool->activeThreadCount() != HLThreads::poolLoops() && std::chrono::steady_clock::now() < settled)
         std::this_thread::yield();
-    ASSERT_EQ(pool->activeThreadCount(), 0);
+    ASSERT_EQ(pool->activeThreadCount(), HLThreads::poolLoops());
     const int size = pool->maxThreadCount();
     {
         HLLastOperateQueue queue;

@@ -50,8 +50,9 @@ TEST(HLSizeRulesTest, TypedSides)
     for (const Case &c : cases) {
         const auto side = HLSizeRules::sideOf(c.text);
         EXPECT_EQ(side.verdict, c.verdict) << c.text;
-        if (c.verdict != Verdict::Invalid)
+        if (c.verdict != Verdict::Invalid) {
             EXPECT_EQ(side.value, c.value) << c.text;
+        }
     }
     EXPECT_EQ(HLSizeRules::sideOf("99999999999999999999999999").verdict, Verdict::TooLarge);
 }

@@ -145,8 +145,9 @@ TEST_F(HLQuartzsPreviewVCtrlTest, TilesAreFoundInTheirTabs)
     for (const auto &c : cases) {
         HLQuartzPreviewView *tile = panel->previewViewOf(c.type, c.name);
         EXPECT_EQ(tile != nullptr, c.found) << c.name;
-        if (tile)
+        if (tile) {
             EXPECT_EQ(tile->strTitle(), QString::fromLatin1(c.name));
+        }
     }
     // The Normal tile is the General tab's.
     EXPECT_TRUE(grid(1)->aryPreviewViews().contains(panel->previewViewOf(0, QStringLiteral("Normal"))));
