@@ -21,7 +21,7 @@ const Entry &entryOf(const QString &name)
     auto found = entries.find(name);
     if (found == entries.end()) {
         Entry entry;
-        const QString file = QDir(HLResourceFolder::path()).filePath(QStringLiteral("Images/%1.png").arg(name));
+        const QString file = HLNamedImage::filePath(name);
         if (QFileInfo::exists(file)) {
             entry.icon = QIcon(file); // picks up the "@2x" twin by itself
             entry.size = QImageReader(file).size();
@@ -49,4 +49,9 @@ QPixmap HLNamedImage::pixmap(const QString &name, qreal devicePixelRatio)
     if (entry.icon.isNull())
         return {};
     return entry.icon.pixmap(entry.size, devicePixelRatio);
+}
+
+QString HLNamedImage::filePath(const QString &name)
+{
+    return QDir(HLResourceFolder::path()).filePath(QStringLiteral("Images/%1.png").arg(name));
 }

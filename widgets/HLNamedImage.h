@@ -17,4 +17,6 @@ public:
     static QSize size(const QString &name);
     // The picture for a screen of that pixel ratio, at its own size in points.
     static QPixmap pixmap(const QString &name, qreal devicePixelRatio);
+    // The file of the picture at its own size, for reading it on any thread.
+    static QString filePath(const QString &name);
 };

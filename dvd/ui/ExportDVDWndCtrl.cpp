@@ -102,18 +102,64 @@ QString defaultOutputPanel(QWidget *window, ExportDVDWndCtrl::OutputType type, c
 
 } // namespace
 
+// The burners' lister, shared with the searches on the pool. The tab forgets it when it goes: a
+// search under way ends first, and one that starts later lists nothing.
+struct ExportDVDWndCtrl::BurnerLister
+{
+    std::mutex lock;
+    DeviceList devices;
+
+    std::optional<std::vector<std::shared_ptr<DVDBurnDevice>>> list()
+    {
+        std::lock_guard hold(lock);
+        if (!devices)
+            return std::nullopt;
+        return devices();
+    }
+    void forget()
+    {
+        std::lock_guard hold(lock);
+        devices = nullptr;
+    }
+};
+
 ExportDVDWndCtrl::ExportDVDWndCtrl(ExportWndCtrl &exportWindow, DeviceList devices)
-    : m_exportWindow(&exportWindow), m_progressCtrl(&exportWindow.progressCtrl()), m_devices(std::move(devices)), m_outputPanel(&defaultOutputPanel),
+    : m_exportWindow(&exportWindow), m_progressCtrl(&exportWindow.progressCtrl()), m_outputPanel(&defaultOutputPanel),
       m_openPanel([](QWidget *window, const QString &title) { return QFileDialog::getOpenFileName(window, title); }),
       m_revealer(&FileManagerReveal::reveal)
 {
+    m_dvdBurn = std::make_shared<DVDBurn>();
+    if (!devices)
+        devices = [burn = m_dvdBurn] { return burn->devices(); };
+    m_burnerLister = std::make_shared<BurnerLister>();
+    m_burnerLister->devices = std::move(devices);
+    // An empty page until the user first switches to it: the export window opens on its video
+    // tab without the DVD tab's cost.
+    m_dvdExportView = new QWidget;
+    m_dvdExportView->setObjectName(QStringLiteral("ExportDVDWndCtrl"));
+    exportWindow.setDvdExportView(
+        m_dvdExportView, [this](const std::shared_ptr<VETimelineExportMovie> &movie) { exportMovie(movie); },
+        [this] { p_build(); });
+}
+
+ExportDVDWndCtrl::~ExportDVDWndCtrl()
+{
+    // A search for burners that is running ends before its lister goes.
+    m_burnerLister->forget();
+    // The editor's background reload calls back into this tab.
+    m_exportDVDMenuEditCtrl.reset();
+    // The export window no longer tells this tab of exports, nor shows its page.
+    if (m_exportWindow)
+        m_exportWindow->setDvdExportView(nullptr);
+}
+
+void ExportDVDWndCtrl::p_build()
+{
+    if (m_exportDVDMenuEditCtrl)
+        return;
+    p_makeView();
     m_dvdDeviceNotification = std::make_unique<DVDBurnNotification>();
     m_dvdDeviceNotification->setDelegate([this] { devicesDidChanged(); });
-    m_dvdBurn = std::make_shared<DVDBurn>();
-    if (!m_devices)
-        m_devices = [burn = m_dvdBurn] { return burn->devices(); };
-
-    p_makeView();
     loadDVDDevices();
     loadDefaultDVDStandard();
 
@@ -127,24 +173,13 @@ ExportDVDWndCtrl::ExportDVDWndCtrl(ExportWndCtrl &exportWindow, DeviceList devic
     loadDVDMenuEditView();
     loadDVDMenuBgImage();
     loadDVDMenuEditState();
-    exportWindow.setDvdExportView(m_dvdExportView, [this](const std::shared_ptr<VETimelineExportMovie> &movie) {
-        exportMovie(movie);
-    });
-}
-
-ExportDVDWndCtrl::~ExportDVDWndCtrl()
-{
-    // The editor's background reload calls back into this tab.
-    m_exportDVDMenuEditCtrl.reset();
-    // The export window no longer tells this tab of exports, nor shows its page.
-    if (m_exportWindow)
-        m_exportWindow->setDvdExportView(nullptr);
+    // The export under way when the window opened on its video tab.
+    if (m_timeline_movie)
+        p_showMovie(m_timeline_movie);
 }
 
 void ExportDVDWndCtrl::p_makeView()
 {
-    m_dvdExportView = new QWidget;
-    m_dvdExportView->setObjectName(QStringLiteral("ExportDVDWndCtrl"));
     auto *panes = new QHBoxLayout;
     panes->setContentsMargins(24, 20, 24, 16);
     panes->setSpacing(24);
@@ -412,8 +447,13 @@ void ExportDVDWndCtrl::exportMovie(const std::shared_ptr<VETimelineExportMovie> 
         std::lock_guard lock(m_movieLock);
         m_timeline_movie = movie;
     }
-    if (!movie)
-        return;
+    // A tab not shown yet takes the slideshow when it is made.
+    if (movie && m_exportDVDMenuEditCtrl)
+        p_showMovie(movie);
+}
+
+void ExportDVDWndCtrl::p_showMovie(const std::shared_ptr<VETimelineExportMovie> &movie)
+{
     const auto &button = m_dvdMenuEdit->dvdItem;
     button->videoImageTime = DVDExportTabRules::menuItemPictureTime(movie->duration());
     button->videoImageMaxTime = zk_ff_time_to_double(movie->duration());
@@ -478,7 +518,7 @@ void ExportDVDWndCtrl::p_loadMenuItemVideoImageLater(const std::shared_ptr<VETim
     // The first frame of an export makes its copies of the project, which grows with the project:
     // rendered on the pool, the window shows meanwhile. Start waits for the picture the menu needs.
     m_videoImagePending = true;
-    m_dvdStartBurnBtn->setEnabled(false);
+    p_updateStartButton();
     const QPointer<ExportDVDWndCtrl> self(this);
     HLDispatch::inBackground([self, renderLock = m_videoImageLock, movie, time] {
         QImage picture;
@@ -498,7 +538,7 @@ void ExportDVDWndCtrl::p_loadMenuItemVideoImageLater(const std::shared_ptr<VETim
 void ExportDVDWndCtrl::p_menuItemVideoImageLoaded(double time, const QImage &picture)
 {
     m_videoImagePending = false;
-    m_dvdStartBurnBtn->setEnabled(true);
+    p_updateStartButton();
     const auto &button = m_dvdMenuEdit->dvdItem;
     // A time chosen in the menu editor meanwhile brings its own picture.
     if (button->videoImageTime != time)
@@ -509,12 +549,47 @@ void ExportDVDWndCtrl::p_menuItemVideoImageLoaded(double time, const QImage &pic
 
 void ExportDVDWndCtrl::loadDVDMenuBgImage()
 {
-    QImage picture;
-    if (!m_dvdMenuBgImagePath.isEmpty())
-        picture = QImage(m_dvdMenuBgImagePath);
-    if (picture.isNull() || picture.width() < 1)
-        picture = HLNamedImage::pixmap(QStringLiteral("DefaultMenu001"), 1.0).toImage();
+    if (m_dvdMenuBgImageLoading == m_dvdMenuBgImagePath)
+        return;
+    // A photo of many megapixels takes long to decode: on the pool, the window answering.
+    m_dvdMenuBgImageLoading = m_dvdMenuBgImagePath;
+    m_dvdMenuBgImagePending = true;
+    p_updateStartButton();
+    const QPointer<ExportDVDWndCtrl> self(this);
+    HLDispatch::inBackground(
+        [self, path = m_dvdMenuBgImagePath, builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
+            QImage picture;
+            if (!path.isEmpty())
+                picture = QImage(path);
+            if (picture.isNull() || picture.width() < 1)
+                picture = QImage(builtIn);
+            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            HLDispatch::onMain([self, path, picture] {
+                if (self)
+                    self->p_menuBgImageLoaded(path, picture);
+            });
+        });
+}
+
+void ExportDVDWndCtrl::p_menuBgImageLoaded(const QString &path, const QImage &picture)
+{
+    // A file chosen meanwhile brings its own picture.
+    if (m_dvdMenuBgImageLoading != path)
+        return;
+    m_dvdMenuBgImagePending = false;
     m_dvdMenuEdit->bgImage = picture;
+    loadDvdMenuEditPreviewView();
+    p_updateStartButton();
+}
+
+bool ExportDVDWndCtrl::p_isLoading() const
+{
+    return m_videoImagePending || m_devicesPending || m_dvdMenuBgImagePending;
+}
+
+void ExportDVDWndCtrl::p_updateStartButton()
+{
+    m_dvdStartBurnBtn->setEnabled(!p_isLoading());
 }
 
 void ExportDVDWndCtrl::loadDvdMenuEditPreviewView()
@@ -717,8 +792,30 @@ void ExportDVDWndCtrl::exportDvdTypeBtnAction()
 
 void ExportDVDWndCtrl::loadDVDDevices()
 {
+    // Looking through the system's devices (udev) takes long on a busy machine.
+    const quint64 search = ++m_deviceSearch;
+    m_devicesPending = true;
+    p_updateStartButton();
+    const QPointer<ExportDVDWndCtrl> self(this);
+    HLDispatch::inBackground([self, lister = m_burnerLister, search] {
+        auto devices = lister->list();
+        if (!devices)
+            return;
+        HLDispatch::onMain([self, search, devices = std::move(*devices)] {
+            if (self)
+                self->p_devicesLoaded(search, devices);
+        });
+    });
+}
+
+void ExportDVDWndCtrl::p_devicesLoaded(quint64 search, const std::vector<std::shared_ptr<DVDBurnDevice>> &devices)
+{
+    if (search != m_deviceSearch)
+        return;
+    m_devicesPending = false;
+    p_updateStartButton();
     const QString remembered = m_exportDvdBurnDeviceBtn->currentText();
-    m_deviceList = m_devices ? m_devices() : std::vector<std::shared_ptr<DVDBurnDevice>>();
+    m_deviceList = devices;
     const QSignalBlocker quiet(m_exportDvdBurnDeviceBtn);
     m_exportDvdBurnDeviceBtn->clear();
     for (const auto &device : m_deviceList)
@@ -790,7 +887,7 @@ bool ExportDVDWndCtrl::alertDVDVideoSizeAspectContinue()
 
 void ExportDVDWndCtrl::dvdStartBurn()
 {
-    if (!m_timeline_movie || m_videoImagePending)
+    if (!m_timeline_movie || p_isLoading())
         return;
     loadDVDMenuEditView();
     if (!alertDVDVideoSizeAspectContinue())

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class BackgroundMusicWindowController;
@@ -20,6 +21,7 @@ class DVDBurnNotification;
 class DVDMenuEditObject;
 class ExportDVDMenuEditCtrl;
 class QButtonGroup;
+class QImage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -36,7 +38,9 @@ class ZKSegmentMovie;
 // playing, output and burner, a live size estimate, and its one menu (background, music,
 // length, title and play button, edited in the menu editor and the music dialog). Start
 // checks the slideshow's shape and the burner, asks where a folder or image goes, closes the
-// export window and runs the DVD under the progress window.
+// export window and runs the DVD under the progress window. The tab's controls and its menu
+// are made when the user first switches to it; the burners are looked for and the menu's
+// pictures made off the main thread, and Start waits for them.
 class ExportDVDWndCtrl : public QObject
 {
     Q_OBJECT
@@ -54,13 +58,14 @@ public:
     // Builds the flow that makes the disc (the tests count the burned copies through it).
     using FlowMade = std::function<void(const std::shared_ptr<ConvertProgressFlow> &flow)>;
 
-    // Hooks itself into the export window as its DVD tab, sharing its progress window.
+    // Hooks itself into the export window as its DVD tab, sharing its progress window. devices
+    // lists the burners, on a pool thread.
     explicit ExportDVDWndCtrl(ExportWndCtrl &exportWindow, DeviceList devices = {});
     ~ExportDVDWndCtrl() override;
 
     void exportMovie(const std::shared_ptr<VETimelineExportMovie> &movie);
 
-    // Derived values of the controls.
+    // Derived values of the controls (once the tab has been shown).
     QString dvdNameString() const;
     bool isBurnToDevice() const { return outputType() == BurnToDevice; }
     int outputType() const;
@@ -75,7 +80,7 @@ public:
     double exportDVDMenuLength() const;
     std::shared_ptr<Trevanel> getDVDObj();
 
-    // Burners came or went, or a disc changed.
+    // Burners came or went, or a disc changed: they are looked for again.
     void devicesDidChanged();
     // The button's picture at time seconds of the slideshow; from any thread.
     void loadMenuItemVideoImageForMenuEdit(double time);
@@ -102,23 +107,37 @@ public:
     void setFlowMade(FlowMade made) { m_flowMade = std::move(made); }
 
     QWidget *dvdExportView() const { return m_dvdExportView; }
+    // The menu editor and the menu, made with the tab's controls.
     ExportDVDMenuEditCtrl &exportDVDMenuEditCtrl() const { return *m_exportDVDMenuEditCtrl; }
     const std::shared_ptr<DVDMenuEditObject> &dvdMenuEdit() const { return m_dvdMenuEdit; }
     const std::shared_ptr<DVDBurn> &dvdBurn() const { return m_dvdBurn; }
     std::shared_ptr<ZKSegmentMovie> menuAudio() const { return m_menuAudio; }
 
 private:
+    struct BurnerLister;
+
+    // Makes the controls and the menu on the tab's first showing.
+    void p_build();
+    // The menu follows the export's slideshow.
+    void p_showMovie(const std::shared_ptr<VETimelineExportMovie> &movie);
     void p_makeView();
     QWidget *p_makeDiscPane();
     QWidget *p_makeMenuPane();
+    // Looks for the burners on the pool; the pop-up lists them when they come.
     void loadDVDDevices();
+    void p_devicesLoaded(quint64 search, const std::vector<std::shared_ptr<DVDBurnDevice>> &devices);
     void loadDefaultDVDStandard();
     void loadExportDVDFileSize();
     void loadDVDMenuEditView();
     // Renders the button's picture on the pool; it reaches the menu when it arrives.
     void p_loadMenuItemVideoImageLater(const std::shared_ptr<VETimelineExportMovie> &movie, double time);
     void p_menuItemVideoImageLoaded(double time, const QImage &picture);
+    // Reads the menu's background picture on the pool when its file changed.
     void loadDVDMenuBgImage();
+    void p_menuBgImageLoaded(const QString &path, const QImage &picture);
+    // Start waits for the button's picture, the burners and the background.
+    void p_updateStartButton();
+    bool p_isLoading() const;
     void loadDvdMenuEditPreviewView();
     void loadDVDMenuEditState();
     void loadDVDMenuBgImageBtnSelection();
@@ -164,12 +183,16 @@ private:
 
     std::unique_ptr<DVDBurnNotification> m_dvdDeviceNotification;
     std::shared_ptr<DVDBurn> m_dvdBurn;
-    DeviceList m_devices;
+    std::shared_ptr<BurnerLister> m_burnerLister;
     std::vector<std::shared_ptr<DVDBurnDevice>> m_deviceList;
+    quint64 m_deviceSearch = 0; // the latest search for burners; older ones' lists are dropped
+    bool m_devicesPending = false;
     std::shared_ptr<VETimelineExportMovie> m_timeline_movie; // written under m_movieLock
     std::mutex m_movieLock;
     bool m_videoImagePending = false; // the export's first picture is being rendered
     QString m_dvdMenuBgImagePath;
+    std::optional<QString> m_dvdMenuBgImageLoading; // the file of the background being read or read
+    bool m_dvdMenuBgImagePending = false;
     std::shared_ptr<DVDMenuEditObject> m_dvdMenuEdit;
     std::unique_ptr<ExportDVDMenuEditCtrl> m_exportDVDMenuEditCtrl;
     std::unique_ptr<BackgroundMusicWindowController> m_backgroundMusicWindowCtrl;

@@ -201,7 +201,7 @@ QWidget *ExportWndCtrl::p_makeVideoPage()
     return page;
 }
 
-void ExportWndCtrl::setDvdExportView(QWidget *view, MovieHandler exportMovie)
+void ExportWndCtrl::setDvdExportView(QWidget *view, MovieHandler exportMovie, std::function<void()> pageShown)
 {
     if (m_vExportDVD) {
         m_pages->removeWidget(m_vExportDVD);
@@ -209,6 +209,7 @@ void ExportWndCtrl::setDvdExportView(QWidget *view, MovieHandler exportMovie)
     }
     m_vExportDVD = view;
     m_dvdExportMovie = view ? std::move(exportMovie) : MovieHandler();
+    m_dvdPageShown = view ? std::move(pageShown) : std::function<void()>();
     if (view) {
         view->setParent(m_vBackView);
         m_pages->addWidget(view);
@@ -226,6 +227,8 @@ void ExportWndCtrl::typeClickAction(const QString &title)
         m_pages->setCurrentWidget(m_vExportVideo);
         m_exportButton->parentWidget()->setVisible(true);
     } else if (title == kDVDTab && m_vExportDVD) {
+        if (m_dvdPageShown)
+            m_dvdPageShown();
         m_templateCtrV2->setIsSelect(true);
         m_pages->setCurrentWidget(m_vExportDVD);
         // The DVD page has its own bottom bar and buttons.

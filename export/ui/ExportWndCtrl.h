@@ -40,8 +40,9 @@ public:
     explicit ExportWndCtrl(QWidget *parent = nullptr);
     ~ExportWndCtrl() override;
 
-    // The DVD tab's page (the window takes it as a child) and what it is told at each export.
-    void setDvdExportView(QWidget *view, MovieHandler exportMovie = {});
+    // The DVD tab's page (the window takes it as a child), what it is told at each export, and
+    // what is told each time the user switches to the page, before it shows.
+    void setDvdExportView(QWidget *view, MovieHandler exportMovie = {}, std::function<void()> pageShown = {});
     QWidget *vExportDVD() const { return m_vExportDVD; }
     // The progress window, shared with the DVD tab.
     ConvertProgressWindowController &progressCtrl() const { return *m_progressCtrl; }
@@ -110,6 +111,7 @@ private:
     std::shared_ptr<VETimelineExportMovie> m_timeline_movie;
     std::unique_ptr<ConvertProgressWindowController> m_progressCtrl;
     MovieHandler m_dvdExportMovie;
+    std::function<void()> m_dvdPageShown;
     SavePanel m_savePanel;
     QString m_strProjectName;
     // The export asked for by the Export button, run once the window has closed.

@@ -37,8 +37,9 @@ void burnThroughTheTab(ExportWndCtrl &exportCtrl, ExportDVDWndCtrl &tab, int cop
             *made = flow;
     });
     QTimer::singleShot(0, [&] {
+        exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
         control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToDevice);
-        EXPECT_TRUE(menuPictureArrives(tab));
+        EXPECT_TRUE(tabIsReady(tab));
         tab.dvdStartBurn();
     });
     exportCtrl.exportMovie(windowTestMovie(2, QSizeF(640, 480)));
@@ -89,6 +90,8 @@ TEST(DVDBurnFlow, RetriesAfterAFailureAndAsksForEachFurtherCopy)
     EXPECT_EQ(burnStatus, "Burn DVD ...");
     EXPECT_EQ(a->burns.load(), 3);
     EXPECT_EQ(b->burns.load(), 0);
+    ASSERT_TRUE(tabIsReady(tab));
+    EXPECT_EQ(control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->count(), 2);
     EXPECT_EQ(tab.dvdBurn()->device(), a); // the list kept the selected drive's title
 }
 

@@ -13,9 +13,10 @@ T *control(const ExportDVDWndCtrl &tab, const char *name)
     return namedControl<T>(tab.dvdExportView(), name);
 }
 
-// The tab renders the menu button's picture of an export off the main thread, and Start waits
-// for it: true once it has come (within a deadline, so that a test never hangs on it).
-inline bool menuPictureArrives(const ExportDVDWndCtrl &tab)
+// The tab renders the menu button's picture of an export, reads the menu's background and looks
+// for burners off the main thread, and Start waits for them: true once they have come (within a
+// deadline, so that a test never hangs on it).
+inline bool tabIsReady(const ExportDVDWndCtrl &tab)
 {
     return QTest::qWaitFor([&] { return control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled(); }, 10000);
 }

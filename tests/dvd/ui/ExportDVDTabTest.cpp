@@ -12,6 +12,7 @@
 #include "Frameworks/Korvane/ZKSegmentMovie.h"
 #include "Frameworks/Trevanel/DVDBurn.h"
 #include "Frameworks/Trevanel/DVDLibburnDevice.h"
+#include "Platform/Foundation/HLDispatch.h"
 #include "tests/dvd/DVDFakeDrive.h"
 #include "tests/dvd/DVDReadSummary.h"
 #include "tests/dvd/ui/DVDGeneratedProject.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -42,12 +44,14 @@ namespace {
 
 using Devices = std::vector<std::shared_ptr<DVDBurnDevice>>;
 
+// The DVD tab, switched to as the user does (its controls are made then).
 struct Tab
 {
     explicit Tab(Devices devices = {}) : devices(std::move(devices))
     {
         tab = std::make_unique<ExportDVDWndCtrl>(exportCtrl, [this] { return this->devices; });
         exportCtrl.progressCtrl().setRevealer([this](const QString &path) { revealed << path; });
+        exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
     }
     Devices devices;
     ExportWndCtrl exportCtrl;
@@ -72,7 +76,7 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
     EXPECT_EQ(t.exportCtrl.vExportDVD(), tab.dvdExportView());
 
     tab.exportMovie(windowTestMovie(12, QSizeF(1920, 1080)));
-    ASSERT_TRUE(menuPictureArrives(tab));
+    ASSERT_TRUE(tabIsReady(tab));
     EXPECT_NEAR(tab.dvdMenuEdit()->dvdItem->videoImageTime, 3.6, 1e-9);
     EXPECT_EQ(tab.dvdMenuEdit()->dvdItem->videoImageMaxTime, 12);
     EXPECT_FALSE(tab.dvdMenuEdit()->dvdItem->videoImage().isNull());
@@ -143,6 +147,7 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
     const QString photo = folder.file("photo.png");
     ASSERT_TRUE(MediaFixtures::writeImage(photo, MediaFixtures::halves(64, 48), "PNG"));
     chooseFile(control<QComboBox>(tab, "dvdMenuImageBtn"), photo);
+    ASSERT_TRUE(tabIsReady(tab));
     EXPECT_EQ(control<QComboBox>(tab, "dvdMenuImageBtn")->currentText(), "photo.png");
     EXPECT_EQ(tab.dvdMenuEdit()->bgImage.size(), QSize(64, 48));
 
@@ -157,16 +162,19 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
     EXPECT_EQ(tab.dvdBurn()->device(), a);
     t.devices = {a, b};
     tab.devicesDidChanged();
+    ASSERT_TRUE(tabIsReady(tab));
     ASSERT_EQ(control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->count(), 2);
     control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->setCurrentIndex(1);
     emit control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->activated(1);
     EXPECT_EQ(tab.dvdBurn()->device(), b);
     t.devices = {std::make_shared<FakeDrive>(QStringLiteral("Drive C")), b};
     tab.devicesDidChanged();
+    ASSERT_TRUE(tabIsReady(tab));
     EXPECT_EQ(control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->currentText(), "Drive B");
     EXPECT_EQ(tab.dvdBurn()->device(), b);
     t.devices = {};
     tab.devicesDidChanged();
+    ASSERT_TRUE(tabIsReady(tab));
     EXPECT_EQ(tab.dvdBurn()->device(), nullptr);
 
     // The name a disc and its folder get.
@@ -201,39 +209,79 @@ TEST(ExportDVDWndCtrl, AWheelChangesOnlyAFocusedControl)
 }
 
 // An export's first frame makes the export's copies of the project, long for a large one: the
-// window shows at once, without the last export's picture, and the menu button's picture comes
-// through the event loop once it is rendered; Start waits for it.
-TEST(ExportDVDWndCtrl, TheWindowShowsBeforeTheMenuButtonsPictureIsRendered)
+// menu button's picture is rendered off the window's thread, and while it renders the window
+// shows and answers, without the last export's picture and with Start waiting; the picture comes
+// through the event loop once it is rendered.
+TEST(ExportDVDWndCtrl, TheWindowAnswersWhileTheMenuButtonsPictureRenders)
 {
+    // Only so that a window that waits for the render fails instead of hanging.
+    constexpr auto kHangGuard = std::chrono::seconds(20);
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
     for (const QColor colour : {QColor(Qt::blue), QColor(Qt::red)}) {
         SCOPED_TRACE(colour.name().toStdString());
-        std::promise<void> windowShown;
+        std::promise<void> release;
+        std::atomic<bool> renderStarted{false}, renderEnded{false}, renderedOnWindowThread{false};
         auto movie = windowTestMovie(6, QSizeF(64, 48));
-        movie->setGetImage([shown = windowShown.get_future().share(), colour](HLMediaTime) {
-            // A window that waits for its picture shows only after this deadline.
-            shown.wait_for(std::chrono::seconds(5));
+        movie->setGetImage([&, released = release.get_future().share(), colour](HLMediaTime) {
+            // On the window's thread nothing could release the render: it goes on at once, and
+            // the test fails rather than hangs.
+            if (HLDispatch::isMainThread())
+                renderedOnWindowThread = true;
+            else {
+                renderStarted = true;
+                released.wait_for(kHangGuard);
+                renderEnded = true;
+            }
             QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
             image.fill(colour);
             return image;
         });
-        bool showedWithout = false;
-        bool arrived = false;
+        bool answered = false, arrived = false;
         QTimer::singleShot(0, [&] {
-            showedWithout = t.exportCtrl.window()->isVisible() && tab.dvdMenuEdit()->dvdItem->videoImage().isNull() &&
-                            !control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return renderStarted || renderedOnWindowThread; }, 10000));
+            EXPECT_FALSE(renderedOnWindowThread) << "the picture was rendered on the window's thread";
+            // The window's thread goes on while the render is held: a timer on it keeps ticking.
+            int ticks = 0;
+            QTimer heartbeat;
+            QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+            heartbeat.start(1);
+            answered = QTest::qWaitFor([&] { return ticks >= 3; }, 10000) && !renderEnded;
+            EXPECT_TRUE(t.exportCtrl.window()->isVisible());
+            EXPECT_TRUE(tab.dvdMenuEdit()->dvdItem->videoImage().isNull());
+            EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
             const qint64 preview = control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey();
-            windowShown.set_value();
-            arrived = menuPictureArrives(tab) &&
-                      control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey() != preview;
+            release.set_value();
+            arrived = tabIsReady(tab) && control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey() != preview;
             t.exportCtrl.window()->reject();
         });
         t.exportCtrl.exportMovie(movie);
-        EXPECT_TRUE(showedWithout);
+        ASSERT_TRUE(answered) << "the window's thread waited for the render";
         EXPECT_TRUE(arrived);
         EXPECT_EQ(tab.dvdMenuEdit()->dvdItem->videoImage().pixelColor(0, 0), colour);
     }
+}
+
+// The window opens on its video tab without making the DVD tab's controls; switching to the DVD
+// tab makes them, for the export under way.
+TEST(ExportDVDWndCtrl, TheTabIsMadeWhenFirstShown)
+{
+    ExportWndCtrl exportCtrl;
+    ExportDVDWndCtrl tab(exportCtrl, [] { return Devices{std::make_shared<FakeDrive>(QStringLiteral("Drive A"))}; });
+    bool madeBefore = true;
+    QTimer::singleShot(0, [&] {
+        madeBefore = tab.dvdMenuEdit() || !tab.dvdExportView()->findChildren<QWidget *>().isEmpty();
+        exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
+        EXPECT_TRUE(tabIsReady(tab));
+        exportCtrl.window()->reject();
+    });
+    exportCtrl.exportMovie(windowTestMovie(12, QSizeF(1440, 1080)));
+    EXPECT_FALSE(madeBefore);
+    EXPECT_FALSE(tab.isExportDVD16_9());
+    EXPECT_EQ(control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->currentText(), "Drive A");
+    EXPECT_NEAR(tab.dvdMenuEdit()->dvdItem->videoImageTime, 3.6, 1e-9);
+    EXPECT_FALSE(tab.dvdMenuEdit()->dvdItem->videoImage().isNull());
+    EXPECT_FALSE(tab.dvdMenuEdit()->bgImage.isNull());
 }
 
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
@@ -244,7 +292,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
     int flows = 0;
     tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
-    ASSERT_TRUE(menuPictureArrives(tab));
+    ASSERT_TRUE(tabIsReady(tab));
     control<QRadioButton>(tab, "dvdAspectStandardBtn")->click();
     {
         AlertAnswers answers({{QStringLiteral("Cancel"), QStringLiteral("The Slideshow size is 1280*720, is not 4:3 .")}});
@@ -256,7 +304,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         t.devices = {};
         tab.devicesDidChanged();
         tab.exportMovie(windowTestMovie(3, QSizeF(1000, 720)));
-        ASSERT_TRUE(menuPictureArrives(tab));
+        ASSERT_TRUE(tabIsReady(tab));
         EXPECT_FALSE(tab.isExportDVD16_9());
         AlertAnswers answers({{QStringLiteral("Continue"), QStringLiteral("The Slideshow size is 1000*720, is not 4:3 .")},
                               {QStringLiteral("OK"), QStringLiteral("NO Device.")}});
@@ -264,7 +312,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         EXPECT_TRUE(answers.allAnswered());
     }
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
-    ASSERT_TRUE(menuPictureArrives(tab));
+    ASSERT_TRUE(tabIsReady(tab));
     control<QRadioButton>(tab, "dvdAspectWideBtn")->click();
     const qint64 needed = DVDProjectAssembly::getDvdBitrateToSize(tab.exportDVDBitrate(), 3 + tab.exportDVDMenuLength());
     struct Case
@@ -280,6 +328,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
     for (const Case &c : cases) {
         c.arrange();
         tab.devicesDidChanged();
+        ASSERT_TRUE(tabIsReady(tab));
         AlertAnswers answers({{QStringLiteral("OK"), QString::fromUtf8(c.message)}});
         tab.dvdStartBurn();
         EXPECT_TRUE(answers.allAnswered()) << c.message;
@@ -292,6 +341,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
     drive->blank = true;
     drive->space = needed - 1;
     tab.devicesDidChanged();
+    ASSERT_TRUE(tabIsReady(tab));
     tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
     tab.dvdStartBurn();
     EXPECT_EQ(flows, 1);
@@ -334,7 +384,7 @@ TEST(ExportDVDWndCtrl, FolderAndImageThroughTheWindowsReadBackAsDiscs)
             QTest::keyClicks(control<QLineEdit>(tab, "dvdNameLabel"), QStringLiteral("Summer/2019"));
             (output.ntsc ? control<QRadioButton>(tab, "dvdNTSCBtn") : control<QRadioButton>(tab, "dvdPALBtn"))->click();
             control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(output.type);
-            EXPECT_TRUE(menuPictureArrives(tab));
+            EXPECT_TRUE(tabIsReady(tab));
             control<QPushButton>(tab, "dvdStartBurnBtn")->click();
         });
         AlertAnswers notice({{QStringLiteral("Show in Folder"), output.type == ExportDVDWndCtrl::BurnToFolder
@@ -378,7 +428,7 @@ TEST(ExportDVDWndCtrl, OutputPanelProposesTheDiscsName)
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
     tab.exportMovie(windowTestMovie(2, QSizeF(640, 480)));
-    ASSERT_TRUE(menuPictureArrives(tab));
+    ASSERT_TRUE(tabIsReady(tab));
     for (const auto &c : cases) {
         QStringList proposed;
         tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &fileName) {
@@ -412,7 +462,7 @@ TEST(ExportDVDWndCtrl, CancelledFolderLeavesNothingAndSaysNothing)
     // Started from the export window, which runs the flow before it returns.
     QTimer::singleShot(0, [&] {
         control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToFolder);
-        EXPECT_TRUE(menuPictureArrives(tab));
+        EXPECT_TRUE(tabIsReady(tab));
         tab.dvdStartBurn();
     });
     t.exportCtrl.exportMovie(windowTestMovie(20, QSizeF(640, 480), std::chrono::milliseconds(20)));

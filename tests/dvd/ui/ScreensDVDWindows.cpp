@@ -65,7 +65,7 @@ int main(int argc, char **argv)
                                               std::make_shared<FakeDrive>(QStringLiteral("HL-DT-ST DVDRAM GH24NSD1"))}; });
     QTimer::singleShot(0, [&] {
         exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
-        ok = menuPictureArrives(tab) && ok;
+        ok = tabIsReady(tab) && ok;
         control<QCheckBox>(tab, "dvdAddMenuTextBtn")->click();
         // A typed disc name, which the menu preview shows.
         QLineEdit *name = control<QLineEdit>(tab, "dvdNameLabel");
