@@ -3,12 +3,10 @@
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
-#include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Windows/TipWndCtr.h"
+#include "app/ExportWindows.h"
 #include "app/HLOpenQueue.h"
 #include "export/ui/ConvertProgressWindowController.h"
-#include "dvd/ui/ExportDVDWndCtrl.h"
-#include "export/ui/ExportWndCtrl.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -30,10 +28,9 @@ HLMainWndCtrl &AppDelegate::wCtrlMain()
     if (!m_wCtrlMain) {
         m_wCtrlMain = std::make_unique<HLMainWndCtrl>();
         ConvertProgressWindowController::setRatePrompt(&TipWndCtr::showRateApplicationWindow);
+        m_exportWindows = std::make_unique<ExportWindows>(*m_wCtrlMain);
         m_wCtrlMain->blkExportMovie = [this](const std::shared_ptr<VETimelineExportMovie> &movie) {
-            const QString work = wCtrlMain().strWorkDirectory();
-            wCtrlExport().setStrProjectName(work.isEmpty() ? QString() : HLProjectPackage::displayName(work));
-            wCtrlExport().exportMovie(movie);
+            m_exportWindows->exportMovie(movie);
         };
     }
     return *m_wCtrlMain;
@@ -41,11 +38,8 @@ HLMainWndCtrl &AppDelegate::wCtrlMain()
 
 ExportWndCtrl &AppDelegate::wCtrlExport()
 {
-    if (!m_wCtrlExport) {
-        m_wCtrlExport = std::make_unique<ExportWndCtrl>(wCtrlMain().window());
-        m_wCtrlExportDVD = std::make_unique<ExportDVDWndCtrl>(*m_wCtrlExport);
-    }
-    return *m_wCtrlExport;
+    wCtrlMain();
+    return m_exportWindows->wCtrlExport();
 }
 
 void AppDelegate::applicationDidFinishLaunching()

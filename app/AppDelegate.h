@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class ExportDVDWndCtrl;
+class ExportWindows;
 class ExportWndCtrl;
 class HLMainWndCtrl;
 class HLOpenQueue;
@@ -39,6 +39,5 @@ private:
 
     std::unique_ptr<HLMainWndCtrl> m_wCtrlMain;
     std::unique_ptr<HLOpenQueue> m_openQueue; // projects from outside waiting for the window
-    std::unique_ptr<ExportWndCtrl> m_wCtrlExport; // goes before the main window: its window hangs on it
-    std::unique_ptr<ExportDVDWndCtrl> m_wCtrlExportDVD; // its DVD tab, unhooked before the window goes
+    std::unique_ptr<ExportWindows> m_exportWindows; // goes before the main window: its window hangs on it
 };

@@ -5,8 +5,9 @@
 // in which the window would not have answered. The sizes to run are the arguments
 // (`bench_scale 100 500`); none runs all three. Prints a table per size, then:
 //   stall ms           the longest stall of import, save, save again, open, export start, the
-//                      export window's first and second opening (each until it shows the menu
-//                      button's picture), sorter open and 20 scrubs at the largest size
+//                      export window's first and second opening (each switched to the DVD tab
+//                      until that shows the menu button's picture), sorter open and 20 scrubs at
+//                      the largest size
 //   ratio resave       processor time of saving the unchanged project ÷ the first save's
 //   ratio save growth  marginal save processor time per photo between the two largest sizes
 //                      ÷ between the smallest and the middle one, (cpu₂₀₀₀ − cpu₅₀₀)/1500 ÷
@@ -54,9 +55,7 @@
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "SourceHL/View/HLContentlineBackView.h"
 #include "SourceHL/Windows/HLSortWndCtrl.h"
-#include "dvd/DVDMenuEditObject.h"
-#include "dvd/DVDMenuItemEditObject.h"
-#include "dvd/ui/ExportDVDWndCtrl.h"
+#include "app/ExportWindows.h"
 #include "export/ui/ExportWndCtrl.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ProcStatus.h"
@@ -72,6 +71,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -513,33 +513,33 @@ public:
         return step;
     }
 
-    // The export window opened through the main window's Export, as the program does, and
-    // closed once it shows with the menu button's picture of this export. The window and its
-    // DVD tab are made on the first export after forgetExportWindow, as the program makes them
-    // on its first.
+    // The export window opened through the main window's Export, as the program does, switched
+    // to its DVD tab as a user does, and closed once the tab has the menu button's picture of this
+    // export (Start waits for it). The window and its DVD tab are made through the program's own
+    // ExportWindows on the first export after forgetExportWindow, as the program makes them on
+    // its first.
     Step exportWindowOpening()
     {
         m_ctrl.blkExportMovie = [this](const std::shared_ptr<VETimelineExportMovie> &movie) {
-            if (!m_exportWindow) {
-                m_exportWindow = std::make_unique<ExportWndCtrl>(m_ctrl.window());
-                m_exportDVD = std::make_unique<ExportDVDWndCtrl>(*m_exportWindow);
-            }
-            m_exportWindow->exportMovie(movie);
+            if (!m_exportWindows)
+                m_exportWindows = std::make_unique<ExportWindows>(m_ctrl);
+            m_exportWindows->exportMovie(movie);
         };
-        const qint64 before = m_exportDVD ? m_exportDVD->dvdMenuEdit()->dvdItem->videoImage().cacheKey() : 0;
         QElapsedTimer since;
         since.start();
         bool late = false;
         QTimer closer;
         closer.setInterval(5);
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (!m_exportWindow || !m_exportWindow->window()->isVisible())
+            if (!m_exportWindows || !m_exportWindows->wCtrlExport().window()->isVisible())
                 return;
-            const QImage picture = m_exportDVD->dvdMenuEdit()->dvdItem->videoImage();
-            const bool shown = !picture.isNull() && picture.cacheKey() != before;
+            ExportWndCtrl &window = m_exportWindows->wCtrlExport();
+            window.typeClickAction(QStringLiteral("Export to DVD"));
+            const auto *start = window.vExportDVD()->findChild<QPushButton *>(QStringLiteral("dvdStartBurnBtn"));
+            const bool shown = start && start->isEnabled();
             late = !shown && since.elapsed() > 60000;
             if (shown || late)
-                m_exportWindow->window()->reject();
+                window.window()->reject();
         });
         closer.start();
         bool ended = false;
@@ -558,11 +558,7 @@ public:
         return step;
     }
 
-    void forgetExportWindow()
-    {
-        m_exportDVD.reset();
-        m_exportWindow.reset();
-    }
+    void forgetExportWindow() { m_exportWindows.reset(); }
 
     Step sorterOpen()
     {
@@ -675,8 +671,7 @@ private:
     QStringList m_distinct;
     QStringList m_clips;
     QStringList m_songs;
-    std::unique_ptr<ExportWndCtrl> m_exportWindow;
-    std::unique_ptr<ExportDVDWndCtrl> m_exportDVD; // the window's DVD tab
+    std::unique_ptr<ExportWindows> m_exportWindows;
 };
 
 void printRun(const SizeRun &run)

@@ -1,0 +1,31 @@
+#include "app/ExportWindows.h"
+
+#include "SourceHL/Control/HLMainWindow.h"
+#include "SourceHL/Control/HLMainWndCtrl.h"
+#include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "dvd/ui/ExportDVDWndCtrl.h"
+#include "export/ui/ExportWndCtrl.h"
+
+ExportWindows::ExportWindows(HLMainWndCtrl &main) : m_main(main) {}
+
+ExportWindows::~ExportWindows()
+{
+    m_wCtrlExportDVD.reset();
+    m_wCtrlExport.reset();
+}
+
+ExportWndCtrl &ExportWindows::wCtrlExport()
+{
+    if (!m_wCtrlExport) {
+        m_wCtrlExport = std::make_unique<ExportWndCtrl>(m_main.window());
+        m_wCtrlExportDVD = std::make_unique<ExportDVDWndCtrl>(*m_wCtrlExport);
+    }
+    return *m_wCtrlExport;
+}
+
+void ExportWindows::exportMovie(const std::shared_ptr<VETimelineExportMovie> &movie)
+{
+    const QString work = m_main.strWorkDirectory();
+    wCtrlExport().setStrProjectName(work.isEmpty() ? QString() : HLProjectPackage::displayName(work));
+    wCtrlExport().exportMovie(movie);
+}
