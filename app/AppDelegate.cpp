@@ -38,7 +38,7 @@ HLMainWndCtrl &AppDelegate::wCtrlMain()
 
 ExportWndCtrl &AppDelegate::wCtrlExport()
 {
-    wCtrlMain();
+    wCtrlMain(); // which makes the export windows' holder
     return m_exportWindows->wCtrlExport();
 }
 

@@ -8,11 +8,7 @@
 
 ExportWindows::ExportWindows(HLMainWndCtrl &main) : m_main(main) {}
 
-ExportWindows::~ExportWindows()
-{
-    m_wCtrlExportDVD.reset();
-    m_wCtrlExport.reset();
-}
+ExportWindows::~ExportWindows() = default;
 
 ExportWndCtrl &ExportWindows::wCtrlExport()
 {
