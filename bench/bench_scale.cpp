@@ -6,8 +6,9 @@
 // (`bench_scale 100 500`); none runs all three. Prints a table per size, then:
 //   stall ms           the longest stall of import, save, save again, open, export start, the
 //                      export window's first and second opening (each switched to the DVD tab
-//                      until that shows the menu button's picture), sorter open and 20 scrubs at
-//                      the largest size
+//                      until that shows the menu button's picture; both in a process of its own
+//                      that has opened the saved project, so that the first is the program's
+//                      first), sorter open and 20 scrubs at the largest size
 //   ratio resave       processor time of saving the unchanged project ÷ the first save's
 //   ratio save growth  marginal save processor time per photo between the two largest sizes
 //                      ÷ between the smallest and the middle one, (cpu₂₀₀₀ − cpu₅₀₀)/1500 ÷
@@ -516,8 +517,7 @@ public:
     // The export window opened through the main window's Export, as the program does, switched
     // to its DVD tab as a user does, and closed once the tab has the menu button's picture of this
     // export (Start waits for it). The window and its DVD tab are made through the program's own
-    // ExportWindows on the first export after forgetExportWindow, as the program makes them on
-    // its first.
+    // ExportWindows on the first export, as the program makes them on its first.
     Step exportWindowOpening()
     {
         m_ctrl.blkExportMovie = [this](const std::shared_ptr<VETimelineExportMovie> &movie) {
@@ -557,8 +557,6 @@ public:
         m_ctrl.oLastOperateQueue()->wait();
         return step;
     }
-
-    void forgetExportWindow() { m_exportWindows.reset(); }
 
     Step sorterOpen()
     {
@@ -633,9 +631,7 @@ public:
         std::fprintf(stderr, "%6.1f s  %d photos: export start …\n", sinceStart(), photos);
         result.exportStart = exportStart();
         std::fprintf(stderr, "%6.1f s  %d photos: export window …\n", sinceStart(), photos);
-        forgetExportWindow();
-        result.exportWindowFirst = exportWindowOpening();
-        result.exportWindowAgain = exportWindowOpening();
+        exportWindowInChild(package, &result.exportWindowFirst, &result.exportWindowAgain);
         std::fprintf(stderr, "%6.1f s  %d photos: sorter …\n", sinceStart(), photos);
         result.sorter = sorterOpen();
         std::fprintf(stderr, "%6.1f s  %d photos: scrubs …\n", sinceStart(), photos);
@@ -655,6 +651,26 @@ public:
 
     QString packageOf(int photos) const { return m_root + QStringLiteral("/project%1.qlbyprj").arg(photos); }
 
+    // The export window's first and second opening in a process of its own, so that the first
+    // pays what a program pays on its first (nothing made by the earlier sizes' runs); zeros
+    // when the child failed.
+    static void exportWindowInChild(const QString &package, Step *first, Step *again)
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-window"), package});
+        child.waitForFinished(-1);
+        const QList<QByteArray> said = child.readAllStandardOutput().simplified().split(' ');
+        const qsizetype at = said.indexOf("openings");
+        if (child.exitCode() != 0 || at < 0 || at + 6 >= said.size()) {
+            std::fprintf(stderr, "the export window's openings failed\n");
+            *first = *again = Step();
+            return;
+        }
+        *first = {said[at + 1].toDouble(), said[at + 2].toDouble(), said[at + 3].toDouble()};
+        *again = {said[at + 4].toDouble(), said[at + 5].toDouble(), said[at + 6].toDouble()};
+    }
+
 private:
     static qint64 bytesIn(const QString &folder)
     {
@@ -673,6 +689,26 @@ private:
     QStringList m_songs;
     std::unique_ptr<ExportWindows> m_exportWindows;
 };
+
+// The child's part of the export window's openings: opens package in the main window and
+// opens the export window twice; prints each opening's wall, cpu and stall.
+int exportWindowOpenings(const QString &package)
+{
+    HLMainWndCtrl ctrl;
+    ctrl.showWindow();
+    ctrl.window()->resize(1280, 800);
+    if (!openProject(ctrl, package, nullptr, nullptr)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(package));
+        return 1;
+    }
+    idle(200);
+    Heartbeat heart;
+    Bench bench(ctrl, heart, QString());
+    const Step first = bench.exportWindowOpening();
+    const Step again = bench.exportWindowOpening();
+    std::printf("openings %f %f %f %f %f %f\n", first.wall, first.cpu, first.stall, again.wall, again.cpu, again.stall);
+    return 0;
+}
 
 void printRun(const SizeRun &run)
 {
@@ -709,6 +745,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QStringLiteral("--export-memory"))
         return exportMemory(args[1]);
+    if (args.size() == 2 && args[0] == QStringLiteral("--export-window"))
+        return exportWindowOpenings(args[1]);
 
     std::vector<int> sizes;
     for (const QString &arg : args) {
