@@ -27,6 +27,8 @@ std::size_t classOf(std::size_t bytes)
     return (bytes + kClassStep - 1) / kClassStep * kClassStep;
 }
 
+thread_local bool t_plain = false;
+
 } // namespace
 
 struct PixelPool::State
@@ -158,7 +160,7 @@ QImage PixelPool::image(QSize size, QImage::Format format)
         return QImage(size, format);
     const qsizetype bytesPerLine = (qsizetype(size.width()) * depth + 31) / 32 * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
-    if (bytes < kSmallest || bytes > kLargest)
+    if (bytes < kSmallest || bytes > kLargest || t_plain)
         return QImage(size, format);
     const std::size_t sizeClass = classOf(bytes);
     unsigned char *data = nullptr;
@@ -201,6 +203,17 @@ QImage PixelPool::image(QSize size, QImage::Format format)
             delete lent;
         },
         lent);
+}
+
+PixelPool::PlainPictures::PlainPictures() : m_outer(!t_plain)
+{
+    t_plain = true;
+}
+
+PixelPool::PlainPictures::~PlainPictures()
+{
+    if (m_outer)
+        t_plain = false;
 }
 
 int PixelPool::unusedCount() const

@@ -40,6 +40,20 @@ public:
     // Waits until the buffers to keep ready are there.
     void waitUntilReady() const;
 
+    // While one lives, image() calls made on its thread answer plain pictures and leave the
+    // pools alone, as if there were none: for measuring the same drawing without them.
+    class PlainPictures
+    {
+    public:
+        PlainPictures();
+        ~PlainPictures();
+        PlainPictures(const PlainPictures &) = delete;
+        PlainPictures &operator=(const PlainPictures &) = delete;
+
+    private:
+        bool m_outer;
+    };
+
 private:
     struct State;
     std::shared_ptr<State> m_state;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -73,6 +74,33 @@ TEST(PixelPool, SmallAndLargePicturesArePlainAndPicturesMayOutliveThePool)
     pool.reset(); // its buffer is freed when the picture goes
     EXPECT_EQ(survivor.pixelColor(0, 0), QColor(Qt::blue));
     survivor = QImage();
+}
+
+// A baseline drawn on one thread takes plain pictures and asks nothing of the pool, which
+// goes on lending to the other threads, and to this one again once the plain pictures end.
+TEST(PixelPool, PlainPicturesLeaveThePoolAloneOnTheirThreadOnly)
+{
+    PixelPool pool(2, std::size_t(64) << 20);
+    QImage other;
+    {
+        const PixelPool::PlainPictures plain;
+        {
+            const PixelPool::PlainPictures inner; // its end leaves the outer one's in force
+        }
+        QImage picture = pool.image(kPreview, QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(picture.size(), kPreview);
+        picture = QImage();
+        pool.waitUntilReady();
+        EXPECT_EQ(pool.unusedCount(), 0); // its buffer not kept, none made ready
+        std::thread([&] { other = pool.image(kPreview, QImage::Format_ARGB32_Premultiplied); }).join();
+        pool.waitUntilReady();
+        EXPECT_EQ(pool.unusedCount(), 2); // made ready after the other thread's ask
+    }
+    const uchar *lent = other.constBits();
+    other = QImage();
+    EXPECT_EQ(pool.unusedCount(), 3);
+    const QImage back = pool.image(kPreview, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(back.constBits(), lent);
 }
 
 } // namespace
