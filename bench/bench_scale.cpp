@@ -16,10 +16,12 @@
 //   ratio import       import wall time of N photos ÷ (one photo's import processor time
 //                      × N ÷ the threads the program may use), N 500 when that size runs,
 //                      else the largest size
-//   ratio jump         first preview frame after a jump to photos not yet loaded ÷ a whole
-//                      decode on one thread of the stored previews that frame shows (the
-//                      worst size); the means of 8 jumps and of the decode after each, so that
-//                      a machine that slows down or speeds up between them weighs on both alike
+//   ratio jump         first preview frame after a jump to photos not yet loaded ÷ the same
+//                      frame drawn the plain way after it (bench/PlainFrame.h: the previews it
+//                      shows decoded whole and the frame drawn by new renderers of the same
+//                      templates, on one thread, nothing cached) (the worst size); the means of
+//                      8 jumps and of the plain frame after each, so that a machine that slows
+//                      down or speeds up between them weighs on both alike
 //   ratio jump worst   the same for the one jump that compares worst (the worst size)
 //   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
 //                      20-photo project, the same movie of each one's first 20 s (each export a
@@ -28,13 +30,12 @@
 // BENCH_SCALE_KEEP=DIR keeps the media and the packages (DIR/projectN.qlbyprj) after the run.
 #include "ExportBench.h"
 #include "Heartbeat.h"
+#include "PlainFrame.h"
 #include "export/VETimelineExportMovie.h"
 #include "export/VETimelineExportMovieConverter.h"
 #include "Frameworks/Korvane/ZKFFMovieFileOutputFormat.h"
 #include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLThreads.h"
-#include "Platform/Imaging/ParallelRows.h"
-#include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Common/HLRenderSizer.h"
@@ -48,6 +49,8 @@
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Render/HLIndexesRender.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
+#include "SourceHL/Model/Render/HLRenderPool.h"
+#include "SourceHL/Model/Render/HLTimelineRender.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
@@ -259,9 +262,9 @@ struct SizeRun
     int photos = 0;
     Step import, save, resave, open, exportStart, exportWindowFirst, exportWindowAgain, sorter, scrubs;
     double jumpMs = 0;
-    QStringList jumpsSeen; // each jump's milliseconds, its decode's and the template it landed in
-    double decodeMs = 0;
-    double worstJump = 0; // the largest ratio of one jump to its decode
+    QStringList jumpsSeen; // each jump's milliseconds, its plain frame's and the template it landed in
+    double plainMs = 0;
+    double worstJump = 0; // the largest ratio of one jump to its plain frame
     qint64 packageBytes = 0;
 };
 
@@ -392,12 +395,12 @@ public:
 
     // Mean milliseconds from a jump to photos not shown yet to the first preview frame shown;
     // each jump's time and template in seen (templates are drawn at random, and some cost more
-    // to draw than others). Jumps that land on a clip are listed but not counted. After each
-    // counted jump, the stored previews of the photos its frame shows are decoded whole:
-    // decodeMs is their mean, worst the largest ratio of one jump to its decode.
-    double jumps(QStringList *seen, double *decodeMs, double *worst)
+    // to draw than others). Jumps that land on a clip, or on a picture the render holds already,
+    // are listed but not counted. After each counted jump, the same frame is drawn the plain
+    // way: plainMs is their mean, worst the largest ratio of one jump to its plain frame.
+    double jumps(QStringList *seen, double *plainMs, double *worst)
     {
-        double total = 0, decodes = 0;
+        double total = 0, plains = 0;
         *worst = 0;
         int counted = 0;
         const float duration = m_ctrl.oTimeline()->dDuration();
@@ -409,6 +412,7 @@ public:
             double shownMs = -1;
             const auto shown = resourcesShownAt(at);
             const bool clip = std::any_of(shown.begin(), shown.end(), [](const auto &item) { return item->isVideo(); });
+            const bool held = heldByTheRender(shown);
             m_ctrl.playLoop().setupFrameShown([&] {
                 if (shownMs < 0)
                     shownMs = double(clock.nsecsElapsed()) / 1e6;
@@ -422,27 +426,38 @@ public:
             const auto landed = m_ctrl.oTimeline()->slideshowItemAt(at);
             const auto info = landed ? landed->oSlideshowInfo() : nullptr;
             const QString name = info ? info->strName() : QString();
-            if (clip) {
-                seen->append(QStringLiteral("%1 (%2, a clip: not counted)").arg(shownMs, 0, 'f', 1).arg(name));
+            if (clip || held) {
+                seen->append(QStringLiteral("%1 (%2, %3: not counted)")
+                                 .arg(shownMs, 0, 'f', 1)
+                                 .arg(name, clip ? QStringLiteral("a clip") : QStringLiteral("held already")));
                 continue;
             }
-            double decodeMs = 0;
-            for (const auto &item : shown)
-                decodeMs += fullDecode(item->previewPath());
+            const double plainMs = plainFrameMs(at);
             seen->append(QStringLiteral("%1/%2 (%3, %4 photos)")
                              .arg(shownMs, 0, 'f', 1)
-                             .arg(decodeMs, 0, 'f', 1)
+                             .arg(plainMs, 0, 'f', 1)
                              .arg(name)
                              .arg(shown.size()));
             total += shownMs;
-            decodes += decodeMs;
-            if (decodeMs > 0)
-                *worst = std::max(*worst, shownMs / decodeMs);
+            plains += plainMs;
+            if (plainMs > 0)
+                *worst = std::max(*worst, shownMs / plainMs);
             ++counted;
         }
         m_ctrl.playLoop().setupFrameShown(nullptr);
-        *decodeMs = counted > 0 ? decodes / counted : 0;
+        *plainMs = counted > 0 ? plains / counted : 0;
         return counted > 0 ? total / counted : 0;
+    }
+
+    // Whether the preview render holds a picture made from any of resources (the current and
+    // the next item's): a jump to it would be drawn from there.
+    bool heldByTheRender(const std::vector<std::shared_ptr<HLResourceItem>> &resources) const
+    {
+        const QStringList held = m_ctrl.oTimelineRender()->oRenderPool()->loadedCacheHashIDs();
+        return std::any_of(resources.begin(), resources.end(), [&](const auto &resource) {
+            const QString prefix = resource->strHashID() + QLatin1Char('@');
+            return std::any_of(held.begin(), held.end(), [&](const QString &id) { return id.startsWith(prefix); });
+        });
     }
 
     // The media the frame at seconds shows: the pictures its template has on screen then, and
@@ -476,18 +491,16 @@ public:
         return resources;
     }
 
-    // Milliseconds of decoding a picture file whole.
-    static double fullDecode(const QString &path)
+    // Milliseconds of drawing the preview frame at seconds the plain way, after the render
+    // has finished its work.
+    double plainFrameMs(float at) const
     {
-        // On this thread alone: the work of decoding the file, which the program's own sharing
-        // of one picture's rows among threads would otherwise shrink along with the jump.
-        const ImagingThreads::SerialBands oneThread;
         QElapsedTimer clock;
         clock.start();
-        const QImage photo = PhotoReader::load(path);
+        const QImage frame = plainPreviewFrame(*m_ctrl.oTimelineRender(), at);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (photo.isNull())
-            std::fprintf(stderr, "cannot decode %s\n", qPrintable(path));
+        if (frame.isNull())
+            std::fprintf(stderr, "cannot draw the plain frame at %.2f s\n", double(at));
         return ms;
     }
 
@@ -627,7 +640,7 @@ public:
         openProject(m_ctrl, package, &result.open, &m_heart);
         idle(200);
         std::fprintf(stderr, "%6.1f s  %d photos: jumps …\n", sinceStart(), photos);
-        result.jumpMs = jumps(&result.jumpsSeen, &result.decodeMs, &result.worstJump);
+        result.jumpMs = jumps(&result.jumpsSeen, &result.plainMs, &result.worstJump);
         std::fprintf(stderr, "%6.1f s  %d photos: export start …\n", sinceStart(), photos);
         result.exportStart = exportStart();
         std::fprintf(stderr, "%6.1f s  %d photos: export window …\n", sinceStart(), photos);
@@ -727,9 +740,10 @@ void printRun(const SizeRun &run)
     line("sorter open", run.sorter);
     line("20 scrubs", run.scrubs);
     std::printf("  save cpu per photo       %9.1f ms\n", run.save.cpu * 1000 / run.photos);
-    std::printf("  first frame after a jump %9.1f ms (its previews' decode %.1f ms; worst jump %.2f × its decode)\n",
-                run.jumpMs, run.decodeMs, run.worstJump);
-    std::printf("    jumps (ms/decode ms): %s\n", qPrintable(run.jumpsSeen.join(QStringLiteral(", "))));
+    std::printf("  first frame after a jump %9.1f ms (drawn the plain way %.1f ms; worst jump %.2f × its plain "
+                "frame)\n",
+                run.jumpMs, run.plainMs, run.worstJump);
+    std::printf("    jumps (ms/plain ms): %s\n", qPrintable(run.jumpsSeen.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -811,7 +825,7 @@ int main(int argc, char **argv)
         stall = std::max(stall, step->stall);
     double jump = 0, worstJump = 0;
     for (const auto &[size, run] : runs) {
-        jump = std::max(jump, run.jumpMs / run.decodeMs);
+        jump = std::max(jump, run.jumpMs / run.plainMs);
         worstJump = std::max(worstJump, run.worstJump);
     }
     std::printf("\none photo's import: %.1f ms of processor time; %d threads\n", onePhoto * 1000, threads);
