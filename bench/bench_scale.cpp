@@ -1,5 +1,6 @@
 // Projects as they grow: 100, 500 and 2000 photos of 12 MP (hard links to a few dozen distinct
-// generated JPEGs; 20 clips and 10 songs from 500 photos on), imported, saved, saved again,
+// generated JPEGs) with a clip every 25 photos and a song every 50 (hard links to 20 distinct
+// clips and 10 songs), so every size has the same mix, imported, saved, saved again,
 // opened, jumped in, exported, sorted and scrubbed through the main window's own controllers
 // on the offscreen platform. A main-thread heartbeat (a 5-ms timer) measures the longest gap
 // in which the window would not have answered. The sizes to run are the arguments
@@ -95,9 +96,10 @@ namespace {
 
 constexpr int kDistinctPhotos = 24;
 constexpr QSize kPhotoSize(4000, 3000);
-constexpr int kClips = 20;
-constexpr int kSongs = 10;
-constexpr int kMediaFrom = 500; // projects of at least this many photos get clips and songs
+constexpr int kDistinctClips = 20;
+constexpr int kDistinctSongs = 10;
+constexpr int kPhotosPerClip = 25;
+constexpr int kPhotosPerSong = 50;
 constexpr int kScrubs = 20;
 constexpr int kJumps = 8;
 constexpr int kMemoryPhotos = 20;
@@ -301,10 +303,21 @@ public:
     // The clips and songs of the larger projects, written when first needed.
     bool makeClipsAndSongs()
     {
-        if (!m_clips.isEmpty())
-            return true;
-        std::fprintf(stderr, "writing %d clips and %d songs …\n", kClips, kSongs);
-        for (int k = 0; k < kClips; ++k) {
+        if (!m_clips.isEmpty() || m_mediaFailed)
+            return !m_mediaFailed;
+        m_mediaFailed = !writeClipsAndSongs();
+        if (m_mediaFailed) {
+            std::fprintf(stderr, "cannot write the clips and songs (ffmpeg)\n");
+            m_clips.clear();
+            m_songs.clear();
+        }
+        return !m_mediaFailed;
+    }
+
+    bool writeClipsAndSongs()
+    {
+        std::fprintf(stderr, "writing %d clips and %d songs …\n", kDistinctClips, kDistinctSongs);
+        for (int k = 0; k < kDistinctClips; ++k) {
             const QString path = m_root + QStringLiteral("/distinct/clip%1.mp4").arg(k);
             MediaFixtures::ClipRecipe recipe;
             recipe.size = QSize(1280, 720);
@@ -314,7 +327,7 @@ public:
                 return false;
             m_clips.append(path);
         }
-        for (int k = 0; k < kSongs; ++k) {
+        for (int k = 0; k < kDistinctSongs; ++k) {
             const QString path = m_root + QStringLiteral("/distinct/song%1.m4a").arg(k);
             if (!MediaFixtures::writeTone(path, 30.0))
                 return false;
@@ -337,25 +350,51 @@ public:
         return (ExportBench::cpuSeconds(RUSAGE_SELF) - before) / count;
     }
 
-    // The chosen files of a project of photos: hard links to the distinct ones, clips among them.
+    // The chosen files of a project of photos: hard links to the distinct ones, a clip among
+    // every kPhotosPerClip of them.
     QStringList filesOf(int photos)
     {
-        if (photos >= kMediaFrom && !makeClipsAndSongs())
-            std::fprintf(stderr, "cannot write the clips and songs (ffmpeg)\n");
         const QString folder = m_root + QStringLiteral("/in%1").arg(photos);
         QDir().mkpath(folder);
+        const int clips = photos >= kPhotosPerClip && makeClipsAndSongs() ? photos / kPhotosPerClip : 0;
+        const int every = clips ? photos / clips : 0;
         QStringList files;
-        const int clips = photos >= kMediaFrom ? int(m_clips.size()) : 0;
         for (int k = 0; k < photos; ++k) {
-            const QString path = folder + QStringLiteral("/photo%1.jpg").arg(k, 5, 10, QLatin1Char('0'));
-            if (!QFile::exists(path) && ::link(QFile::encodeName(m_distinct[k % kDistinctPhotos]).constData(),
-                                               QFile::encodeName(path).constData()) != 0)
-                QFile::copy(m_distinct[k % kDistinctPhotos], path);
-            files.append(path);
-            if (clips && k % (photos / clips) == photos / clips / 2 && files.size() < photos + clips)
-                files.append(m_clips[(k / (photos / clips)) % clips]);
+            files.append(linked(m_distinct[k % kDistinctPhotos], folder + numbered("photo", k, "jpg")));
+            if (clips && k % every == every / 2 && k / every < clips)
+                files.append(linked(m_clips[k / every % kDistinctClips], folder + numbered("clip", k / every, "mp4")));
         }
         return files;
+    }
+
+    // The songs of a project of photos: hard links to the distinct ones, one for every
+    // kPhotosPerSong photos.
+    QStringList songsOf(int photos)
+    {
+        const int songs = photos >= kPhotosPerSong && makeClipsAndSongs() ? photos / kPhotosPerSong : 0;
+        const QString folder = m_root + QStringLiteral("/in%1").arg(photos);
+        QStringList files;
+        for (int k = 0; k < songs; ++k)
+            files.append(linked(m_songs[k % kDistinctSongs], folder + numbered("song", k, "m4a")));
+        return files;
+    }
+
+    // path, made a hard link to original (a copy where links fail) unless it is there.
+    static QString linked(const QString &original, const QString &path)
+    {
+        if (!QFile::exists(path)
+            && ::link(QFile::encodeName(original).constData(), QFile::encodeName(path).constData()) != 0)
+            QFile::copy(original, path);
+        return path;
+    }
+
+    // "/name00012.suffix" for k 12.
+    static QString numbered(const char *name, int k, const char *suffix)
+    {
+        return QStringLiteral("/%1%2.%3")
+            .arg(QLatin1String(name))
+            .arg(k, 5, 10, QLatin1Char('0'))
+            .arg(QLatin1String(suffix));
     }
 
     void newProject()
@@ -371,11 +410,12 @@ public:
         Step step = measure(
             m_heart, [&] { import.p_addVideosAndImagesOutTo(files, QString()); },
             [&] { return !import.isImporting(); });
-        if (photos >= kMediaFrom && !m_songs.isEmpty()) {
+        const QStringList songs = songsOf(photos);
+        if (!songs.isEmpty()) {
             bool ended = false;
             const auto connection =
                 QObject::connect(&m_ctrl.audioImport(), &HLAudioImport::finished, [&] { ended = true; });
-            m_ctrl.audioImport().p_addAudios(m_songs, [](HLAudiolineItem &line, const auto &items) { line.add(items); });
+            m_ctrl.audioImport().p_addAudios(songs, [](HLAudiolineItem &line, const auto &items) { line.add(items); });
             waitUntil([&] { return ended; });
             QObject::disconnect(connection);
         }
@@ -700,6 +740,7 @@ private:
     QStringList m_distinct;
     QStringList m_clips;
     QStringList m_songs;
+    bool m_mediaFailed = false;
     std::unique_ptr<ExportWindows> m_exportWindows;
 };
 
@@ -725,7 +766,8 @@ int exportWindowOpenings(const QString &package)
 
 void printRun(const SizeRun &run)
 {
-    std::printf("\n%d photos%s\n", run.photos, run.photos >= kMediaFrom ? ", 20 clips, 10 songs" : "");
+    std::printf("\n%d photos, %d clips, %d songs\n", run.photos, run.photos / kPhotosPerClip,
+                run.photos / kPhotosPerSong);
     std::printf("  %-24s %9s %9s %10s\n", "step", "wall s", "cpu s", "stall ms");
     const auto line = [](const char *name, const Step &step) {
         std::printf("  %-24s %9.2f %9.2f %10.1f\n", name, step.wall, step.cpu, step.stall);
