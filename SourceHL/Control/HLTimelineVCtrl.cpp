@@ -292,11 +292,17 @@ bool HLTimelineVCtrl::p_isInView(const HLStripGeometry::Frame &frame, const std:
 
 void HLTimelineVCtrl::redrawCaptions()
 {
+    // Only what shows: a caption scrolled in is drawn where it stands anyway.
+    const QRect seen = m_vTimelineBack->visibleRegion().boundingRect();
     const int band = int(HLStripGeometry::kCaptionHeight) + 1; // with the line under it
+    const auto redraw = [&](QWidget *view) {
+        if (view->geometry().intersects(seen))
+            view->update(0, 0, view->width(), band);
+    };
     for (QWidget *row : std::as_const(m_arySlidBackViews))
-        row->update(0, 0, row->width(), band);
+        redraw(row);
     for (QWidget *tile : std::as_const(m_aryTranBackViews))
-        tile->update(0, 0, tile->width(), band);
+        redraw(tile);
 }
 
 void HLTimelineVCtrl::fillCellsInView()

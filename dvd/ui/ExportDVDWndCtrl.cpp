@@ -29,6 +29,7 @@
 #include "widgets/HLNamedImage.h"
 #include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLLog.h"
+#include "Platform/Imaging/PhotoReader.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -57,6 +58,9 @@ const QString kShowItem = QStringLiteral("Show in File Manager");
 // The file a pop-up item stands for.
 constexpr int kPathRole = Qt::UserRole;
 const QSize kPreviewSize(320, 240);
+// A background photo is cut to the menu's shape and drawn at most at 720 × 576 (and twice that
+// in the editor): more of it is never seen.
+const QSize kMenuBgLimit(2048, 2048);
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -558,12 +562,12 @@ void ExportDVDWndCtrl::loadDVDMenuBgImage()
     const QPointer<ExportDVDWndCtrl> self(this);
     HLDispatch::inBackground(
         [self, path = m_dvdMenuBgImagePath, builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
+            // Upright, as the photo shows elsewhere, and no larger than a menu can use.
             QImage picture;
             if (!path.isEmpty())
-                picture = QImage(path);
+                picture = PhotoReader::load(path, kMenuBgLimit);
             if (picture.isNull() || picture.width() < 1)
-                picture = QImage(builtIn);
-            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                picture = QImage(builtIn).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             HLDispatch::onMain([self, path, picture] {
                 if (self)
                     self->p_menuBgImageLoaded(path, picture);
@@ -658,7 +662,8 @@ void ExportDVDWndCtrl::dvdMenuBgChangeAction()
                                          : QString();
         if (path.isEmpty())
             return;
-        if (QImage(path).width() <= 1) {
+        // Its header alone on the window's thread; the picture is read on the pool.
+        if (PhotoReader::uprightSize(path).width() <= 1) {
             custom_run_alert_panel(QStringLiteral("“%1” cannot be the menu's background: it is not a picture that "
                                                   "can be read.")
                                        .arg(QFileInfo(path).fileName()),
