@@ -26,6 +26,10 @@ constexpr double kIntactShare = 0.75;
 // hold gigabytes for as long as it is shown.
 constexpr int kAllocationLimitMB = int(PhotoBounds::kMaximumPixels * 4 >> 20) + 1;
 
+// Below this many pixels no JPEG's scans can hold more than the decoder's bound: a coefficient
+// is 2 bytes, at most four components are stored whole, and their blocks are rounded up.
+constexpr qint64 kPixelsWithinAnyBound = PhotoBounds::kDecoderBytes / 16;
+
 bool tooLarge(qint64 width, qint64 height)
 {
     return width * height > PhotoBounds::kMaximumPixels;
@@ -281,14 +285,25 @@ QImage PhotoReader::readWithQt()
     if (!reader.canRead())
         return failed(QStringLiteral("Not a picture: %1 (%2)").arg(m_path, reader.errorString()));
     const bool jpeg = reader.format() == "jpeg";
-    // Before Qt's reader reads its header: it takes a frame too large to decode for damage.
-    const auto header = jpeg ? JpegDecoder::header(m_path) : std::nullopt;
-    if (header) {
-        const QString refusal = jpegRefusal(*header);
+    const QSize stored = reader.size();
+    // libjpeg's own reading of a JPEG's header, made only where it decides: it tells a frame too
+    // large to decode (Qt's reader finds no size there, and later calls it damage) and what a
+    // file of several scans holds; the stored previews every frame reads need none of it.
+    std::optional<JpegDecoder::Header> header;
+    bool headerRead = false;
+    const auto severalScans = [&] {
+        if (!headerRead) {
+            header = jpeg ? JpegDecoder::header(m_path) : std::nullopt;
+            headerRead = true;
+        }
+        return header && header->heldBytes > 0;
+    };
+    if (jpeg && (!stored.isValid() || qint64(stored.width()) * stored.height() >= kPixelsWithinAnyBound)) {
+        severalScans();
+        const QString refusal = header ? jpegRefusal(*header) : QString();
         if (!refusal.isEmpty())
             return failed(refusal);
     }
-    const QSize stored = reader.size();
     const QImageIOHandler::Transformations turn = reader.transformation();
     if (stored.isValid() && tooLarge(stored)) {
         if (jpeg)
@@ -304,7 +319,7 @@ QImage PhotoReader::readWithQt()
     // A region is in upright terms; the decoder clips before it turns, so turned photos are
     // read whole and cut afterwards.
     if (!stored.isValid() || cutShort || (!m_region.isEmpty() && turn != QImageIOHandler::TransformationNone)) {
-        QImage image = readWhole(reader, header && header->heldBytes > 0, turn);
+        QImage image = readWhole(reader, severalScans(), turn);
         if (image.isNull())
             return image;
         QRect usable = image.rect();
@@ -325,7 +340,7 @@ QImage PhotoReader::readWithQt()
             return cancelled();
         // A file of several scans that the library cannot decode is not handed to Qt's reader,
         // which would be as long failing on it.
-        if (outcome == JpegDecoder::Outcome::Damaged && header && header->heldBytes > 0)
+        if (outcome == JpegDecoder::Outcome::Damaged && severalScans())
             return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
         if (!image.isNull())
             return turnedUpright(std::move(image), turn);
