@@ -13,7 +13,10 @@
 //   ratio resave       processor time of saving the unchanged project ÷ the first save's
 //   ratio save growth  marginal save processor time per photo between the two largest sizes
 //                      ÷ between the smallest and the middle one, (cpu₂₀₀₀ − cpu₅₀₀)/1500 ÷
-//                      (cpu₅₀₀ − cpu₁₀₀)/400 (three sizes or more)
+//                      (cpu₅₀₀ − cpu₁₀₀)/400 (three sizes or more), each size's cpu the median of
+//                      kSaveRounds first saves of a fresh import: one first save's processor time
+//                      swings by a tenth from one run to the next here, as a fixed piece of work
+//                      does, and the difference of two of them swings more
 //   ratio import       import wall time of N photos ÷ (one photo's import processor time
 //                      × N ÷ the threads the program may use), N 500 when that size runs,
 //                      else the largest size
@@ -103,6 +106,7 @@ constexpr int kPhotosPerSong = 50;
 constexpr int kScrubs = 20;
 constexpr int kJumps = 8;
 constexpr int kMemoryPhotos = 20;
+constexpr int kSaveRounds = 3; // first saves per size for the save's growth
 constexpr float kMemorySeconds = 20.0f;
 
 struct Step
@@ -692,6 +696,20 @@ public:
         return result;
     }
 
+    // The processor time of a first save of photos imported afresh; the package goes after it.
+    double firstSaveCpu(int photos)
+    {
+        std::fprintf(stderr, "%6.1f s  %d photos: import and save again for the save's growth …\n", sinceStart(),
+                     photos);
+        newProject();
+        importMedia(photos);
+        const QString package = m_root + QStringLiteral("/round.qlbyprj");
+        const double cpu = save(package).cpu;
+        newProject();
+        QDir(package).removeRecursively();
+        return cpu;
+    }
+
     // A small project of kMemoryPhotos photos saved for the memory baseline.
     QString smallPackage()
     {
@@ -845,6 +863,13 @@ int main(int argc, char **argv)
         printRun(runs[size]);
         std::fflush(stdout);
     }
+    // The sizes in turn, so that a machine that slows down weighs on each alike.
+    std::map<int, std::vector<double>> firstSaves;
+    for (const auto &[size, run] : runs)
+        firstSaves[size].push_back(run.save.cpu);
+    for (int round = 1; runs.size() >= 3 && round < kSaveRounds; ++round)
+        for (const int size : sizes)
+            firstSaves[size].push_back(bench.firstSaveCpu(size));
     std::optional<double> memory;
     const int memoryPhotos = runs.count(500) ? 500 : runs.rbegin()->first;
     {
@@ -876,9 +901,21 @@ int main(int argc, char **argv)
     std::printf("stall ms %.1f (at %d photos)\n", stall, largest.photos);
     std::printf("ratio resave %.3f\n", largest.resave.cpu / largest.save.cpu);
     if (runs.size() >= 3) {
+        std::printf("first saves' cpu s:");
+        for (const auto &[size, cpus] : firstSaves) {
+            std::printf(" %d photos", size);
+            for (const double cpu : cpus)
+                std::printf(" %.2f", cpu);
+        }
+        std::printf("\n");
+        const auto median = [&](int size) {
+            std::vector<double> cpus = firstSaves[size];
+            std::nth_element(cpus.begin(), cpus.begin() + cpus.size() / 2, cpus.end());
+            return cpus[cpus.size() / 2];
+        };
         const SizeRun &middle = std::prev(runs.end(), 2)->second;
-        const double upper = (largest.save.cpu - middle.save.cpu) / (largest.photos - middle.photos);
-        const double lower = (middle.save.cpu - smallest.save.cpu) / (middle.photos - smallest.photos);
+        const double upper = (median(largest.photos) - median(middle.photos)) / (largest.photos - middle.photos);
+        const double lower = (median(middle.photos) - median(smallest.photos)) / (middle.photos - smallest.photos);
         std::printf("ratio save growth %.3f (%.1f ms a photo from %d to %d, %.1f ms from %d to %d)\n", upper / lower,
                     upper * 1000, middle.photos, largest.photos, lower * 1000, smallest.photos, middle.photos);
     } else {
