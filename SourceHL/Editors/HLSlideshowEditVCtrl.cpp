@@ -409,7 +409,7 @@ void HLSlideshowEditVCtrl::p_chooseBackImage(const QString &path)
 void HLSlideshowEditVCtrl::p_tellWhy(const QString &path, const QString &reason)
 {
     QMessageBox alert(QMessageBox::Warning, QString(),
-                      tr("\"%1\" can't be used as the slide background.").arg(QFileInfo(path).fileName()),
+                      tr("“%1” cannot be used as the slide background.").arg(QFileInfo(path).fileName()),
                       QMessageBox::Ok, m_view->window());
     alert.setInformativeText(reason);
     alert.setWindowModality(Qt::WindowModal);

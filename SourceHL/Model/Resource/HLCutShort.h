@@ -14,8 +14,8 @@ inline QString hl_cutShortWarning(const QString &path, const ZKFFMovie &movie)
         return {};
     const QString held = QString::number(zk_ff_time_to_double(movie.duration()), 'f', 1);
     if (movie.declaredDuration() <= movie.duration()) // nothing tells how long it was
-        return QStringLiteral("\"%1\" is cut short: only %2 s could be read").arg(path, held);
-    return QStringLiteral("\"%1\" is cut short: only %2 s of %3 s could be read")
+        return QStringLiteral("“%1” is cut short: only %2 s could be read").arg(path, held);
+    return QStringLiteral("“%1” is cut short: only %2 s of %3 s could be read")
         .arg(path, held,
              QString::number(zk_ff_time_to_double(movie.declaredDuration()), 'f', 1));
 }

@@ -26,7 +26,7 @@ QVariantMap preprocessAudio(const QString &path, QString *reason)
     const auto movie = movieOf(target);
     if (!movie || !movie->hasAudio()) {
         if (reason)
-            *reason = QStringLiteral("\"%1\" holds no sound").arg(path);
+            *reason = QStringLiteral("“%1” holds no sound").arg(path);
         return {};
     }
     if (reason)

@@ -53,7 +53,7 @@ QVariantMap preprocessImage(const QString &path, QString *reason)
         thumbnailOf(folder.filePath(previewWritten ? QStringLiteral("Preview") : QStringLiteral("Source")));
     if (thumbnail.isNull()) {
         if (reason)
-            *reason = QStringLiteral("The copy of \"%1\" cannot be read back").arg(path);
+            *reason = QStringLiteral("The copy of “%1” cannot be read back").arg(path);
         return {};
     }
     if (reason)

@@ -44,7 +44,7 @@ QVariantMap preprocessVideo(const QString &path, QString *reason)
     const auto decoder = HLVideoDecoder::videoDecoderOf(target);
     if (!decoder || !decoder->oMovie()->hasVideo()) {
         if (reason)
-            *reason = QStringLiteral("\"%1\" holds no video").arg(path);
+            *reason = QStringLiteral("“%1” holds no video").arg(path);
         return {};
     }
     if (reason)

@@ -79,18 +79,18 @@ bool HLResourcePool::duplicateResource(const QString &identifier, const std::sha
     const auto source = resourcePoolOf(identifier);
     if (!source || !target || source->enSource() == target->enSource()
         || source->enResource() != target->enResource()) {
-        setReason(reason, QStringLiteral("No pool to copy \"%1\" between").arg(identifier));
+        setReason(reason, QStringLiteral("No pool to copy “%1” between").arg(identifier));
         return false;
     }
     const QString from = resourceDirOf(identifier);
     const QString targetDir = target->strDir();
     if (from.isEmpty() || targetDir.isEmpty()) {
-        setReason(reason, QStringLiteral("No folder for \"%1\"").arg(identifier));
+        setReason(reason, QStringLiteral("No folder for “%1”").arg(identifier));
         return false;
     }
     const QString to = QDir(targetDir).filePath(p_hashKeyOf(identifier));
     if (!QFileInfo(from).isDir() || QFileInfo::exists(to)) {
-        setReason(reason, QStringLiteral("Nothing to copy for \"%1\"").arg(identifier));
+        setReason(reason, QStringLiteral("Nothing to copy for “%1”").arg(identifier));
         return false;
     }
     // Resource folders are written once at import and never changed, so the staging and
@@ -120,7 +120,7 @@ std::shared_ptr<HLResourceItem> HLResourcePool::addResourceFrom(const QString &p
                                                                 QString *reason)
 {
     if (!setup) {
-        setReason(reason, QStringLiteral("Nothing to make of \"%1\"").arg(path));
+        setReason(reason, QStringLiteral("Nothing to make of “%1”").arg(path));
         return nullptr;
     }
     const QString identifier = p_newResourceIDOf(m_enResource);
@@ -133,7 +133,7 @@ std::shared_ptr<HLResourceItem> HLResourcePool::addResourceFrom(const QString &p
     const QString folder = QDir(poolDir).filePath(hashKey);
     HL_ASSERT(!QFileInfo::exists(folder), "what the hell");
     if (!QDir().mkpath(folder)) {
-        setReason(reason, QStringLiteral("Cannot create \"%1\"").arg(folder));
+        setReason(reason, QStringLiteral("Cannot create “%1”").arg(folder));
         return nullptr;
     }
     const QString placed = QDir(folder).filePath(QFileInfo(path).fileName());
