@@ -5,26 +5,6 @@
 #include <QMimeData>
 #include <QPixmap>
 
-namespace {
-
-QImage droppedImage(const QMimeData *data)
-{
-    if (!data)
-        return {};
-    if (data->hasImage())
-        return qvariant_cast<QImage>(data->imageData());
-    for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile()) {
-            const QImage image(url.toLocalFile());
-            if (!image.isNull())
-                return image;
-        }
-    }
-    return {};
-}
-
-} // namespace
-
 DVDImageWell::DVDImageWell(QWidget *parent) : QLabel(parent)
 {
     setAcceptDrops(true);
@@ -51,11 +31,25 @@ void DVDImageWell::dragEnterEvent(QDragEnterEvent *event)
 
 void DVDImageWell::dropEvent(QDropEvent *event)
 {
-    const QImage image = m_editable ? droppedImage(event->mimeData()) : QImage();
-    if (image.isNull() || image.width() <= 0) {
+    const QMimeData *data = event->mimeData();
+    if (!m_editable || !data) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    emit imageDropped(image);
+    if (data->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        if (image.width() > 0) {
+            event->acceptProposedAction();
+            emit imageDropped(image);
+            return;
+        }
+    }
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            emit fileDropped(url.toLocalFile());
+            return;
+        }
+    }
+    event->ignore();
 }

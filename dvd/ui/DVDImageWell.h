@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QLabel>
 
-// The button picture of the menu editor; while editable it takes a picture file dropped on it.
+// The button picture of the menu editor; while editable it takes a picture dropped on it: the
+// picture itself when the drag carries one, else the first local file, left for its taker to
+// read.
 class DVDImageWell : public QLabel
 {
     Q_OBJECT
@@ -15,6 +17,7 @@ public:
 
 signals:
     void imageDropped(const QImage &image);
+    void fileDropped(const QString &path);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

@@ -20,6 +20,7 @@
 #include "Frameworks/Trevanel/TrevanelFrameResource.h"
 #include "Frameworks/Trevanel/TrevanelResource.h"
 #include "Platform/Foundation/HLDispatch.h"
+#include "Platform/Imaging/PhotoReader.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -52,6 +53,9 @@ constexpr double kZoomScale = 100.0;
 constexpr double kTimeScale = 1000.0;
 constexpr double kRoundScale = 100.0;
 constexpr int kReloadDelayMs = 200;
+// A button is at most the menu's height, 576 px, and drawn at twice that in the editor: more
+// of its picture is never seen.
+const QSize kButtonPictureLimit(1152, 1152);
 const QStringList kShadowWidths = {QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"),
                                    QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20")};
 
@@ -337,6 +341,8 @@ void ExportDVDMenuEditCtrl::p_connect()
     connect(m_menuItemImageModeBtn, &QButtonGroup::idClicked, this, [this] { menuItemImageModeAction(); });
     connect(m_menuItemImageBtn, &DVDImageWell::imageDropped, this,
             [this](const QImage &image) { menuItemImageEditAction(image); });
+    connect(m_menuItemImageBtn, &DVDImageWell::fileDropped, this,
+            [this](const QString &path) { menuItemLocalImageFile(path); });
     connect(m_menuItemImageTimeBtn, &QSlider::valueChanged, this, [this] { menuItemImageTimeBtnAction(); });
     connect(m_menuItemImageTimeLabel, &QLineEdit::editingFinished, this, [this] { menuItemImageTimeLabelAction(); });
     connect(m_menuItemLocalImageChooseBtn, &QPushButton::clicked, this, [this] { menuItemLocalImageChoose(); });
@@ -619,14 +625,21 @@ void ExportDVDMenuEditCtrl::menuItemImageTimeLabelAction()
 void ExportDVDMenuEditCtrl::menuItemLocalImageChoose()
 {
     const QString path = m_openPanel ? m_openPanel(m_window) : QString();
-    if (path.isEmpty())
-        return;
-    const QImage image(path);
+    if (!path.isEmpty())
+        menuItemLocalImageFile(path);
+}
+
+void ExportDVDMenuEditCtrl::menuItemLocalImageFile(const QString &path)
+{
+    // Upright, as the photo shows elsewhere, and read no larger than a button is drawn (a JPEG
+    // decodes reduced): here, so that the menu the export takes right after holds it. What is
+    // not a picture changes nothing.
     const auto item = p_item();
-    if (image.width() > 0 && item) {
-        item->localImage = image;
-        loadMenuItemImageSettings();
-    }
+    const QImage picture = item ? PhotoReader::load(path, kButtonPictureLimit) : QImage();
+    if (picture.width() < 1)
+        return;
+    item->localImage = picture;
+    loadMenuItemImageSettings();
 }
 
 void ExportDVDMenuEditCtrl::loadMenuItemVideoImageForMenuEditHelper()

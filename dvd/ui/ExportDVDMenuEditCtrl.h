@@ -79,6 +79,8 @@ public:
     void menuItemImageTimeBtnAction();
     void menuItemImageTimeLabelAction();
     void menuItemLocalImageChoose();
+    // A picture file, chosen or dropped, becomes the picked button's picture.
+    void menuItemLocalImageFile(const QString &path);
     void itemTextStringChangeAction();
     void itemTextFontNameChangeAction();
     void itemTextFontSizeChangeBtnAction();

@@ -233,33 +233,43 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
         control<QCheckBox>(editor, "menuItemAddBoderBtn")->click();
         EXPECT_TRUE(item.hasBorder);
 
-        // A picture file, chosen or dropped while in file mode; what is not a picture is
-        // ignored, and until there is one the movie frame stays.
+        // A picture file, chosen or dropped while in file mode: upright as a camera's turned
+        // photo shows, and no larger than a button is drawn. What is not a picture is ignored,
+        // and until there is one the movie frame stays.
         control<QRadioButton>(editor, "menuItemFileModeBtn")->click();
         EXPECT_TRUE(item.useLocalImage);
         EXPECT_FALSE(control<QSlider>(editor, "menuItemImageTimeBtn")->isVisibleTo(editor.window()));
         EXPECT_EQ(item.getRealDisplayRect(), item.frame); // bordered: the frame
         const QString notPicture = folder.file("notes.txt");
         const QString picture = folder.file("wide.png");
+        const QString turned = folder.file("turned.jpg");
+        const QString large = folder.file("large.png");
         ASSERT_TRUE(MediaFixtures::writeBytes(notPicture, "just text"));
         ASSERT_TRUE(plain(300, 100, Qt::blue).save(picture));
-        QString offered = notPicture;
+        ASSERT_TRUE(MediaFixtures::writeBytes(turned, MediaFixtures::jpegWithOrientation(plain(300, 100, Qt::red), 6)));
+        ASSERT_TRUE(plain(6000, 2000, Qt::green).save(large));
+        QString offered;
         editor.setOpenPanel([&](QWidget *) { return offered; });
-        control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
-        EXPECT_TRUE(item.localImage.isNull());
-        offered = picture;
-        control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
-        EXPECT_EQ(item.localImage.size(), QSize(300, 100));
+        const auto chosen = [&](const QString &path) {
+            offered = path;
+            control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
+            const QSize size = item.localImage.size();
+            item.localImage = QImage();
+            return size;
+        };
+        EXPECT_EQ(chosen(notPicture), QSize(0, 0));
+        EXPECT_EQ(chosen(picture), QSize(300, 100));
+        EXPECT_EQ(chosen(turned), QSize(100, 300));
+        EXPECT_EQ(chosen(large), QSize(1152, 384));
         QMimeData dropped;
-        dropped.setUrls({QUrl::fromLocalFile(picture)});
-        item.localImage = QImage();
+        dropped.setUrls({QUrl::fromLocalFile(turned)});
         DVDImageWell *well = editor.menuItemImageBtn();
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
         QApplication::sendEvent(well, &enter);
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
         QApplication::sendEvent(well, &drop);
-        EXPECT_EQ(item.localImage.size(), QSize(300, 100));
+        EXPECT_EQ(item.localImage.size(), QSize(100, 300));
         control<QRadioButton>(editor, "menuItemMovieModeBtn")->click();
         EXPECT_FALSE(item.useLocalImage);
         QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
