@@ -536,16 +536,22 @@ public:
     }
 
     // Milliseconds of drawing the preview frame at seconds the plain way, after the render
-    // has finished its work.
+    // has finished its work: the faster of two draws. The first draw of a template often pays
+    // for memory the process had not taken from the system yet (a 20–40 ms draw, then 5–10),
+    // which the program's jump found ready; the second is drawn as plainly.
     double plainFrameMs(float at) const
     {
-        QElapsedTimer clock;
-        clock.start();
-        const QImage frame = plainPreviewFrame(*m_ctrl.oTimelineRender(), at);
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (frame.isNull())
-            std::fprintf(stderr, "cannot draw the plain frame at %.2f s\n", double(at));
-        return ms;
+        double fastest = 0;
+        for (int draw = 0; draw < 2; ++draw) {
+            QElapsedTimer clock;
+            clock.start();
+            const QImage frame = plainPreviewFrame(*m_ctrl.oTimelineRender(), at);
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            if (frame.isNull())
+                std::fprintf(stderr, "cannot draw the plain frame at %.2f s\n", double(at));
+            fastest = draw == 0 ? ms : std::min(fastest, ms);
+        }
+        return fastest;
     }
 
     Step exportStart()
