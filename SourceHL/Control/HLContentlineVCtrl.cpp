@@ -31,7 +31,7 @@
 #include <QVBoxLayout>
 
 HLContentlineVCtrl::HLContentlineVCtrl(HLEditGate &gate)
-    : m_gate(gate), m_vCtrlTimeline(std::make_unique<HLTimelineVCtrl>(gate)),
+    : m_vCtrlTimeline(std::make_unique<HLTimelineVCtrl>(gate)),
       m_vCtrlTextline(std::make_unique<HLTextlineVCtrl>(gate)),
       m_vCtrlAudioline(std::make_unique<HLAudiolineVCtrl>(gate))
 {
@@ -75,11 +75,6 @@ HLContentlineVCtrl::HLContentlineVCtrl(HLEditGate &gate)
     p_setupLineCallbacks();
     p_layoutLines();
     updatePlaylineX(0);
-    // After the lines' own: the widths follow the lines as they are made anew.
-    m_iSubscription = m_gate.subscribe([self](const HLChange::Note &note) {
-        if (self && note.isLineEdit())
-            self->p_lineEdited(note);
-    });
 }
 
 namespace {
@@ -90,7 +85,6 @@ constexpr double kAudiolineTail = 50; // room after the last clip
 
 HLContentlineVCtrl::~HLContentlineVCtrl()
 {
-    m_gate.unsubscribe(m_iSubscription);
     // Unless the window that holds them went first.
     delete m_view;
     delete m_vAudiolineArea;
@@ -129,20 +123,21 @@ void HLContentlineVCtrl::p_placeLines()
     audioLayout->addWidget(m_slvAudioline);
 }
 
-void HLContentlineVCtrl::p_lineEdited(const HLChange::Note &note)
-{
-    if (note.places(HLChange::Audioline))
-        updateAudiolineWidth();
-    if (note.places(HLChange::Strip) || note.places(HLChange::Textline))
-        updateContentlineWidth();
-}
-
 void HLContentlineVCtrl::p_setupLineCallbacks()
 {
-    connect(m_vCtrlTimeline.get(), &HLTimelineVCtrl::rebuilt, this, [this] { emit lineRebuilt(HLChange::Strip); });
-    connect(m_vCtrlTextline.get(), &HLTextlineVCtrl::rebuilt, this, [this] { emit lineRebuilt(HLChange::Textline); });
-    connect(m_vCtrlAudioline.get(), &HLAudiolineVCtrl::rebuilt, this,
-            [this] { emit lineRebuilt(HLChange::Audioline); });
+    // The widths follow the lines as they are made anew.
+    connect(m_vCtrlTimeline.get(), &HLTimelineVCtrl::rebuilt, this, [this] {
+        updateContentlineWidth();
+        emit lineRebuilt(HLChange::Strip);
+    });
+    connect(m_vCtrlTextline.get(), &HLTextlineVCtrl::rebuilt, this, [this] {
+        updateContentlineWidth();
+        emit lineRebuilt(HLChange::Textline);
+    });
+    connect(m_vCtrlAudioline.get(), &HLAudiolineVCtrl::rebuilt, this, [this] {
+        updateAudiolineWidth();
+        emit lineRebuilt(HLChange::Audioline);
+    });
     // The lines are ours and go with us, so their callbacks may hold this.
     m_vCtrlTimeline->setupStatus(
         [this](const QString &sssid, const QString &tssid, const QString &rdid) { p_timelineStatus(sssid, tssid, rdid); },

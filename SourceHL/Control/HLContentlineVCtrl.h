@@ -111,7 +111,6 @@ private:
     void p_placeLines();
     void p_setupLineCallbacks();
     // An edit the lines have followed: the widths follow the lines it placed.
-    void p_lineEdited(const HLChange::Note &note);
     void p_layoutLines();
     void p_timelineStatus(const QString &sssid, const QString &tssid, const QString &rdid);
     void p_textlineStatus(const QString &ttid);
@@ -128,8 +127,6 @@ private:
     void p_lineContentDidChange(bool timeScaled);
     void p_audiolineContentDidChange();
 
-    HLEditGate &m_gate;
-    int m_iSubscription = 0;
     std::unique_ptr<HLTimelineVCtrl> m_vCtrlTimeline;
     std::unique_ptr<HLTextlineVCtrl> m_vCtrlTextline;
     std::unique_ptr<HLAudiolineVCtrl> m_vCtrlAudioline;

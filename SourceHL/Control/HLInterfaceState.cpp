@@ -29,6 +29,7 @@ HLInterfaceState hl_interfaceStateOf(const HLInterfaceInputs &in)
     out.playEnabled = in.hasItems;
     out.exportEnabled = in.hasItems;
     out.playImage = in.isPlaying ? "Pause" : "Play";
+    out.playCaption = in.isPlaying ? "Pause" : "Play";
     out.mediaPaneHidden = !in.isOnMedia || in.isEditing;
     out.chooserHidden = in.isOnMedia || in.isEditing;
     out.slideshowEditorShown = in.isEditing && in.slideshow;

@@ -33,6 +33,7 @@ struct HLInterfaceState
     bool playEnabled = false;
     bool exportEnabled = false;
     std::string playImage;
+    std::string playCaption; // what a press does now, as the picture shows
     bool mediaPaneHidden = false;
     bool chooserHidden = false;
     bool slideshowEditorShown = false;

@@ -333,9 +333,7 @@ void HLMainWndCtrl::p_updateContentline()
     contentline.updateTextline(oTextline());
     contentline.updateTextlineUI();
     contentline.updateAudioline(oAudioline());
-    contentline.updateAudiolineUI();
-    contentline.updateContentlineWidth();
-    contentline.updateAudiolineWidth();
+    contentline.updateAudiolineUI(); // each line's rebuild brings its width
 }
 
 HLTextlineVCtrl *HLMainWndCtrl::vCtrlTextline() const
@@ -525,8 +523,7 @@ void HLMainWndCtrl::p_updateInterfaceBase()
     if (const QString playImage = QString::fromStdString(state.playImage); playImage != m_strPlayImage) {
         m_strPlayImage = playImage;
         w.btnPlay->setIcon(HLNamedImage::icon(playImage));
-        // The caption names what a press does now, as the picture shows.
-        w.btnPlay->setText(playImage == QLatin1String("Pause") ? tr("Pause") : tr("Play"));
+        w.btnPlay->setText(QString::fromStdString(state.playCaption));
     }
     const bool shown[HLEditorPane::KindCount] = {state.slideshowEditorShown, state.transitionEditorShown,
                                                  state.imageEditorShown, state.textEditorShown,

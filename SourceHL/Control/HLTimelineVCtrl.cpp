@@ -292,17 +292,18 @@ bool HLTimelineVCtrl::p_isInView(const HLStripGeometry::Frame &frame, const std:
 
 void HLTimelineVCtrl::redrawCaptions()
 {
-    // Only what shows: a caption scrolled in is drawn where it stands anyway.
+    // Only what shows: a caption scrolled in is drawn where it stands anyway. Rows and tiles
+    // stand left to right, so those in view are found without looking at the others.
     const QRect seen = m_vTimelineBack->visibleRegion().boundingRect();
     const int band = int(HLStripGeometry::kCaptionHeight) + 1; // with the line under it
-    const auto redraw = [&](QWidget *view) {
-        if (view->geometry().intersects(seen))
-            view->update(0, 0, view->width(), band);
+    const auto redraw = [&](const auto &views) {
+        auto view = std::partition_point(views.begin(), views.end(),
+                                         [&](const QWidget *each) { return each->geometry().right() < seen.left(); });
+        for (; view != views.end() && (*view)->x() <= seen.right(); ++view)
+            (*view)->update(0, 0, (*view)->width(), band);
     };
-    for (QWidget *row : std::as_const(m_arySlidBackViews))
-        redraw(row);
-    for (QWidget *tile : std::as_const(m_aryTranBackViews))
-        redraw(tile);
+    redraw(std::as_const(m_arySlidBackViews));
+    redraw(std::as_const(m_aryTranBackViews));
 }
 
 void HLTimelineVCtrl::fillCellsInView()

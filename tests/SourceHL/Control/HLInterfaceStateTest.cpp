@@ -99,6 +99,7 @@ TEST(HLInterfaceStateTest, FollowsTheFlagsAndTheChoice)
         EXPECT_EQ(s.playEnabled, row.commandsEnabled);
         EXPECT_EQ(s.exportEnabled, row.commandsEnabled);
         EXPECT_EQ(s.playImage, row.playImage);
+        EXPECT_EQ(s.playCaption, row.playImage); // the caption says what the picture shows
         EXPECT_EQ(s.mediaPaneHidden, row.mediaPaneHidden);
         EXPECT_EQ(s.chooserHidden, row.chooserHidden);
         EXPECT_EQ(editorsShownOf(s), row.editorsShown);
