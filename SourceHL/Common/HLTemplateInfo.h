@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariantMap>
 
+class HLKeyedArchiver;
+class HLKeyedUnarchiver;
+
 // What an item keeps of its template by value, whatever the template's kind (slideshow,
 // transition, title): the name the renderers look the template up by, and its thumbnail.
 class HLTemplateInfo : public HLCoding
@@ -28,6 +31,11 @@ public:
 protected:
     // The "QuartzType" of the dictionaries of this kind of template.
     virtual QString quartzType() const = 0;
+    // The name and thumbnail of a template's dictionary.
+    void takeTemplateOf(const QVariantMap &dictionary);
+    // The name and thumbnail in an archive, under the keys every kind of template shares.
+    void encodeTemplate(HLKeyedArchiver &coder) const;
+    void decodeTemplate(HLKeyedUnarchiver &coder);
 
     QString m_strName;
     HLStoredImage m_imgThumb;

@@ -437,10 +437,11 @@ bool folderRefusesChanges(const QString &target)
            || ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
 }
 
+const QString kChooseAnotherFolder = QStringLiteral("Choose another folder to save it in.");
+
 QString chooseAnother(const QString &target)
 {
-    return folderRefusesChanges(target) ? QStringLiteral("Choose another folder to save it in.")
-                                        : QStringLiteral("Choose another name.");
+    return folderRefusesChanges(target) ? kChooseAnotherFolder : QStringLiteral("Choose another name.");
 }
 
 // A name longer than the file system allows would fail only at the end, after every media
@@ -498,7 +499,7 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
     } catch (const HLPackageError &error) {
         const bool placeRefused = error.systemError() != 0 && folderRefusesChanges(target);
         saveFailed(target, QStringLiteral("its new copy could not be made beside it"),
-                   placeRefused ? error.message() + QStringLiteral(". Choose another folder to save it in.")
+                   placeRefused ? error.message() + QStringLiteral(". ") + kChooseAnotherFolder
                                 : error.message());
     }
     // Ours until the save ends: a save or open beside it leaves it alone.

@@ -8,13 +8,6 @@
 
 #include <QDir>
 
-namespace {
-
-const QString kNSCodingName = QStringLiteral("kNSCodingName");
-const QString kNSCodingThumb = QStringLiteral("kNSCodingThumb");
-
-} // namespace
-
 std::shared_ptr<HLTextInfo> HLTextInfo::staticTextInfo(const QString &resourceFolder)
 {
     auto info = std::make_shared<HLTextInfo>();
@@ -27,14 +20,10 @@ std::shared_ptr<HLTextInfo> HLTextInfo::textInfoOf(const QVariantMap &dictionary
 {
     if (HLPropertyList::string(dictionary, kQuartzTypeKey) != kQuartzTypeValueText)
         return nullptr;
-    const QString name = HLPropertyList::string(dictionary, kQuartzKeyName);
-    // A template without a name could never be rendered; the title stays static instead.
-    if (name.isEmpty())
-        return nullptr;
     auto info = std::make_shared<HLTextInfo>();
-    info->m_strName = name;
-    info->m_imgThumb = dictionary.value(kQuartzKeyThumbName).value<HLStoredImage>();
-    return info;
+    info->takeTemplateOf(dictionary);
+    // A template without a name could never be rendered; the title stays static instead.
+    return info->m_strName.isEmpty() ? nullptr : info;
 }
 
 QString HLTextInfo::quartzType() const
@@ -44,16 +33,14 @@ QString HLTextInfo::quartzType() const
 
 void HLTextInfo::encodeWithCoder(HLKeyedArchiver &coder) const
 {
-    coder.encodeString(kNSCodingName, m_strName);
-    coder.encodeImage(kNSCodingThumb, m_imgThumb);
+    encodeTemplate(coder);
 }
 
 std::shared_ptr<HLTextInfo> HLTextInfo::initWithCoder(HLKeyedUnarchiver &coder)
 {
     auto info = std::make_shared<HLTextInfo>();
-    info->m_strName = coder.decodeString(kNSCodingName);
+    info->decodeTemplate(coder);
     if (info->m_strName.isEmpty())
-        throw HLArchiveError(QStringLiteral("HLTextInfo: %1 is empty").arg(kNSCodingName));
-    info->m_imgThumb = coder.decodeImage(kNSCodingThumb, &info->m_thumbLost);
+        throw HLArchiveError(QStringLiteral("HLTextInfo: kNSCodingName is empty"));
     return info;
 }

@@ -11,8 +11,7 @@ std::shared_ptr<HLSlideshowInfo> HLSlideshowInfo::slideshowInfoOf(const QVariant
     if (HLPropertyList::string(dictionary, kQuartzTypeKey) != kQuartzTypeValueSlideshow)
         return nullptr;
     auto info = std::make_shared<HLSlideshowInfo>();
-    info->m_strName = HLPropertyList::string(dictionary, kQuartzKeyName);
-    info->m_imgThumb = dictionary.value(kQuartzKeyThumbName).value<HLStoredImage>();
+    info->takeTemplateOf(dictionary);
     info->m_iBestCount = HLPropertyList::integer(dictionary, kQuartzKeyBestCount, 0);
     info->m_dBestDuration = float(HLPropertyList::number(dictionary, kQuartzKeyBestDuration, 0));
     info->m_bPreferBack = HLPropertyList::boolean(dictionary, kQuartzKeyDecorationBack, false);
@@ -34,8 +33,7 @@ QString HLSlideshowInfo::quartzType() const
 
 void HLSlideshowInfo::encodeWithCoder(HLKeyedArchiver &coder) const
 {
-    coder.encodeString(QStringLiteral("kNSCodingName"), m_strName);
-    coder.encodeImage(QStringLiteral("kNSCodingThumb"), m_imgThumb);
+    encodeTemplate(coder);
     coder.encodeInt64(QStringLiteral("kNSCodingBestCount"), m_iBestCount);
     coder.encodeFloat(QStringLiteral("kNSCodingBestDuration"), m_dBestDuration);
     coder.encodeBool(QStringLiteral("kNSCodingPreferBack"), m_bPreferBack);
@@ -52,8 +50,7 @@ void HLSlideshowInfo::encodeWithCoder(HLKeyedArchiver &coder) const
 std::shared_ptr<HLSlideshowInfo> HLSlideshowInfo::initWithCoder(HLKeyedUnarchiver &coder)
 {
     auto info = std::make_shared<HLSlideshowInfo>();
-    info->m_strName = coder.decodeString(QStringLiteral("kNSCodingName"));
-    info->m_imgThumb = coder.decodeImage(QStringLiteral("kNSCodingThumb"), &info->m_thumbLost);
+    info->decodeTemplate(coder);
     info->m_iBestCount = coder.decodeInt64(QStringLiteral("kNSCodingBestCount"));
     info->m_dBestDuration = coder.decodeFiniteFloat(QStringLiteral("kNSCodingBestDuration"));
     info->m_bPreferBack = coder.decodeBool(QStringLiteral("kNSCodingPreferBack"));
