@@ -25,7 +25,8 @@
 //                      shows decoded whole and the frame drawn by new renderers of the same
 //                      templates, on one thread, nothing cached) (the worst size); the means of
 //                      8 jumps and of the plain frame after each, so that a machine that slows
-//                      down or speeds up between them weighs on both alike
+//                      down or speeds up between them weighs on both alike; a size where no
+//                      jump could be compared is named and left out
 //   ratio jump worst   the same for the one jump that compares worst (the worst size)
 //   ratio export memory  peak memory of exporting the 500-photo project ÷ of exporting a
 //                      20-photo project, the same movie of each one's first 20 s (each export a
@@ -267,6 +268,7 @@ struct SizeRun
 {
     int photos = 0;
     Step import, save, resave, open, exportStart, exportWindowFirst, exportWindowAgain, sorter, scrubs;
+    int jumpsCounted = 0; // none leaves this size out of the jump ratios
     double jumpMs = 0;
     QStringList jumpsSeen; // each jump's milliseconds, its plain frame's and the template it landed in
     double plainMs = 0;
@@ -437,15 +439,15 @@ public:
         return step;
     }
 
-    // Mean milliseconds from a jump to photos not shown yet to the first preview frame shown;
-    // each jump's time and template in seen (templates are drawn at random, and some cost more
-    // to draw than others). Jumps that land on a clip, or on a picture the render holds already,
-    // are listed but not counted. After each counted jump, the same frame is drawn the plain
-    // way: plainMs is their mean, worst the largest ratio of one jump to its plain frame.
-    double jumps(QStringList *seen, double *plainMs, double *worst)
+    // Into run: the mean milliseconds from a jump to photos not shown yet to the first preview
+    // frame shown; each jump's time and template in jumpsSeen (templates are drawn at random,
+    // and some cost more to draw than others). After each jump, the same frame is drawn the plain
+    // way: plainMs is their mean, worstJump the largest ratio of one jump to its plain frame.
+    // Jumps that land on a clip, on a picture the render holds already, or on a frame the plain
+    // way cannot draw, are listed but not counted.
+    void jumps(SizeRun &run)
     {
         double total = 0, plains = 0;
-        *worst = 0;
         int counted = 0;
         const float duration = m_ctrl.oTimeline()->dDuration();
         // A jump that opened a clip is not a photo's: the next place a little later is tried.
@@ -470,27 +472,32 @@ public:
             const auto landed = m_ctrl.oTimeline()->slideshowItemAt(at);
             const auto info = landed ? landed->oSlideshowInfo() : nullptr;
             const QString name = info ? info->strName() : QString();
-            if (clip || held) {
-                seen->append(QStringLiteral("%1 (%2, %3: not counted)")
-                                 .arg(shownMs, 0, 'f', 1)
-                                 .arg(name, clip ? QStringLiteral("a clip") : QStringLiteral("held already")));
+            const std::optional<double> plainMs = clip || held ? std::nullopt : plainFrameMs(at);
+            if (!plainMs) {
+                const QString why = clip   ? QStringLiteral("a clip")
+                                    : held ? QStringLiteral("held already")
+                                           : QStringLiteral("no plain frame");
+                run.jumpsSeen.append(
+                    QStringLiteral("%1 (%2, %3: not counted)").arg(shownMs, 0, 'f', 1).arg(name, why));
                 continue;
             }
-            const double plainMs = plainFrameMs(at);
-            seen->append(QStringLiteral("%1/%2 (%3, %4 photos)")
-                             .arg(shownMs, 0, 'f', 1)
-                             .arg(plainMs, 0, 'f', 1)
-                             .arg(name)
-                             .arg(shown.size()));
+            run.jumpsSeen.append(QStringLiteral("%1/%2 (%3, %4 photos)")
+                                     .arg(shownMs, 0, 'f', 1)
+                                     .arg(*plainMs, 0, 'f', 1)
+                                     .arg(name)
+                                     .arg(shown.size()));
             total += shownMs;
-            plains += plainMs;
-            if (plainMs > 0)
-                *worst = std::max(*worst, shownMs / plainMs);
+            plains += *plainMs;
+            if (*plainMs > 0)
+                run.worstJump = std::max(run.worstJump, shownMs / *plainMs);
             ++counted;
         }
         m_ctrl.playLoop().setupFrameShown(nullptr);
-        *plainMs = counted > 0 ? plains / counted : 0;
-        return counted > 0 ? total / counted : 0;
+        run.jumpsCounted = counted;
+        if (counted > 0) {
+            run.jumpMs = total / counted;
+            run.plainMs = plains / counted;
+        }
     }
 
     // Whether the preview render holds a picture made from any of resources (the current and
@@ -538,8 +545,9 @@ public:
     // Milliseconds of drawing the preview frame at seconds the plain way, after the render
     // has finished its work: the faster of two draws. The first draw of a template often pays
     // for memory the process had not taken from the system yet (a 20–40 ms draw, then 5–10),
-    // which the program's jump found ready; the second is drawn as plainly.
-    double plainFrameMs(float at) const
+    // which the program's jump found ready; the second is drawn as plainly. None when a draw
+    // failed: its time is not a frame's.
+    std::optional<double> plainFrameMs(float at) const
     {
         double fastest = 0;
         for (int draw = 0; draw < 2; ++draw) {
@@ -547,8 +555,10 @@ public:
             clock.start();
             const QImage frame = plainPreviewFrame(*m_ctrl.oTimelineRender(), at);
             const double ms = double(clock.nsecsElapsed()) / 1e6;
-            if (frame.isNull())
+            if (frame.isNull()) {
                 std::fprintf(stderr, "cannot draw the plain frame at %.2f s\n", double(at));
+                return std::nullopt;
+            }
             fastest = draw == 0 ? ms : std::min(fastest, ms);
         }
         return fastest;
@@ -690,7 +700,7 @@ public:
         openProject(m_ctrl, package, &result.open, &m_heart);
         idle(200);
         std::fprintf(stderr, "%6.1f s  %d photos: jumps …\n", sinceStart(), photos);
-        result.jumpMs = jumps(&result.jumpsSeen, &result.plainMs, &result.worstJump);
+        jumps(result);
         std::fprintf(stderr, "%6.1f s  %d photos: export start …\n", sinceStart(), photos);
         result.exportStart = exportStart();
         std::fprintf(stderr, "%6.1f s  %d photos: export window …\n", sinceStart(), photos);
@@ -806,9 +816,12 @@ void printRun(const SizeRun &run)
     line("sorter open", run.sorter);
     line("20 scrubs", run.scrubs);
     std::printf("  save cpu per photo       %9.1f ms\n", run.save.cpu * 1000 / run.photos);
-    std::printf("  first frame after a jump %9.1f ms (drawn the plain way %.1f ms; worst jump %.2f × its plain "
-                "frame)\n",
-                run.jumpMs, run.plainMs, run.worstJump);
+    if (run.jumpsCounted > 0)
+        std::printf("  first frame after a jump %9.1f ms (drawn the plain way %.1f ms; worst jump %.2f × its plain "
+                    "frame)\n",
+                    run.jumpMs, run.plainMs, run.worstJump);
+    else
+        std::printf("  first frame after a jump: no jump counted\n");
     std::printf("    jumps (ms/plain ms): %s\n", qPrintable(run.jumpsSeen.join(QStringLiteral(", "))));
 }
 
@@ -897,7 +910,12 @@ int main(int argc, char **argv)
                              &largest.exportWindowFirst, &largest.exportWindowAgain, &largest.sorter, &largest.scrubs})
         stall = std::max(stall, step->stall);
     double jump = 0, worstJump = 0;
+    QStringList uncounted; // the sizes with no jump to compare
     for (const auto &[size, run] : runs) {
+        if (run.jumpsCounted == 0) {
+            uncounted.append(QString::number(size));
+            continue;
+        }
         jump = std::max(jump, run.jumpMs / run.plainMs);
         worstJump = std::max(worstJump, run.worstJump);
     }
@@ -931,8 +949,16 @@ int main(int argc, char **argv)
     const SizeRun &imported = runs.count(500) ? runs[500] : largest;
     std::printf("ratio import %.3f (at %d photos)\n",
                 imported.import.wall / (onePhoto * imported.photos / threads), imported.photos);
-    std::printf("ratio jump %.3f\n", jump);
-    std::printf("ratio jump worst %.3f\n", worstJump);
+    if (uncounted.size() == qsizetype(runs.size())) {
+        std::printf("ratio jump n/a (no jump counted at any size)\n");
+        std::printf("ratio jump worst n/a (no jump counted at any size)\n");
+    } else {
+        const QString left = uncounted.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" (no jump counted at %1 photos)").arg(uncounted.join(", "));
+        std::printf("ratio jump %.3f%s\n", jump, qPrintable(left));
+        std::printf("ratio jump worst %.3f%s\n", worstJump, qPrintable(left));
+    }
     if (memory)
         std::printf("ratio export memory %.3f (%d photos ÷ %d)\n", *memory, memoryPhotos, kMemoryPhotos);
     else
