@@ -601,13 +601,18 @@ public:
         QElapsedTimer since;
         since.start();
         bool late = false;
+        bool switched = false;
         QTimer closer;
         closer.setInterval(5);
         QObject::connect(&closer, &QTimer::timeout, [&] {
             if (!m_exportWindows || !m_exportWindows->wCtrlExport().window()->isVisible())
                 return;
             ExportWndCtrl &window = m_exportWindows->wCtrlExport();
-            window.typeClickAction(QStringLiteral("Export to DVD"));
+            // One click on the tab, as a user makes; the ticks after it only watch for Start.
+            if (!switched) {
+                window.typeClickAction(QStringLiteral("Export to DVD"));
+                switched = true;
+            }
             const auto *start = window.vExportDVD()->findChild<QPushButton *>(QStringLiteral("dvdStartBurnBtn"));
             const bool shown = start && start->isEnabled();
             late = !shown && since.elapsed() > 60000;
