@@ -54,11 +54,9 @@ struct Plain
         if (!item.isSpecial())
             return Picture::fromImage(item.oRenderEdit()->render(picture).image());
         const QImage pixels = picture.image();
-        const double ratio = double(pixels.width()) / pixels.height();
         return Picture::fromImage(HLImageHelper::hlImageOf(QSizeF(frame), [&](QPainter &painter, const QRectF &rect) {
             painter.fillRect(rect, Qt::black);
-            const QSizeF drawn = ratio <= rect.width() / rect.height() ? QSizeF(rect.height() * ratio, rect.height())
-                                                                       : QSizeF(rect.width(), rect.width() / ratio);
+            const QSizeF drawn = HLImageHelper::maxInsideSize(QSizeF(pixels.size()), rect.size());
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(QRectF(QPointF((rect.width() - drawn.width()) / 2, (rect.height() - drawn.height()) / 2),
                                      drawn),
