@@ -12,6 +12,7 @@
 // the held drag's steps that the gate held for a running render, and the preview frames it
 // showed.
 // Last line: "edit stall ms <the longest heartbeat gap of a held drag, over the five panes>".
+// A render held past the latch's hang guard ends the run with an error before its pane's line.
 #include "Heartbeat.h"
 #include "Platform/Foundation/HLDispatch.h"
 #include "SourceHL/Common/HLEditGate.h"
@@ -297,6 +298,11 @@ int main(int argc, char **argv)
         drag(ctrl, heart, slider, false); // the pane's and the preview's pictures are made once, first
         const Drag held = drag(ctrl, heart, slider, true);
         const Drag separate = drag(ctrl, heart, slider, false);
+        // A render the hang guard let go held its drag up to a minute: no figure of it stands.
+        if (latch.overran()) {
+            std::fprintf(stderr, "%s: a render was held past the hang guard\n", pane.name);
+            return 1;
+        }
         stall = std::max(stall, held.stallMs);
         separateStall = std::max(separateStall, separate.stallMs);
         std::printf("%-11s %14.2f %11d %8d %17.2f\n", pane.name, held.stallMs, held.heldSteps, held.renders,
