@@ -588,7 +588,8 @@ void ExportDVDWndCtrl::p_menuBgImageLoaded(const QString &path, const QImage &pi
 
 bool ExportDVDWndCtrl::p_isLoading() const
 {
-    return m_videoImagePending || m_devicesPending || m_dvdMenuBgImagePending;
+    // A folder or an image needs no burner.
+    return m_videoImagePending || (m_devicesPending && isBurnToDevice()) || m_dvdMenuBgImagePending;
 }
 
 void ExportDVDWndCtrl::p_updateStartButton()
@@ -793,6 +794,7 @@ void ExportDVDWndCtrl::dvdMenuLengthChangeAction()
 void ExportDVDWndCtrl::exportDvdTypeBtnAction()
 {
     m_burnerRow->setVisible(isBurnToDevice());
+    p_updateStartButton();
 }
 
 void ExportDVDWndCtrl::loadDVDDevices()

@@ -40,7 +40,7 @@ class ZKSegmentMovie;
 // checks the slideshow's shape and the burner, asks where a folder or image goes, closes the
 // export window and runs the DVD under the progress window. The tab's controls and its menu
 // are made when the user first switches to it; the burners are looked for and the menu's
-// pictures made off the main thread, and Start waits for them.
+// pictures made off the main thread, and Start waits for them (for the burners only when burning).
 class ExportDVDWndCtrl : public QObject
 {
     Q_OBJECT
@@ -135,7 +135,7 @@ private:
     // Reads the menu's background picture on the pool when its file changed.
     void loadDVDMenuBgImage();
     void p_menuBgImageLoaded(const QString &path, const QImage &picture);
-    // Start waits for the button's picture, the burners and the background.
+    // Start waits for the button's picture, the burners (when burning) and the background.
     void p_updateStartButton();
     bool p_isLoading() const;
     void loadDvdMenuEditPreviewView();

@@ -59,6 +59,29 @@ struct Tab
     QStringList revealed;
 };
 
+// A search for burners held until the test lets it go (or a deadline passes, so that a failing
+// test never hangs); what it uses is its own, as it may outlast the tab.
+struct HeldSearch
+{
+    struct State
+    {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> started{false}, ended{false};
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    ExportDVDWndCtrl::DeviceList lister() const
+    {
+        return [state = state] {
+            state->started = true;
+            state->released.wait_for(std::chrono::seconds(20));
+            state->ended = true;
+            return Devices{std::make_shared<FakeDrive>()};
+        };
+    }
+};
+
 QString sizeText(ExportDVDWndCtrl &tab, double movieSeconds, double menuSeconds)
 {
     return DVDExportTabRules::sizeText(tab.exportDVDBitrate(), zk_ff_time_from_double(movieSeconds), menuSeconds);
@@ -282,6 +305,36 @@ TEST(ExportDVDWndCtrl, TheTabIsMadeWhenFirstShown)
     EXPECT_NEAR(tab.dvdMenuEdit()->dvdItem->videoImageTime, 3.6, 1e-9);
     EXPECT_FALSE(tab.dvdMenuEdit()->dvdItem->videoImage().isNull());
     EXPECT_FALSE(tab.dvdMenuEdit()->bgImage.isNull());
+}
+
+// Looking for burners can take long on a busy machine: only a burn waits for it.
+TEST(ExportDVDWndCtrl, TheBurnerSearchHoldsUpOnlyABurn)
+{
+    HeldSearch search;
+    ExportWndCtrl exportCtrl;
+    auto tab = std::make_unique<ExportDVDWndCtrl>(exportCtrl, search.lister());
+    exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
+    tab->exportMovie(windowTestMovie(3, QSizeF(640, 480)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.state->started.load(); }, 10000));
+    const struct
+    {
+        ExportDVDWndCtrl::OutputType type;
+        bool startable;
+    } outputs[] = {
+        {ExportDVDWndCtrl::BurnToFolder, true},
+        {ExportDVDWndCtrl::BurnToISO, true},
+        {ExportDVDWndCtrl::BurnToDVDMedia, true},
+        {ExportDVDWndCtrl::BurnToDevice, false},
+    };
+    for (const auto &output : outputs) {
+        control<QComboBox>(*tab, "exportDvdTypeBtn")->setCurrentIndex(output.type);
+        if (output.startable)
+            EXPECT_TRUE(tabIsReady(*tab)) << output.type; // the button's picture and background come
+        else
+            EXPECT_FALSE(control<QPushButton>(*tab, "dvdStartBurnBtn")->isEnabled()) << output.type;
+    }
+    EXPECT_FALSE(search.state->ended);
+    search.state->release.set_value();
 }
 
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
