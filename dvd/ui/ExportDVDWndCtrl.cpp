@@ -107,7 +107,8 @@ QString defaultOutputPanel(QWidget *window, ExportDVDWndCtrl::OutputType type, c
 } // namespace
 
 // The burners' lister, shared with the searches on the pool. The tab forgets it when it goes: a
-// search under way ends first, and one that starts later lists nothing.
+// search that starts later lists nothing, and one under way ends on its own (the listing owns
+// what it uses), the window not waiting for it.
 struct ExportDVDWndCtrl::BurnerLister
 {
     std::mutex lock;
@@ -115,10 +116,14 @@ struct ExportDVDWndCtrl::BurnerLister
 
     std::optional<std::vector<std::shared_ptr<DVDBurnDevice>>> list()
     {
-        std::lock_guard hold(lock);
-        if (!devices)
+        DeviceList listing;
+        {
+            std::lock_guard hold(lock);
+            listing = devices;
+        }
+        if (!listing)
             return std::nullopt;
-        return devices();
+        return listing();
     }
     void forget()
     {
@@ -148,7 +153,7 @@ ExportDVDWndCtrl::ExportDVDWndCtrl(ExportWndCtrl &exportWindow, DeviceList devic
 
 ExportDVDWndCtrl::~ExportDVDWndCtrl()
 {
-    // A search for burners that is running ends before its lister goes.
+    // Searches for burners that start from now on list nothing.
     m_burnerLister->forget();
     // The editor's background reload calls back into this tab.
     m_exportDVDMenuEditCtrl.reset();

@@ -59,7 +59,7 @@ public:
     using FlowMade = std::function<void(const std::shared_ptr<ConvertProgressFlow> &flow)>;
 
     // Hooks itself into the export window as its DVD tab, sharing its progress window. devices
-    // lists the burners, on a pool thread.
+    // lists the burners, on a pool thread; it owns what it uses, as a search may outlast the tab.
     explicit ExportDVDWndCtrl(ExportWndCtrl &exportWindow, DeviceList devices = {});
     ~ExportDVDWndCtrl() override;
 

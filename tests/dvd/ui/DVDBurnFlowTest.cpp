@@ -56,16 +56,17 @@ TEST(DVDBurnFlow, RetriesAfterAFailureAndAsksForEachFurtherCopy)
     auto a = std::make_shared<FakeDrive>(QStringLiteral("Drive A"));
     auto b = std::make_shared<FakeDrive>(QStringLiteral("Drive B"));
     a->failures = 1;
-    Devices devices{a};
+    // Held by the tab's lister too: a search for burners may outlast the tab.
+    const auto devices = std::make_shared<Devices>(Devices{a});
     ExportWndCtrl exportCtrl;
-    ExportDVDWndCtrl tab(exportCtrl, [&] { return devices; });
+    ExportDVDWndCtrl tab(exportCtrl, [devices] { return *devices; });
     QString burnStatus;
     AlertAnswers answers({
         {QStringLiteral("Retry"), QStringLiteral("Burn Failed"),
          [&](QMessageBox *) {
              exportCtrl.progressCtrl().updateConvertVideoStatus();
              burnStatus = exportCtrl.progressCtrl().convertVideoStatus()->text();
-             devices = {b, a};
+             *devices = {b, a};
              tab.devicesDidChanged();
          }},
         {QStringLiteral("OK"), QStringLiteral("DVD Burn Success")},
@@ -99,9 +100,9 @@ TEST(DVDBurnFlow, OneCopyEndsAfterTheFirstDiscAndCancelledRetryIsQuiet)
 {
     auto drive = std::make_shared<FakeDrive>();
     drive->failures = 1;
-    Devices devices{drive};
+    const auto devices = std::make_shared<Devices>(Devices{drive});
     ExportWndCtrl exportCtrl;
-    ExportDVDWndCtrl tab(exportCtrl, [&] { return devices; });
+    ExportDVDWndCtrl tab(exportCtrl, [devices] { return *devices; });
     AlertAnswers answers({{QStringLiteral("Cancel"), QStringLiteral("Burn Failed")}});
     burnThroughTheTab(exportCtrl, tab, 1);
     EXPECT_TRUE(answers.allAnswered());
@@ -114,9 +115,9 @@ TEST(DVDBurnFlow, OneCopyEndsAfterTheFirstDiscAndCancelledRetryIsQuiet)
 TEST(DVDBurnFlow, AFurtherCopyThatCannotStartTellsWhy)
 {
     auto drive = std::make_shared<FakeDrive>();
-    Devices devices{drive};
+    const auto devices = std::make_shared<Devices>(Devices{drive});
     ExportWndCtrl exportCtrl;
-    ExportDVDWndCtrl tab(exportCtrl, [&] { return devices; });
+    ExportDVDWndCtrl tab(exportCtrl, [devices] { return *devices; });
     AlertAnswers answers({
         {QStringLiteral("OK"), QStringLiteral("DVD Burn Success"), [&](QMessageBox *) { drive->blank = true; }},
         {QStringLiteral("Burn"), QStringLiteral("Burn DVD"), [&](QMessageBox *) { drive->present = false; }},
@@ -132,9 +133,10 @@ TEST(DVDBurnFlow, BurnsIntoALibburnPseudoDriveByteForByte)
 {
     TestFolder folder;
     const QString burned = folder.file("burned.img");
-    Devices devices{std::make_shared<DVDLibburnDevice>(QStringLiteral("stdio:") + burned, QStringLiteral("File"))};
+    const auto devices = std::make_shared<Devices>(
+        Devices{std::make_shared<DVDLibburnDevice>(QStringLiteral("stdio:") + burned, QStringLiteral("File"))});
     ExportWndCtrl exportCtrl;
-    ExportDVDWndCtrl tab(exportCtrl, [&] { return devices; });
+    ExportDVDWndCtrl tab(exportCtrl, [devices] { return *devices; });
     std::shared_ptr<DVDBurnFlow> flow;
     QByteArray image;
     int prompts = 0;

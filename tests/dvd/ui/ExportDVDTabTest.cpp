@@ -47,13 +47,14 @@ using Devices = std::vector<std::shared_ptr<DVDBurnDevice>>;
 // The DVD tab, switched to as the user does (its controls are made then).
 struct Tab
 {
-    explicit Tab(Devices devices = {}) : devices(std::move(devices))
+    explicit Tab(Devices listed = {}) : devices(std::make_shared<Devices>(std::move(listed)))
     {
-        tab = std::make_unique<ExportDVDWndCtrl>(exportCtrl, [this] { return this->devices; });
+        tab = std::make_unique<ExportDVDWndCtrl>(exportCtrl, [devices = devices] { return *devices; });
         exportCtrl.progressCtrl().setRevealer([this](const QString &path) { revealed << path; });
         exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
     }
-    Devices devices;
+    // Shared with the lister: a search may outlast the tab.
+    std::shared_ptr<Devices> devices;
     ExportWndCtrl exportCtrl;
     std::unique_ptr<ExportDVDWndCtrl> tab;
     QStringList revealed;
@@ -183,19 +184,19 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
 
     // The burner list follows drives coming and going.
     EXPECT_EQ(tab.dvdBurn()->device(), a);
-    t.devices = {a, b};
+    *t.devices = {a, b};
     tab.devicesDidChanged();
     ASSERT_TRUE(tabIsReady(tab));
     ASSERT_EQ(control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->count(), 2);
     control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->setCurrentIndex(1);
     emit control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->activated(1);
     EXPECT_EQ(tab.dvdBurn()->device(), b);
-    t.devices = {std::make_shared<FakeDrive>(QStringLiteral("Drive C")), b};
+    *t.devices = {std::make_shared<FakeDrive>(QStringLiteral("Drive C")), b};
     tab.devicesDidChanged();
     ASSERT_TRUE(tabIsReady(tab));
     EXPECT_EQ(control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->currentText(), "Drive B");
     EXPECT_EQ(tab.dvdBurn()->device(), b);
-    t.devices = {};
+    *t.devices = {};
     tab.devicesDidChanged();
     ASSERT_TRUE(tabIsReady(tab));
     EXPECT_EQ(tab.dvdBurn()->device(), nullptr);
@@ -307,7 +308,8 @@ TEST(ExportDVDWndCtrl, TheTabIsMadeWhenFirstShown)
     EXPECT_FALSE(tab.dvdMenuEdit()->bgImage.isNull());
 }
 
-// Looking for burners can take long on a busy machine: only a burn waits for it.
+// Looking for burners can take long on a busy machine: only a burn waits for it, and closing
+// the window does not.
 TEST(ExportDVDWndCtrl, TheBurnerSearchHoldsUpOnlyABurn)
 {
     HeldSearch search;
@@ -334,6 +336,8 @@ TEST(ExportDVDWndCtrl, TheBurnerSearchHoldsUpOnlyABurn)
             EXPECT_FALSE(control<QPushButton>(*tab, "dvdStartBurnBtn")->isEnabled()) << output.type;
     }
     EXPECT_FALSE(search.state->ended);
+    tab.reset();
+    EXPECT_FALSE(search.state->ended) << "closing waited for the search";
     search.state->release.set_value();
 }
 
@@ -354,7 +358,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
     }
     {
         // 1000 × 720 is 0.0556 off 4:3: asked; Continue goes on to the burner's checks.
-        t.devices = {};
+        *t.devices = {};
         tab.devicesDidChanged();
         tab.exportMovie(windowTestMovie(3, QSizeF(1000, 720)));
         ASSERT_TRUE(tabIsReady(tab));
@@ -374,8 +378,8 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         const char *message;
     };
     const Case cases[] = {
-        {[&] { t.devices = {}; }, "NO Device."},
-        {[&] { t.devices = {drive}; drive->present = false; }, "No disc,please insert a blank disc."},
+        {[&] { *t.devices = {}; }, "NO Device."},
+        {[&] { *t.devices = {drive}; drive->present = false; }, "No disc,please insert a blank disc."},
         {[&] { drive->present = true; drive->blank = false; }, "Disc not blank,please insert a blank disc."},
     };
     for (const Case &c : cases) {
