@@ -562,28 +562,29 @@ void ExportDVDWndCtrl::loadDVDMenuBgImage()
         return;
     // A photo of many megapixels takes long to decode: on the pool, the window answering.
     m_dvdMenuBgImageLoading = m_dvdMenuBgImagePath;
+    const quint64 read = ++m_dvdMenuBgImageRead;
     m_dvdMenuBgImagePending = true;
     p_updateStartButton();
     const QPointer<ExportDVDWndCtrl> self(this);
     HLDispatch::inBackground(
-        [self, path = m_dvdMenuBgImagePath, builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
+        [self, read, path = m_dvdMenuBgImagePath, builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
             // Upright, as the photo shows elsewhere, and no larger than a menu can use.
             QImage picture;
             if (!path.isEmpty())
                 picture = PhotoReader::load(path, kMenuBgLimit);
             if (picture.isNull() || picture.width() < 1)
                 picture = QImage(builtIn).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            HLDispatch::onMain([self, path, picture] {
+            HLDispatch::onMain([self, read, picture] {
                 if (self)
-                    self->p_menuBgImageLoaded(path, picture);
+                    self->p_menuBgImageLoaded(read, picture);
             });
         });
 }
 
-void ExportDVDWndCtrl::p_menuBgImageLoaded(const QString &path, const QImage &picture)
+void ExportDVDWndCtrl::p_menuBgImageLoaded(quint64 read, const QImage &picture)
 {
-    // A file chosen meanwhile brings its own picture.
-    if (m_dvdMenuBgImageLoading != path)
+    // A file chosen meanwhile, or the same one read again, brings its own picture.
+    if (read != m_dvdMenuBgImageRead)
         return;
     m_dvdMenuBgImagePending = false;
     m_dvdMenuEdit->bgImage = picture;
@@ -677,6 +678,8 @@ void ExportDVDWndCtrl::dvdMenuBgChangeAction()
             return;
         }
         m_dvdMenuBgImagePath = path;
+        // Read again even when it is the file shown: it may have been edited since.
+        m_dvdMenuBgImageLoading.reset();
         loadDVDMenuBgImageBtnSelection();
     } else {
         m_dvdMenuBgImagePath = index == 0 ? QString() : m_dvdMenuImageBtn->itemData(index, kPathRole).toString();

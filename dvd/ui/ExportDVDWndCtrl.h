@@ -132,9 +132,9 @@ private:
     // Renders the button's picture on the pool; it reaches the menu when it arrives.
     void p_loadMenuItemVideoImageLater(const std::shared_ptr<VETimelineExportMovie> &movie, double time);
     void p_menuItemVideoImageLoaded(double time, const QImage &picture);
-    // Reads the menu's background picture on the pool when its file changed.
+    // Reads the menu's background picture on the pool when its file changed, or the user picked it.
     void loadDVDMenuBgImage();
-    void p_menuBgImageLoaded(const QString &path, const QImage &picture);
+    void p_menuBgImageLoaded(quint64 read, const QImage &picture);
     // Start waits for the button's picture, the burners (when burning) and the background.
     void p_updateStartButton();
     bool p_isLoading() const;
@@ -192,6 +192,7 @@ private:
     bool m_videoImagePending = false; // the export's first picture is being rendered
     QString m_dvdMenuBgImagePath;
     std::optional<QString> m_dvdMenuBgImageLoading; // the file of the background being read or read
+    quint64 m_dvdMenuBgImageRead = 0; // the latest read of the background; older ones' pictures are dropped
     bool m_dvdMenuBgImagePending = false;
     std::shared_ptr<DVDMenuEditObject> m_dvdMenuEdit;
     std::unique_ptr<ExportDVDMenuEditCtrl> m_exportDVDMenuEditCtrl;

@@ -174,6 +174,11 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
     ASSERT_TRUE(tabIsReady(tab));
     EXPECT_EQ(control<QComboBox>(tab, "dvdMenuImageBtn")->currentText(), "photo.png");
     EXPECT_EQ(tab.dvdMenuEdit()->bgImage.size(), QSize(64, 48));
+    // The same file picked again after it was edited shows as it is now.
+    ASSERT_TRUE(MediaFixtures::writeImage(photo, MediaFixtures::halves(40, 30), "PNG"));
+    chooseFile(control<QComboBox>(tab, "dvdMenuImageBtn"), photo);
+    ASSERT_TRUE(tabIsReady(tab));
+    EXPECT_EQ(tab.dvdMenuEdit()->bgImage.size(), QSize(40, 30));
 
     // A 4:3 slideshow turns the menu 4:3 and places its objects again.
     tab.exportMovie(windowTestMovie(20, QSizeF(1440, 1080)));
