@@ -684,8 +684,9 @@ void ExportDVDWndCtrl::dvdMenuBgChangeAction()
     } else {
         m_dvdMenuBgImagePath = index == 0 ? QString() : m_dvdMenuImageBtn->itemData(index, kPathRole).toString();
     }
+    // The preview is drawn when the picture has been read (the built-in one too); the same file
+    // again changes nothing.
     loadDVDMenuBgImage();
-    loadDvdMenuEditPreviewView();
 }
 
 namespace {
