@@ -170,7 +170,6 @@ void ExportDVDWndCtrl::p_build()
     m_dvdDeviceNotification = std::make_unique<DVDBurnNotification>();
     m_dvdDeviceNotification->setDelegate([this] { devicesDidChanged(); });
     loadDVDDevices();
-    loadDefaultDVDStandard();
 
     m_exportDVDMenuEditCtrl = std::make_unique<ExportDVDMenuEditCtrl>(m_dvdExportView);
     m_exportDVDMenuEditCtrl->setDvdDelegate([this](double time) { loadMenuItemVideoImageForMenuEdit(time); });
@@ -179,12 +178,16 @@ void ExportDVDWndCtrl::p_build()
     connect(m_dvdNameLabel, &QLineEdit::textChanged, this, [this] { dvdNameChangeAction(); });
     m_backgroundMusicWindowCtrl = std::make_unique<BackgroundMusicWindowController>(m_dvdExportView);
 
+    // The export under way when the window opened on its video tab sets up the menu, as any
+    // export does; without one, the defaults.
+    if (m_timeline_movie) {
+        p_showMovie(m_timeline_movie);
+        return;
+    }
+    loadDefaultDVDStandard();
     loadDVDMenuEditView();
     loadDVDMenuBgImage();
     loadDVDMenuEditState();
-    // The export under way when the window opened on its video tab.
-    if (m_timeline_movie)
-        p_showMovie(m_timeline_movie);
 }
 
 void ExportDVDWndCtrl::p_makeView()
