@@ -44,12 +44,15 @@ void DVDImageWell::dropEvent(QDropEvent *event)
             return;
         }
     }
+    QStringList paths;
     for (const QUrl &url : data->urls()) {
-        if (url.isLocalFile()) {
-            event->acceptProposedAction();
-            emit fileDropped(url.toLocalFile());
-            return;
-        }
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
     }
-    event->ignore();
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit filesDropped(paths);
 }

@@ -2,10 +2,10 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QStringList>
 
 // The button picture of the menu editor; while editable it takes a picture dropped on it: the
-// picture itself when the drag carries one, else the first local file, left for its taker to
-// read.
+// picture itself when the drag carries one, else the local files, left for its taker to read.
 class DVDImageWell : public QLabel
 {
     Q_OBJECT
@@ -17,7 +17,7 @@ public:
 
 signals:
     void imageDropped(const QImage &image);
-    void fileDropped(const QString &path);
+    void filesDropped(const QStringList &paths);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

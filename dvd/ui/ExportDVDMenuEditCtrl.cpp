@@ -341,8 +341,13 @@ void ExportDVDMenuEditCtrl::p_connect()
     connect(m_menuItemImageModeBtn, &QButtonGroup::idClicked, this, [this] { menuItemImageModeAction(); });
     connect(m_menuItemImageBtn, &DVDImageWell::imageDropped, this,
             [this](const QImage &image) { menuItemImageEditAction(image); });
-    connect(m_menuItemImageBtn, &DVDImageWell::fileDropped, this,
-            [this](const QString &path) { menuItemLocalImageFile(path); });
+    connect(m_menuItemImageBtn, &DVDImageWell::filesDropped, this, [this](const QStringList &paths) {
+        // The first of them that is a picture.
+        for (const QString &path : paths) {
+            if (menuItemLocalImageFile(path))
+                break;
+        }
+    });
     connect(m_menuItemImageTimeBtn, &QSlider::valueChanged, this, [this] { menuItemImageTimeBtnAction(); });
     connect(m_menuItemImageTimeLabel, &QLineEdit::editingFinished, this, [this] { menuItemImageTimeLabelAction(); });
     connect(m_menuItemLocalImageChooseBtn, &QPushButton::clicked, this, [this] { menuItemLocalImageChoose(); });
@@ -629,7 +634,7 @@ void ExportDVDMenuEditCtrl::menuItemLocalImageChoose()
         menuItemLocalImageFile(path);
 }
 
-void ExportDVDMenuEditCtrl::menuItemLocalImageFile(const QString &path)
+bool ExportDVDMenuEditCtrl::menuItemLocalImageFile(const QString &path)
 {
     // Upright, as the photo shows elsewhere, and read no larger than a button is drawn (a JPEG
     // decodes reduced): here, so that the menu the export takes right after holds it. What is
@@ -637,9 +642,10 @@ void ExportDVDMenuEditCtrl::menuItemLocalImageFile(const QString &path)
     const auto item = p_item();
     const QImage picture = item ? PhotoReader::load(path, kButtonPictureLimit) : QImage();
     if (picture.width() < 1)
-        return;
+        return false;
     item->localImage = picture;
     loadMenuItemImageSettings();
+    return true;
 }
 
 void ExportDVDMenuEditCtrl::loadMenuItemVideoImageForMenuEditHelper()

@@ -79,8 +79,9 @@ public:
     void menuItemImageTimeBtnAction();
     void menuItemImageTimeLabelAction();
     void menuItemLocalImageChoose();
-    // A picture file, chosen or dropped, becomes the picked button's picture.
-    void menuItemLocalImageFile(const QString &path);
+    // A picture file, chosen or dropped, becomes the picked button's picture; false when it is
+    // not a picture.
+    bool menuItemLocalImageFile(const QString &path);
     void itemTextStringChangeAction();
     void itemTextFontNameChangeAction();
     void itemTextFontSizeChangeBtnAction();

@@ -262,7 +262,8 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
         EXPECT_EQ(chosen(turned), QSize(100, 300));
         EXPECT_EQ(chosen(large), QSize(1152, 384));
         QMimeData dropped;
-        dropped.setUrls({QUrl::fromLocalFile(turned)});
+        // Of several files dropped, the first that is a picture.
+        dropped.setUrls({QUrl::fromLocalFile(notPicture), QUrl::fromLocalFile(turned), QUrl::fromLocalFile(picture)});
         DVDImageWell *well = editor.menuItemImageBtn();
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
         QApplication::sendEvent(well, &enter);
