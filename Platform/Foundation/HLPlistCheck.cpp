@@ -61,7 +61,6 @@ public:
         std::vector<quint32> height(m_objectCount, 0);
         std::vector<quint64> nodes(m_objectCount, 0);
         std::vector<quint64> payload(m_objectCount, 0);
-        std::vector<bool> container(m_objectCount, false);
         struct Frame
         {
             quint64 index;
@@ -77,7 +76,8 @@ public:
                 return false;
             }
             if (state[index] == 2) {
-                if (m_limits.refuseSharedContainers && container[index]) {
+                // Only arrays and dictionaries have a height: one without children counts 1.
+                if (m_limits.refuseSharedContainers && height[index] != 0) {
                     error = QStringLiteral("damaged property list (an array or dictionary referred to twice, at %1)")
                                 .arg(where(path));
                     return false;
@@ -99,7 +99,6 @@ public:
                 error = QStringLiteral("a value that is not a number at %1").arg(where(path));
                 return false;
             }
-            container[index] = object.kind == 0xA || object.kind == 0xD;
             if (object.children.empty()) {
                 state[index] = 2;
                 height[index] = (object.kind == 0xA || object.kind == 0xD) ? 1 : 0;

@@ -114,8 +114,9 @@ void decodeSample(HLKeyedUnarchiver &coder)
 }
 
 // A binary property list of nested one-element arrays, written byte by byte so that it can be
-// deeper than any writer allows; with `twice`, each array holds the next one twice.
-QByteArray nestedArrays(int depth, bool twice)
+// deeper than any writer allows; with `twice`, each array holds the next one twice. The
+// innermost object is the one-byte object `last` (true by default).
+QByteArray nestedArrays(int depth, bool twice, char last = char(0x09))
 {
     QByteArray data("bplist00");
     std::vector<quint32> offsets;
@@ -131,7 +132,7 @@ QByteArray nestedArrays(int depth, bool twice)
             ref(quint32(i + 1));
     }
     offsets.push_back(quint32(data.size()));
-    data.append(char(0x09));
+    data.append(last);
     const quint64 table = quint64(data.size());
     for (quint32 offset : offsets)
         ref(offset);
@@ -185,6 +186,7 @@ TEST_F(HLKeyedUnarchiverTest, foreignFilesAreRefused)
         // The writer gives every record and list a place of its own: one named twice would be
         // decoded at each name, refused before any is.
         {"shared lists that multiply", nestedArrays(60, true), "referred to twice"},
+        {"an empty list named twice", nestedArrays(1, true, char(0xA0)), "referred to twice"},
         {"one record named twice in a list", HostileArchive::withOneRecordNamed(sampleArchive(), "SampleRecord", 2),
          "an array or dictionary referred to twice"},
     };
