@@ -43,9 +43,11 @@ struct HLKeyedArchiver::Private
         return full.join(QLatin1Char('.'));
     }
 
-    [[noreturn]] void fail(const QString &key, const QString &what) const
+    [[noreturn]] void fail(const QString &key, const QString &what) const { failAt(where(key), what); }
+
+    [[noreturn]] static void failAt(const QString &place, const QString &what)
     {
-        throw HLArchiveError(QStringLiteral("cannot archive %1: %2").arg(where(key), what), what);
+        throw HLArchiveError(QStringLiteral("cannot archive %1: %2").arg(place, what), what);
     }
 
     // Nesting below the root container, counting the container about to be entered.
@@ -137,9 +139,7 @@ struct HLKeyedArchiver::Private
         for (const Picture &picture : pictures) {
             const QByteArray png = picture.picture.data();
             if (png.isEmpty())
-                throw HLArchiveError(
-                    QStringLiteral("cannot archive %1: picture cannot be written as PNG").arg(picture.where),
-                    QStringLiteral("picture cannot be written as PNG"));
+                failAt(picture.where, QStringLiteral("picture cannot be written as PNG"));
             plist_set_data_val(picture.node, png.constData(), quint64(png.size()));
         }
         pictures.clear();
