@@ -89,6 +89,20 @@ bool writeBytes(const QByteArray &bytes, const QString &path, QString *error)
     return true;
 }
 
+// The photo at path, whose upright size is upright, at the size hlLimitInsideImageOf gives for
+// limit: decoded straight at it where the format reduces while decoding (JPEG), then averaged
+// onto it when the decoder lands a pixel off.
+QImage reducedInside(const QString &path, QSize upright, QSizeF limit, QString *error)
+{
+    // The box fitted, cut to whole pixels.
+    const QSizeF inside = HLImageHelper::maxInsideSize(QSizeF(upright), limit);
+    const QSize reduced(std::max(1, int(inside.width())), std::max(1, int(inside.height())));
+    QImage picture = PhotoReader::load(path, reduced, error);
+    if (!picture.isNull() && picture.size() != reduced)
+        picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
 bool writePicture(const QImage &image, const QString &path, bool png, float quality, QString *error)
 {
     QSaveFile file(path);
@@ -135,14 +149,9 @@ QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
         return QSizeF(0, 0);
     };
     const bool reduce = stored.width() > limit.width() && stored.height() > limit.height();
-    // The size hlLimitInsideImageOf gives: the box fitted, cut to whole pixels.
-    const QSizeF inside = HLImageHelper::maxInsideSize(QSizeF(stored), limit);
-    const QSize reduced(std::max(1, int(inside.width())), std::max(1, int(inside.height())));
-    QImage picture = PhotoReader::load(path, reduce ? reduced : QSize(), &reason);
+    const QImage picture = reduce ? reducedInside(path, stored, limit, &reason) : PhotoReader::load(path, {}, &reason);
     if (picture.isNull())
         return failed();
-    if (reduce && picture.size() != reduced)
-        picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reason = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
@@ -249,14 +258,9 @@ bool HLImageHelper::hlRemakePreview(const QString &source, const QString &previe
         }
         return true;
     }
-    // The size hlLimitInsideImageOf gives: the box fitted, cut to whole pixels.
-    const QSizeF inside = maxInsideSize(QSizeF(upright), limit);
-    const QSize reduced(std::max(1, int(inside.width())), std::max(1, int(inside.height())));
-    QImage picture = PhotoReader::load(source, reduced, &reason);
+    const QImage picture = reducedInside(source, upright, limit, &reason);
     if (picture.isNull())
         return failed();
-    if (picture.size() != reduced)
-        picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Transparency would turn black in a JPEG, as in hlValidate.
     const bool png = mayBeTransparent(probe.imageFormat()) && HLImageHelper::hasTransparency(picture);
     if (!writePicture(picture, preview, png, compress, &reason))
