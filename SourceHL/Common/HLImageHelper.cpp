@@ -21,6 +21,9 @@
 #include <climits>
 #include <cmath>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 void static_validate_object(const QString &object)
 {
     HL_ASSERT(!object.isNull(), "bad obj");
@@ -78,12 +81,18 @@ bool mayBeTransparent(QImage::Format stored)
            || pixel.alphaUsage() == QPixelFormat::UsesAlpha;
 }
 
-// Writes atomically: the file is either complete or untouched.
-bool writeBytes(const QByteArray &bytes, const QString &path, QString *error)
+// A second name (hard link) for a file the program owns and never writes again, else a copy.
+// Only a regular file gets one: a symbolic link would lead to a file that is not ours.
+bool linkOrCopy(const QString &from, const QString &to, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    const QByteArray name = QFile::encodeName(from);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && ::link(name.constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    QFile file(from);
+    if (!file.copy(to)) {
+        *error = QStringLiteral("Cannot write %1: %2").arg(to, file.errorString());
         return false;
     }
     return true;
@@ -135,10 +144,10 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
     return true;
 }
 
-// An upright JPEG is kept byte for byte: re-encoding it would cost time and lose detail. It
-// is still decoded once, which proves it whole; straight at the preview's size when one is
-// needed, as JPEG reduces while decoding. The photo reader's rule decides whether it can be
-// decoded at all, before anything is written.
+// An upright JPEG is kept byte for byte, as a second name of path where the file system allows:
+// re-encoding it would cost time and lose detail. It is still decoded once, which proves it
+// whole; straight at the preview's size when one is needed, as JPEG reduces while decoding.
+// The photo reader's rule decides whether it can be decoded at all, before anything is written.
 QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
                 const std::function<QString()> &previewPath, float compress, QSizeF limit, QString *error)
 {
@@ -152,12 +161,7 @@ QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
     const QImage picture = reduce ? reducedInside(path, stored, limit, &reason) : PhotoReader::load(path, {}, &reason);
     if (picture.isNull())
         return failed();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        return failed();
-    }
-    if (!writeBytes(file.readAll(), sourcePath, &reason))
+    if (!linkOrCopy(path, sourcePath, &reason))
         return failed();
     if (reduce && !writePicture(picture, previewPath(), false, compress, &reason)) {
         QFile::remove(sourcePath);

@@ -12,6 +12,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,21 @@ TEST_F(HLResourceItemTest, LargePhotosGetAPreview)
     EXPECT_EQ(QImage(big->sourcePath()).size(), QSize(1600, 1200));
     EXPECT_EQ(big->imageThumbnail().height(), 100);
     EXPECT_NEAR(big->imageThumbnail().width(), 133, 1);
+
+    // The JPEG is kept as it is, yet shares nothing with the user's file: an edit of it in
+    // place changes nothing.
+    const auto bytesOf = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray kept = bytesOf(big->sourcePath());
+    EXPECT_EQ(kept, bytesOf(input("big.jpg")));
+    {
+        QFile user(input("big.jpg"));
+        ASSERT_TRUE(user.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(user.write("edited") == 6);
+    }
+    EXPECT_EQ(bytesOf(big->sourcePath()), kept);
 
     const auto exact = import(HLResourceTypeImage, input("exact.png"));
     ASSERT_NE(exact, nullptr);
