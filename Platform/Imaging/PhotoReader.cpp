@@ -118,6 +118,27 @@ QImage turnedUpright(QImage image, QImageIOHandler::Transformations turn)
     return image;
 }
 
+// What a JPEG's header says the decoder cannot do within the bounds; empty when it can.
+QString jpegRefusal(const QString &path, const JpegDecoder::Header &header)
+{
+    const QSize stored = header.stored;
+    if (header.tooLong)
+        return QStringLiteral("Cannot read %1: %2 × %3 pixels is more than JPEG decoding allows (%4 pixels a side)")
+            .arg(path)
+            .arg(stored.width())
+            .arg(stored.height())
+            .arg(JpegDecoder::kLongestSide);
+    if (header.heldBytes > PhotoBounds::kDecoderBytes)
+        return QStringLiteral("Cannot read %1: its %2 × %3 pixels are stored in several scans (progressive), whose "
+                              "decoding takes %4 MB, more than the %5 MB one photo may take")
+            .arg(path)
+            .arg(stored.width())
+            .arg(stored.height())
+            .arg(header.heldBytes >> 20)
+            .arg(PhotoBounds::kDecoderBytes >> 20);
+    return {};
+}
+
 } // namespace
 
 PhotoReader::PhotoReader(const QString &path)
@@ -234,26 +255,6 @@ QImage PhotoReader::cancelled()
     return failed(QStringLiteral("Reading %1 was cancelled").arg(m_path));
 }
 
-QString PhotoReader::jpegRefusal(const JpegDecoder::Header &header)
-{
-    const QSize stored = header.stored;
-    if (header.tooLong)
-        return QStringLiteral("Cannot read %1: %2 × %3 pixels is more than JPEG decoding allows (%4 pixels a side)")
-            .arg(m_path)
-            .arg(stored.width())
-            .arg(stored.height())
-            .arg(JpegDecoder::kLongestSide);
-    if (header.heldBytes > PhotoBounds::kDecoderBytes)
-        return QStringLiteral("Cannot read %1: its %2 × %3 pixels are stored in several scans (progressive), whose "
-                              "decoding takes %4 MB, more than the %5 MB one photo may take")
-            .arg(m_path)
-            .arg(stored.width())
-            .arg(stored.height())
-            .arg(header.heldBytes >> 20)
-            .arg(PhotoBounds::kDecoderBytes >> 20);
-    return {};
-}
-
 QImage PhotoReader::read()
 {
     m_error.clear();
@@ -300,7 +301,7 @@ QImage PhotoReader::readWithQt()
     };
     if (jpeg && (!stored.isValid() || qint64(stored.width()) * stored.height() >= kPixelsWithinAnyBound)) {
         severalScans();
-        const QString refusal = header ? jpegRefusal(*header) : QString();
+        const QString refusal = header ? jpegRefusal(m_path, *header) : QString();
         if (!refusal.isEmpty())
             return failed(refusal);
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Platform/Imaging/JpegDecoder.h"
-
 #include <QImage>
 #include <QImageIOHandler>
 #include <QRect>
@@ -90,8 +88,6 @@ private:
     // The region cut out of the usable part of a whole upright picture, then fitted inside
     // the limit.
     QImage cutAndFitted(QImage image, const QRect &usable);
-    // What a JPEG's header says the decoder cannot do within the bounds; empty when it can.
-    QString jpegRefusal(const JpegDecoder::Header &header);
 
     QString m_path;
     QSize m_limit;
