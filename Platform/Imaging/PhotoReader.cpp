@@ -70,19 +70,23 @@ QString cutOrDamaged(const QString &path, const QString &what)
     return QStringLiteral("Cannot read %1: the file is cut short or damaged (%2)").arg(path, what);
 }
 
+QString incomplete(const QString &path)
+{
+    return cutOrDamaged(path, QStringLiteral("its picture data is incomplete"));
+}
+
 QString unreadable(const QString &path, const QImageReader &reader)
 {
     if (reader.error() == QImageReader::InvalidDataError)
-        return cutOrDamaged(path, QStringLiteral("its picture data is incomplete"));
+        return incomplete(path);
     return QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString());
 }
 
 QString unreadable(const QString &path, const heif_error &error)
 {
     if (error.code == heif_error_Invalid_input)
-        return cutOrDamaged(path, error.subcode == heif_suberror_End_of_data
-                                      ? QStringLiteral("its picture data is incomplete")
-                                      : QStringLiteral("its index is missing"));
+        return error.subcode == heif_suberror_End_of_data ? incomplete(path)
+                                                          : cutOrDamaged(path, QStringLiteral("its index is missing"));
     return QStringLiteral("Cannot read %1: %2").arg(path, QString::fromUtf8(error.message));
 }
 
@@ -255,6 +259,22 @@ QImage PhotoReader::cancelled()
     return failed(QStringLiteral("Reading %1 was cancelled").arg(m_path));
 }
 
+std::optional<QImage> PhotoReader::decodeJpeg(const QSize &size, QImageIOHandler::Transformations turn,
+                                              const std::function<bool()> &damageEnds)
+{
+    JpegDecoder::Outcome outcome = JpegDecoder::Outcome::LeftToQt;
+    QImage image = JpegDecoder::decode(m_path, size, cancelOfThisThread(), &outcome);
+    if (outcome == JpegDecoder::Outcome::Cancelled) {
+        cancelled();
+        return std::nullopt;
+    }
+    if (outcome == JpegDecoder::Outcome::Damaged && (!damageEnds || damageEnds())) {
+        failed(incomplete(m_path));
+        return std::nullopt;
+    }
+    return image.isNull() ? image : turnedUpright(std::move(image), turn);
+}
+
 QImage PhotoReader::read()
 {
     m_error.clear();
@@ -335,16 +355,13 @@ QImage PhotoReader::readWithQt()
     // The limit applies to the upright picture; the decoder scales before it turns.
     const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
     if (jpeg && m_region.isEmpty()) {
-        JpegDecoder::Outcome outcome = JpegDecoder::Outcome::LeftToQt;
-        QImage image = JpegDecoder::decode(m_path, fittedInside(stored, limit), cancelOfThisThread(), &outcome);
-        if (outcome == JpegDecoder::Outcome::Cancelled)
-            return cancelled();
         // A file of several scans that the library cannot decode is not handed to Qt's reader,
         // which would be as long failing on it.
-        if (outcome == JpegDecoder::Outcome::Damaged && severalScans())
-            return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
-        if (!image.isNull())
-            return turnedUpright(std::move(image), turn);
+        const std::optional<QImage> decoded = decodeJpeg(fittedInside(stored, limit), turn, severalScans);
+        if (!decoded)
+            return {};
+        if (!decoded->isNull())
+            return *decoded;
     }
     QSize part = stored;
     if (!m_region.isEmpty()) {
@@ -368,14 +385,11 @@ QImage PhotoReader::readWithQt()
 QImage PhotoReader::readWhole(QImageReader &reader, bool severalScans, QImageIOHandler::Transformations turn)
 {
     if (severalScans) {
-        JpegDecoder::Outcome outcome = JpegDecoder::Outcome::LeftToQt;
-        QImage image = JpegDecoder::decode(m_path, {}, cancelOfThisThread(), &outcome);
-        if (outcome == JpegDecoder::Outcome::Cancelled)
-            return cancelled();
-        if (outcome == JpegDecoder::Outcome::Damaged)
-            return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
-        if (!image.isNull())
-            return turnedUpright(std::move(image), turn);
+        const std::optional<QImage> decoded = decodeJpeg({}, turn);
+        if (!decoded)
+            return {};
+        if (!decoded->isNull())
+            return *decoded;
     }
     QImage image = reader.read();
     if (image.isNull())
@@ -388,7 +402,7 @@ QImage PhotoReader::readLargeJpeg(const QSize &stored, QImageIOHandler::Transfor
     // A JPEG cut short is read whole to find the grey its decoder fills the rest with, which a
     // photo this large cannot be.
     if (JpegIntegrity::isCutShort(m_path))
-        return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
+        return failed(incomplete(m_path));
     const QSize upright = turn.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
     const QRect whole(QPoint(0, 0), upright);
     const QRect part = m_region.isEmpty() ? whole : m_region.intersected(whole);
@@ -402,19 +416,16 @@ QImage PhotoReader::readLargeJpeg(const QSize &stored, QImageIOHandler::Transfor
         by *= 2;
     while (by < 8 && part.width() / (by * 2) >= wanted.width() && part.height() / (by * 2) >= wanted.height())
         by *= 2;
-    JpegDecoder::Outcome outcome = JpegDecoder::Outcome::LeftToQt;
-    QImage image = JpegDecoder::decode(m_path, reducedBy(stored, by), cancelOfThisThread(), &outcome);
-    if (outcome == JpegDecoder::Outcome::Cancelled)
-        return cancelled();
-    if (outcome == JpegDecoder::Outcome::Damaged)
-        return failed(cutOrDamaged(m_path, QStringLiteral("its picture data is incomplete")));
-    if (image.isNull())
+    std::optional<QImage> decoded = decodeJpeg(reducedBy(stored, by), turn);
+    if (!decoded)
+        return {};
+    if (decoded->isNull())
         return failed(QStringLiteral("Cannot read %1: %2 × %3 pixels is more than 100 megapixels, and its colours "
                                      "do not decode reduced")
                           .arg(m_path)
                           .arg(stored.width())
                           .arg(stored.height()));
-    image = turnedUpright(std::move(image), turn);
+    QImage image = *std::move(decoded);
     // The part in the reduced picture's pixels.
     const double across = double(image.width()) / upright.width(), down = double(image.height()) / upright.height();
     const QRect reducedPart =

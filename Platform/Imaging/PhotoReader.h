@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QImageReader;
 
@@ -75,6 +76,12 @@ private:
     QImage readWithQt();
     QImage failed(const QString &reason);
     QImage cancelled();
+    // The JPEG fitted to size (empty: stored size) by the bounded decoder and turned upright;
+    // a null image for one it leaves to Qt's reader. Nothing, the read failed with the reason,
+    // when cancelled or when its data is damaged, unless damageEnds answers false, which
+    // leaves the damage to Qt's reader too.
+    std::optional<QImage> decodeJpeg(const QSize &size, QImageIOHandler::Transformations turn,
+                                     const std::function<bool()> &damageEnds = {});
     // The whole upright picture, as a JPEG cut short or a turned photo's region needs it. A JPEG
     // of several scans is decoded by the bounded decoder: Qt's reader could not be stopped and
     // takes many times as long over a damaged one. Null, the reason set, when it fails.
