@@ -68,6 +68,8 @@ HLReadingHold HLEditGate::holdForReading()
     return HLReadingHold([this, alive, readings = m_readings] {
         {
             std::lock_guard lock(readings->mutex);
+            // Ended twice, it would let edits in under another reading, or keep them out for good.
+            HL_ASSERT(readings->count > 0, "wrong para");
             --readings->count;
         }
         readings->ended.notify_all();

@@ -19,6 +19,7 @@
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "tests/support/HangGuard.h"
 
 #include <QDir>
 
@@ -195,7 +196,10 @@ TEST_F(ExportCopies, AnEditRightAfterTheStartWaitsForTheSnapshotAndIsNotInTheCop
     });
     const auto copies = VEExportCopies::of(project, *timelineRender, *textlineRender, 2, std::move(hold));
     const QString gone = project.timeline->aryItems().first()->strSSID();
-    gate.perform(HLChange::Structure, [&] { project.timeline->remove({gone}); });
+    {
+        const HangGuard guard("the edit waiting for the export's snapshot");
+        gate.perform(HLChange::Structure, [&] { project.timeline->remove({gone}); });
+    }
     EXPECT_FALSE(gate.isBeingRead());
     EXPECT_NE(letGoOn, std::thread::id());
     EXPECT_NE(letGoOn, std::this_thread::get_id());

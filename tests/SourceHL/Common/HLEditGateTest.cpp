@@ -195,3 +195,40 @@ TEST(HLEditGate, editsAndStepsWaitForAReadingOfTheModel)
     EXPECT_EQ(value, 2);
     gate.endGesture();
 }
+
+// A hold ends its reading once, wherever it was moved to and on whatever thread it goes; the
+// gate is read exactly while one is held.
+TEST(HLEditGate, aHoldEndsItsReadingOnceHoweverItIsMoved)
+{
+    auto queue = std::make_shared<HLLastOperateQueue>();
+    HLEditGate gate(queue);
+    int ends = 0;
+    const auto counted = [&] {
+        return HLReadingHold([&ends, held = std::make_shared<HLReadingHold>(gate.holdForReading())]() mutable {
+            ++ends;
+            held.reset();
+        });
+    };
+    {
+        HLReadingHold first = counted();
+        HLReadingHold moved(std::move(first));
+        HLReadingHold &same = moved;
+        moved = std::move(same); // onto itself: still held
+        EXPECT_TRUE(gate.isBeingRead());
+        EXPECT_EQ(ends, 0);
+        HLReadingHold second = counted();
+        second = std::move(moved); // the hold it had ends, the moved one goes on
+        EXPECT_EQ(ends, 1);
+        EXPECT_TRUE(gate.isBeingRead());
+        first = std::move(second); // into one moved from: nothing ends
+        EXPECT_EQ(ends, 1);
+        std::thread([held = std::move(first)]() mutable { const HLReadingHold ending = std::move(held); }).join();
+        EXPECT_EQ(ends, 2);
+        EXPECT_FALSE(gate.isBeingRead());
+    }
+    EXPECT_EQ(ends, 2);
+    QCoreApplication::processEvents();
+    bool edited = false;
+    gate.perform(HLChange::Structure, [&] { edited = true; });
+    EXPECT_TRUE(edited);
+}

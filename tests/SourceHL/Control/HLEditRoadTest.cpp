@@ -13,11 +13,14 @@
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Control/HLTextlineVCtrl.h"
 #include "SourceHL/Control/HLTimelineVCtrl.h"
+#include "SourceHL/Editors/HLAudioEditVCtrl.h"
 #include "SourceHL/Editors/HLDurationControl.h"
 #include "SourceHL/Editors/HLImageEditVCtrl.h"
 #include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
 #include "SourceHL/Model/Timeline/HLRenderEditEffect.h"
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
+#include "SourceHL/Model/Audioline/HLAudioEdit.h"
+#include "SourceHL/Model/Audioline/HLAudioItem.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Textline/HLTextItem.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
@@ -35,6 +38,7 @@
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
 #include <QDropEvent>
@@ -314,11 +318,17 @@ TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
     settle();
     QTest::mouseClick(ctrl->window()->btnAddText, Qt::LeftButton);
     settle();
+    QSignalSpy musicFinished(&ctrl->audioImport(), &HLAudioImport::finished);
+    ctrl->audioImport().p_addAudios({tones[0]}, [](HLAudiolineItem &line, const auto &items) { line.add(items); });
+    waitForAudioImport(musicFinished);
+    settle();
     ASSERT_FALSE(ctrl->oTimeline()->aryItems().isEmpty());
     ASSERT_FALSE(ctrl->oTextline()->aryItems().isEmpty());
+    ASSERT_FALSE(ctrl->oAudioline()->aryItems().empty());
     const auto slideshow = ctrl->oTimeline()->aryItems().front();
     const QString photo = slideshow->resourceHashIDs().front();
     const auto title = ctrl->oTextline()->aryItems().front();
+    const auto music = ctrl->oAudioline()->aryItems().front();
     std::map<unsigned, int> rebuilt;
     QObject::connect(ctrl->vCtrlContentline(), &HLContentlineVCtrl::lineRebuilt,
                      [&](unsigned line) { ++rebuilt[line]; });
@@ -335,6 +345,15 @@ TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
         HLContentChoice choice;
         choice.strSSSID = sssid;
         choice.strRDID = rdid;
+        choice.bCanEdit = true;
+        ctrl->updateChoice(choice);
+        if (!ctrl->bIsEditing())
+            ctrl->p_startEditing();
+        settle();
+    };
+    const auto editMusic = [&] {
+        HLContentChoice choice;
+        choice.strAUID = music->strAUID();
         choice.bCanEdit = true;
         ctrl->updateChoice(choice);
         if (!ctrl->bIsEditing())
@@ -430,6 +449,17 @@ TEST_F(HLEditRoadTest, AGestureIsOneEditOfItsOwnLine)
              QTest::keyClick(field, Qt::Key_Return);
          },
          HLChange::Strip, 1, slideshow->strSSID(), 1, [&] { return slideshow->dSlideshowDisplay() == 7.5f; }},
+        // The sound of a clip is no place on its line: the line keeps its cells.
+        {"music Volume slider", editMusic, [&] { drag(ctrl->vCtrlAudioEdit()->sldVolume, 100, -5); },
+         HLChange::Audioline, 0, music->strAUID(), 0, [&] { return music->oEdit()->dVolume() < 1.0f; }},
+        {"music fade-in chosen", editMusic,
+         [&] {
+             QComboBox *fade = ctrl->vCtrlAudioEdit()->ppBtnFadeIn;
+             fade->setFocus();
+             renders = 0;
+             QTest::keyClick(fade, Qt::Key_Up);
+         },
+         HLChange::Audioline, 0, music->strAUID(), 1, [&] { return music->oEdit()->dFadeIn() == 2.0f; }},
     };
     for (const Row &row : rows) {
         row.open();

@@ -152,8 +152,10 @@ TEST_F(HLQuartzPreviewVCtrlTest, EnteringAnotherTileRestartsAtZeroAndClearsTheFi
 // Set in a copy of this program that runs on a font configuration of its own.
 constexpr char kOtherFontsChild[] = "HL_TEST_OTHER_FONTS";
 
-// The machine's font configuration, but serving a serif where a title names no face (where
-// the machine's own may well serve the face the pictures show).
+// The machine's font configuration, but serving a serif wherever a pattern does not name the
+// pictures' face (where the machine's own may well serve that face for a title naming none).
+// The rule comes before the machine's, which would add general families to that face's own
+// pattern.
 QString writeSerifFontConfiguration(const TestFolder &folder)
 {
     const QString path = folder.file("fonts.conf");
@@ -163,13 +165,14 @@ QString writeSerifFontConfiguration(const TestFolder &folder)
     file.write(QStringLiteral(R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
   <match target="pattern">
-    <test name="family"><string>sans-serif</string></test>
+    <test qual="all" name="family" compare="not_eq"><string>%1</string></test>
     <edit name="family" mode="prepend_first" binding="strong"><string>Liberation Serif</string></edit>
   </match>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
 </fontconfig>
 )")
+                   .arg(TextSample::fontName())
                    .toUtf8());
     return path;
 }
@@ -181,6 +184,8 @@ QString writeSerifFontConfiguration(const TestFolder &folder)
 TEST_F(HLQuartzPreviewVCtrlTest, ATextTilePlaysTheWordInTheFaceItsPictureShows)
 {
     if (qEnvironmentVariableIsSet(kOtherFontsChild)) {
+        // The two faces differ here, so a tile playing in the wrong one shows it.
+        ASSERT_EQ(QFontInfo(FontFaces::drawnIn(TextSample::fontName())).family(), TextSample::fontName());
         ASSERT_NE(QFontInfo(FontFaces::drawnIn(QString())).family(), TextSample::fontName())
             << "the configuration serves a title naming no face in the pictures' face";
     } else {

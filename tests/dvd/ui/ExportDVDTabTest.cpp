@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
 #include <future>
 
@@ -344,6 +345,47 @@ TEST(ExportDVDWndCtrl, TheBurnerSearchHoldsUpOnlyABurn)
     tab.reset();
     EXPECT_FALSE(search.state->ended) << "closing waited for the search";
     search.state->release.set_value();
+}
+
+// Burners that come and go start searches that may end in any order: the pop-up lists what the
+// latest search found, and an earlier one ending after it changes nothing.
+TEST(ExportDVDWndCtrl, AnEarlierBurnerSearchEndingLastIsDropped)
+{
+    struct Search
+    {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> ended{false};
+    };
+    const auto searches = std::make_shared<std::array<Search, 2>>();
+    const auto calls = std::make_shared<std::atomic<int>>(0);
+    const ExportDVDWndCtrl::DeviceList lister = [searches, calls] {
+        const int n = (*calls)++;
+        if (n > 1)
+            return Devices{};
+        Search &search = (*searches)[n];
+        search.released.wait_for(std::chrono::seconds(20));
+        search.ended = true;
+        return Devices{std::make_shared<FakeDrive>(n == 0 ? QStringLiteral("Gone") : QStringLiteral("Plugged In"))};
+    };
+    ExportWndCtrl exportCtrl;
+    ExportDVDWndCtrl tab(exportCtrl, lister);
+    exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
+    tab.exportMovie(windowTestMovie(3, QSizeF(640, 480)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls->load() == 1; }, 10000));
+    tab.devicesDidChanged();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls->load() == 2; }, 10000));
+    auto *burners = control<QComboBox>(tab, "exportDvdBurnDeviceBtn");
+    (*searches)[1].release.set_value();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return burners->currentText() == QStringLiteral("Plugged In"); }, 10000));
+    (*searches)[0].release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (*searches)[0].ended.load(); }, 10000));
+    // Its list, were it taken, would reach the window right after it ended.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return burners->currentText() != QStringLiteral("Plugged In"); }, 1000));
+    EXPECT_EQ(burners->count(), 1);
+    EXPECT_EQ(burners->currentText(), QStringLiteral("Plugged In"));
+    control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToDevice);
+    EXPECT_TRUE(tabIsReady(tab));
 }
 
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
