@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 // Set on a control while it holds focus the user gave it.
@@ -37,6 +39,15 @@ bool isUsersChoice(Qt::FocusReason reason)
            || reason == Qt::ShortcutFocusReason;
 }
 
+// Whether part is control or lies inside it, also across the windows of its own (a menu's list).
+bool isPartOf(const QWidget *part, const QWidget *control)
+{
+    for (; part; part = part->parentWidget())
+        if (part == control)
+            return true;
+    return false;
+}
+
 class HLWheelFilter : public QObject
 {
 public:
@@ -54,41 +65,32 @@ private:
             focus->setProperty(kUserFocus, true);
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void takeFocusChange(QWidget *widget, const QFocusEvent &event)
     {
-        switch (event->type()) {
-        case QEvent::Wheel:
-        case QEvent::Polish:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            break;
-        case QEvent::MouseButtonPress:
-            takeClick(watched);
-            return false;
-        default:
-            return false;
+        const Qt::FocusReason reason = event.reason();
+        const bool tab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (event.type() == QEvent::FocusOut) {
+            // Qt hands the focus of a control being disabled or hidden to the next one, with the
+            // Tab reason: that Tab is not the user's.
+            m_focusHandedOn = tab && !(widget->isEnabled() && widget->isVisible());
+            // A menu's own list opening and closing keeps the focus the control had: Qt takes
+            // it out with the popup reason, then moves it into the list.
+            if (wheelChangesValue(widget) && reason != Qt::PopupFocusReason
+                && !isPartOf(QApplication::focusWidget(), widget))
+                widget->setProperty(kUserFocus, QVariant());
+            return;
         }
-        if (!wheelChangesValue(watched))
-            return false;
-        auto *control = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Polish) {
-            refuseWheelFocus(control);
-            return false;
-        }
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            // A menu's own list opening and closing keeps the focus the control had.
-            if (reason == Qt::PopupFocusReason)
-                return false;
-            if (event->type() == QEvent::FocusOut)
-                control->setProperty(kUserFocus, QVariant());
-            // A dialog that opens again tells the control it focused last of a Tab it never
-            // had: only focus the control holds counts.
-            else if (isUsersChoice(reason) && control->hasFocus())
-                control->setProperty(kUserFocus, true);
-            return false;
-        }
+        const bool handedOn = std::exchange(m_focusHandedOn, false);
+        // A dialog that opens again tells the control it focused last of a Tab it never had:
+        // only focus the control holds counts.
+        if (wheelChangesValue(widget) && isUsersChoice(reason) && !handedOn && widget->hasFocus())
+            widget->setProperty(kUserFocus, true);
+    }
+
+    // Whether the wheel over control is kept from it: handed to the scroll view around it, or
+    // left for Qt to offer higher up.
+    static bool keepWheelFrom(QWidget *control, QEvent *event)
+    {
         if (control->hasFocus() && control->property(kUserFocus).toBool())
             return false;
         for (QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
@@ -99,6 +101,31 @@ protected:
         }
         event->ignore();
         return true;
+    }
+
+    bool m_focusHandedOn = false; // the focus last taken out was handed on by Qt
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            takeClick(watched);
+            return false;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (watched->isWidgetType())
+                takeFocusChange(static_cast<QWidget *>(watched), *static_cast<QFocusEvent *>(event));
+            return false;
+        case QEvent::Polish:
+            if (wheelChangesValue(watched))
+                refuseWheelFocus(static_cast<QWidget *>(watched));
+            return false;
+        case QEvent::Wheel:
+            return wheelChangesValue(watched) && keepWheelFrom(static_cast<QWidget *>(watched), event);
+        default:
+            return false;
+        }
     }
 };
 

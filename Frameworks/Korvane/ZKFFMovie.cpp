@@ -237,6 +237,11 @@ void ZKFFMovie::decodeNow(HLMediaTime time, const FrameAction &action)
         action(std::make_shared<ZKMovieImage>(image, HLMediaTime(frameTime)));
 }
 
+HLMediaTime ZKFFMovie::lastTimeBefore(HLMediaTime end)
+{
+    return HLMediaTime(ZKVideoReader::lastTimeBefore(end.ticks()));
+}
+
 bool ZKFFMovie::readSample(float *buffer, int /*nbStream*/, int frames)
 {
     if (!buffer || frames <= 0)

@@ -76,6 +76,8 @@ public:
     // share the movie and ask for frames slightly out of order (ZKVideoReader::setKeptBehind).
     void setFramesKeptBehind(int count);
     void decodeImageAtTime(HLMediaTime time, const FrameAction &action, bool waitUntilDone) override;
+    // The latest time whose frame (decodeImageAtTime) starts before end.
+    static HLMediaTime lastTimeBefore(HLMediaTime end);
     // The next frame decodes from the keyframe at or before time (after a jump by the user).
     void seekFrames(HLMediaTime time);
     // How often the frame decoder has moved its demuxer.

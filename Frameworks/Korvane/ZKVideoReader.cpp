@@ -305,6 +305,11 @@ QImage ZKVideoReader::frameAt(qint64 time, QSize size, qint64 *frameTime)
     return shownImage(shown, m_hasCurrent ? m_currentTime : m_nextTime, size, frameTime);
 }
 
+qint64 ZKVideoReader::lastTimeBefore(qint64 end)
+{
+    return end - 2 * kStampSlack - 1;
+}
+
 QImage ZKVideoReader::shownImage(const AVFrame *shown, qint64 shownTime, QSize size, qint64 *frameTime)
 {
     if (frameTime)

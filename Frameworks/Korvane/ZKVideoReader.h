@@ -29,6 +29,10 @@ public:
     // time before it, the last one past the end), as premultiplied ARGB32 of size (the displayed
     // size when size is empty), rotation applied. A null image when nothing can be decoded.
     QImage frameAt(qint64 time, QSize size, qint64 *frameTime = nullptr);
+    // The latest time at which frameAt shows a frame that starts before end. frameAt takes a
+    // frame stamped just after the time asked for as the one meant; one stamped that close to
+    // end, before or after it, starts at end.
+    static qint64 lastTimeBefore(qint64 end);
     // The next frameAt decodes from the keyframe at or before time.
     void reposition(qint64 time);
     // Keeps the count pictures decoded last before the current one, so that a request a few

@@ -6,12 +6,15 @@
 #include "app/HLApplication.h"
 #include "tests/support/WheelSweep.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -70,6 +74,87 @@ TEST(HLApplicationTest, AClickGivesTheWheelTheControlAWindowFocusedAsItOpened)
     QTest::mouseClick(spin->findChild<QLineEdit *>(), Qt::LeftButton);
     WheelSweep::turn(spin, 1);
     EXPECT_EQ(spin->value(), 6);
+}
+
+// A menu between two buttons, with a label whose shortcut focuses it; the window focuses the
+// first button as it opens.
+struct MenuForm
+{
+    QWidget window;
+    QPushButton *before = new QPushButton(QStringLiteral("Before"));
+    QLabel *label = new QLabel(QStringLiteral("&Music:"));
+    QComboBox *menu = new QComboBox;
+    QPushButton *after = new QPushButton(QStringLiteral("After"));
+
+    MenuForm()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *widget : {static_cast<QWidget *>(before), static_cast<QWidget *>(label),
+                                static_cast<QWidget *>(menu), static_cast<QWidget *>(after)})
+            layout->addWidget(widget);
+        label->setBuddy(menu);
+        menu->addItems({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+    }
+
+    // Clicks the menu, which opens its list, and closes the list with the keys.
+    void chooseWithKeys(std::initializer_list<Qt::Key> keys)
+    {
+        QTest::mouseClick(menu, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return menu->view()->isVisible(); }));
+        for (Qt::Key key : keys)
+            QTest::keyClick(menu->view(), key);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !menu->view()->isVisible(); }));
+    }
+};
+
+// Every way the user gives a menu focus gives it the wheel, also after its list opened and
+// closed; focus that the program or Qt moved there does not, even where Qt calls it a Tab (the
+// focus a control being disabled or hidden hands on).
+TEST(HLApplicationTest, TheWheelFollowsTheFocusTheUserGave)
+{
+    const struct
+    {
+        const char *gesture;
+        std::function<void(MenuForm &)> give;
+        bool users;
+    } rows[] = {
+        {"Tab", [](MenuForm &f) { QTest::keyClick(f.before, Qt::Key_Tab); }, true},
+        {"Backtab",
+         [](MenuForm &f) {
+             QTest::mouseClick(f.after, Qt::LeftButton);
+             QTest::keyClick(f.after, Qt::Key_Backtab);
+         },
+         true},
+        {"its label's shortcut", [](MenuForm &f) { QTest::keyClick(f.before, Qt::Key_M, Qt::AltModifier); }, true},
+        {"a click, its list closed with Escape", [](MenuForm &f) { f.chooseWithKeys({Qt::Key_Escape}); }, true},
+        {"a click, a choice from its list", [](MenuForm &f) { f.chooseWithKeys({Qt::Key_Down, Qt::Key_Return}); },
+         true},
+        {"the program", [](MenuForm &f) { f.menu->setFocus(); }, false},
+        {"the button before it disabled",
+         [](MenuForm &f) {
+             QTest::mouseClick(f.before, Qt::LeftButton);
+             f.before->setEnabled(false);
+         },
+         false},
+        {"the button before it hidden",
+         [](MenuForm &f) {
+             QTest::mouseClick(f.before, Qt::LeftButton);
+             f.before->hide();
+         },
+         false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.gesture);
+        MenuForm form;
+        form.window.show();
+        form.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form.window));
+        row.give(form);
+        ASSERT_TRUE(form.menu->hasFocus());
+        QSignalSpy changes(form.menu, &QComboBox::currentIndexChanged);
+        WheelSweep::turn(form.menu, -1);
+        EXPECT_EQ(!changes.isEmpty(), row.users);
+    }
 }
 
 TEST(HLApplicationTest, AssertionInAButtonHandlerShowsAnAlertAndTheProgramGoesOn)

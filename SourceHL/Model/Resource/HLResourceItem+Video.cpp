@@ -133,10 +133,10 @@ void HLResourceItem::videoSeek() const
         decoder->videoSeek();
 }
 
-QImage HLResourceItem::videoFrameAt(HLMediaTime time) const
+QImage HLResourceItem::videoFrameAt(HLMediaTime time, std::optional<HLMediaTime> end) const
 {
     const auto decoder = p_decoder();
-    return decoder ? decoder->videoFrameAt(time) : QImage();
+    return decoder ? decoder->videoFrameAt(time, end) : QImage();
 }
 
 bool HLResourceItem::videoIsSilent() const

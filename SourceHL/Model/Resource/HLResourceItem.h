@@ -130,8 +130,8 @@ public:
     QSizeF videoResolution() const;
     std::shared_ptr<ZKFFMovie> video() const;
     void videoSeek() const;
-    // The frame at time (media ticks).
-    QImage videoFrameAt(HLMediaTime time) const;
+    // The frame at time (media ticks), held before end as HLVideoDecoder::videoFrameAt does.
+    QImage videoFrameAt(HLMediaTime time, std::optional<HLMediaTime> end = std::nullopt) const;
     // The clip's file was read and holds no sound track: it has nothing to play solo. False
     // while the file cannot be read. The first ask opens the file: never on the main thread.
     bool videoIsSilent() const;

@@ -24,12 +24,15 @@ std::shared_ptr<HLVideoDecoder> HLVideoDecoder::videoDecoderOf(const QString &pa
     return std::shared_ptr<HLVideoDecoder>(new HLVideoDecoder(std::move(movie)));
 }
 
-QImage HLVideoDecoder::videoFrameAt(HLMediaTime time)
+QImage HLVideoDecoder::videoFrameAt(HLMediaTime time, std::optional<HLMediaTime> end)
 {
     std::lock_guard lock(m_mutex);
-    // Within [0, start of the last frame], so that every frame shows and a time past the end
-    // is the last frame's.
-    const HLMediaTime mediaTime = std::clamp(time, HLMediaTime(), m_movie->lastFrameTime());
+    // Within [0, start of the last frame shown], so that every frame shows and a time past the
+    // end is the last frame's.
+    HLMediaTime last = m_movie->lastFrameTime();
+    if (end)
+        last = std::max(HLMediaTime(), std::min(last, ZKFFMovie::lastTimeBefore(*end)));
+    const HLMediaTime mediaTime = std::clamp(time, HLMediaTime(), last);
 
     const HLMediaTime difference = mediaTime - m_lastTime;
     if (m_seekPending.exchange(false) || difference >= HLMediaTime::fromSeconds(1))

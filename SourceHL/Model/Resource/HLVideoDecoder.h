@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class ZKFFMovie;
 class ZKMovieImage;
@@ -25,8 +26,10 @@ public:
     // nullptr when the file cannot be opened as a movie.
     static std::shared_ptr<HLVideoDecoder> videoDecoderOf(const QString &path);
 
-    // The frame at time (clamped into the clip), or a null image when none is delivered.
-    QImage videoFrameAt(HLMediaTime time);
+    // The frame at time (clamped into the clip), or a null image when none is delivered. Where
+    // the part of the clip shown ends at end (exclusive, as a trim's does), a later time holds
+    // on the last frame that starts before it.
+    QImage videoFrameAt(HLMediaTime time, std::optional<HLMediaTime> end = std::nullopt);
     // The next frame repositions, whatever its time.
     void videoSeek();
 

@@ -161,7 +161,10 @@ QImage HLRenderItem::p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool per
         p_holdPreview();
     else
         p_holdSource();
-    const QImage image = m_oResource->videoFrameAt(time);
+    // The trim's end is exclusive: past it the last frame inside the trim stays.
+    const QImage image = m_oTrim ? m_oResource->videoFrameAt(m_oTrim->mappedTime(time),
+                                                             HLMediaTime::fromSeconds(m_oTrim->dTrimMax()))
+                                 : m_oResource->videoFrameAt(HLMediaTime());
     if (temporary)
         setLoad(false);
     return image;
@@ -204,7 +207,7 @@ Picture HLRenderItem::originalImage(HLRenderMode mode, HLMediaTime time, QSizeF 
     if (m_oResource->enType() != HLResourceTypeVideo)
         return p_photoAtDrawnSize(exporting, limit, cut, turned, placed);
 
-    QImage image = p_loadedFrame(mode, m_oTrim ? m_oTrim->mappedTime(time) : HLMediaTime(), persistent);
+    QImage image = p_loadedFrame(mode, time, persistent);
     if (image.isNull())
         return {};
     if (cut != kWhole) {

@@ -50,13 +50,13 @@ public:
     float renderDisplayRatio() const;
     // The trimmed length of a clip; 0 for a photo.
     float renderDisplayDuration() const;
-    // The unedited picture at time (mapped through the trim) limited to limit: preview for
-    // mode 0, source otherwise. Given a crop (of the picture as rotate turns it), the part it
-    // keeps is cut out before any reduction, so it is read at the size it is drawn. In export,
-    // and for a panorama in the preview, the limit is shaped to the part as turned and enlarged
-    // by 1.2. Photos are decoded straight at that size from the photo (export) or its stored
-    // preview, one picture shared by everyone who draws the same part (PhotoCache). Persistent
-    // keeps a clip loaded until releaseLoaded(). Null without a picture.
+    // The unedited picture at time (mapped through the trim, held inside it) limited to limit:
+    // preview for mode 0, source otherwise. Given a crop (of the picture as rotate turns it), the
+    // part it keeps is cut out before any reduction, so it is read at the size it is drawn. In
+    // export, and for a panorama in the preview, the limit is shaped to the part as turned and
+    // enlarged by 1.2. Photos are decoded straight at that size from the photo (export) or its
+    // stored preview, one picture shared by everyone who draws the same part (PhotoCache).
+    // Persistent keeps a clip loaded until releaseLoaded(). Null without a picture.
     // A preview photo's limit may be given by placed instead, from the size of its kept part as
     // turned; the stored preview is read at the smallest of its halvings that covers the limit.
     using PlacedLimit = std::function<QSizeF(QSizeF upright)>;
@@ -90,7 +90,7 @@ public:
 private:
     void p_holdPreview();
     void p_holdSource();
-    // The clip's frame, loaded for the request.
+    // The clip's frame at played time, through the trim, loaded for the request.
     QImage p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool persistent);
     // The photo's part cut (of the upright photo, in ratios) decoded to fit limit.
     Picture p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned,

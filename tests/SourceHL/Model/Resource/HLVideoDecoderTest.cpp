@@ -86,6 +86,36 @@ TEST_F(HLVideoDecoderTest, TimesAreClampedIntoTheClip)
     EXPECT_EQ(blink->dLastTime(), 0.0f);
 }
 
+// A part of the clip that ends early (a trim's end, exclusive) holds on the last frame that
+// starts before its end, also for an end that float seconds put a few microseconds off a frame's
+// start. The 25-fps clip's frame i starts at i × 40 ms.
+TEST_F(HLVideoDecoderTest, APartEndingEarlyHoldsItsLastFrame)
+{
+    const auto decoder = HLVideoDecoder::videoDecoderOf(s_folder->file("clip.mp4"));
+    ASSERT_TRUE(decoder);
+    const struct
+    {
+        double end;
+        int held;
+    } cases[] = {
+        {1.0, 24},       // frame 25 starts at the end
+        {1.000003, 24},  // just after it
+        {0.999997, 24},  // just before it
+        {0.99, 24},      // inside frame 24
+        {1.01, 25},      // inside frame 25
+        {5.0, 49},       // past the clip: its last frame
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "ending at " << c.end << " s");
+        const HLMediaTime end = HLMediaTime::fromSeconds(c.end);
+        for (double past : {0.0, 0.3}) {
+            EXPECT_EQ(MediaFixtures::frameIndexOf(decoder->videoFrameAt(end + HLMediaTime::fromSeconds(past), end)),
+                      c.held);
+        }
+        EXPECT_EQ(MediaFixtures::frameIndexOf(decoder->videoFrameAt(HLMediaTime::fromSeconds(0.5), end)), 12);
+    }
+}
+
 // Every frame of a clip shows, its last ones too, however the times fall: a 30 fps counter
 // played at its own rate, and at the rate of a 25 fps movie; also when it was encoded with
 // B-frames, whose decoder hands the last pictures out only when drained.
