@@ -31,9 +31,10 @@ public:
     void setRegion(const QRect &region);
 
     // Qt refuses decodes above its allocation limit (128 MB in Qt 6.4: about 33 megapixels).
-    // Raised at start-up to what a 100-megapixel photo needs, so large camera photos decode;
-    // the first read raises it too. A photo of more pixels is decoded reduced to at most that
-    // (JPEG), or refused before it is decoded (other formats).
+    // Raised at start-up to what a 100-megapixel photo needs, of 16 bits a channel too, so large
+    // camera photos decode; the first read raises it too. A photo of more pixels is decoded
+    // reduced to at most that (JPEG), or refused before it is decoded (other formats), as is
+    // one whose decode would take more than the limit, with that reason.
     static void allowLargePhotos();
 
     // While one lives, reads on its thread ask cancelled between the rows of a JPEG's decode
