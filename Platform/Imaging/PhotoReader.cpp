@@ -1,5 +1,6 @@
 #include "Platform/Imaging/PhotoReader.h"
 
+#include "Platform/Imaging/CancellableFile.h"
 #include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/JpegIntegrity.h"
 #include "Platform/Imaging/PhotoBounds.h"
@@ -316,7 +317,19 @@ QImage PhotoReader::read()
 
 QImage PhotoReader::readWithQt()
 {
-    QImageReader reader(m_path);
+    CancellableFile file(m_path, cancelOfThisThread());
+    if (!file.open())
+        return failed(QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString()));
+    QImage image = readWithQt(file);
+    // A cancel that came while the decode ran past the file's last read stops it too.
+    if (file.wasCancelled() || (!image.isNull() && cancelOfThisThread() && cancelOfThisThread()()))
+        return cancelled();
+    return image;
+}
+
+QImage PhotoReader::readWithQt(QIODevice &file)
+{
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     static std::once_flag raised;

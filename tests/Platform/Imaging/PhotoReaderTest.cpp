@@ -15,13 +15,20 @@
 #include <libheif/heif.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include <jpeglib.h> // after <cstdio>, which it needs
 
 
 namespace {
@@ -530,6 +537,83 @@ TEST(PhotoReader, CancelStopsTheDecodeOfALargePhotoWithinIt)
         const QImage whole = reader.read();
         EXPECT_FALSE(whole.isNull()) << reader.errorString().toStdString();
         EXPECT_FALSE(reader.wasCancelled());
+    }
+}
+
+// A JPEG in CMYK, which the photo reader leaves to Qt's reader.
+QByteArray cmykJpeg(const QImage &image)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *bytes = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &bytes, &length);
+    info.image_width = JDIMENSION(image.width());
+    info.image_height = JDIMENSION(image.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(image.width()) * 4);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, int(info.next_scanline));
+            const JSAMPLE ink[] = {JSAMPLE(qRed(p)), JSAMPLE(qGreen(p)), JSAMPLE(qBlue(p)), JSAMPLE(255)};
+            std::copy(std::begin(ink), std::end(ink), row.begin() + x * 4);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray jpeg(reinterpret_cast<const char *>(bytes), qsizetype(length));
+    std::free(bytes);
+    return jpeg;
+}
+
+// Qt's reader cannot be stopped within a decode, so the photos it reads (PNG, TIFF, those of
+// 16 bits a channel, CMYK JPEGs) are read through a file whose reads fail once cancelled: the
+// cancel is asked along the decode, and the read stops at the first yes, well before its end,
+// and says it was cancelled.
+TEST(PhotoReader, CancelStopsQtsReaderWithinAPhoto)
+{
+    TestFolder folder;
+    const QImage photo = MediaFixtures::texturedPhoto(1600, 1200);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"textured.png", encoded(photo, "PNG")},
+        // In strips of 16 rows, as many writers store it; Qt's own strips hold 4 MB each.
+        {"strips.tif", rgbTiff(photo.size(), 8, 1, 1, 16, QByteArray(photo.width() * 3 * 16, '\x50'))},
+        {"16-bit.png", encoded(photo.convertToFormat(QImage::Format_RGBX64), "PNG")},
+        {"cmyk.jpg", cmykJpeg(photo)},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_FALSE(f.bytes.isEmpty());
+        const QString path = folder.file(f.name);
+        writeFile(path, f.bytes);
+        PhotoReader reader(path);
+        CancelOnAsk never(std::numeric_limits<int>::max());
+        {
+            const PhotoReader::CancelScope scope([&never] { return never(); });
+            ASSERT_FALSE(reader.read().isNull()) << reader.errorString().toStdString();
+        }
+        const int asks = never.asks();
+        ASSERT_GE(asks, 60) << "asked along the decode";
+        CancelOnAsk cancel(asks / 2);
+        {
+            const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
+            EXPECT_TRUE(reader.read().isNull());
+        }
+        EXPECT_TRUE(reader.wasCancelled());
+        EXPECT_EQ(reader.errorString().toStdString(),
+                  QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
+        EXPECT_EQ(cancel.asks(), asks / 2) << "it stopped at the first yes";
     }
 }
 
