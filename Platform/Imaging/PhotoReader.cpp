@@ -1,5 +1,6 @@
 #include "Platform/Imaging/PhotoReader.h"
 
+#include "Platform/Imaging/CancellableFile.h"
 #include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/JpegIntegrity.h"
 #include "Platform/Imaging/PhotoBounds.h"
@@ -22,9 +23,9 @@ constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
 // A photo cut short is taken when at least this share of it decoded.
 constexpr double kIntactShare = 0.75;
 
-// What Qt may allocate for the largest picture decoded (4 bytes a pixel); a larger one would
-// hold gigabytes for as long as it is shown.
-constexpr int kAllocationLimitMB = int(PhotoBounds::kMaximumPixels * 4 >> 20) + 1;
+// What Qt may allocate for the largest picture decoded: a photo of 16 bits a channel decodes
+// at 8 bytes a pixel before it becomes a picture of 4. A larger one would hold gigabytes.
+constexpr int kAllocationLimitMB = int(PhotoBounds::kMaximumPixels * 8 >> 20) + 1;
 
 // Below this many pixels no JPEG's scans can hold more than the decoder's bound: a coefficient
 // is 2 bytes, at most four components are stored whole, and their blocks are rounded up.
@@ -38,6 +39,24 @@ bool tooLarge(qint64 width, qint64 height)
 bool tooLarge(const QSize &size)
 {
     return tooLarge(size.width(), size.height());
+}
+
+// Why Qt's reader would refuse to allocate the picture it decodes a photo of this size into,
+// in the format its header gives (4 bytes a pixel where it gives none); empty when it would
+// not. A photo of 32-bit floating-point colour takes 16 bytes a pixel.
+QString allocationRefusal(const QString &path, const QSize &stored, QImage::Format format)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytes = (qint64(stored.width()) * bits + 31) / 32 * 4 * stored.height();
+    if (limit <= 0 || bytes <= limit)
+        return {};
+    return QStringLiteral("Cannot read %1: its %2 × %3 pixels decode to %4 MB, more than the %5 MB one photo may take")
+        .arg(path)
+        .arg(stored.width())
+        .arg(stored.height())
+        .arg((bytes + (1 << 20) - 1) >> 20)
+        .arg(limit >> 20);
 }
 
 // size with each side divided by by, rounded up as the JPEG decoder rounds its reductions.
@@ -298,7 +317,19 @@ QImage PhotoReader::read()
 
 QImage PhotoReader::readWithQt()
 {
-    QImageReader reader(m_path);
+    CancellableFile file(m_path, cancelOfThisThread());
+    if (!file.open())
+        return failed(QStringLiteral("Cannot read %1: %2").arg(m_path, file.errorString()));
+    QImage image = readWithQt(file);
+    // A cancel that came while the decode ran past the file's last read stops it too.
+    if (file.wasCancelled() || (!image.isNull() && cancelOfThisThread() && cancelOfThisThread()()))
+        return cancelled();
+    return image;
+}
+
+QImage PhotoReader::readWithQt(QIODevice &file)
+{
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     static std::once_flag raised;
@@ -333,6 +364,11 @@ QImage PhotoReader::readWithQt()
                           .arg(m_path)
                           .arg(stored.width())
                           .arg(stored.height()));
+    }
+    if (!jpeg && stored.isValid()) {
+        const QString refusal = allocationRefusal(m_path, stored, reader.imageFormat());
+        if (!refusal.isEmpty())
+            return failed(refusal);
     }
     // A JPEG cut short is read whole, so that the grey the decoder fills its missing part
     // with is found and left out before any cut.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QIODevice;
 class QImageReader;
 
 // Reads a photo file (JPEG, PNG, TIFF, GIF, BMP, WebP, HEIC/HEIF) into an upright picture:
@@ -31,15 +32,17 @@ public:
     void setRegion(const QRect &region);
 
     // Qt refuses decodes above its allocation limit (128 MB in Qt 6.4: about 33 megapixels).
-    // Raised at start-up to what a 100-megapixel photo needs, so large camera photos decode;
-    // the first read raises it too. A photo of more pixels is decoded reduced to at most that
-    // (JPEG), or refused before it is decoded (other formats).
+    // Raised at start-up to what a 100-megapixel photo needs, of 16 bits a channel too, so large
+    // camera photos decode; the first read raises it too. A photo of more pixels is decoded
+    // reduced to at most that (JPEG), or refused before it is decoded (other formats), as is
+    // one whose decode would take more than the limit, with that reason.
     static void allowLargePhotos();
 
     // While one lives, reads on its thread ask cancelled between the rows of a JPEG's decode
     // (and between a progressive JPEG's passes) and stop when it answers true; other formats,
     // and the JPEGs left to Qt's reader (regions and large reductions of files of one scan,
-    // CMYK), are read in one go. It may be asked from several threads at once.
+    // CMYK), ask it on each read of the file and stop there. HEIC is read in one go. It may
+    // be asked from several threads at once.
     class CancelScope
     {
     public:
@@ -73,7 +76,10 @@ public:
 
 private:
     QImage readHeif();
+    // Through a file whose reads fail once the read's CancelScope answers true: Qt's reader
+    // cannot be stopped otherwise, and ends at its next read.
     QImage readWithQt();
+    QImage readWithQt(QIODevice &file);
     QImage failed(const QString &reason);
     QImage cancelled();
     // The JPEG fitted to size (empty: stored size) by the bounded decoder and turned upright;

@@ -24,13 +24,17 @@ const QStringList imageExtensions = {
 };
 
 // The thumbnail from the photo reader at its reduced size (JPEG decodes scaled natively), the
-// same picture that limiting the whole one outside the box would give, then bounded.
-QImage thumbnailOf(const QString &path)
+// same picture that limiting the whole one outside the box would give, then bounded. cancelled
+// says whether a null one was stopped by the read's cancel.
+QImage thumbnailOf(const QString &path, bool *cancelled = nullptr)
 {
     const QSizeF size = PhotoReader::uprightSize(path);
     const bool reduce = size.width() > thumbnailBox.width() && size.height() > thumbnailBox.height();
-    const QImage image =
-        PhotoReader::load(path, reduce ? HLImageHelper::minOutsideSize(size, thumbnailBox).toSize() : QSize());
+    PhotoReader reader(path);
+    reader.setLimit(reduce ? HLImageHelper::minOutsideSize(size, thumbnailBox).toSize() : QSize());
+    const QImage image = reader.read();
+    if (cancelled)
+        *cancelled = reader.wasCancelled();
     return image.isNull() ? image : HLImageHelper::hlThumbnailOf(image, thumbnailBox);
 }
 
@@ -49,11 +53,13 @@ QVariantMap preprocessImage(const QString &path, QString *reason)
         compression, previewLimit, reason, &warning);
     if (size.isEmpty())
         return {};
+    bool cancelled = false;
     const QImage thumbnail =
-        thumbnailOf(folder.filePath(previewWritten ? QStringLiteral("Preview") : QStringLiteral("Source")));
+        thumbnailOf(folder.filePath(previewWritten ? QStringLiteral("Preview") : QStringLiteral("Source")), &cancelled);
     if (thumbnail.isNull()) {
         if (reason)
-            *reason = QStringLiteral("The copy of “%1” cannot be read back").arg(path);
+            *reason = cancelled ? QStringLiteral("Reading %1 was cancelled").arg(path)
+                                : QStringLiteral("The copy of “%1” cannot be read back").arg(path);
         return {};
     }
     if (reason)

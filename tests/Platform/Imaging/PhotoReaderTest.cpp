@@ -13,14 +13,22 @@
 #include <QImageWriter>
 
 #include <libheif/heif.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include <jpeglib.h> // after <cstdio>, which it needs
 
 
 namespace {
@@ -247,6 +255,127 @@ QByteArray pngHeaderOf(quint32 width, quint32 height)
            + chunk(QByteArray("IDAT\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 13)) + chunk("IEND");
 }
 
+QByteArray bigEndian32(quint32 value)
+{
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray le;
+    for (int i = 0; i < bytes; ++i, value >>= 8)
+        le.append(char(value & 0xFF));
+    return le;
+}
+
+// A row of pixels of the colour, each channel at 16 bits in the byte order asked for.
+QByteArray pixels16Bit(int width, const QColor &colour, bool bigEndian)
+{
+    QByteArray pixel;
+    for (const int channel : {colour.red(), colour.green(), colour.blue()}) {
+        const quint16 value = quint16(channel * 257);
+        pixel.append(char(bigEndian ? value >> 8 : value & 0xFF)).append(char(bigEndian ? value & 0xFF : value >> 8));
+    }
+    return pixel.repeated(width);
+}
+
+// A PNG of 16 bits a channel in one colour, as a camera's export or a panorama may be: each
+// row after the first says it repeats the one above, so it compresses to little, quickly.
+QByteArray flat16BitPng(QSize size, const QColor &colour)
+{
+    const auto chunk = [](const QByteArray &body) {
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()));
+        return bigEndian32(quint32(body.size() - 4)) + body + bigEndian32(quint32(crc));
+    };
+    z_stream stream{};
+    if (deflateInit2(&stream, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK)
+        return {};
+    QByteArray idat("IDAT");
+    const auto compress = [&](const QByteArray &row, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        stream.avail_in = uInt(row.size());
+        int status = Z_OK;
+        do {
+            char out[1 << 16];
+            stream.next_out = reinterpret_cast<Bytef *>(out);
+            stream.avail_out = sizeof out;
+            status = deflate(&stream, flush);
+            idat.append(out, qsizetype(sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    };
+    compress(char(0) + pixels16Bit(size.width(), colour, true), Z_NO_FLUSH); // filter: none
+    QByteArray up(1 + qsizetype(size.width()) * 6, '\0');
+    up[0] = char(2); // filter: as the row above
+    for (int y = 1; y < size.height(); ++y)
+        compress(up, y + 1 < size.height() ? Z_NO_FLUSH : Z_FINISH);
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+           + chunk("IHDR" + bigEndian32(size.width()) + bigEndian32(size.height()) + QByteArray("\x10\x02\x00\x00\x00", 5))
+           + chunk(idat) + chunk("IEND");
+}
+
+// An RGB TIFF of the given bits a channel (sampleFormat 1: whole numbers, 3: floating point)
+// whose strips of rowsPerStrip rows each hold strip, compressed as compression says.
+QByteArray rgbTiff(QSize size, quint16 bits, quint16 sampleFormat, quint16 compression, int rowsPerStrip,
+                   const QByteArray &strip)
+{
+    QByteArray tiff = QByteArray("II*\0", 4) + littleEndian(0, 4);
+    QList<quint32> offsets, counts;
+    for (int y = 0; y < size.height(); y += rowsPerStrip) {
+        offsets.append(quint32(tiff.size()));
+        counts.append(quint32(strip.size()));
+        tiff += strip;
+    }
+    if (tiff.size() % 2)
+        tiff += '\0';
+    constexpr quint16 kShort = 3, kLong = 4;
+    const struct
+    {
+        quint16 tag, type;
+        QList<quint32> values;
+    } entries[] = {
+        {256, kLong, {quint32(size.width())}}, {257, kLong, {quint32(size.height())}},
+        {258, kShort, {bits, bits, bits}},     {259, kShort, {compression}},
+        {262, kShort, {2}},                    {273, kLong, offsets},
+        {277, kShort, {3}},                    {278, kLong, {quint32(rowsPerStrip)}},
+        {279, kLong, counts},                  {284, kShort, {1}},
+        {339, kShort, {sampleFormat, sampleFormat, sampleFormat}},
+    };
+    const qsizetype count = sizeof entries / sizeof entries[0];
+    tiff.replace(4, 4, littleEndian(quint32(tiff.size()), 4));
+    QByteArray directory = littleEndian(quint32(count), 2), values;
+    const quint32 valuesAt = quint32(tiff.size() + 2 + count * 12 + 4);
+    for (const auto &entry : entries) {
+        const int width = entry.type == kShort ? 2 : 4;
+        QByteArray bytes;
+        for (const quint32 value : entry.values)
+            bytes += littleEndian(value, width);
+        directory += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) + littleEndian(quint32(entry.values.size()), 4);
+        if (bytes.size() <= 4) {
+            directory += bytes.leftJustified(4, '\0');
+        } else {
+            directory += littleEndian(valuesAt + quint32(values.size()), 4);
+            values += bytes;
+        }
+    }
+    return tiff + directory + littleEndian(0, 4) + values;
+}
+
+// A TIFF of 16 bits a channel in one colour, in strips of 32 rows compressed with deflate.
+QByteArray flat16BitTiff(QSize size, const QColor &colour)
+{
+    constexpr int kRows = 32;
+    const QByteArray rows = pixels16Bit(size.width(), colour, false).repeated(kRows);
+    QByteArray strip(qsizetype(compressBound(uLong(rows.size()))), '\0');
+    uLongf length = uLongf(strip.size());
+    if (compress2(reinterpret_cast<Bytef *>(strip.data()), &length, reinterpret_cast<const Bytef *>(rows.constData()),
+                  uLong(rows.size()), 1) != Z_OK)
+        return {};
+    strip.truncate(qsizetype(length));
+    return rgbTiff(size, 16, 1, 8, kRows, strip);
+}
+
 // What a read on a thread of its own gave, or nothing when it had not answered by the deadline:
 // a read gone wrong fails its test then, rather than hold the whole program until it ends. The
 // thread keeps what it needs, so it may outlive the test that gave up on it.
@@ -310,6 +439,13 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         {"100000 x 1001.png", pngHeaderOf(100000, 1001), {}, "more than 100 megapixels"},
         {"50000 x 50000.png", pngHeaderOf(50000, 50000), {}, "more than 100 megapixels"},
         {"65536 x 65536.png", pngHeaderOf(65536, 65536), {}, "more than 100 megapixels"},
+        // Qt decodes 16 bits a channel at 8 bytes a pixel, twice a picture's: such photos are
+        // taken up to the most pixels too, and one whose decode would take more than a photo
+        // may (32-bit floating point, 16 bytes a pixel) is too large, not damaged.
+        {"8192 x 6144 16-bit.png", flat16BitPng(QSize(8192, 6144), flat), {8192, 6144}, nullptr},
+        {"8192 x 6144 16-bit.tif", flat16BitTiff(QSize(8192, 6144), flat), {8192, 6144}, nullptr},
+        {"9504 x 6336 floating-point.tif", rgbTiff(QSize(9504, 6336), 32, 3, 1, 6336, QByteArray(16, '\0')), {},
+         "its 9504 × 6336 pixels decode to 919 MB, more than the 763 MB one photo may take"},
         {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), {6000, 4500}, nullptr},
         {"50000 x 50000 progressive.jpg", MediaFixtures::jpegClaiming(50000, 50000, true), {},
          "stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB"},
@@ -401,6 +537,83 @@ TEST(PhotoReader, CancelStopsTheDecodeOfALargePhotoWithinIt)
         const QImage whole = reader.read();
         EXPECT_FALSE(whole.isNull()) << reader.errorString().toStdString();
         EXPECT_FALSE(reader.wasCancelled());
+    }
+}
+
+// A JPEG in CMYK, which the photo reader leaves to Qt's reader.
+QByteArray cmykJpeg(const QImage &image)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *bytes = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &bytes, &length);
+    info.image_width = JDIMENSION(image.width());
+    info.image_height = JDIMENSION(image.height());
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(image.width()) * 4);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, int(info.next_scanline));
+            const JSAMPLE ink[] = {JSAMPLE(qRed(p)), JSAMPLE(qGreen(p)), JSAMPLE(qBlue(p)), JSAMPLE(255)};
+            std::copy(std::begin(ink), std::end(ink), row.begin() + x * 4);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray jpeg(reinterpret_cast<const char *>(bytes), qsizetype(length));
+    std::free(bytes);
+    return jpeg;
+}
+
+// Qt's reader cannot be stopped within a decode, so the photos it reads (PNG, TIFF, those of
+// 16 bits a channel, CMYK JPEGs) are read through a file whose reads fail once cancelled: the
+// cancel is asked along the decode, and the read stops at the first yes, well before its end,
+// and says it was cancelled.
+TEST(PhotoReader, CancelStopsQtsReaderWithinAPhoto)
+{
+    TestFolder folder;
+    const QImage photo = MediaFixtures::texturedPhoto(1600, 1200);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"textured.png", encoded(photo, "PNG")},
+        // In strips of 16 rows, as many writers store it; Qt's own strips hold 4 MB each.
+        {"strips.tif", rgbTiff(photo.size(), 8, 1, 1, 16, QByteArray(photo.width() * 3 * 16, '\x50'))},
+        {"16-bit.png", encoded(photo.convertToFormat(QImage::Format_RGBX64), "PNG")},
+        {"cmyk.jpg", cmykJpeg(photo)},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_FALSE(f.bytes.isEmpty());
+        const QString path = folder.file(f.name);
+        writeFile(path, f.bytes);
+        PhotoReader reader(path);
+        CancelOnAsk never(std::numeric_limits<int>::max());
+        {
+            const PhotoReader::CancelScope scope([&never] { return never(); });
+            ASSERT_FALSE(reader.read().isNull()) << reader.errorString().toStdString();
+        }
+        const int asks = never.asks();
+        ASSERT_GE(asks, 60) << "asked along the decode";
+        CancelOnAsk cancel(asks / 2);
+        {
+            const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
+            EXPECT_TRUE(reader.read().isNull());
+        }
+        EXPECT_TRUE(reader.wasCancelled());
+        EXPECT_EQ(reader.errorString().toStdString(),
+                  QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
+        EXPECT_EQ(cancel.asks(), asks / 2) << "it stopped at the first yes";
     }
 }
 

@@ -7,6 +7,8 @@
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
+#include "Platform/Imaging/ParallelRows.h"
+#include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "tests/support/ForgedRecord.h"
 #include "tests/support/TestFolder.h"
@@ -268,6 +270,41 @@ TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
     EXPECT_EQ(import(HLResourceTypeImage, input("half.jpg"), &reason), nullptr);
     EXPECT_TRUE(reason.contains(input("half.jpg"))) << reason.toStdString();
     EXPECT_TRUE(reason.contains("cut short")) << reason.toStdString();
+}
+
+// A cancel anywhere in a photo's import, from its first read through its decode to the read
+// back of its copy, stops it there and says it was cancelled, in the user's words, not that
+// the copy cannot be read back; nothing of it is kept. Qt's reader (PNG, TIFF) stops too.
+TEST_F(HLResourceItemTest, ACancelledPhotoImportSaysItWasCancelled)
+{
+    const ImagingThreads::SerialBands serial; // as the import reads, so the asks come in order
+    const QImage photo = texturedPhoto(1600, 1200);
+    const QDir pool(HLResourcePool::resourcePoolOfSource(HLResourceSourceTemp, HLResourceTypeImage)->strDir());
+    for (const char *format : {"PNG", "TIFF", "JPEG"}) {
+        SCOPED_TRACE(format);
+        const QString path = input(QStringLiteral("photo.%1").arg(QString::fromLatin1(format).toLower()));
+        ASSERT_TRUE(writeImage(path, photo, format));
+        std::atomic<int> asks{0};
+        {
+            const PhotoReader::CancelScope never([&asks] { return ++asks < 0; });
+            QString reason;
+            ASSERT_NE(import(HLResourceTypeImage, path, &reason), nullptr) << reason.toStdString();
+        }
+        const int whole = asks.load();
+        const qsizetype kept = pool.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        for (const int at : {1, whole / 2, whole}) {
+            SCOPED_TRACE(at);
+            asks = 0;
+            QString reason;
+            {
+                const PhotoReader::CancelScope cancel([&asks, at] { return ++asks >= at; });
+                EXPECT_EQ(import(HLResourceTypeImage, path, &reason), nullptr);
+            }
+            EXPECT_EQ(reason.toStdString(), QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
+            EXPECT_EQ(asks.load(), at) << "nothing asked after the yes";
+            EXPECT_EQ(pool.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), kept);
+        }
+    }
 }
 
 // A clip whose second half is missing is imported at the length it holds, so the timeline
