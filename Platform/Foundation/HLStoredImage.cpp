@@ -27,11 +27,16 @@ quint32 bigEndian32(const char *bytes)
     return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]);
 }
 
+// No stored picture is larger than a photo is ever decoded at, whatever the image reader has
+// been allowed for the photos read so far.
+constexpr qint64 kMaximumStoredPixels = 100'000'000;
+
 // A picture of this size decodes within what the image reader may allocate.
 bool fitsReader(quint32 width, quint32 height)
 {
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    return width > 0 && height > 0 && (limit <= 0 || qint64(width) * qint64(height) * 4 <= limit);
+    const qint64 pixels = qint64(width) * qint64(height);
+    return pixels > 0 && pixels <= kMaximumStoredPixels && (limit <= 0 || pixels * 4 <= limit);
 }
 
 } // namespace
