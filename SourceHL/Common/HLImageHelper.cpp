@@ -144,11 +144,12 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
     return true;
 }
 
-// An upright JPEG is kept byte for byte, as a second name of path where the file system allows:
-// re-encoding it would cost time and lose detail. It is still decoded once, which proves it
-// whole; straight at the preview's size when one is needed, as JPEG reduces while decoding.
-// The photo reader's rule decides whether it can be decoded at all, before anything is written.
-QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
+// A JPEG is kept byte for byte, as a second name of path where the file system allows:
+// re-encoding it would cost time and lose detail, and the turn its camera recorded is applied
+// wherever it is read. It is still decoded once, which proves it whole; straight at the
+// preview's size when one is needed, as JPEG reduces while decoding. The photo reader's rule
+// decides whether it can be decoded at all, before anything is written.
+QSizeF keptJpeg(const QString &path, QSize upright, const QString &sourcePath,
                 const std::function<QString()> &previewPath, float compress, QSizeF limit, QString *error)
 {
     QString reason;
@@ -157,8 +158,8 @@ QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
             *error = reason;
         return QSizeF(0, 0);
     };
-    const bool reduce = stored.width() > limit.width() && stored.height() > limit.height();
-    const QImage picture = reduce ? reducedInside(path, stored, limit, &reason) : PhotoReader::load(path, {}, &reason);
+    const bool reduce = upright.width() > limit.width() && upright.height() > limit.height();
+    const QImage picture = reduce ? reducedInside(path, upright, limit, &reason) : PhotoReader::load(path, {}, &reason);
     if (picture.isNull())
         return failed();
     if (!linkOrCopy(path, sourcePath, &reason))
@@ -169,7 +170,7 @@ QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
     }
     if (error)
         error->clear();
-    return QSizeF(stored);
+    return QSizeF(upright);
 }
 
 } // namespace
@@ -210,9 +211,11 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
     const QSize stored = probe.size();
     if (warning)
         warning->clear();
-    if (probe.format() == "jpeg" && stored.isValid()
-        && probe.transformation() == QImageIOHandler::TransformationNone && !JpegIntegrity::isCutShort(path))
-        return keptJpeg(path, stored, source(name), [&] { return preview(name); }, compress, limit, error);
+    if (probe.format() == "jpeg" && stored.isValid() && !JpegIntegrity::isCutShort(path)) {
+        const bool turned = probe.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        return keptJpeg(path, turned ? stored.transposed() : stored, source(name), [&] { return preview(name); },
+                        compress, limit, error);
+    }
     const QImage picture = PhotoReader::load(path, {}, &reason, {}, warning);
     if (picture.isNull())
         return failed();

@@ -181,8 +181,11 @@ QByteArray jpegWithOrientation(const QImage &image, quint16 orientation, int qua
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPEG", quality))
         return {};
-    if (orientation == 0)
-        return jpeg;
+    return orientation == 0 ? jpeg : withOrientation(jpeg, orientation);
+}
+
+QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation)
+{
     QByteArray tiff("II*\0\x08\0\0\0", 8);      // little-endian, first IFD at 8
     tiff.append("\x01\0", 2);                   // one entry
     tiff.append("\x12\x01\x03\0\x01\0\0\0", 8); // tag 0x0112, SHORT, count 1

@@ -62,6 +62,8 @@ QImage halves(int width, int height, const QColor &left = Qt::red, const QColor 
 // A JPEG of image with an EXIF block that records orientation (1 to 8), as cameras write it;
 // without one when orientation is 0.
 QByteArray jpegWithOrientation(const QImage &image, quint16 orientation, int quality = 75);
+// The JPEG with such a block put right after its start-of-image marker.
+QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation);
 // A JPEG of size in one colour, encoded a row at a time, so that photos of a hundred
 // megapixels and more cost little to make; stored in several scans when progressive.
 QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive = false);
