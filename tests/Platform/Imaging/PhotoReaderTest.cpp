@@ -471,7 +471,8 @@ bool greyFill(QRgb p)
 }
 
 // A JPEG cut short, as a failed copy leaves it: most of it is kept without the grey the
-// decoder fills the rest with, and a warning says so; too little of it is refused.
+// decoder fills the rest with, and a warning says so; too little of it is refused. So too when
+// the end-of-image marker closes what is left, read at any size.
 TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
 {
     TestFolder folder;
@@ -482,6 +483,7 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         quint16 orientation; // 6: stored on its side, shown turned a quarter clockwise
         double kept;         // share of the file's bytes left
         bool taken;
+        bool closed = false; // the end-of-image marker put after what is left
     } cases[] = {
         {"whole.jpg", 1, 1.0, true},
         {"tail cut.jpg", 1, 0.9, true},
@@ -490,36 +492,44 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         {"turned two thirds.jpg", 6, 2.0 / 3, false},
         {"half.jpg", 1, 0.5, false},
         {"turned half.jpg", 6, 0.5, false},
+        {"tail cut closed.jpg", 1, 0.9, true, true},
+        {"turned tail cut closed.jpg", 6, 0.9, true, true},
+        {"half closed.jpg", 1, 0.5, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray jpeg = jpegWithOrientation(picture, c.orientation);
-        writeFile(folder.file(c.name), jpeg.left(qsizetype(jpeg.size() * c.kept)));
-        QString error, warning;
-        const QImage image = PhotoReader::load(folder.file(c.name), {}, &error, {}, &warning);
-        if (!c.taken) {
-            EXPECT_TRUE(image.isNull());
-            EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
-            EXPECT_TRUE(error.contains(folder.file(c.name))) << error.toStdString();
-            continue;
+        writeFile(folder.file(c.name),
+                  jpeg.left(qsizetype(jpeg.size() * c.kept)) + (c.closed ? QByteArray("\xFF\xD9", 2) : QByteArray()));
+        for (const QSize limit : {QSize(), QSize(160, 160)}) {
+            SCOPED_TRACE(limit.width());
+            QString error, warning;
+            const QImage image = PhotoReader::load(folder.file(c.name), limit, &error, {}, &warning);
+            if (!c.taken) {
+                EXPECT_TRUE(image.isNull());
+                EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
+                EXPECT_TRUE(error.contains(folder.file(c.name))) << error.toStdString();
+                continue;
+            }
+            ASSERT_FALSE(image.isNull()) << error.toStdString();
+            const QSize whole = c.orientation == 6 ? QSize(240, 320) : QSize(320, 240);
+            const QSize upright = limit.isEmpty() ? whole : whole.scaled(limit, Qt::KeepAspectRatio);
+            if (c.kept == 1.0) {
+                EXPECT_EQ(image.size(), upright);
+                EXPECT_TRUE(warning.isEmpty());
+                continue;
+            }
+            EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
+            EXPECT_TRUE(warning.contains(folder.file(c.name))) << warning.toStdString();
+            EXPECT_LT(image.width() * image.height(), upright.width() * upright.height());
+            EXPECT_GE(image.width() * image.height(), upright.width() * upright.height() * 3 / 4);
+            int grey = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    grey += greyFill(image.pixel(x, y)) ? 1 : 0;
+            }
+            EXPECT_EQ(grey, 0) << "the missing part's grey is left out";
         }
-        ASSERT_FALSE(image.isNull()) << error.toStdString();
-        const QSize upright = c.orientation == 6 ? QSize(240, 320) : QSize(320, 240);
-        if (c.kept == 1.0) {
-            EXPECT_EQ(image.size(), upright);
-            EXPECT_TRUE(warning.isEmpty());
-            continue;
-        }
-        EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
-        EXPECT_TRUE(warning.contains(folder.file(c.name))) << warning.toStdString();
-        EXPECT_LT(image.width() * image.height(), upright.width() * upright.height());
-        EXPECT_GE(image.width() * image.height(), upright.width() * upright.height() * 3 / 4);
-        int grey = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                grey += greyFill(image.pixel(x, y)) ? 1 : 0;
-        }
-        EXPECT_EQ(grey, 0) << "the missing part's grey is left out";
     }
 }
 

@@ -523,10 +523,12 @@ TEST_F(HLImageValidate, LargePhotosFollowThePhotoReadersRule)
          "are stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB", {}, false},
         {"65535 x 65535.jpg", MediaFixtures::jpegClaiming(65535, 65535),
          "65535 × 65535 pixels is more than JPEG decoding allows (65500 pixels a side)", {}, false},
-        // Within the bounds: taken as Qt's reader takes it, what its data holds and the rest
-        // filled, without decoding what is not there.
-        {"10000 x 10000 progressive.jpg", MediaFixtures::jpegClaiming(10000, 10000, true), nullptr, {900, 900},
-         false},
+        // Within the bounds, but its scans hold a few blocks of the frame, though the file ends
+        // with its end marker: nothing to keep, found without decoding the frame's grey.
+        {"10000 x 10000 progressive.jpg", MediaFixtures::jpegClaiming(10000, 10000, true),
+         "the file is cut short or damaged (its picture data is incomplete)", {}, false},
+        {"10000 x 10000.jpg", MediaFixtures::jpegClaiming(10000, 10000),
+         "the file is cut short or damaged (its picture data is incomplete)", {}, false},
     };
     for (const auto &p : photos) {
         SCOPED_TRACE(p.name);

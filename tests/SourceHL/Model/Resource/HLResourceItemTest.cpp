@@ -237,12 +237,16 @@ TEST_F(HLResourceItemTest, BrokenFilesGiveNoItemAndAReason)
 
 // A photo cut short is taken without the grey the decoder fills its missing part with, and
 // the user hears of it; one missing most of its picture is refused, and both say which file.
+// So too when the end-of-image marker closes what is left of it.
 TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
 {
     ASSERT_TRUE(writeImage(input("whole.jpg"), texturedPhoto(400, 300), "JPEG"));
     const QByteArray jpeg = readBytes(input("whole.jpg"));
+    const QByteArray end("\xFF\xD9", 2);
     ASSERT_TRUE(writeBytes(input("cut.jpg"), jpeg.left(jpeg.size() * 9 / 10)));
     ASSERT_TRUE(writeBytes(input("half.jpg"), jpeg.left(jpeg.size() / 2)));
+    ASSERT_TRUE(writeBytes(input("cut closed.jpg"), jpeg.left(jpeg.size() * 9 / 10) + end));
+    ASSERT_TRUE(writeBytes(input("half closed.jpg"), jpeg.left(jpeg.size() / 2) + end));
 
     QString reason;
     const auto whole = import(HLResourceTypeImage, input("whole.jpg"), &reason);
@@ -250,24 +254,31 @@ TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
     EXPECT_TRUE(whole->importWarning().isEmpty());
     EXPECT_EQ(whole->imageResolution(), QSizeF(400, 300));
 
-    const auto cut = import(HLResourceTypeImage, input("cut.jpg"), &reason);
-    ASSERT_NE(cut, nullptr) << reason.toStdString();
-    EXPECT_TRUE(cut->importWarning().contains(input("cut.jpg"))) << cut->importWarning().toStdString();
-    EXPECT_EQ(cut->imageResolution().width(), 400);
-    EXPECT_LT(cut->imageResolution().height(), 300);
-    EXPECT_GE(cut->imageResolution().height(), 225);
-    cut->setBLoadSource(true);
-    const QImage source = cut->imageSource();
-    ASSERT_FALSE(source.isNull());
-    const QRgb corner = source.pixel(source.width() - 1, source.height() - 1);
-    EXPECT_FALSE(std::abs(qRed(corner) - 128) <= 2 && std::abs(qGreen(corner) - 128) <= 2
-                 && std::abs(qBlue(corner) - 128) <= 2)
-        << "no grey fill kept";
-    cut->setBLoadSource(false);
+    for (const char *name : {"cut.jpg", "cut closed.jpg"}) {
+        SCOPED_TRACE(name);
+        const auto cut = import(HLResourceTypeImage, input(name), &reason);
+        ASSERT_NE(cut, nullptr) << reason.toStdString();
+        EXPECT_TRUE(cut->importWarning().contains(input(name))) << cut->importWarning().toStdString();
+        EXPECT_EQ(cut->imageResolution().width(), 400);
+        EXPECT_LT(cut->imageResolution().height(), 300);
+        EXPECT_GE(cut->imageResolution().height(), 225);
+        cut->setBLoadSource(true);
+        const QImage source = cut->imageSource();
+        ASSERT_FALSE(source.isNull());
+        EXPECT_EQ(source.size(), cut->imageResolution().toSize());
+        const QRgb corner = source.pixel(source.width() - 1, source.height() - 1);
+        EXPECT_FALSE(std::abs(qRed(corner) - 128) <= 2 && std::abs(qGreen(corner) - 128) <= 2
+                     && std::abs(qBlue(corner) - 128) <= 2)
+            << "no grey fill kept";
+        cut->setBLoadSource(false);
+    }
 
-    EXPECT_EQ(import(HLResourceTypeImage, input("half.jpg"), &reason), nullptr);
-    EXPECT_TRUE(reason.contains(input("half.jpg"))) << reason.toStdString();
-    EXPECT_TRUE(reason.contains("cut short")) << reason.toStdString();
+    for (const char *name : {"half.jpg", "half closed.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(import(HLResourceTypeImage, input(name), &reason), nullptr);
+        EXPECT_TRUE(reason.contains(input(name))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains("cut short")) << reason.toStdString();
+    }
 }
 
 // A clip whose second half is missing is imported at the length it holds, so the timeline
