@@ -256,7 +256,7 @@ QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive)
     return jpeg;
 }
 
-QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive)
+QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive, bool fullColour)
 {
     QByteArray jpeg = flatJpeg(QSize(16, 16), QColor(40, 160, 90), progressive);
     const qsizetype frame = jpeg.indexOf(progressive ? QByteArray("\xFF\xC2", 2) : QByteArray("\xFF\xC0", 2));
@@ -267,6 +267,10 @@ QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive)
         jpeg[at] = char(value >> 8);
         jpeg[at + 1] = char(value & 0xFF);
     }
+    // Then the count of components, and each one's number, sampling and table: the first
+    // component's sampling sets the colour's reduction.
+    if (fullColour)
+        jpeg[frame + 11] = char(0x11);
     return jpeg;
 }
 

@@ -68,8 +68,9 @@ QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation);
 // megapixels and more cost little to make; stored in several scans when progressive.
 QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive = false);
 // A JPEG whose frame header claims width × height over 16 × 16 pixels of data, as a damaged or
-// forged file does; progressive when asked.
-QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive = false);
+// forged file does; progressive when asked, its colour kept at full size (4:4:4) when asked
+// rather than halved both ways.
+QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive = false, bool fullColour = false);
 // A photo-like picture with detail everywhere: colour running across, fine grain on top, so
 // that its JPEG data spreads evenly over its rows.
 QImage texturedPhoto(int width, int height);

@@ -256,19 +256,28 @@ struct Read
     QString error;
 };
 
+// What work answered on a thread of its own, or nothing when it had not by the deadline. Work
+// keeps what it needs, as the thread may outlive the test that gave up on it.
+template <class Work>
+auto within(std::chrono::seconds deadline, Work work) -> std::optional<decltype(work())>
+{
+    using Answer = decltype(work());
+    auto answer = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answered = answer->get_future();
+    std::thread([answer, work = std::move(work)]() mutable { answer->set_value(work()); }).detach();
+    if (answered.wait_for(deadline) != std::future_status::ready)
+        return std::nullopt;
+    return answered.get();
+}
+
 std::optional<Read> readWithin(std::chrono::seconds deadline, const QString &path, const QSize &limit,
                                const QRect &region = {})
 {
-    auto answer = std::make_shared<std::promise<Read>>();
-    std::future<Read> read = answer->get_future();
-    std::thread([answer, path, limit, region] {
+    return within(deadline, [path, limit, region] {
         Read done;
         done.image = PhotoReader::load(path, limit, &done.error, region);
-        answer->set_value(std::move(done));
-    }).detach();
-    if (read.wait_for(deadline) != std::future_status::ready)
-        return std::nullopt;
-    return read.get();
+        return done;
+    });
 }
 
 // Time enough for any of these reads on a loaded machine; a read that decodes a photo's header
@@ -313,6 +322,9 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), {6000, 4500}, nullptr},
         {"50000 x 50000 progressive.jpg", MediaFixtures::jpegClaiming(50000, 50000, true), {},
          "stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB"},
+        // Within 100 megapixels, but its colour kept whole: its scans need more than the bound.
+        {"9500 x 9500 progressive 4:4:4.jpg", MediaFixtures::jpegClaiming(9500, 9500, true, true), {},
+         "stored in several scans (progressive), whose decoding takes 516 MB, more than the 512 MB"},
         {"50000 x 50000.jpg", MediaFixtures::jpegClaiming(50000, 50000), {}, "cut short or damaged"},
         {"65500 x 65500.jpg", MediaFixtures::jpegClaiming(65500, 65500), {}, "cut short or damaged"},
         {"65535 x 65535.jpg", MediaFixtures::jpegClaiming(65535, 65535), {},
@@ -341,6 +353,17 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
             EXPECT_TRUE(allOf(read->image, flat)) << "its colour, not black";
         }
     }
+    // A photo of 100 megapixels is within the rule, its part read at its own pixels; one of a
+    // row more is decoded reduced.
+    for (const auto &[size, across] : {std::pair{QSize(10000, 10000), 80}, std::pair{QSize(10000, 10001), 40}}) {
+        SCOPED_TRACE(size.height());
+        const QString path = folder.file(QStringLiteral("%1 x %2.jpg").arg(size.width()).arg(size.height()));
+        writeFile(path, MediaFixtures::flatJpeg(size, flat));
+        const auto read = readWithin(kReadDeadline, path, {}, QRect(0, 0, 80, 80));
+        ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+        EXPECT_EQ(read->image.width(), across) << read->error.toStdString();
+        EXPECT_TRUE(allOf(read->image, flat));
+    }
     // A part of a large photo is read at the size it is drawn, its place on the whole kept.
     const QString path = folder.file("12000 x 9000.jpg");
     const auto part = readWithin(kReadDeadline, path, QSize(640, 360), QRect(6000, 0, 6000, 4500));
@@ -361,6 +384,18 @@ public:
 private:
     const int m_from;
     std::atomic<int> m_asks{0};
+};
+
+// What a read cancelled on its fifth ask gave, and then a read with no cancel by the same reader.
+struct CancelledRead
+{
+    bool nullPicture = false;
+    bool cancelled = false;
+    QString error;
+    int asks = 0;
+    bool thenWhole = false;
+    QString thenError;
+    bool thenCancelled = true;
 };
 
 // Cancel reaches into the decode of a large photo: the read stops where it was asked, between
@@ -386,21 +421,31 @@ TEST(PhotoReader, CancelStopsTheDecodeOfALargePhotoWithinIt)
         ASSERT_FALSE(f.bytes.isEmpty());
         const QString path = folder.file(f.name);
         writeFile(path, f.bytes);
-        CancelOnAsk cancel(5);
-        PhotoReader reader(path);
-        reader.setLimit(f.limit);
-        {
-            const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
-            EXPECT_TRUE(reader.read().isNull());
-        }
-        EXPECT_TRUE(reader.wasCancelled());
-        EXPECT_EQ(reader.errorString().toStdString(),
-                  QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
-        EXPECT_EQ(cancel.asks(), 5) << "asked along the decode, and it stopped at the first yes";
-        // Out of the scope, nothing cancels.
-        const QImage whole = reader.read();
-        EXPECT_FALSE(whole.isNull()) << reader.errorString().toStdString();
-        EXPECT_FALSE(reader.wasCancelled());
+        const auto read = within(kReadDeadline, [path, limit = f.limit] {
+            CancelledRead done;
+            CancelOnAsk cancel(5);
+            PhotoReader reader(path);
+            reader.setLimit(limit);
+            {
+                const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
+                done.nullPicture = reader.read().isNull();
+            }
+            done.cancelled = reader.wasCancelled();
+            done.error = reader.errorString();
+            done.asks = cancel.asks();
+            // Out of the scope, nothing cancels.
+            done.thenWhole = !reader.read().isNull();
+            done.thenError = reader.errorString();
+            done.thenCancelled = reader.wasCancelled();
+            return done;
+        });
+        ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+        EXPECT_TRUE(read->nullPicture);
+        EXPECT_TRUE(read->cancelled);
+        EXPECT_EQ(read->error.toStdString(), QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
+        EXPECT_EQ(read->asks, 5) << "asked along the decode, and it stopped at the first yes";
+        EXPECT_TRUE(read->thenWhole) << read->thenError.toStdString();
+        EXPECT_FALSE(read->thenCancelled);
     }
 }
 
@@ -419,18 +464,18 @@ TEST(PhotoReader, UnusableFilesGiveNothingAndSayWhy)
         {"truncated.png", png.left(40)},
         {"header only.jpg", encoded(halves(16, 12), "JPEG").left(20)},
     };
-    for (const auto &f : files) {
-        SCOPED_TRACE(f.name);
+    for (const auto &f : files)
         writeFile(folder.file(f.name), f.bytes);
-        QString error;
-        EXPECT_TRUE(PhotoReader::load(folder.file(f.name), {}, &error).isNull());
-        EXPECT_FALSE(error.isEmpty());
+    QStringList paths{folder.file("missing.jpg"), folder.path()};
+    for (const auto &f : files)
+        paths.append(folder.file(f.name));
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const auto read = readWithin(kReadDeadline, path, {});
+        ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+        EXPECT_TRUE(read->image.isNull());
+        EXPECT_FALSE(read->error.isEmpty());
     }
-    QString error;
-    EXPECT_TRUE(PhotoReader::load(folder.file("missing.jpg"), {}, &error).isNull());
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(PhotoReader::load(folder.path(), {}, &error).isNull());
-    EXPECT_FALSE(error.isEmpty());
 }
 
 // A picture whose header reads but whose data does not is named as what it most likely is: a
