@@ -16,9 +16,10 @@ public:
         // The data ends before the end-of-image marker.
         bool endsEarly = false;
         // The largest share of the picture its scans' data can cover: each block takes at
-        // least a bit of a Huffman-coded scan that carries it, whatever it shows. A file whose
-        // data stops early and is closed with the marker again falls short of 1. It is 1 where
-        // that cannot be told (arithmetic coding, a file this does not understand).
+        // least a bit of a Huffman-coded scan that carries it, whatever it shows. A header
+        // that claims more than its data holds falls short of 1 whatever the file ends with;
+        // a photo's own detail takes far more, so one cut later shows only in its decode. It
+        // is 1 where that cannot be told (arithmetic coding, a file this does not understand).
         double mostCovered = 1.0;
 
         bool cutShort() const { return endsEarly || mostCovered < 1.0; }

@@ -164,6 +164,10 @@ std::optional<QSizeF> keptJpeg(const QString &path, QSize upright, const QString
     const bool reduce = upright.width() > limit.width() && upright.height() > limit.height();
     const QImage picture = reduce ? reducedInside(path, upright, limit, &reason, &warning)
                                   : PhotoReader::load(path, {}, &reason, {}, &warning);
+    // A reduction may be Qt's, which passes over data that runs out and fills the rest grey: a
+    // side of that grey is looked into at the full size, which the bounded decoder reads.
+    if (reduce && warning.isEmpty() && !picture.isNull() && JpegIntegrity::intactRect(picture) != picture.rect())
+        PhotoReader::load(path, {}, &reason, {}, &warning);
     if (!warning.isEmpty())
         return std::nullopt;
     if (picture.isNull())

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -237,16 +238,20 @@ TEST_F(HLResourceItemTest, BrokenFilesGiveNoItemAndAReason)
 
 // A photo cut short is taken without the grey the decoder fills its missing part with, and
 // the user hears of it; one missing most of its picture is refused, and both say which file.
-// So too when the end-of-image marker closes what is left of it.
+// So too when the end-of-image marker closes what is left of it, also for a photo whose
+// preview is reduced by Qt's reader, which passes over data that runs out.
 TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
 {
     ASSERT_TRUE(writeImage(input("whole.jpg"), texturedPhoto(400, 300), "JPEG"));
+    ASSERT_TRUE(writeImage(input("large.jpg"), texturedPhoto(4000, 3000), "JPEG"));
     const QByteArray jpeg = readBytes(input("whole.jpg"));
+    const QByteArray large = readBytes(input("large.jpg"));
     const QByteArray end("\xFF\xD9", 2);
     ASSERT_TRUE(writeBytes(input("cut.jpg"), jpeg.left(jpeg.size() * 9 / 10)));
     ASSERT_TRUE(writeBytes(input("half.jpg"), jpeg.left(jpeg.size() / 2)));
     ASSERT_TRUE(writeBytes(input("cut closed.jpg"), jpeg.left(jpeg.size() * 9 / 10) + end));
     ASSERT_TRUE(writeBytes(input("half closed.jpg"), jpeg.left(jpeg.size() / 2) + end));
+    ASSERT_TRUE(writeBytes(input("large cut closed.jpg"), large.left(large.size() * 9 / 10) + end));
 
     QString reason;
     const auto whole = import(HLResourceTypeImage, input("whole.jpg"), &reason);
@@ -254,14 +259,16 @@ TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
     EXPECT_TRUE(whole->importWarning().isEmpty());
     EXPECT_EQ(whole->imageResolution(), QSizeF(400, 300));
 
-    for (const char *name : {"cut.jpg", "cut closed.jpg"}) {
+    for (const auto &[name, width, height] :
+         {std::tuple{"cut.jpg", 400, 300}, std::tuple{"cut closed.jpg", 400, 300},
+          std::tuple{"large cut closed.jpg", 4000, 3000}}) {
         SCOPED_TRACE(name);
         const auto cut = import(HLResourceTypeImage, input(name), &reason);
         ASSERT_NE(cut, nullptr) << reason.toStdString();
         EXPECT_TRUE(cut->importWarning().contains(input(name))) << cut->importWarning().toStdString();
-        EXPECT_EQ(cut->imageResolution().width(), 400);
-        EXPECT_LT(cut->imageResolution().height(), 300);
-        EXPECT_GE(cut->imageResolution().height(), 225);
+        EXPECT_EQ(cut->imageResolution().width(), width);
+        EXPECT_LT(cut->imageResolution().height(), height);
+        EXPECT_GE(cut->imageResolution().height(), height * 3 / 4);
         cut->setBLoadSource(true);
         const QImage source = cut->imageSource();
         ASSERT_FALSE(source.isNull());
