@@ -576,6 +576,25 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
             EXPECT_EQ(grey, 0) << "the missing part's grey is left out";
         }
     }
+    // A progressive photo whose later scans are missing, closed with the marker, is taken with
+    // less detail, and says so.
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(picture));
+    }
+    const QString closed = folder.file("progressive closed.jpg");
+    writeFile(closed, progressive.left(progressive.size() * 3 / 5) + QByteArray("\xFF\xD9", 2));
+    for (const QSize limit : {QSize(), QSize(160, 160)}) {
+        SCOPED_TRACE(limit.width());
+        QString error, warning;
+        const QImage image = PhotoReader::load(closed, limit, &error, {}, &warning);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(closed))) << warning.toStdString();
+    }
 }
 
 TEST(PhotoReader, ReadsHeicWithItsOrientation)
