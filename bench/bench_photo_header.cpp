@@ -211,7 +211,8 @@ int main(int argc, char **argv)
     }
     for (int run = 0; run < kRuns; ++run) {
         for (Row &row : rows) {
-            for (auto [path, best] : {std::pair{&row.shape, &row.shapeBest}, std::pair{&row.baseline, &row.baselineBest}}) {
+            for (auto [path, best] :
+                 {std::pair{&row.shape, &row.shapeBest}, std::pair{&row.baseline, &row.baselineBest}}) {
                 const Import import = importOnce(*path, dir.path());
                 if (!import.ended) {
                     std::fprintf(stderr, "the import of %s did not end normally\n", qPrintable(*path));

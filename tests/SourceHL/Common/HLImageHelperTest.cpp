@@ -514,8 +514,9 @@ TEST_F(HLImageValidate, LargePhotosFollowThePhotoReadersRule)
         bool flat; // the preview in the photo's colour
     } photos[] = {
         {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), nullptr, {1200, 900}, true},
-        {"12000 x 9000 turned.jpg", MediaFixtures::withOrientation(MediaFixtures::flatJpeg(QSize(12000, 9000), flat), 6),
-         nullptr, {675, 900}, true},
+        {"12000 x 9000 turned.jpg",
+         MediaFixtures::withOrientation(MediaFixtures::flatJpeg(QSize(12000, 9000), flat), 6), nullptr, {675, 900},
+         true},
         {"12000 x 9000 turned back.jpg",
          MediaFixtures::withOrientation(MediaFixtures::flatJpeg(QSize(12000, 9000), flat), 8), nullptr, {675, 900},
          true},
