@@ -39,6 +39,19 @@ struct Watch
     const JpegDecoder::Cancel *cancel = nullptr;
     bool cancelled = false;
     bool passOverDamage = false;
+    // A scan's data ended, at a marker or at the file's end, before its picture was whole.
+    bool ranShort = false;
+
+    // The library's own counting of warnings, noting those that say the data ran out.
+    static void note(j_common_ptr info, int level)
+    {
+        if (level >= 0)
+            return;
+        const int code = info->err->msg_code;
+        if (code == JWRN_HIT_MARKER || code == JWRN_JPEG_EOF)
+            reinterpret_cast<Watch *>(info->progress)->ranShort = true;
+        ++info->err->num_warnings;
+    }
 
     static void monitor(j_common_ptr info)
     {
@@ -63,6 +76,7 @@ void prepare(jpeg_decompress_struct *info, JpegErrors *errors, Watch *watch, con
     watch->cancel = cancel;
     watch->progress.progress_monitor = Watch::monitor;
     info->progress = &watch->progress;
+    errors->manager.emit_message = Watch::note;
 }
 
 // Reads the header alone; keeps no object with a destructor in this frame. False when the
@@ -308,12 +322,16 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel 
                 || (!cancelled
                     && readRows(&info, &errors, 0, int(info.output_height), picture.bits(), picture.bytesPerLine(),
                                 nullptr));
-            said = decoded ? Outcome::Decoded
-                   : cancelled || watch.cancelled ? Outcome::Cancelled
-                                                  : Outcome::Damaged;
+            said = cancelled || watch.cancelled ? Outcome::Cancelled
+                   : watch.ranShort             ? Outcome::CutShort
+                   : decoded                    ? Outcome::Decoded
+                                                : Outcome::Damaged;
         }
     }
     jpeg_destroy_decompress(&info);
+    // A file of several scans cut short gives what decoded, the rest grey, at its own size.
+    if (said == Outcome::CutShort && !picture.isNull() && watch.passOverDamage && size.isEmpty())
+        return answer(said, picture);
     if (said != Outcome::Decoded)
         return answer(said);
     if (size.isEmpty() || picture.size() == size)

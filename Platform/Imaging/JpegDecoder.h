@@ -34,13 +34,15 @@ public:
     // Asked between rows, and between the passes over a progressive file; true stops the
     // decode. May be asked from several threads at once.
     using Cancel = std::function<bool()>;
-    enum class Outcome { Decoded, LeftToQt, Damaged, Cancelled };
+    enum class Outcome { Decoded, LeftToQt, Damaged, CutShort, Cancelled };
 
     // The picture in path fitted to size (the stored size when empty). A null image for what
     // this decoder leaves to Qt's reader (larger reductions of files of one scan, CMYK files:
     // outcome LeftToQt), for data the library cannot decode, a file of one scan that warned or
-    // what would hold more than PhotoBounds allow (Damaged), and when cancel stopped it
-    // (Cancelled). A file of several scans that warned gives what decoded, as Qt's reader does.
+    // what would hold more than PhotoBounds allow (Damaged), when a scan's data ran out before
+    // its picture was whole, whatever the file ends with (CutShort), and when cancel stopped it
+    // (Cancelled). A file of several scans that warned gives what decoded, as Qt's reader does;
+    // one cut short only at its stored size, its missing part grey.
     static QImage decode(const QString &path, const QSize &size = {}, const Cancel &cancel = {},
                          Outcome *outcome = nullptr);
 };

@@ -5,11 +5,28 @@
 #include <QString>
 
 // JPEG files cut short, as a failed copy or download leaves them: their data ends before
-// the end-of-image marker, and the decoder fills the part it never got with flat grey.
+// the end-of-image marker, or before what its frame needs, and the decoder fills the part it
+// never got with flat grey.
 class JpegIntegrity
 {
 public:
-    // True when the JPEG file at path ends before its end-of-image marker.
+    // What a JPEG file's data holds, from its segments and the lengths of its scans alone.
+    struct Data
+    {
+        // The data ends before the end-of-image marker.
+        bool endsEarly = false;
+        // The largest share of the picture its scans' data can cover: each block takes at
+        // least a bit of a Huffman-coded scan that carries it, whatever it shows. A header
+        // that claims more than its data holds falls short of 1 whatever the file ends with;
+        // a photo's own detail takes far more, so one cut later shows only in its decode. It
+        // is 1 where that cannot be told (arithmetic coding, a file this does not understand).
+        double mostCovered = 1.0;
+
+        bool cutShort() const { return endsEarly || mostCovered < 1.0; }
+    };
+    static Data dataOf(const QString &path);
+    // True when the JPEG file at path ends before its end-of-image marker, or its scans hold
+    // too little for the whole picture.
     static bool isCutShort(const QString &path);
     // The part of a decoded picture left when the grey fill along one of its sides (the
     // bottom as stored, wherever turning the picture upright put it) is cut away; the whole

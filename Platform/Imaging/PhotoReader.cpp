@@ -291,6 +291,8 @@ std::optional<QImage> PhotoReader::decodeJpeg(const QSize &size, QImageIOHandler
         failed(incomplete(m_path));
         return std::nullopt;
     }
+    if (outcome == JpegDecoder::Outcome::CutShort)
+        m_dataRanOut = true;
     return image.isNull() ? image : turnedUpright(std::move(image), turn);
 }
 
@@ -299,6 +301,7 @@ QImage PhotoReader::read()
     m_error.clear();
     m_warning.clear();
     m_cancelled = false;
+    m_dataRanOut = false;
     const QFileInfo info(m_path);
     if (!info.exists())
         return failed(QStringLiteral("No such file: %1").arg(m_path));
@@ -356,10 +359,15 @@ QImage PhotoReader::readWithQt(QIODevice &file)
         if (!refusal.isEmpty())
             return failed(refusal);
     }
+    // Scans that cannot cover most of the frame would be decoded into the grey of its header's
+    // size, and each later read would pay for that again.
+    const JpegIntegrity::Data data = jpeg ? JpegIntegrity::dataOf(m_path) : JpegIntegrity::Data();
+    if (data.mostCovered < kIntactShare)
+        return failed(incomplete(m_path));
     const QImageIOHandler::Transformations turn = reader.transformation();
     if (stored.isValid() && tooLarge(stored)) {
         if (jpeg)
-            return readLargeJpeg(stored, turn);
+            return readLargeJpeg(stored, turn, data.cutShort());
         return failed(QStringLiteral("Cannot read %1: %2 × %3 pixels is more than 100 megapixels")
                           .arg(m_path)
                           .arg(stored.width())
@@ -372,7 +380,7 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     }
     // A JPEG cut short is read whole, so that the grey the decoder fills its missing part
     // with is found and left out before any cut.
-    const bool cutShort = jpeg && JpegIntegrity::isCutShort(m_path);
+    const bool cutShort = data.cutShort() || m_dataRanOut;
     // A region is in upright terms; the decoder clips before it turns, so turned photos are
     // read whole and cut afterwards.
     if (!stored.isValid() || cutShort || (!m_region.isEmpty() && turn != QImageIOHandler::TransformationNone)) {
@@ -380,7 +388,7 @@ QImage PhotoReader::readWithQt(QIODevice &file)
         if (image.isNull())
             return image;
         QRect usable = image.rect();
-        if (cutShort) {
+        if (cutShort || m_dataRanOut) {
             image = std::move(image).convertToFormat(kFormat);
             usable = intactRectOf(image);
             if (usable.isEmpty())
@@ -398,6 +406,8 @@ QImage PhotoReader::readWithQt(QIODevice &file)
             return {};
         if (!decoded->isNull())
             return *decoded;
+        if (m_dataRanOut)
+            return readWithQt(); // again, read whole as a JPEG cut short
     }
     QSize part = stored;
     if (!m_region.isEmpty()) {
@@ -433,11 +443,11 @@ QImage PhotoReader::readWhole(QImageReader &reader, bool severalScans, QImageIOH
     return image;
 }
 
-QImage PhotoReader::readLargeJpeg(const QSize &stored, QImageIOHandler::Transformations turn)
+QImage PhotoReader::readLargeJpeg(const QSize &stored, QImageIOHandler::Transformations turn, bool cutShort)
 {
     // A JPEG cut short is read whole to find the grey its decoder fills the rest with, which a
     // photo this large cannot be.
-    if (JpegIntegrity::isCutShort(m_path))
+    if (cutShort)
         return failed(incomplete(m_path));
     const QSize upright = turn.testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
     const QRect whole(QPoint(0, 0), upright);
@@ -455,6 +465,8 @@ QImage PhotoReader::readLargeJpeg(const QSize &stored, QImageIOHandler::Transfor
     std::optional<QImage> decoded = decodeJpeg(reducedBy(stored, by), turn);
     if (!decoded)
         return {};
+    if (m_dataRanOut)
+        return failed(incomplete(m_path));
     if (decoded->isNull())
         return failed(QStringLiteral("Cannot read %1: %2 × %3 pixels is more than 100 megapixels, and its colours "
                                      "do not decode reduced")

@@ -57,8 +57,9 @@ public:
     };
 
     // The upright photo in premultiplied ARGB32, or a null image when the file is missing,
-    // empty, damaged or no picture; errorString() then says why. A JPEG cut short gives the
-    // part that decoded when that is most of it, and warning() says so. A JPEG of more than
+    // empty, damaged or no picture; errorString() then says why. A JPEG cut short (its data
+    // stops early, or its scans hold too little for its frame, whatever its last bytes) gives
+    // the part that decoded when that is most of it, and warning() says so. A JPEG of more than
     // 100 megapixels comes at most at that, even when no limit is set.
     QImage read();
     QString errorString() const;
@@ -83,7 +84,8 @@ private:
     QImage failed(const QString &reason);
     QImage cancelled();
     // The JPEG fitted to size (empty: stored size) by the bounded decoder and turned upright;
-    // a null image for one it leaves to Qt's reader. Nothing, the read failed with the reason,
+    // a null image for one it leaves to Qt's reader, or for one cut short (m_dataRanOut set)
+    // but at its stored size, when it has several scans. Nothing, the read failed with the reason,
     // when cancelled or when its data is damaged, unless damageEnds answers false, which
     // leaves the damage to Qt's reader too.
     std::optional<QImage> decodeJpeg(const QSize &size, QImageIOHandler::Transformations turn,
@@ -93,8 +95,8 @@ private:
     // takes many times as long over a damaged one. Null, the reason set, when it fails.
     QImage readWhole(QImageReader &reader, bool severalScans, QImageIOHandler::Transformations turn);
     // A JPEG of more than the most pixels decoded: reduced by its decoder to at most that, or
-    // to the size asked for where that is less.
-    QImage readLargeJpeg(const QSize &stored, QImageIOHandler::Transformations turn);
+    // to the size asked for where that is less; refused when cut short.
+    QImage readLargeJpeg(const QSize &stored, QImageIOHandler::Transformations turn, bool cutShort);
     // The part of a JPEG cut short that decoded, with the warning set; an empty rect, with
     // the error set, when too little of it did.
     QRect intactRectOf(const QImage &picture);
@@ -108,4 +110,6 @@ private:
     QString m_error;
     QString m_warning;
     bool m_cancelled = false;
+    // The JPEG decoder found a scan's data ended before its picture was whole.
+    bool m_dataRanOut = false;
 };

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,12 +102,12 @@ bool linkOrCopy(const QString &from, const QString &to, QString *error)
 // The photo at path, whose upright size is upright, at the size hlLimitInsideImageOf gives for
 // limit: decoded straight at it where the format reduces while decoding (JPEG), then averaged
 // onto it when the decoder lands a pixel off.
-QImage reducedInside(const QString &path, QSize upright, QSizeF limit, QString *error)
+QImage reducedInside(const QString &path, QSize upright, QSizeF limit, QString *error, QString *warning = nullptr)
 {
     // The box fitted, cut to whole pixels.
     const QSizeF inside = HLImageHelper::maxInsideSize(QSizeF(upright), limit);
     const QSize reduced(std::max(1, int(inside.width())), std::max(1, int(inside.height())));
-    QImage picture = PhotoReader::load(path, reduced, error);
+    QImage picture = PhotoReader::load(path, reduced, error, {}, warning);
     if (!picture.isNull() && picture.size() != reduced)
         picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;
@@ -144,21 +145,31 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
     return true;
 }
 
-// An upright JPEG is kept byte for byte, as a second name of path where the file system allows:
-// re-encoding it would cost time and lose detail. It is still decoded once, which proves it
-// whole; straight at the preview's size when one is needed, as JPEG reduces while decoding.
-// The photo reader's rule decides whether it can be decoded at all, before anything is written.
-QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
-                const std::function<QString()> &previewPath, float compress, QSizeF limit, QString *error)
+// A JPEG is kept byte for byte, as a second name of path where the file system allows:
+// re-encoding it would cost time and lose detail, and the turn its camera recorded is applied
+// wherever it is read. It is still decoded once, which proves it whole; straight at the
+// preview's size when one is needed, as JPEG reduces while decoding. The photo reader's rule
+// decides whether it can be decoded at all, before anything is written. Nothing, and nothing
+// written, for one the decode finds cut short: only the part that decoded is kept of it.
+std::optional<QSizeF> keptJpeg(const QString &path, QSize upright, const QString &sourcePath,
+                               const std::function<QString()> &previewPath, float compress, QSizeF limit,
+                               QString *error)
 {
-    QString reason;
+    QString reason, warning;
     auto failed = [&] {
         if (error)
             *error = reason;
         return QSizeF(0, 0);
     };
-    const bool reduce = stored.width() > limit.width() && stored.height() > limit.height();
-    const QImage picture = reduce ? reducedInside(path, stored, limit, &reason) : PhotoReader::load(path, {}, &reason);
+    const bool reduce = upright.width() > limit.width() && upright.height() > limit.height();
+    const QImage picture = reduce ? reducedInside(path, upright, limit, &reason, &warning)
+                                  : PhotoReader::load(path, {}, &reason, {}, &warning);
+    // A reduction may be Qt's, which passes over data that runs out and fills the rest grey: a
+    // side of that grey is looked into at the full size, which the bounded decoder reads.
+    if (reduce && warning.isEmpty() && !picture.isNull() && JpegIntegrity::intactRect(picture) != picture.rect())
+        PhotoReader::load(path, {}, &reason, {}, &warning);
+    if (!warning.isEmpty())
+        return std::nullopt;
     if (picture.isNull())
         return failed();
     if (!linkOrCopy(path, sourcePath, &reason))
@@ -169,7 +180,7 @@ QSizeF keptJpeg(const QString &path, QSize stored, const QString &sourcePath,
     }
     if (error)
         error->clear();
-    return QSizeF(stored);
+    return QSizeF(upright);
 }
 
 } // namespace
@@ -210,9 +221,12 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
     const QSize stored = probe.size();
     if (warning)
         warning->clear();
-    if (probe.format() == "jpeg" && stored.isValid()
-        && probe.transformation() == QImageIOHandler::TransformationNone && !JpegIntegrity::isCutShort(path))
-        return keptJpeg(path, stored, source(name), [&] { return preview(name); }, compress, limit, error);
+    if (probe.format() == "jpeg" && stored.isValid() && !JpegIntegrity::isCutShort(path)) {
+        const bool turned = probe.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        if (const auto kept = keptJpeg(path, turned ? stored.transposed() : stored, source(name),
+                                       [&] { return preview(name); }, compress, limit, error))
+            return *kept;
+    }
     const QImage picture = PhotoReader::load(path, {}, &reason, {}, warning);
     if (picture.isNull())
         return failed();

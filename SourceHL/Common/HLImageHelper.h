@@ -51,9 +51,9 @@ public:
     // PNG. Answers the pixel size, or the zero size, nothing left written and the reason in
     // error, when the file is no usable picture or a file cannot be written. A photo taken in
     // spite of a fault (a JPEG cut short keeps the part that decoded) says so in warning.
-    // An upright JPEG is kept as it is, as a second name (hard link) of path where the file
-    // system allows: path must be the program's own copy, which nothing writes again, and
-    // source(name) must not exist yet.
+    // A JPEG is kept as it is, turned only when read, as a second name (hard link) of path where
+    // the file system allows: path must be the program's own copy, which nothing writes again,
+    // and source(name) must not exist yet. The size answered and the preview are upright.
     static QSizeF hlValidate(const QString &path, const PathBlock &source, const PathBlock &preview,
                              float compress, QSizeF limit, QString *error = nullptr, QString *warning = nullptr);
     // Writes the preview of a photo kept by hlValidate again from the source it kept, as

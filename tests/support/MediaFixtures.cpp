@@ -181,8 +181,11 @@ QByteArray jpegWithOrientation(const QImage &image, quint16 orientation, int qua
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPEG", quality))
         return {};
-    if (orientation == 0)
-        return jpeg;
+    return orientation == 0 ? jpeg : withOrientation(jpeg, orientation);
+}
+
+QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation)
+{
     QByteArray tiff("II*\0\x08\0\0\0", 8);      // little-endian, first IFD at 8
     tiff.append("\x01\0", 2);                   // one entry
     tiff.append("\x12\x01\x03\0\x01\0\0\0", 8); // tag 0x0112, SHORT, count 1
@@ -253,7 +256,7 @@ QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive)
     return jpeg;
 }
 
-QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive)
+QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive, bool fullColour)
 {
     QByteArray jpeg = flatJpeg(QSize(16, 16), QColor(40, 160, 90), progressive);
     const qsizetype frame = jpeg.indexOf(progressive ? QByteArray("\xFF\xC2", 2) : QByteArray("\xFF\xC0", 2));
@@ -264,6 +267,10 @@ QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive)
         jpeg[at] = char(value >> 8);
         jpeg[at + 1] = char(value & 0xFF);
     }
+    // Then the count of components, and each one's number, sampling and table: the first
+    // component's sampling sets the colour's reduction.
+    if (fullColour)
+        jpeg[frame + 11] = char(0x11);
     return jpeg;
 }
 

@@ -62,12 +62,15 @@ QImage halves(int width, int height, const QColor &left = Qt::red, const QColor 
 // A JPEG of image with an EXIF block that records orientation (1 to 8), as cameras write it;
 // without one when orientation is 0.
 QByteArray jpegWithOrientation(const QImage &image, quint16 orientation, int quality = 75);
+// The JPEG with such a block put right after its start-of-image marker.
+QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation);
 // A JPEG of size in one colour, encoded a row at a time, so that photos of a hundred
 // megapixels and more cost little to make; stored in several scans when progressive.
 QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive = false);
 // A JPEG whose frame header claims width × height over 16 × 16 pixels of data, as a damaged or
-// forged file does; progressive when asked.
-QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive = false);
+// forged file does; progressive when asked, its colour kept at full size (4:4:4) when asked
+// rather than halved both ways.
+QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive = false, bool fullColour = false);
 // A photo-like picture with detail everywhere: colour running across, fine grain on top, so
 // that its JPEG data spreads evenly over its rows.
 QImage texturedPhoto(int width, int height);

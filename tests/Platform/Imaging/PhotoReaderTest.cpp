@@ -385,19 +385,28 @@ struct Read
     QString error;
 };
 
+// What work answered on a thread of its own, or nothing when it had not by the deadline. Work
+// keeps what it needs, as the thread may outlive the test that gave up on it.
+template <class Work>
+auto within(std::chrono::seconds deadline, Work work) -> std::optional<decltype(work())>
+{
+    using Answer = decltype(work());
+    auto answer = std::make_shared<std::promise<Answer>>();
+    std::future<Answer> answered = answer->get_future();
+    std::thread([answer, work = std::move(work)]() mutable { answer->set_value(work()); }).detach();
+    if (answered.wait_for(deadline) != std::future_status::ready)
+        return std::nullopt;
+    return answered.get();
+}
+
 std::optional<Read> readWithin(std::chrono::seconds deadline, const QString &path, const QSize &limit,
                                const QRect &region = {})
 {
-    auto answer = std::make_shared<std::promise<Read>>();
-    std::future<Read> read = answer->get_future();
-    std::thread([answer, path, limit, region] {
+    return within(deadline, [path, limit, region] {
         Read done;
         done.image = PhotoReader::load(path, limit, &done.error, region);
-        answer->set_value(std::move(done));
-    }).detach();
-    if (read.wait_for(deadline) != std::future_status::ready)
-        return std::nullopt;
-    return read.get();
+        return done;
+    });
 }
 
 // Time enough for any of these reads on a loaded machine; a read that decodes a photo's header
@@ -449,6 +458,9 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), {6000, 4500}, nullptr},
         {"50000 x 50000 progressive.jpg", MediaFixtures::jpegClaiming(50000, 50000, true), {},
          "stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB"},
+        // Within 100 megapixels, but its colour kept whole: its scans need more than the bound.
+        {"9500 x 9500 progressive 4:4:4.jpg", MediaFixtures::jpegClaiming(9500, 9500, true, true), {},
+         "stored in several scans (progressive), whose decoding takes 516 MB, more than the 512 MB"},
         {"50000 x 50000.jpg", MediaFixtures::jpegClaiming(50000, 50000), {}, "cut short or damaged"},
         {"65500 x 65500.jpg", MediaFixtures::jpegClaiming(65500, 65500), {}, "cut short or damaged"},
         {"65535 x 65535.jpg", MediaFixtures::jpegClaiming(65535, 65535), {},
@@ -477,6 +489,17 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
             EXPECT_TRUE(allOf(read->image, flat)) << "its colour, not black";
         }
     }
+    // A photo of 100 megapixels is within the rule, its part read at its own pixels; one of a
+    // row more is decoded reduced.
+    for (const auto &[size, across] : {std::pair{QSize(10000, 10000), 80}, std::pair{QSize(10000, 10001), 40}}) {
+        SCOPED_TRACE(size.height());
+        const QString path = folder.file(QStringLiteral("%1 x %2.jpg").arg(size.width()).arg(size.height()));
+        writeFile(path, MediaFixtures::flatJpeg(size, flat));
+        const auto read = readWithin(kReadDeadline, path, {}, QRect(0, 0, 80, 80));
+        ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+        EXPECT_EQ(read->image.width(), across) << read->error.toStdString();
+        EXPECT_TRUE(allOf(read->image, flat));
+    }
     // A part of a large photo is read at the size it is drawn, its place on the whole kept.
     const QString path = folder.file("12000 x 9000.jpg");
     const auto part = readWithin(kReadDeadline, path, QSize(640, 360), QRect(6000, 0, 6000, 4500));
@@ -497,6 +520,18 @@ public:
 private:
     const int m_from;
     std::atomic<int> m_asks{0};
+};
+
+// What a read cancelled on its fifth ask gave, and then a read with no cancel by the same reader.
+struct CancelledRead
+{
+    bool nullPicture = false;
+    bool cancelled = false;
+    QString error;
+    int asks = 0;
+    bool thenWhole = false;
+    QString thenError;
+    bool thenCancelled = true;
 };
 
 // Cancel reaches into the decode of a large photo: the read stops where it was asked, between
@@ -522,21 +557,31 @@ TEST(PhotoReader, CancelStopsTheDecodeOfALargePhotoWithinIt)
         ASSERT_FALSE(f.bytes.isEmpty());
         const QString path = folder.file(f.name);
         writeFile(path, f.bytes);
-        CancelOnAsk cancel(5);
-        PhotoReader reader(path);
-        reader.setLimit(f.limit);
-        {
-            const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
-            EXPECT_TRUE(reader.read().isNull());
-        }
-        EXPECT_TRUE(reader.wasCancelled());
-        EXPECT_EQ(reader.errorString().toStdString(),
-                  QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
-        EXPECT_EQ(cancel.asks(), 5) << "asked along the decode, and it stopped at the first yes";
-        // Out of the scope, nothing cancels.
-        const QImage whole = reader.read();
-        EXPECT_FALSE(whole.isNull()) << reader.errorString().toStdString();
-        EXPECT_FALSE(reader.wasCancelled());
+        const auto read = within(kReadDeadline, [path, limit = f.limit] {
+            CancelledRead done;
+            CancelOnAsk cancel(5);
+            PhotoReader reader(path);
+            reader.setLimit(limit);
+            {
+                const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
+                done.nullPicture = reader.read().isNull();
+            }
+            done.cancelled = reader.wasCancelled();
+            done.error = reader.errorString();
+            done.asks = cancel.asks();
+            // Out of the scope, nothing cancels.
+            done.thenWhole = !reader.read().isNull();
+            done.thenError = reader.errorString();
+            done.thenCancelled = reader.wasCancelled();
+            return done;
+        });
+        ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+        EXPECT_TRUE(read->nullPicture);
+        EXPECT_TRUE(read->cancelled);
+        EXPECT_EQ(read->error.toStdString(), QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
+        EXPECT_EQ(read->asks, 5) << "asked along the decode, and it stopped at the first yes";
+        EXPECT_TRUE(read->thenWhole) << read->thenError.toStdString();
+        EXPECT_FALSE(read->thenCancelled);
     }
 }
 
@@ -632,18 +677,18 @@ TEST(PhotoReader, UnusableFilesGiveNothingAndSayWhy)
         {"truncated.png", png.left(40)},
         {"header only.jpg", encoded(halves(16, 12), "JPEG").left(20)},
     };
-    for (const auto &f : files) {
-        SCOPED_TRACE(f.name);
+    for (const auto &f : files)
         writeFile(folder.file(f.name), f.bytes);
-        QString error;
-        EXPECT_TRUE(PhotoReader::load(folder.file(f.name), {}, &error).isNull());
-        EXPECT_FALSE(error.isEmpty());
+    QStringList paths{folder.file("missing.jpg"), folder.path()};
+    for (const auto &f : files)
+        paths.append(folder.file(f.name));
+    for (const QString &path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const auto read = readWithin(kReadDeadline, path, {});
+        ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+        EXPECT_TRUE(read->image.isNull());
+        EXPECT_FALSE(read->error.isEmpty());
     }
-    QString error;
-    EXPECT_TRUE(PhotoReader::load(folder.file("missing.jpg"), {}, &error).isNull());
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(PhotoReader::load(folder.path(), {}, &error).isNull());
-    EXPECT_FALSE(error.isEmpty());
 }
 
 // A picture whose header reads but whose data does not is named as what it most likely is: a
@@ -684,7 +729,8 @@ bool greyFill(QRgb p)
 }
 
 // A JPEG cut short, as a failed copy leaves it: most of it is kept without the grey the
-// decoder fills the rest with, and a warning says so; too little of it is refused.
+// decoder fills the rest with, and a warning says so; too little of it is refused. So too when
+// the end-of-image marker closes what is left, read at any size.
 TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
 {
     TestFolder folder;
@@ -695,6 +741,7 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         quint16 orientation; // 6: stored on its side, shown turned a quarter clockwise
         double kept;         // share of the file's bytes left
         bool taken;
+        bool closed = false; // the end-of-image marker put after what is left
     } cases[] = {
         {"whole.jpg", 1, 1.0, true},
         {"tail cut.jpg", 1, 0.9, true},
@@ -703,36 +750,63 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         {"turned two thirds.jpg", 6, 2.0 / 3, false},
         {"half.jpg", 1, 0.5, false},
         {"turned half.jpg", 6, 0.5, false},
+        {"tail cut closed.jpg", 1, 0.9, true, true},
+        {"turned tail cut closed.jpg", 6, 0.9, true, true},
+        {"half closed.jpg", 1, 0.5, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray jpeg = jpegWithOrientation(picture, c.orientation);
-        writeFile(folder.file(c.name), jpeg.left(qsizetype(jpeg.size() * c.kept)));
+        writeFile(folder.file(c.name),
+                  jpeg.left(qsizetype(jpeg.size() * c.kept)) + (c.closed ? QByteArray("\xFF\xD9", 2) : QByteArray()));
+        for (const QSize limit : {QSize(), QSize(160, 160)}) {
+            SCOPED_TRACE(limit.width());
+            QString error, warning;
+            const QImage image = PhotoReader::load(folder.file(c.name), limit, &error, {}, &warning);
+            if (!c.taken) {
+                EXPECT_TRUE(image.isNull());
+                EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
+                EXPECT_TRUE(error.contains(folder.file(c.name))) << error.toStdString();
+                continue;
+            }
+            ASSERT_FALSE(image.isNull()) << error.toStdString();
+            const QSize whole = c.orientation == 6 ? QSize(240, 320) : QSize(320, 240);
+            const QSize upright = limit.isEmpty() ? whole : whole.scaled(limit, Qt::KeepAspectRatio);
+            if (c.kept == 1.0) {
+                EXPECT_EQ(image.size(), upright);
+                EXPECT_TRUE(warning.isEmpty());
+                continue;
+            }
+            EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
+            EXPECT_TRUE(warning.contains(folder.file(c.name))) << warning.toStdString();
+            EXPECT_LT(image.width() * image.height(), upright.width() * upright.height());
+            EXPECT_GE(image.width() * image.height(), upright.width() * upright.height() * 3 / 4);
+            int grey = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    grey += greyFill(image.pixel(x, y)) ? 1 : 0;
+            }
+            EXPECT_EQ(grey, 0) << "the missing part's grey is left out";
+        }
+    }
+    // A progressive photo whose later scans are missing, closed with the marker, is taken with
+    // less detail, and says so.
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(picture));
+    }
+    const QString closed = folder.file("progressive closed.jpg");
+    writeFile(closed, progressive.left(progressive.size() * 3 / 5) + QByteArray("\xFF\xD9", 2));
+    for (const QSize limit : {QSize(), QSize(160, 160)}) {
+        SCOPED_TRACE(limit.width());
         QString error, warning;
-        const QImage image = PhotoReader::load(folder.file(c.name), {}, &error, {}, &warning);
-        if (!c.taken) {
-            EXPECT_TRUE(image.isNull());
-            EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
-            EXPECT_TRUE(error.contains(folder.file(c.name))) << error.toStdString();
-            continue;
-        }
+        const QImage image = PhotoReader::load(closed, limit, &error, {}, &warning);
         ASSERT_FALSE(image.isNull()) << error.toStdString();
-        const QSize upright = c.orientation == 6 ? QSize(240, 320) : QSize(320, 240);
-        if (c.kept == 1.0) {
-            EXPECT_EQ(image.size(), upright);
-            EXPECT_TRUE(warning.isEmpty());
-            continue;
-        }
-        EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
-        EXPECT_TRUE(warning.contains(folder.file(c.name))) << warning.toStdString();
-        EXPECT_LT(image.width() * image.height(), upright.width() * upright.height());
-        EXPECT_GE(image.width() * image.height(), upright.width() * upright.height() * 3 / 4);
-        int grey = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                grey += greyFill(image.pixel(x, y)) ? 1 : 0;
-        }
-        EXPECT_EQ(grey, 0) << "the missing part's grey is left out";
+        EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(closed))) << warning.toStdString();
     }
 }
 

@@ -316,15 +316,15 @@ QByteArray jpegBytes(const QImage &image, quint16 orientation)
     return MediaFixtures::jpegWithOrientation(image, orientation);
 }
 
-// An upright JPEG is kept byte for byte; one the camera stored turned is kept upright. Either
-// way the preview is the upright photo reduced.
-TEST_F(HLImageValidate, KeepsUprightJpegsAsTheyAreAndTurnsOthers)
+// A JPEG is kept byte for byte, turned or not: the turn its camera recorded is applied where
+// it is read. Its size is the upright one, and its preview the upright photo reduced.
+TEST_F(HLImageValidate, KeepsJpegsAsTheyAreWithAnUprightPreview)
 {
     const struct
     {
         quint16 orientation;
         QSize upright;
-    } cases[] = {{0, {400, 240}}, {1, {400, 240}}, {6, {240, 400}}};
+    } cases[] = {{0, {400, 240}}, {1, {400, 240}}, {6, {240, 400}}, {8, {240, 400}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.orientation);
         const QString name = QStringLiteral("o%1.jpg").arg(c.orientation);
@@ -336,24 +336,25 @@ TEST_F(HLImageValidate, KeepsUprightJpegsAsTheyAreAndTurnsOthers)
             file.write(original);
         }
         ASSERT_EQ(validate(path, {120, 90}), QSizeF(c.upright));
-        QFile kept(folder.file("Source/" + name));
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll() == original, c.orientation <= 1);
-        // Upright even for a reader that ignores orientation tags.
+        EXPECT_EQ(MediaFixtures::readBytes(folder.file("Source/" + name)), original);
         for (const char *file : {"Source/", "Preview/"}) {
-            QImageReader reader(folder.file(file + name));
-            reader.setAutoTransform(false);
-            const QImage back = reader.read();
+            const QImage back = PhotoReader::load(folder.file(file + name));
             ASSERT_FALSE(back.isNull()) << file;
             EXPECT_EQ(back.size(), c.upright.scaled(file == std::string("Source/") ? c.upright : QSize(120, 90),
                                                      Qt::KeepAspectRatio))
                 << file;
-            // The red quarter is on the left, or on top once turned a quarter clockwise.
-            const QPoint red = c.orientation == 6 ? QPoint(back.width() / 2, back.height() / 10)
-                                                  : QPoint(back.width() / 10, back.height() / 2);
+            // The red quarter is on the left, on top once turned a quarter clockwise, at the
+            // bottom once turned the other way.
+            const QPoint red = c.orientation == 6   ? QPoint(back.width() / 2, back.height() / 10)
+                               : c.orientation == 8 ? QPoint(back.width() / 2, back.height() * 9 / 10)
+                                                    : QPoint(back.width() / 10, back.height() / 2);
             EXPECT_GT(qRed(back.pixel(red)), 200) << file;
             EXPECT_LT(qGreen(back.pixel(red)), 60) << file;
         }
+        // The preview is upright even for a reader that ignores orientation tags.
+        QImageReader plain(folder.file("Preview/" + name));
+        plain.setAutoTransform(false);
+        EXPECT_EQ(plain.size(), c.upright.scaled(QSize(120, 90), Qt::KeepAspectRatio));
     }
 }
 
@@ -497,8 +498,9 @@ std::optional<Validated> validatedWithin(std::chrono::seconds deadline, const QS
 }
 
 // Photos follow the photo reader's rule at import too: a JPEG over 100 megapixels is kept as
-// it is, with a preview of its own colours; one the rule cannot decode is refused with the
-// reason, and nothing is written. Whatever a header claims, the import answers within seconds.
+// it is, turned or not, with an upright preview of its own colours; one the rule cannot decode
+// is refused with the reason, and nothing is written. Whatever a header claims, the import
+// answers within seconds.
 TEST_F(HLImageValidate, LargePhotosFollowThePhotoReadersRule)
 {
     PhotoReader::allowLargePhotos(); // as the program does at start-up
@@ -512,14 +514,22 @@ TEST_F(HLImageValidate, LargePhotosFollowThePhotoReadersRule)
         bool flat; // the preview in the photo's colour
     } photos[] = {
         {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), nullptr, {1200, 900}, true},
+        {"12000 x 9000 turned.jpg",
+         MediaFixtures::withOrientation(MediaFixtures::flatJpeg(QSize(12000, 9000), flat), 6), nullptr, {675, 900},
+         true},
+        {"12000 x 9000 turned back.jpg",
+         MediaFixtures::withOrientation(MediaFixtures::flatJpeg(QSize(12000, 9000), flat), 8), nullptr, {675, 900},
+         true},
         {"50000 x 50000 progressive.jpg", MediaFixtures::jpegClaiming(50000, 50000, true),
          "are stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB", {}, false},
         {"65535 x 65535.jpg", MediaFixtures::jpegClaiming(65535, 65535),
          "65535 × 65535 pixels is more than JPEG decoding allows (65500 pixels a side)", {}, false},
-        // Within the bounds: taken as Qt's reader takes it, what its data holds and the rest
-        // filled, without decoding what is not there.
-        {"10000 x 10000 progressive.jpg", MediaFixtures::jpegClaiming(10000, 10000, true), nullptr, {900, 900},
-         false},
+        // Within the bounds, but its scans hold a few blocks of the frame, though the file ends
+        // with its end marker: nothing to keep, found without decoding the frame's grey.
+        {"10000 x 10000 progressive.jpg", MediaFixtures::jpegClaiming(10000, 10000, true),
+         "the file is cut short or damaged (its picture data is incomplete)", {}, false},
+        {"10000 x 10000.jpg", MediaFixtures::jpegClaiming(10000, 10000),
+         "the file is cut short or damaged (its picture data is incomplete)", {}, false},
     };
     for (const auto &p : photos) {
         SCOPED_TRACE(p.name);
@@ -538,8 +548,7 @@ TEST_F(HLImageValidate, LargePhotosFollowThePhotoReadersRule)
             EXPECT_FALSE(QFile::exists(preview));
             continue;
         }
-        const QSize claimed = QImageReader(path).size();
-        ASSERT_EQ(validated->size, QSizeF(claimed)) << validated->error.toStdString();
+        ASSERT_EQ(validated->size, QSizeF(PhotoReader::uprightSize(path))) << validated->error.toStdString();
         EXPECT_EQ(MediaFixtures::readBytes(source), p.bytes);
         const QImage reduced(preview);
         ASSERT_EQ(reduced.size(), p.preview);

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -239,12 +240,20 @@ TEST_F(HLResourceItemTest, BrokenFilesGiveNoItemAndAReason)
 
 // A photo cut short is taken without the grey the decoder fills its missing part with, and
 // the user hears of it; one missing most of its picture is refused, and both say which file.
+// So too when the end-of-image marker closes what is left of it, also for a photo whose
+// preview is reduced by Qt's reader, which passes over data that runs out.
 TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
 {
     ASSERT_TRUE(writeImage(input("whole.jpg"), texturedPhoto(400, 300), "JPEG"));
+    ASSERT_TRUE(writeImage(input("large.jpg"), texturedPhoto(4000, 3000), "JPEG"));
     const QByteArray jpeg = readBytes(input("whole.jpg"));
+    const QByteArray large = readBytes(input("large.jpg"));
+    const QByteArray end("\xFF\xD9", 2);
     ASSERT_TRUE(writeBytes(input("cut.jpg"), jpeg.left(jpeg.size() * 9 / 10)));
     ASSERT_TRUE(writeBytes(input("half.jpg"), jpeg.left(jpeg.size() / 2)));
+    ASSERT_TRUE(writeBytes(input("cut closed.jpg"), jpeg.left(jpeg.size() * 9 / 10) + end));
+    ASSERT_TRUE(writeBytes(input("half closed.jpg"), jpeg.left(jpeg.size() / 2) + end));
+    ASSERT_TRUE(writeBytes(input("large cut closed.jpg"), large.left(large.size() * 9 / 10) + end));
 
     QString reason;
     const auto whole = import(HLResourceTypeImage, input("whole.jpg"), &reason);
@@ -252,24 +261,33 @@ TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
     EXPECT_TRUE(whole->importWarning().isEmpty());
     EXPECT_EQ(whole->imageResolution(), QSizeF(400, 300));
 
-    const auto cut = import(HLResourceTypeImage, input("cut.jpg"), &reason);
-    ASSERT_NE(cut, nullptr) << reason.toStdString();
-    EXPECT_TRUE(cut->importWarning().contains(input("cut.jpg"))) << cut->importWarning().toStdString();
-    EXPECT_EQ(cut->imageResolution().width(), 400);
-    EXPECT_LT(cut->imageResolution().height(), 300);
-    EXPECT_GE(cut->imageResolution().height(), 225);
-    cut->setBLoadSource(true);
-    const QImage source = cut->imageSource();
-    ASSERT_FALSE(source.isNull());
-    const QRgb corner = source.pixel(source.width() - 1, source.height() - 1);
-    EXPECT_FALSE(std::abs(qRed(corner) - 128) <= 2 && std::abs(qGreen(corner) - 128) <= 2
-                 && std::abs(qBlue(corner) - 128) <= 2)
-        << "no grey fill kept";
-    cut->setBLoadSource(false);
+    for (const auto &[name, width, height] :
+         {std::tuple{"cut.jpg", 400, 300}, std::tuple{"cut closed.jpg", 400, 300},
+          std::tuple{"large cut closed.jpg", 4000, 3000}}) {
+        SCOPED_TRACE(name);
+        const auto cut = import(HLResourceTypeImage, input(name), &reason);
+        ASSERT_NE(cut, nullptr) << reason.toStdString();
+        EXPECT_TRUE(cut->importWarning().contains(input(name))) << cut->importWarning().toStdString();
+        EXPECT_EQ(cut->imageResolution().width(), width);
+        EXPECT_LT(cut->imageResolution().height(), height);
+        EXPECT_GE(cut->imageResolution().height(), height * 3 / 4);
+        cut->setBLoadSource(true);
+        const QImage source = cut->imageSource();
+        ASSERT_FALSE(source.isNull());
+        EXPECT_EQ(source.size(), cut->imageResolution().toSize());
+        const QRgb corner = source.pixel(source.width() - 1, source.height() - 1);
+        EXPECT_FALSE(std::abs(qRed(corner) - 128) <= 2 && std::abs(qGreen(corner) - 128) <= 2
+                     && std::abs(qBlue(corner) - 128) <= 2)
+            << "no grey fill kept";
+        cut->setBLoadSource(false);
+    }
 
-    EXPECT_EQ(import(HLResourceTypeImage, input("half.jpg"), &reason), nullptr);
-    EXPECT_TRUE(reason.contains(input("half.jpg"))) << reason.toStdString();
-    EXPECT_TRUE(reason.contains("cut short")) << reason.toStdString();
+    for (const char *name : {"half.jpg", "half closed.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(import(HLResourceTypeImage, input(name), &reason), nullptr);
+        EXPECT_TRUE(reason.contains(input(name))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains("cut short")) << reason.toStdString();
+    }
 }
 
 // A cancel anywhere in a photo's import, from its first read through its decode to the read
