@@ -5,6 +5,7 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
+#include "SourceHL/Control/HLNoteSummary.h"
 #include "SourceHL/Control/HLPackagePanel.h"
 #include "SourceHL/Control/HLProjectSession.h"
 #include "SourceHL/Control/HLWindowHost.h"
@@ -206,8 +207,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
             return;
         }
         if (!notes->isEmpty())
-            self->p_showAlert(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)),
-                              notes->join(QLatin1Char('\n')));
+            self->p_showNotes(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)), *notes);
         emit self->saveFinished(true);
         if (f)
             f();
@@ -288,8 +288,7 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
             return;
         }
         if (!notes->isEmpty())
-            self->p_showAlert(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)),
-                              notes->join(QLatin1Char('\n')));
+            self->p_showNotes(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)), *notes);
         finish(HLOpenOutcome::Opened);
     });
 }
@@ -390,13 +389,21 @@ bool HLProjectDocument::sessionMayEnd(bool canAsk)
     return saved;
 }
 
-void HLProjectDocument::p_showAlert(const QString &message, const QString &reason)
+void HLProjectDocument::p_showAlert(const QString &message, const QString &reason, const QString &details)
 {
     QMessageBox alert(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
                       m_host.sheetHost());
     alert.setWindowModality(Qt::ApplicationModal);
     alert.setInformativeText(reason);
+    alert.setDetailedText(details);
     alert.exec();
+}
+
+void HLProjectDocument::p_showNotes(const QString &message, const QStringList &notes)
+{
+    const QStringList summary = hlNoteSummary(notes);
+    // The details hold every note, as it is, when the summary left some out.
+    p_showAlert(message, summary.join(QLatin1Char('\n')), summary == notes ? QString() : notes.join(QLatin1Char('\n')));
 }
 
 QString HLProjectDocument::p_defaultOpenPanel(QWidget *window)

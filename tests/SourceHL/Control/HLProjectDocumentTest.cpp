@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HLStoredImage.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
+#include "Platform/Foundation/HLPlistNode.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
@@ -18,6 +19,7 @@
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
+#include "tests/support/HostileArchive.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/SampleProject.h"
 #include "tests/support/TestProject.h"
@@ -35,6 +37,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QFile>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -843,6 +846,61 @@ TEST_F(HLProjectDocumentTest, ACloseAsTheOpensSheetGoesDownFindsTheOpenOver)
         EXPECT_EQ(terminated, terminatedBefore + row.terminates);
         EXPECT_TRUE(answers.seen().empty());
     }
+}
+
+// An open that mended many things says so in a line for each kind, with its count, and keeps
+// every note in its details: its alert fits the screen however many there are.
+TEST_F(HLProjectDocumentTest, AnOpenWithManyNotesSaysThemInAFewLines)
+{
+    constexpr int kItems = 300;
+    const auto photo = TestProject::importPhoto(media, QColor(90, 90, 90));
+    ASSERT_TRUE(photo);
+    ctrl.gate().perform(HLChange::None, [&] {
+        ctrl.oTimeline()->addOutTo(HLTimelineItem::ResourceItems(2 * kItems, photo), QString());
+    });
+    const QString package = out.file("Many.qlbyprj");
+    ASSERT_TRUE(save(package));
+    // Each slideshow item names a template of its own that this program lacks, and its
+    // picture is damaged: one note each.
+    QFile data(package + "/ProjectData");
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    int named = 0;
+    const QByteArray edited = HostileArchive::withEditedValues(data.readAll(), [&](const QString &key, plist_t value) {
+        if (key != QLatin1String("kNSCodingSlideshowInfo"))
+            return;
+        plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
+        QByteArray png = hlPlistData(thumb);
+        png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 8);
+        plist_set_data_val(thumb, png.constData(), quint64(png.size()));
+        plist_dict_set_item(value, "kNSCodingName", plist_new_string(qPrintable(QStringLiteral("Gone %1").arg(++named))));
+    });
+    data.close();
+    ASSERT_GE(named, kItems);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    data.write(edited);
+    data.close();
+
+    QSize size;
+    QString details;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    AlertAnswers answers({{"OK", {}, [&](QMessageBox *alert) {
+                               size = alert->sizeHint().expandedTo(alert->size());
+                               details = alert->detailedText();
+                           }}});
+    ASSERT_TRUE(open(package));
+    ASSERT_EQ(answers.seen().size(), 1);
+    EXPECT_EQ(answers.seen()[0].text, "The project “Many” was opened.");
+    const QString said = answers.seen()[0].informativeText;
+    EXPECT_LE(size.height(), screen.height()) << said.size() << " characters";
+    EXPECT_LE(size.width(), screen.width());
+    EXPECT_LE(said.count('\n'), 4) << said.left(2000).toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("%1 others").arg(named - 1))) << said.left(2000).toStdString();
+    QStringList missing;
+    for (int i = 1; i <= named; ++i) {
+        if (!details.contains(QStringLiteral("“Gone %1”").arg(i)))
+            missing << QString::number(i);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "not in the details: " << missing.join(", ").toStdString();
 }
 
 } // namespace
