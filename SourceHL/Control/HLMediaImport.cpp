@@ -3,6 +3,7 @@
 #include "Frameworks/Korvane/ZKMediaFile.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
+#include "Platform/Foundation/HLShortNames.h"
 #include "Platform/Foundation/HLThreads.h"
 #include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/PhotoReader.h"
@@ -121,8 +122,8 @@ int HLMediaImport::p_alertStyle(int style, const QString &message, const QString
     QMessageBox alert;
     alert.setWindowModality(Qt::ApplicationModal);
     alert.setIcon(style == 0 ? QMessageBox::Warning : (style == 1 ? QMessageBox::Information : QMessageBox::Critical));
-    alert.setText(message);
-    alert.setInformativeText(information);
+    alert.setText(hlShortNames(message));
+    alert.setInformativeText(hlShortNames(information));
     QList<QAbstractButton *> buttons;
     for (const QString &title : buttonTitles)
         buttons.append(alert.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
+#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLNoteSummary.h"
@@ -391,10 +392,10 @@ bool HLProjectDocument::sessionMayEnd(bool canAsk)
 
 void HLProjectDocument::p_showAlert(const QString &message, const QString &reason, const QString &details)
 {
-    QMessageBox alert(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
-                      m_host.sheetHost());
+    QMessageBox alert(QMessageBox::Warning, QApplication::applicationDisplayName(), hlShortNames(message),
+                      QMessageBox::Ok, m_host.sheetHost());
     alert.setWindowModality(Qt::ApplicationModal);
-    alert.setInformativeText(reason);
+    alert.setInformativeText(hlShortNames(reason));
     alert.setDetailedText(details);
     alert.exec();
 }

@@ -404,11 +404,43 @@ void clearCutSaves(const QString &package, QStringList *notes, const std::atomic
     });
 }
 
-// A save that failed, for the user: the project's own path, what failed and the reason (the
-// system's, where it gave one).
-[[noreturn]] void saveFailed(const QString &target, const QString &what, const QString &reason)
+// The folder that would hold target takes no new entries (it is no folder, its disk is
+// read-only, or it is another user's): another name there cannot help, another folder can.
+bool folderRefusesChanges(const QString &target)
 {
-    throw HLPackageError(QStringLiteral("The project “%1” could not be saved: %2. %3").arg(target, what, reason));
+    const QString folder = QFileInfo(target).absolutePath();
+    return !QFileInfo(folder).isDir()
+           || ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
+}
+
+const QString kChooseAnotherFolder = QStringLiteral("Choose another folder to save it in.");
+
+// What the user can do when the system refused a step of the save, by its reason; a folder
+// that takes no new entries calls for another, whatever the reason.
+QString saveAdvice(int error, const QString &target)
+{
+    switch (error) {
+    case 0: return {};
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("Make room on its disk and save again, or choose another folder to save it in.");
+    case EROFS: return QStringLiteral("Its disk is read-only: choose another folder to save it in.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Its folder does not allow changes: choose another folder to save it in.");
+    default: return folderRefusesChanges(target) ? kChooseAnotherFolder : QString();
+    }
+}
+
+// A save that failed, for the user, under a headline that says so: the project's own path,
+// what failed, the reason (the system's, where it gave one) as a sentence, and what to do when
+// the system refused.
+[[noreturn]] void saveFailed(const QString &target, const QString &what, QString reason, int error = 0)
+{
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    if (const QString advice = saveAdvice(error, target); !advice.isEmpty())
+        reason += QLatin1Char(' ') + advice;
+    throw HLPackageError(QStringLiteral("“%1”: %2. %3").arg(target, what, reason), error);
 }
 
 // What the user hears when the archiver refused something the project holds: the keys it
@@ -427,17 +459,6 @@ QString unstorable(const QString &target, const HLArchiveError &error, bool edit
                           "saved, because it holds %1. The project stays open as it is.")
         .arg(what);
 }
-
-// The folder that would hold target takes no new entries (it is no folder, its disk is
-// read-only, or it is another user's): another name there cannot help, another folder can.
-bool folderRefusesChanges(const QString &target)
-{
-    const QString folder = QFileInfo(target).absolutePath();
-    return !QFileInfo(folder).isDir()
-           || ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
-}
-
-const QString kChooseAnotherFolder = QStringLiteral("Choose another folder to save it in.");
 
 QString chooseAnother(const QString &target)
 {
@@ -486,8 +507,8 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                                      .arg(displayName(target), locked, reason, chooseAnother(target)));
     }
     const auto copyFolder = hooks.copyFolder ? hooks.copyFolder : [](const QString &from, const QString &to,
-                                                                       QString *reason) {
-        return HLFileClone::linkFolder(from, to, reason);
+                                                                       QString *reason, int *error) {
+        return HLFileClone::linkFolder(from, to, reason, error);
     };
     const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
     clearCutSaves(target, notes, nullptr);
@@ -497,10 +518,8 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         step(hooks, Step::MakeFolder);
         building = HLPackageFiles::makeFolderBeside(target, kStaging);
     } catch (const HLPackageError &error) {
-        const bool placeRefused = error.systemError() != 0 && folderRefusesChanges(target);
-        saveFailed(target, QStringLiteral("its new copy could not be made beside it"),
-                   placeRefused ? error.message() + QStringLiteral(". ") + kChooseAnotherFolder
-                                : error.message());
+        saveFailed(target, QStringLiteral("its new copy could not be made beside it"), error.message(),
+                   error.systemError());
     }
     // Ours until the save ends: a save or open beside it leaves it alone.
     const HLPackageFiles::FolderLock owned(building);
@@ -533,8 +552,10 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                 throw HLPackageError(QStringLiteral("The media “%1” is missing.").arg(resourceName(each)));
             const QString to = QDir(building).filePath(kindFolder(each.kind) + "/" + each.hashKey);
             QString reason;
-            if (!copyFolder(from, to, &reason))
-                throw HLPackageError(QStringLiteral("The media “%1” could not be copied: %2").arg(resourceName(each), reason));
+            int error = 0;
+            if (!copyFolder(from, to, &reason, &error))
+                throw HLPackageError(QStringLiteral("The media “%1” could not be copied: %2").arg(resourceName(each), reason),
+                                     error);
         }
 
         step(hooks, Step::WriteArchive);
@@ -554,8 +575,10 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         try {
             written = HLKeyedArchiver::writeDataToFile(encoded, QDir(building).filePath(kArchiveProjectData));
         } catch (const HLArchiveError &error) {
-            // The system's refusal (a full disk) names the file and says what to do.
-            throw HLPackageError(QString::fromStdString(error.what()));
+            // The system's refusal (a full disk) in its own words: the file is the package's.
+            if (error.systemError() == 0)
+                throw HLPackageError(QString::fromStdString(error.what()));
+            throw HLPackageError(QString::fromLocal8Bit(std::strerror(error.systemError())), error.systemError());
         }
         // What an open would refuse unread is never saved: the project could not be opened again.
         const QString unopenable = HLKeyedUnarchiver::problemOf(written, openOptions(nullptr));
@@ -598,7 +621,8 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                    QString(error.message())
                        .replace(building, target)
                        .replace(QStringLiteral("“%1”").arg(displayName(building)),
-                                QStringLiteral("“%1”").arg(displayName(target))));
+                                QStringLiteral("“%1”").arg(displayName(target))),
+                   error.systemError());
     } catch (...) {
         HLPackageFiles::removeTree(building);
         throw;

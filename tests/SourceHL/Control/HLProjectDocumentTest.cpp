@@ -37,11 +37,15 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -117,6 +121,22 @@ private:
     QStringList m_alerts;
     QTimer m_timer;
 };
+
+// The words of an alert that run past its label's edge: a line breaks at spaces and after a
+// "/", never inside a word.
+QStringList overflowing(const QMessageBox &alert)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=/)"));
+    QStringList past;
+    for (const QLabel *label : alert.findChildren<QLabel *>()) {
+        const QFontMetrics metrics(label->font());
+        for (const QString &word : label->text().split(breaks, Qt::SkipEmptyParts)) {
+            if (label->isVisible() && metrics.horizontalAdvance(word) > label->contentsRect().width())
+                past << word;
+        }
+    }
+    return past;
+}
 
 // Folders inside the package whose names are packages' names: nested projects.
 QStringList nestedPackages(const QString &package)
@@ -845,6 +865,54 @@ TEST_F(HLProjectDocumentTest, ACloseAsTheOpensSheetGoesDownFindsTheOpenOver)
         EXPECT_EQ(pressed, 0);
         EXPECT_EQ(terminated, terminatedBefore + row.terminates);
         EXPECT_TRUE(answers.seen().empty());
+    }
+}
+
+// A name too long to be saved is said shortened in the middle, its start and end kept: no word
+// of the alert runs past its edge, and its reason does not say again that nothing was saved.
+TEST_F(HLProjectDocumentTest, AnAlertShortensALongNameInTheMiddle)
+{
+    const QString name(125, QChar(0xE9)); // "é" × 125: with ".qlbyprj", 258 bytes
+    QStringList past;
+    AlertAnswers answers({{"OK", {}, [&](QMessageBox *alert) { past = overflowing(*alert); }}});
+    EXPECT_FALSE(save(out.file(name + ".qlbyprj")));
+    ASSERT_EQ(answers.seen().size(), 1);
+    EXPECT_TRUE(past.isEmpty()) << past.join(" | ").toStdString();
+    const QString shown = name.first(20) + QChar(0x2026) + name.first(19);
+    EXPECT_EQ(answers.seen()[0].text, "The project “" + shown + "” could not be saved.");
+    const QString reason = answers.seen()[0].informativeText;
+    EXPECT_TRUE(reason.contains(name.first(20) + QChar(0x2026))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains("could not be saved")) << reason.toStdString();
+}
+
+// A save the system refused says why and what to do about it, by the reason: a full disk asks
+// for room, a read-only disk or a folder that allows no changes for another folder.
+TEST_F(HLProjectDocumentTest, ARefusedSaveAdvisesByItsCause)
+{
+    const struct
+    {
+        int error;
+        const char *advice;
+    } cases[] = {
+        {ENOSPC, "Make room on its disk and save again, or choose another folder to save it in."},
+        {EROFS, "Its disk is read-only: choose another folder to save it in."},
+        {EACCES, "Its folder does not allow changes: choose another folder to save it in."},
+    };
+    for (const auto &c : cases) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(c.error));
+        SCOPED_TRACE(reason.toStdString());
+        HLProjectPackage::WriteHooks hooks;
+        hooks.copyFolder = [&](const QString &, const QString &, QString *said, int *error) {
+            *said = reason;
+            *error = c.error;
+            return false;
+        };
+        document().setWriteHooks(hooks);
+        AlertAnswers answers({"OK"});
+        EXPECT_FALSE(save(out.file("Trip.qlbyprj")));
+        ASSERT_EQ(answers.seen().size(), 1);
+        const QString said = answers.seen()[0].informativeText;
+        EXPECT_TRUE(said.endsWith(reason + ". " + c.advice)) << said.toStdString();
     }
 }
 

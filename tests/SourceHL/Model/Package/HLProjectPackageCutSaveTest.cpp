@@ -324,7 +324,8 @@ TEST_F(CutSave, APackageTheUserCannotChangeIsRefused)
     EXPECT_FALSE(denied.output.contains("room")) << denied.output.toStdString();
     // No other name there can help: the user is told to choose another folder, whether the
     // save would make the project there or replace one.
-    EXPECT_TRUE(denied.output.trimmed().endsWith("Choose another folder to save it in."))
+    EXPECT_TRUE(
+        denied.output.trimmed().endsWith("Its folder does not allow changes: choose another folder to save it in."))
         << denied.output.toStdString();
     ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), out.file("Theirs/Old.qlbyprj")));
     const ChildProcess locked = ChildProcess::run(
