@@ -45,10 +45,10 @@ std::shared_ptr<HLResourceItem> setupItem(HLResourceType kind, const QString &re
     return HLResourceItem::itemOf(kind, resourceID, hashID, path, reason);
 }
 
-// One file's import: its item, or its name with the reason it was left out.
+// One file's import: its item, or its path with the reason it was left out.
 struct Outcome
 {
-    QString name; // empty for a file never taken (the import was cancelled first)
+    QString path; // empty for a file never taken (the import was cancelled first)
     std::shared_ptr<HLResourceItem> item;
     QString reason;
 };
@@ -56,7 +56,7 @@ struct Outcome
 Outcome importFile(const QString &path)
 {
     Outcome outcome;
-    outcome.name = QFileInfo(path).fileName();
+    outcome.path = path;
     const bool image = HLResourceItem::isKindOfImage(path);
     if (!QFileInfo(path).isFile())
         outcome.reason = HLMediaImport::tr("the file is not there");
@@ -251,11 +251,11 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
         // Cancel keeps the files imported so far, in their order.
         for (Outcome &outcome : outcomes) {
             if (outcome.item && !outcome.item->importWarning().isEmpty())
-                warned->append(QStringLiteral("%1: %2").arg(outcome.name, outcome.item->importWarning()));
+                warned->append(hl_importLine(outcome.path, outcome.item->importWarning()));
             if (outcome.item)
                 items->append(outcome.item);
-            else if (!outcome.name.isEmpty())
-                skipped->append(QStringLiteral("%1: %2").arg(outcome.name, outcome.reason));
+            else if (!outcome.path.isEmpty())
+                skipped->append(hl_importLine(outcome.path, outcome.reason));
         }
         if (!pdfFolder.isEmpty())
             QDir(pdfFolder).removeRecursively(); // the pools hold their own copies

@@ -324,8 +324,14 @@ bool HLProjectDocument::tryToOpen(const QString &path, Answer answered)
         return false;
     }
     const QString package = packagePath(path);
-    if (QFileInfo(package).suffix() != HLProjectPackage::kArchiveProjectExten) {
-        p_showAlert(tr("“%1” is not a project.").arg(QFileInfo(package).fileName()),
+    const QFileInfo named(package);
+    if (!named.exists() && !named.isSymLink() && named.suffix() != HLProjectPackage::kArchiveProjectExten) {
+        p_showAlert(tr("“%1” does not exist.").arg(named.fileName()), tr("There is nothing at “%1”.").arg(package));
+        answer(HLOpenOutcome::Refused);
+        return false;
+    }
+    if (named.suffix() != HLProjectPackage::kArchiveProjectExten) {
+        p_showAlert(tr("“%1” is not a project.").arg(named.fileName()),
                       tr("Projects are folders whose names end in “.%1”.").arg(HLProjectPackage::kArchiveProjectExten));
         answer(HLOpenOutcome::Refused);
         return false;

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLAssert.h"
+#include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
@@ -132,9 +133,11 @@ void remakePreviews(const HLProjectContents &contents, const QString &package, Q
         if (!item->previewDamaged(folder))
             continue;
         QString reason;
+        // The media is named by its name, never by its file inside the package.
         if (!item->remakePreview(folder, &reason))
             damaged(package, QStringLiteral("the preview of “%1” cannot be made again from its media: %2")
-                                 .arg(resourceName(*item), reason));
+                                 .arg(resourceName(*item),
+                                      hlReasonOfFile(reason, HLResourceItem::pathMapSourceFor(item->enType())(folder))));
         if (notes)
             *notes << QStringLiteral("The preview of “%1” was damaged and has been made again from its media.")
                           .arg(resourceName(*item));
@@ -319,7 +322,7 @@ QString recoveredName(const QString &package)
 }
 
 // What the user can do when a recovered copy could not take its name, by the system's reason.
-QString recoveryAdvice(const HLPackageError &error, const QString &package)
+QString recoveryAdvice(const HLPackageError &error)
 {
     switch (error.systemError()) {
     case EEXIST:
@@ -332,8 +335,7 @@ QString recoveryAdvice(const HLPackageError &error, const QString &package)
         return QStringLiteral("Make room on its disk and open the project again.");
     case EACCES:
     case EPERM:
-        return QStringLiteral("Allow changes to the folder “%1” (or ask its owner to) and open the project again.")
-            .arg(QFileInfo(package).absolutePath());
+        return QStringLiteral("Allow changes to its folder (or ask its owner to) and open the project again.");
     case EROFS:
         return QStringLiteral("Its disk is read-only: open the project again once the disk can be written.");
     default:
@@ -367,12 +369,14 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
     } catch (const HLPackageError &error) {
         stopIfCancelled(cancelled);
         // The copy stays where it is, hidden, and the next open or save tries again: the user
-        // is told what stopped it, never pointed at a folder they cannot see.
+        // is told what stopped it, never pointed at a folder they cannot see. Where the system
+        // refused, its reason alone: the note has named the place.
+        const QString reason = error.systemError() != 0 ? QString::fromLocal8Bit(std::strerror(error.systemError()))
+                                                        : QString(error.message()).replace(folder, kept);
         if (notes)
             *notes << QStringLiteral("A save of “%1” that was cut short had written a newer copy of the project, "
                                      "but it could not be kept at “%2”: %3. %4")
-                          .arg(displayName(package), kept, QString(error.message()).replace(folder, kept),
-                               recoveryAdvice(error, package));
+                          .arg(displayName(package), kept, reason, recoveryAdvice(error));
     }
 }
 

@@ -594,12 +594,28 @@ TEST_F(HLProjectDocumentTest, UnsavedChangesBehaveAsExpectedForEveryCommand)
 
 TEST_F(HLProjectDocumentTest, ProjectsFromOutsideAreCheckedFirst)
 {
-    // Not a package: refused before any question.
-    AlertAnswers answers({"OK"});
-    EXPECT_FALSE(document().tryToOpen(out.file("notes.txt")));
-    ASSERT_EQ(answers.seen().size(), 1);
-    EXPECT_EQ(answers.seen()[0].text, "“notes.txt” is not a project.");
-    EXPECT_TRUE(ctrl.window()->isWindowModified());
+    // Not a package, or nothing at all: refused before any question, saying which.
+    QFile notes(out.file("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const struct
+    {
+        QString path;
+        QString text;
+        QString informativeText;
+    } refusals[] = {
+        {out.file("notes.txt"), "“notes.txt” is not a project.", "Projects are folders whose names end in “.qlbyprj”."},
+        {out.file("Gone"), "“Gone” does not exist.", "There is nothing at “" + out.file("Gone") + "”."},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.path.toStdString());
+        AlertAnswers answers({"OK"});
+        EXPECT_FALSE(document().tryToOpen(refusal.path));
+        ASSERT_EQ(answers.seen().size(), 1);
+        EXPECT_EQ(answers.seen()[0].text.toStdString(), refusal.text.toStdString());
+        EXPECT_EQ(answers.seen()[0].informativeText.toStdString(), refusal.informativeText.toStdString());
+        EXPECT_TRUE(ctrl.window()->isWindowModified());
+    }
 
     // Refused without a question while the busy sheet is up.
     const QString package = out.file("Trip.qlbyprj");
