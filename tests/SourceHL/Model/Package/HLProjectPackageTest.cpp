@@ -375,10 +375,12 @@ TEST_F(PackageTest, AFullDiskLeavesTheOldPackage)
     const ChildProcess child = ChildProcess::run(PACKAGE_WRITE_CHILD, {snapshot, media.path(), package, "2000"}, true);
     EXPECT_EQ(child.exitCode, 3) << child.output.toStdString();
     EXPECT_FALSE(child.output.isEmpty());
-    // Said with the project's own path and the system's reason, not the hidden folder's.
+    // Said with the project's own path and the system's reason as a sentence, not the hidden
+    // folder's nor a file inside the package.
     EXPECT_TRUE(child.output.contains(package.toUtf8())) << child.output.toStdString();
-    EXPECT_TRUE(child.output.contains(std::strerror(EFBIG))) << child.output.toStdString();
+    EXPECT_TRUE(child.output.trimmed().endsWith(QByteArray(std::strerror(EFBIG)) + ".")) << child.output.toStdString();
     EXPECT_FALSE(child.output.contains(".saving-")) << child.output.toStdString();
+    EXPECT_FALSE(child.output.contains("ProjectData")) << child.output.toStdString();
     EXPECT_EQ(treeOf(package), before);
     EXPECT_EQ(leftovers(out.path()), QStringList());
 
