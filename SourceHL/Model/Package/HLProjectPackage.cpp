@@ -133,11 +133,14 @@ void remakePreviews(const HLProjectContents &contents, const QString &package, Q
         if (!item->previewDamaged(folder))
             continue;
         QString reason;
-        // The media is named by its name, never by its file inside the package.
-        if (!item->remakePreview(folder, &reason))
+        if (!item->remakePreview(folder, &reason)) {
+            // The media is named by its name, never by its files inside the package.
+            for (const auto &file : {HLResourceItem::pathMapSourceFor(item->enType()),
+                                     HLResourceItem::pathMapPreviewFor(item->enType())})
+                reason = hlReasonOfFile(reason, file(folder));
             damaged(package, QStringLiteral("the preview of “%1” cannot be made again from its media: %2")
-                                 .arg(resourceName(*item),
-                                      hlReasonOfFile(reason, HLResourceItem::pathMapSourceFor(item->enType())(folder))));
+                                 .arg(resourceName(*item), reason));
+        }
         if (notes)
             *notes << QStringLiteral("The preview of “%1” was damaged and has been made again from its media.")
                           .arg(resourceName(*item));
