@@ -47,10 +47,12 @@ QString hlShortNames(QStringView message)
     };
     for (qsizetype at = 0; at < message.size(); ++at) {
         const QChar c = message[at];
-        if (c == kOpen || c == kClose || c == QLatin1Char('/') || (!quoted && c.isSpace())) {
+        // A quote left open ends with its line.
+        const bool lineEnd = c == QLatin1Char('\n');
+        if (c == kOpen || c == kClose || c == QLatin1Char('/') || lineEnd || (!quoted && c.isSpace())) {
             endName(at);
             said += c;
-            if (c == kOpen || c == kClose)
+            if (c == kOpen || c == kClose || lineEnd)
                 quoted = c == kOpen;
         }
     }

@@ -37,8 +37,8 @@ TEST(HLShortNames, LongNamesAreShortenedInTheMiddle)
          "“" + QString(20, 'a') + accent + e39 + "”", "“" + QString(20, 'a') + "…" + e39.first(19) + "”"},
         {"one of two is counted once", "“" + QString(19, 'a') + face + face + e39 + "”",
          "“" + QString(19, 'a') + face + "…" + e39.first(19) + "”"},
-        {"an unclosed quote runs to the end", "“" + e125 + " and more",
-         "“" + QString(20, QChar(0xE9)) + "…" + QString(10, QChar(0xE9)) + " and more"},
+        {"an unclosed quote runs to the end of its line", "“" + e125 + " and more\nthe next line stays whole",
+         "“" + QString(20, QChar(0xE9)) + "…" + QString(10, QChar(0xE9)) + " and more\nthe next line stays whole"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
