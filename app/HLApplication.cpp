@@ -1,6 +1,7 @@
 #include "app/HLApplication.h"
 
 #include "Platform/Foundation/HLAssert.h"
+#include "Platform/Foundation/HLShortNames.h"
 #include "widgets/HLWheelNeedsFocus.h"
 
 #include <QMessageBox>
@@ -27,7 +28,7 @@ void HLApplication::showFailureAlert(const QString &message)
 {
     QMessageBox alert(QMessageBox::Critical, applicationDisplayName(), tr("The action could not be completed."),
                       QMessageBox::Ok, activeWindow());
-    alert.setInformativeText(tr("An internal check failed (%1), so the action was stopped before it finished.")
-                                 .arg(message));
+    alert.setInformativeText(
+        hlShortNames(tr("An internal check failed (%1), so the action was stopped before it finished.").arg(message)));
     alert.exec();
 }

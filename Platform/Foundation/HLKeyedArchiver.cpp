@@ -350,8 +350,11 @@ QByteArray HLKeyedArchiver::writeDataToFile(const QByteArray &data, const QStrin
     // with the system's calls, whose failures keep their reason ("No space left on device").
     QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd < 0) {
+        const int error = errno;
+        throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
+                             {}, error);
+    }
     ::fchmod(fd, 0644);
     qsizetype done = 0;
     int error = 0;
@@ -370,7 +373,8 @@ QByteArray HLKeyedArchiver::writeDataToFile(const QByteArray &data, const QStrin
         error = errno;
     if (error) {
         ::unlink(temporary.constData());
-        throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw HLArchiveError(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
+                             {}, error);
     }
     return data;
 }

@@ -82,19 +82,18 @@ void HLAudioImport::p_addAudios(const QStringList &paths, Feedback feedback)
         };
         for (qsizetype i = 0; i < paths.size() && !state.isCancelled(); ++i) {
             const QString &path = paths[i];
-            const QString name = QFileInfo(path).fileName();
             if (!QFileInfo(path).isFile()) {
-                skipped->append(QStringLiteral("%1: %2").arg(name, tr("the file is not there")));
+                skipped->append(hl_importLine(path, tr("the file is not there")));
             } else if (!HLResourceItem::isKindOfAudio(path)) {
-                skipped->append(QStringLiteral("%1: %2").arg(name, tr("not a music file")));
+                skipped->append(hl_importLine(path, tr("not a music file")));
             } else {
                 QString reason;
                 if (auto item = pool->addResourceFrom(path, setup, &reason)) {
                     if (!item->importWarning().isEmpty())
-                        warned->append(QStringLiteral("%1: %2").arg(name, item->importWarning()));
+                        warned->append(hl_importLine(path, item->importWarning()));
                     items->push_back(std::move(item));
                 } else
-                    skipped->append(QStringLiteral("%1: %2").arg(name, reason));
+                    skipped->append(hl_importLine(path, reason));
             }
             HLProgressWndCtrl::sharedProgressWndCtrl().updateProgress(i + 1);
             state.setProgress(double(i + 1) / double(paths.size()));

@@ -1,6 +1,10 @@
 #include "SourceHL/Control/HLImportReport.h"
 
+#include "Platform/Foundation/HLFileReason.h"
+#include "Platform/Foundation/HLShortNames.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -11,6 +15,11 @@ QString tr(const char *text)
 }
 
 } // namespace
+
+QString hl_importLine(const QString &path, const QString &said)
+{
+    return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), hlReasonOfFile(said, path));
+}
 
 void hl_reportImport(QWidget *window, const QStringList &skipped, const QStringList &warned)
 {
@@ -34,7 +43,7 @@ void hl_reportImport(QWidget *window, const QStringList &skipped, const QStringL
     alert->setIcon(QMessageBox::Warning);
     alert->setText(said.join(QLatin1Char(' ')));
     // The two lists in the order the text names them.
-    alert->setInformativeText(lines.join(QStringLiteral("\n\n")));
+    alert->setInformativeText(hlShortNames(lines.join(QStringLiteral("\n\n"))));
     alert->setStandardButtons(QMessageBox::Ok);
     alert->open();
 }

@@ -3,6 +3,7 @@
 #include "Frameworks/Korvane/ZKMediaFile.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
+#include "Platform/Foundation/HLShortNames.h"
 #include "Platform/Foundation/HLThreads.h"
 #include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/PhotoReader.h"
@@ -44,10 +45,10 @@ std::shared_ptr<HLResourceItem> setupItem(HLResourceType kind, const QString &re
     return HLResourceItem::itemOf(kind, resourceID, hashID, path, reason);
 }
 
-// One file's import: its item, or its name with the reason it was left out.
+// One file's import: its item, or its path with the reason it was left out.
 struct Outcome
 {
-    QString name; // empty for a file never taken (the import was cancelled first)
+    QString path; // empty for a file never taken (the import was cancelled first)
     std::shared_ptr<HLResourceItem> item;
     QString reason;
 };
@@ -55,7 +56,7 @@ struct Outcome
 Outcome importFile(const QString &path)
 {
     Outcome outcome;
-    outcome.name = QFileInfo(path).fileName();
+    outcome.path = path;
     const bool image = HLResourceItem::isKindOfImage(path);
     if (!QFileInfo(path).isFile())
         outcome.reason = HLMediaImport::tr("the file is not there");
@@ -121,8 +122,8 @@ int HLMediaImport::p_alertStyle(int style, const QString &message, const QString
     QMessageBox alert;
     alert.setWindowModality(Qt::ApplicationModal);
     alert.setIcon(style == 0 ? QMessageBox::Warning : (style == 1 ? QMessageBox::Information : QMessageBox::Critical));
-    alert.setText(message);
-    alert.setInformativeText(information);
+    alert.setText(hlShortNames(message));
+    alert.setInformativeText(hlShortNames(information));
     QList<QAbstractButton *> buttons;
     for (const QString &title : buttonTitles)
         buttons.append(alert.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
@@ -250,11 +251,11 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
         // Cancel keeps the files imported so far, in their order.
         for (Outcome &outcome : outcomes) {
             if (outcome.item && !outcome.item->importWarning().isEmpty())
-                warned->append(QStringLiteral("%1: %2").arg(outcome.name, outcome.item->importWarning()));
+                warned->append(hl_importLine(outcome.path, outcome.item->importWarning()));
             if (outcome.item)
                 items->append(outcome.item);
-            else if (!outcome.name.isEmpty())
-                skipped->append(QStringLiteral("%1: %2").arg(outcome.name, outcome.reason));
+            else if (!outcome.path.isEmpty())
+                skipped->append(hl_importLine(outcome.path, outcome.reason));
         }
         if (!pdfFolder.isEmpty())
             QDir(pdfFolder).removeRecursively(); // the pools hold their own copies

@@ -1,6 +1,7 @@
 #include "SourceHL/Control/HLPDFPages.h"
 
 #include "SourceHL/Common/HLMachTime.h"
+#include "SourceHL/Control/HLImportReport.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 
 #include <QDir>
@@ -84,7 +85,7 @@ QStringList HLPDFPages::expandPaths(const QStringList &paths, const QString &fol
         if (pages.isEmpty() && skipped) {
             if (reason.isEmpty())
                 reason = QObject::tr("The PDF document has no page that could be drawn.");
-            skipped->append(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), reason));
+            skipped->append(hl_importLine(path, reason));
         }
         expanded.append(pages);
     }

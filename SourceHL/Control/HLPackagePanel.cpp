@@ -1,5 +1,6 @@
 #include "SourceHL/Control/HLPackagePanel.h"
 
+#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "widgets/HLPanelFolder.h"
 
@@ -128,8 +129,8 @@ void HLPackagePanel::accept()
     }
     if (!package.isEmpty() && package != path) {
         QMessageBox::warning(this, windowTitle(),
-                             tr("A project cannot be saved inside the project “%1”.")
-                                 .arg(HLProjectPackage::displayName(package)));
+                             hlShortNames(tr("A project cannot be saved inside the project “%1”.")
+                                              .arg(HLProjectPackage::displayName(package))));
         setDirectory(QFileInfo(package).path());
         return;
     }
@@ -146,7 +147,7 @@ void HLPackagePanel::accept()
 bool HLPackagePanel::p_mayReplace(const QString &path)
 {
     QMessageBox alert(QMessageBox::Warning, windowTitle(),
-                      tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
+                      hlShortNames(tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(path).fileName())),
                       QMessageBox::NoButton, this);
     alert.setInformativeText(tr("Replacing it overwrites its current contents."));
     QPushButton *replace = alert.addButton(tr("Replace"), QMessageBox::AcceptRole);

@@ -3,8 +3,10 @@
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
+#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
+#include "SourceHL/Control/HLNoteSummary.h"
 #include "SourceHL/Control/HLPackagePanel.h"
 #include "SourceHL/Control/HLProjectSession.h"
 #include "SourceHL/Control/HLWindowHost.h"
@@ -206,8 +208,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
             return;
         }
         if (!notes->isEmpty())
-            self->p_showAlert(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)),
-                              notes->join(QLatin1Char('\n')));
+            self->p_showNotes(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)), *notes);
         emit self->saveFinished(true);
         if (f)
             f();
@@ -288,8 +289,7 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
             return;
         }
         if (!notes->isEmpty())
-            self->p_showAlert(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)),
-                              notes->join(QLatin1Char('\n')));
+            self->p_showNotes(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)), *notes);
         finish(HLOpenOutcome::Opened);
     });
 }
@@ -324,8 +324,14 @@ bool HLProjectDocument::tryToOpen(const QString &path, Answer answered)
         return false;
     }
     const QString package = packagePath(path);
-    if (QFileInfo(package).suffix() != HLProjectPackage::kArchiveProjectExten) {
-        p_showAlert(tr("“%1” is not a project.").arg(QFileInfo(package).fileName()),
+    const QFileInfo named(package);
+    if (!named.exists() && !named.isSymLink() && named.suffix() != HLProjectPackage::kArchiveProjectExten) {
+        p_showAlert(tr("“%1” does not exist.").arg(named.fileName()), tr("There is nothing at “%1”.").arg(package));
+        answer(HLOpenOutcome::Refused);
+        return false;
+    }
+    if (named.suffix() != HLProjectPackage::kArchiveProjectExten) {
+        p_showAlert(tr("“%1” is not a project.").arg(named.fileName()),
                       tr("Projects are folders whose names end in “.%1”.").arg(HLProjectPackage::kArchiveProjectExten));
         answer(HLOpenOutcome::Refused);
         return false;
@@ -390,13 +396,21 @@ bool HLProjectDocument::sessionMayEnd(bool canAsk)
     return saved;
 }
 
-void HLProjectDocument::p_showAlert(const QString &message, const QString &reason)
+void HLProjectDocument::p_showAlert(const QString &message, const QString &reason, const QString &details)
 {
-    QMessageBox alert(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
-                      m_host.sheetHost());
+    QMessageBox alert(QMessageBox::Warning, QApplication::applicationDisplayName(), hlShortNames(message),
+                      QMessageBox::Ok, m_host.sheetHost());
     alert.setWindowModality(Qt::ApplicationModal);
-    alert.setInformativeText(reason);
+    alert.setInformativeText(hlShortNames(reason));
+    alert.setDetailedText(details);
     alert.exec();
+}
+
+void HLProjectDocument::p_showNotes(const QString &message, const QStringList &notes)
+{
+    const QStringList summary = hlNoteSummary(notes);
+    // The details hold every note, as it is, when the summary left some out.
+    p_showAlert(message, summary.join(QLatin1Char('\n')), summary == notes ? QString() : notes.join(QLatin1Char('\n')));
 }
 
 QString HLProjectDocument::p_defaultOpenPanel(QWidget *window)

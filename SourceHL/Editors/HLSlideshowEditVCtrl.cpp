@@ -1,5 +1,6 @@
 #include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
 
+#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Editors/HLDurationControl.h"
 #include "SourceHL/Editors/HLEditPaneLayout.h"
 #include "SourceHL/Editors/HLUIEditBackView.h"
@@ -409,9 +410,9 @@ void HLSlideshowEditVCtrl::p_chooseBackImage(const QString &path)
 void HLSlideshowEditVCtrl::p_tellWhy(const QString &path, const QString &reason)
 {
     QMessageBox alert(QMessageBox::Warning, QString(),
-                      tr("“%1” cannot be used as the slide background.").arg(QFileInfo(path).fileName()),
+                      hlShortNames(tr("“%1” cannot be used as the slide background.").arg(QFileInfo(path).fileName())),
                       QMessageBox::Ok, m_view->window());
-    alert.setInformativeText(reason);
+    alert.setInformativeText(hlShortNames(reason));
     alert.setWindowModality(Qt::WindowModal);
     alert.exec();
 }

@@ -1,5 +1,6 @@
 #include "SourceHL/Windows/HLSizeWndCtrl.h"
 
+#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Windows/HLDialogFrame.h"
 #include "SourceHL/Windows/HLSizeRules.h"
 
@@ -190,7 +191,7 @@ void HLSizeWndCtrl::p_alert(const QString &text)
 {
     QMessageBox alert(QMessageBox::Warning, QStringLiteral("Oops!"), QStringLiteral("Oops!"), QMessageBox::Ok);
     alert.setWindowModality(Qt::ApplicationModal);
-    alert.setInformativeText(text);
+    alert.setInformativeText(hlShortNames(text));
     alert.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 260px; }")); // the reason on one line
     alert.exec();
 }

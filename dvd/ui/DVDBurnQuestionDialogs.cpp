@@ -2,6 +2,7 @@
 
 #include "Frameworks/Trevanel/DVDBurn.h"
 #include "Platform/Foundation/HLDispatch.h"
+#include "Platform/Foundation/HLShortNames.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,11 +36,11 @@ bool DVDBurnQuestionDialogs::p_runAlertWindow(const Alert &alert, const std::fun
     auto state = std::make_shared<AlertState>();
     QPointer<QWidget> parent = m_parent;
     HLDispatch::onMain([state, alert, parent] {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Burn DVD"), alert.message,
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Burn DVD"), hlShortNames(alert.message),
                                     QMessageBox::NoButton, parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
-        box->setInformativeText(alert.information);
+        box->setInformativeText(hlShortNames(alert.information));
         QPushButton *accept = box->addButton(alert.accept, QMessageBox::AcceptRole);
         accept->setEnabled(alert.acceptEnabled);
         if (!alert.reject.isEmpty())
@@ -61,7 +62,7 @@ bool DVDBurnQuestionDialogs::p_runAlertWindow(const Alert &alert, const std::fun
             const DiscState now = update();
             HLDispatch::onMain([state, now] {
                 if (state->box)
-                    state->box->setInformativeText(now.text);
+                    state->box->setInformativeText(hlShortNames(now.text));
                 if (state->accept)
                     state->accept->setEnabled(now.canBurn);
             });

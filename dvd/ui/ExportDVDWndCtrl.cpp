@@ -1,5 +1,6 @@
 #include "dvd/ui/ExportDVDWndCtrl.h"
 
+#include "Platform/Foundation/HLShortNames.h"
 #include "dvd/ui/ExportBottomView.h"
 #include "widgets/PlayModeBgView.h"
 
@@ -883,7 +884,7 @@ std::shared_ptr<Trevanel> ExportDVDWndCtrl::getDVDObj()
 
 int ExportDVDWndCtrl::custom_run_alert_panel(const QString &text, const QStringList &buttons)
 {
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Export to DVD"), text, QMessageBox::NoButton,
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Export to DVD"), hlShortNames(text), QMessageBox::NoButton,
                       m_dvdExportView->window());
     QList<QAbstractButton *> added;
     for (const QString &title : buttons)

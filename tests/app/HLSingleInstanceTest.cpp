@@ -172,6 +172,9 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
 
     // Not a project: refused, and the window says why once it is free.
+    QFile notes(out.file("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
     QString said;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {

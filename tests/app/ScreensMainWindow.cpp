@@ -1,20 +1,24 @@
 // Pictures of the main window on an empty project, of each shared sheet on it, of the
 // preview showing a title, of the File menu, of the question about unsaved changes and the alert of a failed
-// save, of the alert an internal error shows, and of the Add Media, Open and Save panels in
-// a user's folders.
+// save, of the alerts of a name too long to save and of an open with 2,000 notes, of the alert
+// an internal error shows, and of the Add Media, Open and Save panels in a user's folders.
+#include "Platform/Foundation/HLPlistNode.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
+#include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLPackagePanel.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
 #include "SourceHL/Model/Textline/HLTextItem.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
+#include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "app/AppDelegate.h"
 #include "app/HLApplication.h"
+#include "tests/support/HostileArchive.h"
 #include "tests/support/ScreenShots.h"
 #include "tests/support/UserHome.h"
 #include "widgets/HLAddPanel.h"
@@ -24,6 +28,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +69,49 @@ private:
 };
 
 using AlertGrab = ModalGrab<QMessageBox>;
+
+// The project saved in place as a package of 2,000 slideshow items, each naming a template
+// this program lacks with its picture damaged, opened again: the alert of its 2,000 notes.
+QImage openNotesAlert(HLMainWndCtrl &ctrl, const QDir &place)
+{
+    ScreenShots::samplePhotos(place, {"Beach.jpg"});
+    ctrl.mediaImport().p_addVideosAndImagesOutTo({place.filePath("Beach.jpg")}, QString());
+    if (!QTest::qWaitFor([&] { return !ctrl.oTimeline()->resourceItems().isEmpty(); }, 10000))
+        return {};
+    settle(500);
+    const auto photo = ctrl.oTimeline()->resourceItems().front();
+    ctrl.gate().perform(HLChange::None, [&] {
+        while (ctrl.oTimeline()->mtAryItems().size() < 2000)
+            ctrl.oTimeline()->addOutTo({photo}, QString());
+    });
+    const QString package = place.filePath("Holiday.qlbyprj");
+    QSignalSpy saved(&ctrl.document(), &HLProjectDocument::saveFinished);
+    ctrl.document().p_saveProjectTo(package);
+    if (!saved.wait(60000))
+        return {};
+    QFile data(package + "/ProjectData");
+    if (!data.open(QIODevice::ReadOnly))
+        return {};
+    int named = 0;
+    const QByteArray edited = HostileArchive::withEditedValues(data.readAll(), [&](const QString &key, plist_t value) {
+        if (key != QLatin1String("kNSCodingSlideshowInfo"))
+            return;
+        plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
+        QByteArray png = hlPlistData(thumb);
+        png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 8);
+        plist_set_data_val(thumb, png.constData(), quint64(png.size()));
+        plist_dict_set_item(value, "kNSCodingName", plist_new_string(qPrintable(QStringLiteral("Gone %1").arg(++named))));
+    });
+    data.close();
+    if (!data.open(QIODevice::WriteOnly | QIODevice::Truncate) || data.write(edited) != edited.size())
+        return {};
+    data.close();
+    AlertGrab notes;
+    ctrl.document().p_openProjectFrom(package);
+    if (!QTest::qWaitFor([&] { return !notes.picture.isNull(); }, 60000))
+        std::fprintf(stderr, "no alert came up for the open of %d notes\n", named);
+    return notes.picture;
+}
 
 } // namespace
 
@@ -119,6 +168,16 @@ int main(int argc, char **argv)
         if (!QTest::qWaitFor([&] { return !failure.picture.isNull(); }, 5000))
             std::fprintf(stderr, "no alert came up for the failed save\n");
         ok = save(failure.picture, out, QStringLiteral("alert-save-failed.png")) && ok;
+    }
+
+    {
+        QTemporaryDir place;
+        AlertGrab tooLong;
+        ctrl.document().p_saveProjectTo(place.filePath(QString(125, QChar(0xE9)) + ".qlbyprj"));
+        if (!QTest::qWaitFor([&] { return !tooLong.picture.isNull(); }, 5000))
+            std::fprintf(stderr, "no alert came up for the name too long\n");
+        ok = save(tooLong.picture, out, QStringLiteral("alert-name-too-long.png")) && ok;
+        ok = save(openNotesAlert(ctrl, QDir(place.path())), out, QStringLiteral("alert-open-notes.png")) && ok;
     }
 
     {

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLAssert.h"
+#include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLQuoted.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
@@ -132,9 +133,14 @@ void remakePreviews(const HLProjectContents &contents, const QString &package, Q
         if (!item->previewDamaged(folder))
             continue;
         QString reason;
-        if (!item->remakePreview(folder, &reason))
+        if (!item->remakePreview(folder, &reason)) {
+            // The media is named by its name, never by its files inside the package.
+            for (const auto &file : {HLResourceItem::pathMapSourceFor(item->enType()),
+                                     HLResourceItem::pathMapPreviewFor(item->enType())})
+                reason = hlReasonOfFile(reason, file(folder));
             damaged(package, QStringLiteral("the preview of “%1” cannot be made again from its media: %2")
                                  .arg(resourceName(*item), reason));
+        }
         if (notes)
             *notes << QStringLiteral("The preview of “%1” was damaged and has been made again from its media.")
                           .arg(resourceName(*item));
@@ -319,7 +325,7 @@ QString recoveredName(const QString &package)
 }
 
 // What the user can do when a recovered copy could not take its name, by the system's reason.
-QString recoveryAdvice(const HLPackageError &error, const QString &package)
+QString recoveryAdvice(const HLPackageError &error)
 {
     switch (error.systemError()) {
     case EEXIST:
@@ -332,8 +338,7 @@ QString recoveryAdvice(const HLPackageError &error, const QString &package)
         return QStringLiteral("Make room on its disk and open the project again.");
     case EACCES:
     case EPERM:
-        return QStringLiteral("Allow changes to the folder “%1” (or ask its owner to) and open the project again.")
-            .arg(QFileInfo(package).absolutePath());
+        return QStringLiteral("Allow changes to its folder (or ask its owner to) and open the project again.");
     case EROFS:
         return QStringLiteral("Its disk is read-only: open the project again once the disk can be written.");
     default:
@@ -367,12 +372,14 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
     } catch (const HLPackageError &error) {
         stopIfCancelled(cancelled);
         // The copy stays where it is, hidden, and the next open or save tries again: the user
-        // is told what stopped it, never pointed at a folder they cannot see.
+        // is told what stopped it, never pointed at a folder they cannot see. Where the system
+        // refused, its reason alone: the note has named the place.
+        const QString reason = error.systemError() != 0 ? QString::fromLocal8Bit(std::strerror(error.systemError()))
+                                                        : QString(error.message()).replace(folder, kept);
         if (notes)
             *notes << QStringLiteral("A save of “%1” that was cut short had written a newer copy of the project, "
                                      "but it could not be kept at “%2”: %3. %4")
-                          .arg(displayName(package), kept, QString(error.message()).replace(folder, kept),
-                               recoveryAdvice(error, package));
+                          .arg(displayName(package), kept, reason, recoveryAdvice(error));
     }
 }
 
@@ -404,11 +411,43 @@ void clearCutSaves(const QString &package, QStringList *notes, const std::atomic
     });
 }
 
-// A save that failed, for the user: the project's own path, what failed and the reason (the
-// system's, where it gave one).
-[[noreturn]] void saveFailed(const QString &target, const QString &what, const QString &reason)
+// The folder that would hold target takes no new entries (it is no folder, its disk is
+// read-only, or it is another user's): another name there cannot help, another folder can.
+bool folderRefusesChanges(const QString &target)
 {
-    throw HLPackageError(QStringLiteral("The project “%1” could not be saved: %2. %3").arg(target, what, reason));
+    const QString folder = QFileInfo(target).absolutePath();
+    return !QFileInfo(folder).isDir()
+           || ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
+}
+
+const QString kChooseAnotherFolder = QStringLiteral("Choose another folder to save it in.");
+
+// What the user can do when the system refused a step of the save, by its reason; a folder
+// that takes no new entries calls for another, whatever the reason.
+QString saveAdvice(int error, const QString &target)
+{
+    switch (error) {
+    case 0: return {};
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("Make room on its disk and save again, or choose another folder to save it in.");
+    case EROFS: return QStringLiteral("Its disk is read-only: choose another folder to save it in.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Its folder does not allow changes: choose another folder to save it in.");
+    default: return folderRefusesChanges(target) ? kChooseAnotherFolder : QString();
+    }
+}
+
+// A save that failed, for the user, under a headline that says so: the project's own path,
+// what failed, the reason (the system's, where it gave one) as a sentence, and what to do when
+// the system refused.
+[[noreturn]] void saveFailed(const QString &target, const QString &what, QString reason, int error = 0)
+{
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    if (const QString advice = saveAdvice(error, target); !advice.isEmpty())
+        reason += QLatin1Char(' ') + advice;
+    throw HLPackageError(QStringLiteral("“%1”: %2. %3").arg(target, what, reason), error);
 }
 
 // What the user hears when the archiver refused something the project holds: the keys it
@@ -427,17 +466,6 @@ QString unstorable(const QString &target, const HLArchiveError &error, bool edit
                           "saved, because it holds %1. The project stays open as it is.")
         .arg(what);
 }
-
-// The folder that would hold target takes no new entries (it is no folder, its disk is
-// read-only, or it is another user's): another name there cannot help, another folder can.
-bool folderRefusesChanges(const QString &target)
-{
-    const QString folder = QFileInfo(target).absolutePath();
-    return !QFileInfo(folder).isDir()
-           || ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
-}
-
-const QString kChooseAnotherFolder = QStringLiteral("Choose another folder to save it in.");
 
 QString chooseAnother(const QString &target)
 {
@@ -486,8 +514,8 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                                      .arg(displayName(target), locked, reason, chooseAnother(target)));
     }
     const auto copyFolder = hooks.copyFolder ? hooks.copyFolder : [](const QString &from, const QString &to,
-                                                                       QString *reason) {
-        return HLFileClone::linkFolder(from, to, reason);
+                                                                       QString *reason, int *error) {
+        return HLFileClone::linkFolder(from, to, reason, error);
     };
     const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
     clearCutSaves(target, notes, nullptr);
@@ -497,10 +525,8 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         step(hooks, Step::MakeFolder);
         building = HLPackageFiles::makeFolderBeside(target, kStaging);
     } catch (const HLPackageError &error) {
-        const bool placeRefused = error.systemError() != 0 && folderRefusesChanges(target);
-        saveFailed(target, QStringLiteral("its new copy could not be made beside it"),
-                   placeRefused ? error.message() + QStringLiteral(". ") + kChooseAnotherFolder
-                                : error.message());
+        saveFailed(target, QStringLiteral("its new copy could not be made beside it"), error.message(),
+                   error.systemError());
     }
     // Ours until the save ends: a save or open beside it leaves it alone.
     const HLPackageFiles::FolderLock owned(building);
@@ -533,8 +559,10 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                 throw HLPackageError(QStringLiteral("The media “%1” is missing.").arg(resourceName(each)));
             const QString to = QDir(building).filePath(kindFolder(each.kind) + "/" + each.hashKey);
             QString reason;
-            if (!copyFolder(from, to, &reason))
-                throw HLPackageError(QStringLiteral("The media “%1” could not be copied: %2").arg(resourceName(each), reason));
+            int error = 0;
+            if (!copyFolder(from, to, &reason, &error))
+                throw HLPackageError(QStringLiteral("The media “%1” could not be copied: %2").arg(resourceName(each), reason),
+                                     error);
         }
 
         step(hooks, Step::WriteArchive);
@@ -554,8 +582,10 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         try {
             written = HLKeyedArchiver::writeDataToFile(encoded, QDir(building).filePath(kArchiveProjectData));
         } catch (const HLArchiveError &error) {
-            // The system's refusal (a full disk) names the file and says what to do.
-            throw HLPackageError(QString::fromStdString(error.what()));
+            // The system's refusal (a full disk) in its own words: the file is the package's.
+            if (error.systemError() == 0)
+                throw HLPackageError(QString::fromStdString(error.what()));
+            throw HLPackageError(QString::fromLocal8Bit(std::strerror(error.systemError())), error.systemError());
         }
         // What an open would refuse unread is never saved: the project could not be opened again.
         const QString unopenable = HLKeyedUnarchiver::problemOf(written, openOptions(nullptr));
@@ -598,7 +628,8 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                    QString(error.message())
                        .replace(building, target)
                        .replace(QStringLiteral("“%1”").arg(displayName(building)),
-                                QStringLiteral("“%1”").arg(displayName(target))));
+                                QStringLiteral("“%1”").arg(displayName(target))),
+                   error.systemError());
     } catch (...) {
         HLPackageFiles::removeTree(building);
         throw;

@@ -32,7 +32,7 @@ enum class Step { MakeFolder, CopyMedia, WriteArchive, Flush, Verify, Swap };
 struct WriteHooks
 {
     // Copies a resource folder into the new package (HLFileClone::linkFolder).
-    std::function<bool(const QString &from, const QString &to, QString *reason)> copyFolder;
+    std::function<bool(const QString &from, const QString &to, QString *reason, int *error)> copyFolder;
     // Writes the new package to the disk (HLPackageFiles::flushTree).
     std::function<void(const QString &folder)> flushTree;
     // Called before each step.

@@ -26,6 +26,14 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// A failure to write the copy: the system's reason, and its number for the caller's advice.
+void writeFailed(QString *reason, int *error, int number)
+{
+    setReason(reason, systemReason(number));
+    if (error)
+        *error = number;
+}
+
 // A failure to read the source, which the reason names.
 QString sourceError(const QString &what, const QString &source, int error)
 {
@@ -96,8 +104,10 @@ bool copyBytes(int in, int out, off_t size)
 
 } // namespace
 
-bool HLFileClone::cloneFile(const QString &source, const QString &target, QString *reason)
+bool HLFileClone::cloneFile(const QString &source, const QString &target, QString *reason, int *error)
 {
+    if (error)
+        *error = 0;
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
     // Non-blocking, so that a pipe or device under the name can't stall the import.
@@ -117,29 +127,31 @@ bool HLFileClone::cloneFile(const QString &source, const QString &target, QStrin
     }
     Descriptor out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.get() < 0) {
-        setReason(reason, systemReason(errno));
+        writeFailed(reason, error, errno);
         return false;
     }
     bool copied = ::ioctl(out.get(), FICLONE, in.get()) == 0;
-    int error = 0;
+    int failure = 0;
     if (!copied) {
         copied = copyBytes(in.get(), out.get(), info.st_size);
-        error = errno;
+        failure = errno;
     }
     if (!out.close() && copied) {
         copied = false;
-        error = errno;
+        failure = errno;
     }
     if (!copied) {
         ::unlink(to.constData());
-        setReason(reason, systemReason(error ? error : EIO));
+        writeFailed(reason, error, failure ? failure : EIO);
         return false;
     }
     return true;
 }
 
-bool HLFileClone::linkFolder(const QString &source, const QString &target, QString *reason)
+bool HLFileClone::linkFolder(const QString &source, const QString &target, QString *reason, int *error)
 {
+    if (error)
+        *error = 0;
     // Listed and linked from the folders' own descriptors: no name is looked up twice.
     Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0) {
@@ -151,15 +163,16 @@ bool HLFileClone::linkFolder(const QString &source, const QString &target, QStri
     }
     const QByteArray to = QFile::encodeName(target);
     if (::mkdir(to.constData(), 0755) != 0) {
-        setReason(reason, systemReason(errno));
+        writeFailed(reason, error, errno);
         return false;
     }
     const Descriptor out(::open(to.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     DIR *dir = out.get() < 0 ? nullptr : ::fdopendir(::dup(in.get()));
     bool ok = dir != nullptr;
-    if (!ok)
-        setReason(reason,
-                  out.get() < 0 ? systemReason(errno) : sourceError(QStringLiteral("Cannot open"), source, errno));
+    if (!ok && out.get() < 0)
+        writeFailed(reason, error, errno);
+    else if (!ok)
+        setReason(reason, sourceError(QStringLiteral("Cannot open"), source, errno));
     while (ok) {
         errno = 0;
         const dirent *entry = ::readdir(dir);
@@ -184,7 +197,7 @@ bool HLFileClone::linkFolder(const QString &source, const QString &target, QStri
         const QString child = QFile::decodeName(name);
         const QString from = QDir(source).filePath(child);
         const QString into = QDir(target).filePath(child);
-        ok = type == DT_DIR ? linkFolder(from, into, reason) : cloneFile(from, into, reason);
+        ok = type == DT_DIR ? linkFolder(from, into, reason, error) : cloneFile(from, into, reason, error);
     }
     if (dir)
         ::closedir(dir);

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HLStoredImage.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
+#include "Platform/Foundation/HLPlistNode.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
@@ -18,6 +19,7 @@
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
+#include "tests/support/HostileArchive.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/SampleProject.h"
 #include "tests/support/TestProject.h"
@@ -35,10 +37,15 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -114,6 +121,22 @@ private:
     QStringList m_alerts;
     QTimer m_timer;
 };
+
+// The words of an alert that run past its label's edge: a line breaks at spaces and after a
+// "/", never inside a word.
+QStringList overflowing(const QMessageBox &alert)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=/)"));
+    QStringList past;
+    for (const QLabel *label : alert.findChildren<QLabel *>()) {
+        const QFontMetrics metrics(label->font());
+        for (const QString &word : label->text().split(breaks, Qt::SkipEmptyParts)) {
+            if (label->isVisible() && metrics.horizontalAdvance(word) > label->contentsRect().width())
+                past << word;
+        }
+    }
+    return past;
+}
 
 // Folders inside the package whose names are packages' names: nested projects.
 QStringList nestedPackages(const QString &package)
@@ -571,12 +594,28 @@ TEST_F(HLProjectDocumentTest, UnsavedChangesBehaveAsExpectedForEveryCommand)
 
 TEST_F(HLProjectDocumentTest, ProjectsFromOutsideAreCheckedFirst)
 {
-    // Not a package: refused before any question.
-    AlertAnswers answers({"OK"});
-    EXPECT_FALSE(document().tryToOpen(out.file("notes.txt")));
-    ASSERT_EQ(answers.seen().size(), 1);
-    EXPECT_EQ(answers.seen()[0].text, "“notes.txt” is not a project.");
-    EXPECT_TRUE(ctrl.window()->isWindowModified());
+    // Not a package, or nothing at all: refused before any question, saying which.
+    QFile notes(out.file("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    const struct
+    {
+        QString path;
+        QString text;
+        QString informativeText;
+    } refusals[] = {
+        {out.file("notes.txt"), "“notes.txt” is not a project.", "Projects are folders whose names end in “.qlbyprj”."},
+        {out.file("Gone"), "“Gone” does not exist.", "There is nothing at “" + out.file("Gone") + "”."},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.path.toStdString());
+        AlertAnswers answers({"OK"});
+        EXPECT_FALSE(document().tryToOpen(refusal.path));
+        ASSERT_EQ(answers.seen().size(), 1);
+        EXPECT_EQ(answers.seen()[0].text.toStdString(), refusal.text.toStdString());
+        EXPECT_EQ(answers.seen()[0].informativeText.toStdString(), refusal.informativeText.toStdString());
+        EXPECT_TRUE(ctrl.window()->isWindowModified());
+    }
 
     // Refused without a question while the busy sheet is up.
     const QString package = out.file("Trip.qlbyprj");
@@ -843,6 +882,109 @@ TEST_F(HLProjectDocumentTest, ACloseAsTheOpensSheetGoesDownFindsTheOpenOver)
         EXPECT_EQ(terminated, terminatedBefore + row.terminates);
         EXPECT_TRUE(answers.seen().empty());
     }
+}
+
+// A name too long to be saved is said shortened in the middle, its start and end kept: no word
+// of the alert runs past its edge, and its reason does not say again that nothing was saved.
+TEST_F(HLProjectDocumentTest, AnAlertShortensALongNameInTheMiddle)
+{
+    const QString name(125, QChar(0xE9)); // "é" × 125: with ".qlbyprj", 258 bytes
+    QStringList past;
+    AlertAnswers answers({{"OK", {}, [&](QMessageBox *alert) { past = overflowing(*alert); }}});
+    EXPECT_FALSE(save(out.file(name + ".qlbyprj")));
+    ASSERT_EQ(answers.seen().size(), 1);
+    EXPECT_TRUE(past.isEmpty()) << past.join(" | ").toStdString();
+    const QString shown = name.first(20) + QChar(0x2026) + name.first(19);
+    EXPECT_EQ(answers.seen()[0].text, "The project “" + shown + "” could not be saved.");
+    const QString reason = answers.seen()[0].informativeText;
+    EXPECT_TRUE(reason.contains(name.first(20) + QChar(0x2026))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains("could not be saved")) << reason.toStdString();
+}
+
+// A save the system refused says why and what to do about it, by the reason: a full disk asks
+// for room, a read-only disk or a folder that allows no changes for another folder.
+TEST_F(HLProjectDocumentTest, ARefusedSaveAdvisesByItsCause)
+{
+    const struct
+    {
+        int error;
+        const char *advice;
+    } cases[] = {
+        {ENOSPC, "Make room on its disk and save again, or choose another folder to save it in."},
+        {EROFS, "Its disk is read-only: choose another folder to save it in."},
+        {EACCES, "Its folder does not allow changes: choose another folder to save it in."},
+    };
+    for (const auto &c : cases) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(c.error));
+        SCOPED_TRACE(reason.toStdString());
+        HLProjectPackage::WriteHooks hooks;
+        hooks.copyFolder = [&](const QString &, const QString &, QString *said, int *error) {
+            *said = reason;
+            *error = c.error;
+            return false;
+        };
+        document().setWriteHooks(hooks);
+        AlertAnswers answers({"OK"});
+        EXPECT_FALSE(save(out.file("Trip.qlbyprj")));
+        ASSERT_EQ(answers.seen().size(), 1);
+        const QString said = answers.seen()[0].informativeText;
+        EXPECT_TRUE(said.endsWith(reason + ". " + c.advice)) << said.toStdString();
+    }
+}
+
+// An open that mended many things says so in a line for each kind, with its count, and keeps
+// every note in its details: its alert fits the screen however many there are.
+TEST_F(HLProjectDocumentTest, AnOpenWithManyNotesSaysThemInAFewLines)
+{
+    constexpr int kItems = 300;
+    const auto photo = TestProject::importPhoto(media, QColor(90, 90, 90));
+    ASSERT_TRUE(photo);
+    ctrl.gate().perform(HLChange::None, [&] {
+        ctrl.oTimeline()->addOutTo(HLTimelineItem::ResourceItems(2 * kItems, photo), QString());
+    });
+    const QString package = out.file("Many.qlbyprj");
+    ASSERT_TRUE(save(package));
+    // Each slideshow item names a template of its own that this program lacks, and its
+    // picture is damaged: one note each.
+    QFile data(package + "/ProjectData");
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    int named = 0;
+    const QByteArray edited = HostileArchive::withEditedValues(data.readAll(), [&](const QString &key, plist_t value) {
+        if (key != QLatin1String("kNSCodingSlideshowInfo"))
+            return;
+        plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
+        QByteArray png = hlPlistData(thumb);
+        png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 8);
+        plist_set_data_val(thumb, png.constData(), quint64(png.size()));
+        plist_dict_set_item(value, "kNSCodingName", plist_new_string(qPrintable(QStringLiteral("Gone %1").arg(++named))));
+    });
+    data.close();
+    ASSERT_GE(named, kItems);
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    data.write(edited);
+    data.close();
+
+    QSize size;
+    QString details;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    AlertAnswers answers({{"OK", {}, [&](QMessageBox *alert) {
+                               size = alert->sizeHint().expandedTo(alert->size());
+                               details = alert->detailedText();
+                           }}});
+    ASSERT_TRUE(open(package));
+    ASSERT_EQ(answers.seen().size(), 1);
+    EXPECT_EQ(answers.seen()[0].text, "The project “Many” was opened.");
+    const QString said = answers.seen()[0].informativeText;
+    EXPECT_LE(size.height(), screen.height()) << said.size() << " characters";
+    EXPECT_LE(size.width(), screen.width());
+    EXPECT_LE(said.count('\n'), 4) << said.left(2000).toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("%1 others").arg(named - 1))) << said.left(2000).toStdString();
+    QStringList missing;
+    for (int i = 1; i <= named; ++i) {
+        if (!details.contains(QStringLiteral("“Gone %1”").arg(i)))
+            missing << QString::number(i);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "not in the details: " << missing.join(", ").toStdString();
 }
 
 } // namespace

@@ -419,7 +419,8 @@ bool writeCut(const QString &whole, const QString &path, double share)
     return MediaFixtures::writeBytes(path, bytes.left(qsizetype(double(bytes.size()) * share)));
 }
 
-// Files taken in spite of damage are named with what is wrong, beside the files left out.
+// Files taken in spite of damage are named with what is wrong, beside the files left out; each
+// is named once, by its name, never by its path.
 TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
 {
     MediaFixtures::ClipRecipe recipe;
@@ -442,10 +443,12 @@ TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
     EXPECT_TRUE(message.contains(QStringLiteral("One file was not added. 2 files were added with warnings.")))
         << qPrintable(message);
     EXPECT_TRUE(message.contains(QStringLiteral("lost.jpg: the file is not there"))) << qPrintable(message);
-    const QRegularExpression clipWarning(QStringLiteral("cut\\.mp4: .*only \\d\\.\\d s of 4\\.0 s could be read"));
+    const QRegularExpression clipWarning(
+        QStringLiteral("cut\\.mp4: the file is cut short: only \\d\\.\\d s of 4\\.0 s could be read"));
     EXPECT_TRUE(message.contains(clipWarning)) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QRegularExpression(QStringLiteral("cut\\.jpg: .*cut short")))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("cut.jpg: the file is cut short"))) << qPrintable(message);
     EXPECT_FALSE(message.contains(QStringLiteral("whole.jpg"))) << qPrintable(message);
+    EXPECT_FALSE(message.contains(folder.file(QStringLiteral("in")))) << qPrintable(message);
 }
 
 // Files left out because they are cut short say so in the user's words: a camera clip cut off
@@ -470,8 +473,8 @@ TEST_F(HLStripTest, AnImportSaysWhichFilesAreCutShort)
     EXPECT_TRUE(message.contains(QStringLiteral("2 files were not added."))) << qPrintable(message);
     EXPECT_TRUE(message.contains(QStringLiteral("cut.mov: the file is cut short or damaged (its index is missing)")))
         << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("cut.png: Cannot read %1: the file is cut short or damaged").arg(cutPhoto)))
-        << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("cut.png: the file is cut short or damaged"))) << qPrintable(message);
+    EXPECT_FALSE(message.contains(folder.file(QStringLiteral("in")))) << qPrintable(message);
 }
 
 // Files are imported several at once: one that ends last still lands in its chosen place,

@@ -204,7 +204,7 @@ TEST_F(CutSave, AProjectOfTheLongestNameSavesAndKeepsItsRecoveredCopy)
     EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
 }
 
-// When the newer copy cannot take its visible name, the note says where it should go and
+// When the newer copy cannot take its visible name, the note says where it should go (once) and
 // what is in the way, never the hidden folder it waits in; the next open keeps it.
 TEST_F(CutSave, ACopyThatCannotBeKeptIsNeverShownInItsHiddenFolder)
 {
@@ -218,7 +218,7 @@ TEST_F(CutSave, ACopyThatCannotBeKeptIsNeverShownInItsHiddenFolder)
     QStringList notes;
     ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_TRUE(notes.front().contains(kept)) << notes.front().toStdString();
+    EXPECT_EQ(notes.front().count(kept), 1) << "the place said once: " << notes.front().toStdString();
     EXPECT_FALSE(notes.front().contains(".saving-") || notes.front().contains("/.Holiday"))
         << notes.front().toStdString();
     EXPECT_TRUE(notes.front().endsWith("Move or rename what is in the way and open the project again."))
@@ -233,7 +233,7 @@ TEST_F(CutSave, ACopyThatCannotBeKeptIsNeverShownInItsHiddenFolder)
 }
 
 // A folder the user may not add to: the note gives the system's reason and what to do about
-// it, never to make room.
+// it, never to make room, and names the place once.
 TEST_F(CutSave, ACopyTheFolderRefusesIsAdvisedByItsCause)
 {
     setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
@@ -247,8 +247,8 @@ TEST_F(CutSave, ACopyTheFolderRefusesIsAdvisedByItsCause)
     EXPECT_EQ(child.exitCode, 0) << said.toStdString();
     EXPECT_TRUE(said.contains("note: A save of “Holiday” that was cut short")) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("Allow changes to the folder “%1”").arg(out.path())))
-        << said.toStdString();
+    EXPECT_TRUE(said.contains("Allow changes to its folder")) << said.toStdString();
+    EXPECT_EQ(said.count(out.path()), 1) << "the place said once: " << said.toStdString();
     EXPECT_FALSE(said.contains("room")) << said.toStdString();
     EXPECT_EQ(leftovers(out.path()).size(), 1);
 }
@@ -324,7 +324,8 @@ TEST_F(CutSave, APackageTheUserCannotChangeIsRefused)
     EXPECT_FALSE(denied.output.contains("room")) << denied.output.toStdString();
     // No other name there can help: the user is told to choose another folder, whether the
     // save would make the project there or replace one.
-    EXPECT_TRUE(denied.output.trimmed().endsWith("Choose another folder to save it in."))
+    EXPECT_TRUE(
+        denied.output.trimmed().endsWith("Its folder does not allow changes: choose another folder to save it in."))
         << denied.output.toStdString();
     ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), out.file("Theirs/Old.qlbyprj")));
     const ChildProcess locked = ChildProcess::run(

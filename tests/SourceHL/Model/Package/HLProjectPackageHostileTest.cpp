@@ -768,6 +768,35 @@ TEST_F(HostilePackage, AnOversizePreviewIsMadeAgain)
     }
 }
 
+// A damaged preview whose photo cannot be read either is refused naming the media by its name,
+// never by its file inside the package.
+TEST_F(HostilePackage, APreviewThatCannotBeMadeAgainIsRefusedByItsMediasName)
+{
+    const auto large = TestProject::importPhoto(media, QColor(200, 120, 30), 1600, 1000);
+    ASSERT_TRUE(large);
+    project.timeline->addOutTo({large}, QString());
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
+    const QString folder = QDir(package).filePath("Images/" + large->strHashID());
+    for (const char *name : {"Preview", "Source"}) {
+        const QString file = QDir(folder).filePath(QString::fromLatin1(name));
+        QFile::remove(file); // may be a link to the working pool's
+        QFile bomb(file);
+        ASSERT_TRUE(bomb.open(QIODevice::WriteOnly));
+        bomb.write(pictureBomb(16000, 16000));
+    }
+    try {
+        HLProjectPackage::read(package);
+        ADD_FAILURE() << "opened";
+    } catch (const HLPackageError &error) {
+        const QString said = error.message();
+        EXPECT_TRUE(said.contains(QStringLiteral("the preview of “%1” cannot be made again from its media: 16000 × "
+                                                 "16000 pixels")
+                                      .arg(large->imageName())))
+            << error.what();
+        EXPECT_FALSE(said.contains(folder) || said.contains("Source")) << error.what();
+    }
+}
+
 // A cancelled read stops before it looks at anything, and leaves a save cut short beside the
 // package alone (it may be the user's newest work).
 TEST_F(HostilePackage, ACancelledReadStopsAndRemovesNothing)

@@ -124,14 +124,15 @@ TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
         return hooks;
     };
     HLProjectPackage::WriteHooks unreadable;
-    unreadable.copyFolder = [](const QString &, const QString &, QString *reason) {
+    unreadable.copyFolder = [](const QString &, const QString &, QString *reason, int *) {
         *reason = QStringLiteral("Permission denied");
         return false;
     };
     // Faults of the system inside the folder being built, as its calls report them.
     HLProjectPackage::WriteHooks diskFull;
-    diskFull.copyFolder = [](const QString &, const QString &, QString *reason) {
+    diskFull.copyFolder = [](const QString &, const QString &, QString *reason, int *error) {
         *reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        *error = ENOSPC;
         return false;
     };
     HLProjectPackage::WriteHooks flushFails;
@@ -164,7 +165,7 @@ TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
             ADD_FAILURE() << "saved";
         } catch (const HLPackageError &error) {
             EXPECT_TRUE(error.message().contains(c.said)) << error.what();
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral("The project “%1” could not be saved: ").arg(package)))
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("“%1”: ").arg(package)))
                 << error.what();
             EXPECT_FALSE(error.message().contains(".saving-") || error.message().contains(".Holiday"))
                 << error.what();
@@ -227,16 +228,16 @@ TEST_F(PackageTest, ANameTooLongIsRefusedBeforeAnythingIsCopied)
     int copies = 0;
     QList<Step> steps;
     HLProjectPackage::WriteHooks hooks;
-    hooks.copyFolder = [&](const QString &from, const QString &to, QString *reason) {
+    hooks.copyFolder = [&](const QString &from, const QString &to, QString *reason, int *error) {
         ++copies;
-        return HLFileClone::linkFolder(from, to, reason);
+        return HLFileClone::linkFolder(from, to, reason, error);
     };
     hooks.beforeStep = [&](Step step) { steps << step; };
     try {
         HLProjectPackage::write(project.archivedData(), out.file(name), hooks);
         ADD_FAILURE() << "saved";
     } catch (const HLPackageError &error) {
-        EXPECT_TRUE(error.message().contains("could not be saved: its name is too long")) << error.what();
+        EXPECT_TRUE(error.message().contains("”: its name is too long")) << error.what();
         EXPECT_TRUE(error.message().contains("at most 255 bytes")) << error.what();
         EXPECT_FALSE(error.message().contains("place")) << error.what();
     }
@@ -348,7 +349,7 @@ TEST_F(PackageTest, WhatTheArchiverRefusesIsLoggedAndTheUserToldWhatToDo)
         ADD_FAILURE() << "archived";
     } catch (const HLPackageError &error) {
         const QString said = error.message();
-        EXPECT_TRUE(said.startsWith(QStringLiteral("The project “%1” could not be saved: ").arg(package)))
+        EXPECT_TRUE(said.startsWith(QStringLiteral("“%1”: ").arg(package)))
             << said.toStdString();
         EXPECT_TRUE(said.contains("save again")) << said.toStdString();
         EXPECT_FALSE(said.contains("kNSCoding")) << said.toStdString();
@@ -374,10 +375,12 @@ TEST_F(PackageTest, AFullDiskLeavesTheOldPackage)
     const ChildProcess child = ChildProcess::run(PACKAGE_WRITE_CHILD, {snapshot, media.path(), package, "2000"}, true);
     EXPECT_EQ(child.exitCode, 3) << child.output.toStdString();
     EXPECT_FALSE(child.output.isEmpty());
-    // Said with the project's own path and the system's reason, not the hidden folder's.
+    // Said with the project's own path and the system's reason as a sentence, not the hidden
+    // folder's nor a file inside the package.
     EXPECT_TRUE(child.output.contains(package.toUtf8())) << child.output.toStdString();
-    EXPECT_TRUE(child.output.contains(std::strerror(EFBIG))) << child.output.toStdString();
+    EXPECT_TRUE(child.output.trimmed().endsWith(QByteArray(std::strerror(EFBIG)) + ".")) << child.output.toStdString();
     EXPECT_FALSE(child.output.contains(".saving-")) << child.output.toStdString();
+    EXPECT_FALSE(child.output.contains("ProjectData")) << child.output.toStdString();
     EXPECT_EQ(treeOf(package), before);
     EXPECT_EQ(leftovers(out.path()), QStringList());
 
@@ -403,12 +406,12 @@ TEST_F(PackageTest, AFullDiskWhileCopyingMediaNamesTheMediaAndTheProject)
                                                  {QStringLiteral("PACKAGE_WRITE_COPY=1")});
     EXPECT_EQ(child.exitCode, 3) << child.output.toStdString();
     const QString said = QString::fromUtf8(child.output).trimmed();
-    EXPECT_TRUE(said.startsWith(QStringLiteral("The project “%1” could not be saved: its media could not be copied "
+    EXPECT_TRUE(said.startsWith(QStringLiteral("“%1”: its media could not be copied "
                                                "into it. The media “")
                                     .arg(package)))
         << said.toStdString();
     const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
-    EXPECT_TRUE(said.endsWith(QStringLiteral("” could not be copied: %1").arg(tooLarge))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("” could not be copied: %1.").arg(tooLarge))) << said.toStdString();
     for (const char *inside : {"/Images/", "/Videos/", "/Audios/", "/Source", "\""})
         EXPECT_FALSE(said.contains(QLatin1String(inside))) << inside << ": " << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(package));

@@ -79,13 +79,13 @@ int main(int argc, char **argv)
     }
     if (std::getenv("PACKAGE_WRITE_COPY")) {
         // A resource folder holds files only.
-        hooks.copyFolder = [](const QString &from, const QString &to, QString *reason) {
+        hooks.copyFolder = [](const QString &from, const QString &to, QString *reason, int *error) {
             if (!QDir().mkdir(to)) {
                 *reason = QStringLiteral("cannot make its folder");
                 return false;
             }
             for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden))
-                if (!HLFileClone::cloneFile(QDir(from).filePath(name), QDir(to).filePath(name), reason))
+                if (!HLFileClone::cloneFile(QDir(from).filePath(name), QDir(to).filePath(name), reason, error))
                     return false;
             return true;
         };
