@@ -324,6 +324,26 @@ QByteArray withSharedText(const QByteArray &archive, int length, int count)
         "kNSCodingInfo");
 }
 
+QByteArray withObjectsDeclared(const QByteArray &archive, qint64 count, qint64 padding)
+{
+    const auto number = [&archive](qsizetype at) {
+        return qFromBigEndian<quint64>(archive.constData() + archive.size() - 32 + at);
+    };
+    const int offsetSize = archive[archive.size() - 32 + 6];
+    const quint64 objects = number(8);
+    const qsizetype table = qsizetype(number(24));
+    QByteArray out = archive.left(table);
+    out.append(QByteArray(padding, '\0'));
+    const quint64 movedTable = quint64(out.size());
+    out.append(archive.mid(table, qsizetype(objects) * offsetSize));
+    out.append(archive.mid(table, offsetSize).repeated(count));
+    out.append(archive.mid(archive.size() - 32, 8));
+    out.append(Writer::bigEndian(objects + quint64(count), 8));
+    out.append(archive.mid(archive.size() - 16, 8));
+    out.append(Writer::bigEndian(movedTable, 8));
+    return out;
+}
+
 QByteArray withEditedValues(const QByteArray &archive, const std::function<void(const QString &, plist_t)> &edit)
 {
     const Node root = parse(archive);
@@ -450,12 +470,18 @@ std::vector<Input> table(const QByteArray &archive, const std::function<bool(con
         {"%1 levels of 2 references", 40, [&](int n) { return withSharedLevels(archive, n); }},
         {"a class name of %1 characters", 60'000'000,
          [&](int n) { return withClassName(archive, QString(n, QLatin1Char('C'))); }},
+        {"%1 more objects declared than the file holds", 5'000'000,
+         [&](int n) { return withObjectsDeclared(archive, n); }},
+        {"%1 more objects declared, in a file padded to hold them", 2'000'000,
+         [&](int n) { return withObjectsDeclared(archive, n, n); }},
     };
     std::vector<Input> inputs = recordsNamedMany(archive);
     for (const auto &shape : shapes) {
         // The largest size let through (admission shrinks as the size grows), or 1.
         int low = 1;
         int high = shape.largestTried;
+        if (admitted(shape.make(high)))
+            low = high;
         while (low < high) {
             const int middle = low + (high - low + 1) / 2;
             if (admitted(shape.make(middle)))

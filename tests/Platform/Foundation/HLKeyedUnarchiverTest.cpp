@@ -503,6 +503,43 @@ TEST_F(HLKeyedUnarchiverTest, aDictionaryHoldsAsManyValuesAsTheReaderTakes)
     }
 }
 
+// Each object takes a byte at least between the header and the offset table: a table of more
+// entries than that is refused before anything is set aside for them, one padded to hold them
+// reads.
+TEST_F(HLKeyedUnarchiverTest, anOffsetTableOfMoreObjectsThanTheFileHoldsIsRefused)
+{
+    const QByteArray archive = sampleArchive();
+    const auto trailer = [&archive](int at) {
+        return qFromBigEndian<qint64>(archive.constData() + archive.size() - 32 + at);
+    };
+    // Declared objects the bytes before the table have room for beside the archive's own.
+    const qint64 room = trailer(24) - 8 - trailer(8);
+    ASSERT_GT(room, 0);
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        bool read;
+    } cases[] = {
+        {"as many objects as bytes", HostileArchive::withObjectsDeclared(archive, room), true},
+        {"one object more", HostileArchive::withObjectsDeclared(archive, room + 1), false},
+        {"a million objects more", HostileArchive::withObjectsDeclared(archive, 1'000'000), false},
+        {"a million objects more, padded to hold them",
+         HostileArchive::withObjectsDeclared(archive, room + 1'000'000, 1'000'000), true},
+        {"a million objects more, padded a byte short",
+         HostileArchive::withObjectsDeclared(archive, room + 1'000'001, 1'000'000), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = readError(c.data, decodeSample);
+        if (c.read) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_THAT(error, ::testing::HasSubstr("damaged property list (bad offset table)"));
+        }
+    }
+}
+
 TEST_F(HLKeyedUnarchiverTest, unreadableFilesAreReported)
 {
     EXPECT_THROW(HLKeyedUnarchiver::fromFile("/nonexistent/ProjectData"), HLArchiveError);
