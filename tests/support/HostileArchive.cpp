@@ -2,7 +2,10 @@
 
 #include "Platform/Foundation/HLPlistNode.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <plist/plist.h>
@@ -278,6 +281,38 @@ QByteArray withExtra(const QByteArray &archive, const std::function<quint64(Writ
     return writer.write(top);
 }
 
+// A picture that compresses to nothing: 128 × 128 pixels of noise, a PNG of 64 KB, within the
+// size of a thumbnail.
+QByteArray noisePicture()
+{
+    QImage image(128, 128, QImage::Format_ARGB32);
+    QRandomGenerator generator(11);
+    for (int y = 0; y < image.height(); ++y)
+        generator.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), image.width());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+// What make(padding) gives with nearly the least padding admitted lets through (a sixteenth
+// more at most), or with 64 MB when that is not enough.
+QByteArray leastPadded(const std::function<QByteArray(qint64)> &make,
+                       const std::function<bool(const QByteArray &)> &admitted)
+{
+    if (admitted(make(0)))
+        return make(0);
+    qint64 enough = 64 * 1024;
+    while (enough < (qint64(64) << 20) && !admitted(make(enough)))
+        enough *= 2;
+    qint64 tooLittle = enough / 2;
+    while (enough - tooLittle > enough / 16) {
+        const qint64 middle = tooLittle + (enough - tooLittle) / 2;
+        (admitted(make(middle)) ? enough : tooLittle) = middle;
+    }
+    return make(enough);
+}
+
 } // namespace
 
 quint64 valuesOf(plist_t node)
@@ -319,6 +354,21 @@ QByteArray withSharedText(const QByteArray &archive, int length, int count)
         [length, count](Writer &writer) {
             const quint64 list = writer.array(quint64(count));
             writer.setRefs(list, std::vector<quint64>(size_t(count), writer.string(QString(length, QLatin1Char('T')))));
+            return list;
+        },
+        "kNSCodingInfo");
+}
+
+QByteArray withSharedPicture(const QByteArray &archive, const QByteArray &png, int count, qint64 padding)
+{
+    return withExtra(
+        archive,
+        [&png, count, padding](Writer &writer) {
+            if (padding > 0)
+                writer.add(Writer::marker(0x4, quint64(padding)) + QByteArray(padding, '\0'));
+            const quint64 list = writer.array(quint64(count));
+            const quint64 picture = writer.add(Writer::marker(0x4, quint64(png.size())) + png);
+            writer.setRefs(list, std::vector<quint64>(size_t(count), picture));
             return list;
         },
         "kNSCodingInfo");
@@ -456,6 +506,7 @@ std::vector<Input> recordsNamedMany(const QByteArray &archive)
 
 std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted)
 {
+    const QByteArray picture = noisePicture();
     const struct
     {
         const char *name; // %1 the size
@@ -467,6 +518,13 @@ std::vector<Input> table(const QByteArray &archive, const std::function<bool(con
          [&](int n) { return withSharedText(archive, 5, n); }},
         {"%1 references to a string of 1,000,000 characters in a media's information", 1'000,
          [&](int n) { return withSharedText(archive, 1'000'000, n); }},
+        {"%1 references to a picture of 64 KB in a media's information", 8'000,
+         [&](int n) { return withSharedPicture(archive, picture, n); }},
+        {"%1 references to a picture of 64 KB in a media's information, padded to what the caps let through", 4'000,
+         [&](int n) {
+             return leastPadded([&](qint64 padding) { return withSharedPicture(archive, picture, n, padding); },
+                                admitted);
+         }},
         {"%1 levels of 2 references", 40, [&](int n) { return withSharedLevels(archive, n); }},
         {"a class name of %1 characters", 60'000'000,
          [&](int n) { return withClassName(archive, QString(n, QLatin1Char('C'))); }},

@@ -503,6 +503,40 @@ TEST_F(HLKeyedUnarchiverTest, aDictionaryHoldsAsManyValuesAsTheReaderTakes)
     }
 }
 
+// A picture the file names many times is copied, checked and decoded once: its names share
+// its bytes and one decoding, and each name of a damaged one is reported.
+TEST_F(HLKeyedUnarchiverTest, aPictureNamedManyTimesIsReadOnce)
+{
+    plist_t info = plist_new_dict();
+    plist_dict_set_item(info, "Name", plist_new_string("x"));
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "kNSCodingInfo", info);
+    const QByteArray frame = archiveAround(top);
+    const QByteArray png = HLStoredImage(samplePicture()).data();
+
+    QVariantMap read;
+    ASSERT_EQ(readError(HostileArchive::withSharedPicture(frame, png, 3),
+                        [&](HLKeyedUnarchiver &c) { read = c.decodeDictionary("kNSCodingInfo"); }),
+              "");
+    const QVariantList named = read.value("extra").toList();
+    ASSERT_EQ(named.size(), 3);
+    const quint64 decodedBefore = HLStoredImage::decodeCount();
+    for (const QVariant &each : named) {
+        const HLStoredImage picture = each.value<HLStoredImage>();
+        EXPECT_EQ(picture.image().size(), samplePicture().size());
+        EXPECT_EQ(picture.data().constData(), named[0].value<HLStoredImage>().data().constData());
+    }
+    EXPECT_EQ(HLStoredImage::decodeCount(), decodedBefore + 1);
+
+    QByteArray damaged = png;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x08);
+    QStringList lost;
+    ASSERT_EQ(readError(HostileArchive::withSharedPicture(frame, damaged, 3),
+                        [&](HLKeyedUnarchiver &c) { c.decodeDictionary("kNSCodingInfo", &lost); }),
+              "");
+    EXPECT_EQ(lost, (QStringList{"extra[0]", "extra[1]", "extra[2]"}));
+}
+
 // Each object takes a byte at least between the header and the offset table: a table of more
 // entries than that is refused before anything is set aside for them, one padded to hold them
 // reads.
