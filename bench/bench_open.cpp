@@ -1,15 +1,16 @@
-// Opening packages whose project data is shaped to cost much from a little (one record named
-// thousands of times, shared references that multiply, a huge class name), each at the largest
-// size the open's checks let through, against opening the valid packages the program writes. Valid projects of several shapes
-// (photos, one-photo items, titles, music, a mix) are grown until their project data is at
-// least as large as each hostile one; the baseline of a hostile file is the valid package of at
-// least its size that costs the most per byte, so a hostile file costs no more per byte than a
-// valid one of its size can. Each open runs in a child program that reports the processor time
-// of the read alone; the ratio is the costliest hostile open per byte of its project data
-// against its baseline per byte. Each valid package also prints its values (nodes once read)
-// per byte, the figure the open's value cap is set against. The first argument caps each
-// open's processor seconds (600); BENCH_OPEN_CHILD names another build's package_open_child,
-// to compare.
+// Opening packages whose project data is shaped to cost much from a little (one record or
+// picture named thousands of times, shared references that multiply, a huge class name, an
+// offset table declaring millions of objects), each at the largest size the open's checks let
+// through, against opening the valid packages the program writes. Valid projects of several
+// shapes (photos, one-photo items, titles, music, a mix) are grown until their project data is
+// at least as large as each hostile one, or until the writer refuses them larger; the baseline
+// of a hostile file is the valid package of at least its size that costs the most per byte, so
+// a hostile file costs no more per byte than a valid one of its size can. Each open runs in a
+// child program that reports the processor time of the read alone; the ratio is the costliest
+// hostile open per byte of its project data against its baseline per byte. Each valid package
+// also prints its values (nodes once read) per byte, the figure the open's value cap is set
+// against. The first argument caps each open's processor seconds (600); BENCH_OPEN_CHILD names
+// another build's package_open_child, to compare.
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Common/HLMachTime.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace {
@@ -239,11 +241,21 @@ int main(int argc, char **argv)
     for (const ValidShape &shape : validShapes(folder)) {
         HLProjectContents project = emptyProject(shape.photosPerItem);
         ValidOpen measured;
+        bool largest = false; // the writer refuses it larger
         for (const qint64 target : targets) {
-            while (measured.bytes < target) {
+            while (!largest && measured.bytes < target) {
                 const int count = shape.grow(project);
+                QByteArray archived;
+                try {
+                    archived = project.archivedData();
+                } catch (const HLArchiveError &error) {
+                    std::printf("valid: %s: not written (%s), left out of larger sizes\n",
+                                qPrintable(QString::fromLatin1(shape.name).arg(count)), error.what());
+                    largest = true;
+                    break;
+                }
                 QDir(validPackage).removeRecursively();
-                HLProjectPackage::write(project.archivedData(), validPackage);
+                HLProjectPackage::write(archived, validPackage);
                 const qint64 bytes = dataSize(validPackage);
                 const Open opened = open(validPackage, limit);
                 measured = {QString::fromLatin1(shape.name).arg(count), bytes, opened.seconds / double(bytes)};
@@ -252,7 +264,8 @@ int main(int argc, char **argv)
                             double(valuesOf(validPackage)) / double(bytes), qPrintable(opened.outcome));
                 std::fflush(stdout);
             }
-            validAt[target].push_back(measured);
+            if (measured.bytes >= target)
+                validAt[target].push_back(measured);
         }
     }
 
@@ -262,6 +275,12 @@ int main(int argc, char **argv)
         const Open result = open(hostilePackage, limit);
         const double perByte = result.seconds / double(input.bytes.size());
         const std::vector<ValidOpen> &valid = validAt[input.bytes.size()];
+        if (valid.empty()) {
+            std::printf("%s (%.2f MB): no valid package that large\n", qPrintable(input.name),
+                        double(input.bytes.size()) / 1e6);
+            worst = std::numeric_limits<double>::infinity();
+            continue;
+        }
         const ValidOpen &baseline = *std::max_element(valid.begin(), valid.end(), [](const auto &a, const auto &b) {
             return a.perByte < b.perByte;
         });

@@ -29,7 +29,6 @@ HLBinaryPlist::HLBinaryPlist(const QByteArray &checked)
     const uchar *trailer = m_bytes + m_data.size() - kTrailerSize;
     m_offsetSize = trailer[6];
     m_refSize = trailer[7];
-    m_strings.resize(bigEndian(trailer + 8, 8));
     m_top = bigEndian(trailer + 16, 8);
     m_tableOffset = bigEndian(trailer + 24, 8);
 }
@@ -136,10 +135,10 @@ QString HLBinaryPlist::decode(const Object &found) const
 
 QString HLBinaryPlist::string(Index index) const
 {
-    QString &known = m_strings[index];
-    if (known.isNull())
-        known = decode(object(index));
-    return known;
+    const auto [known, added] = m_strings.try_emplace(index);
+    if (added)
+        known->second = decode(object(index));
+    return known->second;
 }
 
 HLBinaryPlist::References HLBinaryPlist::items(Index array) const

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include <optional>
-#include <vector>
+#include <unordered_map>
 
 // A binary property list read in place, object by object, once HLPlistCheck::checkBinary has
 // passed it. Nothing is copied into a tree: a value the file refers to many times is read
@@ -72,5 +72,6 @@ private:
     int m_refSize = 0;
     quint64 m_tableOffset = 0;
     Index m_top = 0;
-    mutable std::vector<QString> m_strings; // by object, once read
+    // By object, once read: only those read, whatever count the file declares.
+    mutable std::unordered_map<Index, QString> m_strings;
 };

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 using namespace HLArchiveFormat;
 
@@ -72,6 +73,14 @@ struct HLKeyedUnarchiver::Private
     QSize largestPicture;                   // set while a caller bounds them
     const std::atomic<bool> *cancelled = nullptr;
     mutable qsizetype dictionaryValues = 0; // read so far of the dictionary read whole
+    struct Picture
+    {
+        bool empty = false;
+        bool intact = false;
+        QSize size;           // when intact
+        HLStoredImage stored; // when intact
+    };
+    mutable std::unordered_map<Index, Picture> pictures; // by object, once read
 
     void poll() const
     {
@@ -155,20 +164,30 @@ struct HLKeyedUnarchiver::Private
         return QColor::fromRgbF(parts[0], parts[1], parts[2], parts[3]);
     }
 
-    // The picture's bytes as stored, checked whole; decoded only when someone looks at it.
+    // The picture's bytes as stored, checked whole; decoded only when someone looks at it. One
+    // the file names many times is copied and checked once, and its copies share one decoding.
     HLStoredImage image(const QString &key, Index node) const
     {
         if (plist.type(node) != Type::Data)
             fail(key, QStringLiteral("expected a picture, found %1").arg(typeName(plist.type(node))));
-        const QByteArray png = plist.data(node);
-        if (png.isEmpty())
+        const auto [found, added] = pictures.try_emplace(node);
+        Picture &picture = found->second;
+        if (added) {
+            const QByteArray png = plist.data(node);
+            picture.empty = png.isEmpty();
+            picture.intact = !picture.empty && HLStoredImage::isIntactPNG(png);
+            if (picture.intact) {
+                picture.size = HLStoredImage::pngSize(png);
+                picture.stored = HLStoredImage::fromData(png);
+            }
+        }
+        if (picture.empty)
             return HLStoredImage();
-        const bool intact = HLStoredImage::isIntactPNG(png);
         // Larger than any the program writes there: damaged, and not worth decoding.
-        const QSize stored = intact ? HLStoredImage::pngSize(png) : QSize();
-        const bool oversize = intact && !largestPicture.isEmpty()
-                              && (stored.width() > largestPicture.width() || stored.height() > largestPicture.height());
-        if (!intact || oversize) {
+        const bool oversize = picture.intact && !largestPicture.isEmpty()
+                              && (picture.size.width() > largestPicture.width()
+                                  || picture.size.height() > largestPicture.height());
+        if (!picture.intact || oversize) {
             if (!damagedPictures)
                 fail(key, oversize ? QStringLiteral("picture larger than %1 × %2")
                                          .arg(largestPicture.width())
@@ -177,7 +196,7 @@ struct HLKeyedUnarchiver::Private
             *damagedPictures << key;
             return HLStoredImage();
         }
-        return HLStoredImage::fromData(png);
+        return picture.stored;
     }
 
     // Where a value of a dictionary sits, spelled out only when it is wanted: a dictionary of

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace HLPlistCheck {
@@ -20,12 +21,22 @@ constexpr qsizetype kTrailerSize = 32;
 // Objects walked between two looks at the cancel token.
 constexpr quint64 kCancelStride = 4096;
 
-struct BinaryObject
+// An object as the walk needs it; a container's references are read where they stand.
+struct Object
 {
-    quint8 kind = 0;                 // high nibble of the marker
-    std::vector<quint64> children;   // referenced objects (dictionary keys first)
-    quint64 keyCount = 0;            // dictionaries: how many of the children are keys
-    quint64 payload = 0;             // bytes of a string or data
+    quint8 kind = 0;              // high nibble of the marker
+    quint64 payload = 0;          // bytes of a string or data
+    const uchar *refs = nullptr;  // arrays and dictionaries
+    quint64 count = 0;            // references (a dictionary's keys first)
+    quint64 keyCount = 0;         // dictionaries: how many of the references are keys
+};
+
+// What a container expands to, kept for one that may be referred to again.
+struct Expanded
+{
+    quint32 height = 0;
+    quint64 nodes = 0;
+    quint64 payload = 0;
 };
 
 class BinaryChecker
@@ -38,9 +49,6 @@ public:
 
     QString check()
     {
-        const int maximumDepth = m_limits.maximumDepth;
-        const quint64 maximumNodes = m_limits.maximumNodes;
-        const quint64 maximumPayload = m_limits.maximumPayload;
         if (m_size < 8 + kTrailerSize || std::memcmp(m_bytes, "bplist00", 8) != 0)
             return QStringLiteral("not a binary property list");
         const uchar *trailer = m_bytes + m_size - kTrailerSize;
@@ -52,43 +60,66 @@ public:
         if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
             return QStringLiteral("damaged property list (bad trailer)");
         const quint64 tableEnd = m_size - kTrailerSize;
+        // Each object takes a byte at least between the header and the table: a table of more
+        // is not what it says, and nothing is set aside for it.
         if (m_objectCount == 0 || top >= m_objectCount || m_tableOffset < 8 || m_tableOffset > tableEnd
-            || m_objectCount > (tableEnd - m_tableOffset) / m_offsetSize)
+            || m_objectCount > (tableEnd - m_tableOffset) / m_offsetSize || m_objectCount > m_tableOffset - 8)
             return QStringLiteral("damaged property list (bad offset table)");
 
-        // Depth-first over the containers, without recursion: 0 unseen, 1 on the path, 2 done.
-        std::vector<quint8> state(m_objectCount, 0);
-        std::vector<quint32> height(m_objectCount, 0);
-        std::vector<quint64> nodes(m_objectCount, 0);
-        std::vector<quint64> payload(m_objectCount, 0);
+        // Depth-first over the containers, without recursion. A byte an object: 0 unseen, 1 on
+        // the path, 2 done. What a container expands to is kept only where it may be shared.
+        m_state.assign(m_objectCount, 0);
         struct Frame
         {
             quint64 index;
-            BinaryObject object;
-            size_t next = 0;
+            Object container;
+            quint64 next = 0;
+            quint32 tallest = 0; // of its children
+            quint64 nodesBefore = 0;
+            quint64 payloadBefore = 0;
         };
         std::vector<Frame> path;
         QString error;
         quint64 walked = 0;
-        auto enter = [&](quint64 index) -> bool {
+        // The tree expanded so far, each shared value counted at each reference.
+        quint64 nodes = 0;
+        quint64 payload = 0;
+        const auto grow = [&](quint64 moreNodes, quint64 morePayload) {
+            nodes += moreNodes;
+            payload += morePayload;
+            // Stops at the cap, however many references are left.
+            if (nodes > m_limits.maximumNodes || payload > m_limits.maximumPayload) {
+                error = QStringLiteral("property list too large once expanded");
+                return false;
+            }
+            return true;
+        };
+        // Counts the object at index, entering it when it is a container not seen before; its
+        // height goes to the frame on top.
+        const auto enter = [&](quint64 index) -> bool {
             if (++walked % kCancelStride == 0 && m_limits.cancelled && m_limits.cancelled->load()) {
                 error = QStringLiteral("cancelled");
                 return false;
             }
-            if (state[index] == 2) {
-                // Only arrays and dictionaries have a height: one without children counts 1.
-                if (m_limits.refuseSharedContainers && height[index] != 0) {
+            if (m_state[index] == 1) {
+                error = QStringLiteral("damaged property list (reference cycle)");
+                return false;
+            }
+            if (m_state[index] == 2) {
+                const quint64 position = offsetOf(index);
+                const quint8 kind = m_bytes[position] >> 4;
+                if (!isContainer(kind))
+                    return grow(1, payloadAt(position));
+                if (m_limits.refuseSharedContainers) {
                     error = QStringLiteral("damaged property list (an array or dictionary referred to twice, at %1)")
                                 .arg(where(path));
                     return false;
                 }
-                return true;
+                const Expanded &shared = m_expanded.at(index);
+                path.back().tallest = std::max(path.back().tallest, shared.height);
+                return grow(shared.nodes, shared.payload);
             }
-            if (state[index] == 1) {
-                error = QStringLiteral("damaged property list (reference cycle)");
-                return false;
-            }
-            BinaryObject object;
+            Object object;
             if (!readObject(index, object, error))
                 return false;
             if (object.payload > m_limits.maximumString && (object.kind == 0x5 || object.kind == 0x6)) {
@@ -99,28 +130,32 @@ public:
                 error = QStringLiteral("a value that is not a number at %1").arg(where(path));
                 return false;
             }
-            if (object.children.empty()) {
-                state[index] = 2;
-                height[index] = (object.kind == 0xA || object.kind == 0xD) ? 1 : 0;
-                nodes[index] = 1;
-                payload[index] = object.payload;
-                return true;
+            if (!isContainer(object.kind) || object.count == 0) {
+                m_state[index] = 2;
+                // An empty container counts a level.
+                if (isContainer(object.kind)) {
+                    if (!m_limits.refuseSharedContainers)
+                        m_expanded[index] = {1, 1, 0};
+                    if (!path.empty())
+                        path.back().tallest = std::max(path.back().tallest, quint32(1));
+                }
+                return grow(1, object.payload);
             }
-            state[index] = 1;
-            path.push_back({index, std::move(object)});
-            if (path.size() > size_t(maximumDepth)) {
+            m_state[index] = 1;
+            path.push_back({index, object, 0, 0, nodes, payload});
+            if (path.size() > size_t(m_limits.maximumDepth)) {
                 error = QStringLiteral("property list nested too deeply");
                 return false;
             }
-            return true;
+            return grow(1, 0);
         };
         if (!enter(top))
             return error;
         while (!path.empty()) {
             Frame &frame = path.back();
-            if (frame.next < frame.object.children.size()) {
-                const quint64 child = frame.object.children[frame.next];
-                const bool isKey = frame.next < frame.object.keyCount;
+            if (frame.next < frame.container.count) {
+                const quint64 child = reference(frame.container, frame.next);
+                const bool isKey = frame.next < frame.container.keyCount;
                 ++frame.next;
                 if (isKey && !isString(child, error))
                     return error.isEmpty() ? QStringLiteral("damaged property list (key is not a string)")
@@ -129,29 +164,44 @@ public:
                     return error;
                 continue;
             }
-            quint32 tallest = 0;
-            quint64 nodeCount = 1;
-            quint64 bytes = 0;
-            for (quint64 child : frame.object.children) {
-                tallest = std::max(tallest, height[child]);
-                nodeCount = std::min(nodeCount + nodes[child], maximumNodes + 1);
-                bytes = std::min(bytes + payload[child], maximumPayload + 1);
-                // Stops at the cap: a container of many references never sums them all.
-                if (nodeCount > maximumNodes || bytes > maximumPayload)
-                    return QStringLiteral("property list too large once expanded");
-            }
-            height[frame.index] = tallest + 1;
-            nodes[frame.index] = nodeCount;
-            payload[frame.index] = bytes;
-            state[frame.index] = 2;
-            if (height[frame.index] > quint32(maximumDepth))
+            const quint32 height = frame.tallest + 1;
+            if (height > quint32(m_limits.maximumDepth))
                 return QStringLiteral("property list nested too deeply");
+            m_state[frame.index] = 2;
+            if (!m_limits.refuseSharedContainers)
+                m_expanded[frame.index] = {height, nodes - frame.nodesBefore, payload - frame.payloadBefore};
             path.pop_back();
+            if (!path.empty())
+                path.back().tallest = std::max(path.back().tallest, height);
         }
         return QString();
     }
 
 private:
+    static bool isContainer(quint8 kind) { return kind == 0xA || kind == 0xD; }
+
+    quint64 offsetOf(quint64 index) const
+    {
+        return HLBinaryPlist::bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
+    }
+
+    // The payload of a string or data that readObject has checked, read again where it stands.
+    quint64 payloadAt(quint64 position) const
+    {
+        const quint8 kind = m_bytes[position] >> 4;
+        if (kind != 0x4 && kind != 0x5 && kind != 0x6)
+            return 0;
+        quint64 length = m_bytes[position] & 0x0F;
+        if (length == 0x0F)
+            length = HLBinaryPlist::bigEndian(m_bytes + position + 2, 1 << (m_bytes[position + 1] & 0x0F));
+        return kind == 0x6 ? 2 * length : length;
+    }
+
+    quint64 reference(const Object &container, quint64 at) const
+    {
+        return HLBinaryPlist::bigEndian(container.refs + at * m_refSize, m_refSize);
+    }
+
     // The keys on the path are strings already checked by readObject.
     template <class Frame>
     QString where(const std::vector<Frame> &path) const
@@ -159,11 +209,12 @@ private:
         const HLBinaryPlist read(m_data);
         QStringList names;
         for (const Frame &frame : path) {
-            const size_t at = frame.next - 1;
-            if (frame.object.kind == 0xA)
+            const quint64 at = frame.next - 1;
+            if (frame.container.kind == 0xA)
                 names << QStringLiteral("[%1]").arg(at);
             else
-                names << QLatin1String(".") + hlQuoted(read.string(frame.object.children[at - frame.object.keyCount]));
+                names << QLatin1String(".")
+                             + hlQuoted(read.string(reference(frame.container, at - frame.container.keyCount)));
         }
         const QString joined = names.join(QString());
         return joined.isEmpty() ? QStringLiteral("(top)") : joined.startsWith(QLatin1Char('.')) ? joined.mid(1) : joined;
@@ -190,7 +241,7 @@ private:
 
     bool objectStart(quint64 index, quint64 &offset, QString &error) const
     {
-        offset = HLBinaryPlist::bigEndian(m_bytes + m_tableOffset + index * m_offsetSize, m_offsetSize);
+        offset = offsetOf(index);
         if (offset < 8 || offset >= m_tableOffset) {
             error = QStringLiteral("damaged property list (object outside the file)");
             return false;
@@ -244,7 +295,7 @@ private:
         return kind == 0x5 || kind == 0x6;
     }
 
-    bool readObject(quint64 index, BinaryObject &object, QString &error) const
+    bool readObject(quint64 index, Object &object, QString &error) const
     {
         quint64 position = 0;
         if (!objectStart(index, position, error))
@@ -318,16 +369,15 @@ private:
                 error = QStringLiteral("damaged property list (truncated object)");
                 return false;
             }
-            object.children.reserve(length * refs);
-            for (quint64 i = 0; i < length * refs; ++i) {
-                const quint64 ref = HLBinaryPlist::bigEndian(m_bytes + position + i * m_refSize, m_refSize);
-                if (ref >= m_objectCount) {
+            object.refs = m_bytes + position;
+            object.count = length * refs;
+            object.keyCount = object.kind == 0xD ? length : 0;
+            for (quint64 i = 0; i < object.count; ++i) {
+                if (reference(object, i) >= m_objectCount) {
                     error = QStringLiteral("damaged property list (bad reference)");
                     return false;
                 }
-                object.children.push_back(ref);
             }
-            object.keyCount = object.kind == 0xD ? length : 0;
             return true;
         }
         default:
@@ -346,6 +396,8 @@ private:
     int m_refSize = 0;
     quint64 m_objectCount = 0;
     quint64 m_tableOffset = 0;
+    std::vector<quint8> m_state; // by object
+    std::unordered_map<quint64, Expanded> m_expanded; // containers done, where sharing is let through
 };
 
 } // namespace

@@ -23,9 +23,11 @@ struct Limits
     const std::atomic<bool> *cancelled = nullptr;  // polled while the file is walked
 };
 
-// Binary property list: header, trailer, offset table, object bounds, references, key types,
-// no reference cycles, containers nested at most maximumDepth deep, and the expanded tree
-// within the limits, counted without expanding it. A cancel gives "cancelled".
+// Binary property list: header, trailer, an offset table of no more objects than the bytes
+// before it hold, object bounds, references, key types, no reference cycles, containers nested
+// at most maximumDepth deep, and the expanded tree within the limits, counted without expanding
+// it. It holds a byte an object, and the figures of each container it walks only where shared
+// ones are let through. A cancel gives "cancelled".
 QString checkBinary(const QByteArray &data, const Limits &limits);
 
 // XML property list: well-formed XML with elements nested at most maximumDepth deep

@@ -2,7 +2,10 @@
 
 #include "Platform/Foundation/HLPlistNode.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <plist/plist.h>
@@ -278,6 +281,38 @@ QByteArray withExtra(const QByteArray &archive, const std::function<quint64(Writ
     return writer.write(top);
 }
 
+// A picture that compresses to nothing: 128 × 128 pixels of noise, a PNG of 64 KB, within the
+// size of a thumbnail.
+QByteArray noisePicture()
+{
+    QImage image(128, 128, QImage::Format_ARGB32);
+    QRandomGenerator generator(11);
+    for (int y = 0; y < image.height(); ++y)
+        generator.fillRange(reinterpret_cast<quint32 *>(image.scanLine(y)), image.width());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+// What make(padding) gives with nearly the least padding admitted lets through (a sixteenth
+// more at most), or with 64 MB when that is not enough.
+QByteArray leastPadded(const std::function<QByteArray(qint64)> &make,
+                       const std::function<bool(const QByteArray &)> &admitted)
+{
+    if (admitted(make(0)))
+        return make(0);
+    qint64 enough = 64 * 1024;
+    while (enough < (qint64(64) << 20) && !admitted(make(enough)))
+        enough *= 2;
+    qint64 tooLittle = enough / 2;
+    while (enough - tooLittle > enough / 16) {
+        const qint64 middle = tooLittle + (enough - tooLittle) / 2;
+        (admitted(make(middle)) ? enough : tooLittle) = middle;
+    }
+    return make(enough);
+}
+
 } // namespace
 
 quint64 valuesOf(plist_t node)
@@ -322,6 +357,41 @@ QByteArray withSharedText(const QByteArray &archive, int length, int count)
             return list;
         },
         "kNSCodingInfo");
+}
+
+QByteArray withSharedPicture(const QByteArray &archive, const QByteArray &png, int count, qint64 padding)
+{
+    return withExtra(
+        archive,
+        [&png, count, padding](Writer &writer) {
+            if (padding > 0)
+                writer.add(Writer::marker(0x4, quint64(padding)) + QByteArray(padding, '\0'));
+            const quint64 list = writer.array(quint64(count));
+            const quint64 picture = writer.add(Writer::marker(0x4, quint64(png.size())) + png);
+            writer.setRefs(list, std::vector<quint64>(size_t(count), picture));
+            return list;
+        },
+        "kNSCodingInfo");
+}
+
+QByteArray withObjectsDeclared(const QByteArray &archive, qint64 count, qint64 padding)
+{
+    const auto number = [&archive](qsizetype at) {
+        return qFromBigEndian<quint64>(archive.constData() + archive.size() - 32 + at);
+    };
+    const int offsetSize = archive[archive.size() - 32 + 6];
+    const quint64 objects = number(8);
+    const qsizetype table = qsizetype(number(24));
+    QByteArray out = archive.left(table);
+    out.append(QByteArray(padding, '\0'));
+    const quint64 movedTable = quint64(out.size());
+    out.append(archive.mid(table, qsizetype(objects) * offsetSize));
+    out.append(archive.mid(table, offsetSize).repeated(count));
+    out.append(archive.mid(archive.size() - 32, 8));
+    out.append(Writer::bigEndian(objects + quint64(count), 8));
+    out.append(archive.mid(archive.size() - 16, 8));
+    out.append(Writer::bigEndian(movedTable, 8));
+    return out;
 }
 
 QByteArray withEditedValues(const QByteArray &archive, const std::function<void(const QString &, plist_t)> &edit)
@@ -436,6 +506,7 @@ std::vector<Input> recordsNamedMany(const QByteArray &archive)
 
 std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted)
 {
+    const QByteArray picture = noisePicture();
     const struct
     {
         const char *name; // %1 the size
@@ -447,15 +518,28 @@ std::vector<Input> table(const QByteArray &archive, const std::function<bool(con
          [&](int n) { return withSharedText(archive, 5, n); }},
         {"%1 references to a string of 1,000,000 characters in a media's information", 1'000,
          [&](int n) { return withSharedText(archive, 1'000'000, n); }},
+        {"%1 references to a picture of 64 KB in a media's information", 8'000,
+         [&](int n) { return withSharedPicture(archive, picture, n); }},
+        {"%1 references to a picture of 64 KB in a media's information, padded to what the caps let through", 4'000,
+         [&](int n) {
+             return leastPadded([&](qint64 padding) { return withSharedPicture(archive, picture, n, padding); },
+                                admitted);
+         }},
         {"%1 levels of 2 references", 40, [&](int n) { return withSharedLevels(archive, n); }},
         {"a class name of %1 characters", 60'000'000,
          [&](int n) { return withClassName(archive, QString(n, QLatin1Char('C'))); }},
+        {"%1 more objects declared than the file holds", 5'000'000,
+         [&](int n) { return withObjectsDeclared(archive, n); }},
+        {"%1 more objects declared, in a file padded to hold them", 2'000'000,
+         [&](int n) { return withObjectsDeclared(archive, n, n); }},
     };
     std::vector<Input> inputs = recordsNamedMany(archive);
     for (const auto &shape : shapes) {
         // The largest size let through (admission shrinks as the size grows), or 1.
         int low = 1;
         int high = shape.largestTried;
+        if (admitted(shape.make(high)))
+            low = high;
         while (low < high) {
             const int middle = low + (high - low + 1) / 2;
             if (admitted(shape.make(middle)))

@@ -29,6 +29,12 @@ QByteArray withSharedLevels(const QByteArray &archive, int levels);
 // An array of count references to one string of length characters under a new key of the
 // first media's information (a dictionary the reader takes whole).
 QByteArray withSharedText(const QByteArray &archive, int length, int count);
+// An array of count references to one picture under a new key of the first media's
+// information, after padding bytes that nothing refers to.
+QByteArray withSharedPicture(const QByteArray &archive, const QByteArray &png, int count, qint64 padding = 0);
+// The archive with count more entries in its offset table, each naming its first object, and
+// padding bytes that nothing refers to before the table.
+QByteArray withObjectsDeclared(const QByteArray &archive, qint64 count, qint64 padding = 0);
 // The archive with edit(key, value) called on every value held under a key of a dictionary,
 // the values below it first (libplist's writer merges the equal values it leaves).
 QByteArray withEditedValues(const QByteArray &archive,
@@ -53,7 +59,9 @@ std::vector<Input> recordsNamedMany(const QByteArray &archive);
 // The table the tests and the benchmark open: the records named many times, then each
 // shape at the largest size admitted lets through: references to one short string at the top
 // level and in a media's information, references to a string of a million characters there,
-// levels of 2 references, a long class name.
+// references to a picture of 64 KB there (also in a file padded to what the caps let through),
+// levels of 2 references, a long class name, many more objects declared than the file holds
+// (also in a file padded to hold them).
 std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted);
 
 } // namespace HostileArchive

@@ -410,6 +410,9 @@ TEST_F(HLKeyedUnarchiverTest, theReaderTakesTheEntriesTheWriterWritesAndNoOthers
          QStringLiteral("x"), Entry::Key},
         {"key marked ASCII of 600,000 bytes past it", QString(600'000, QChar(0xE9)), QStringLiteral("x"), Entry::Key},
         {"short key marked ASCII with a byte past it", QStringLiteral("Caf\u00E9"), QStringLiteral("x"), Entry::Key},
+        {"key marked ASCII with the first byte past it", QStringLiteral("k") + QChar(0x80), QStringLiteral("x"),
+         Entry::Key},
+        {"key of the last ASCII byte", QStringLiteral("k") + QChar(0x7F), QStringLiteral("x")},
         {"string marked ASCII of 600,000 bytes past it", QStringLiteral("Name"), QString(600'000, QChar(0xE9)),
          Entry::Value},
         {"short string marked ASCII with a byte past it", QStringLiteral("Name"), QStringLiteral("Caf\u00E9"),
@@ -496,6 +499,77 @@ TEST_F(HLKeyedUnarchiverTest, aDictionaryHoldsAsManyValuesAsTheReaderTakes)
         EXPECT_EQ(error.empty(), row.fits) << error;
         if (row.fits) {
             EXPECT_EQ(read, row.map);
+        }
+    }
+}
+
+// A picture the file names many times is copied, checked and decoded once: its names share
+// its bytes and one decoding, and each name of a damaged one is reported.
+TEST_F(HLKeyedUnarchiverTest, aPictureNamedManyTimesIsReadOnce)
+{
+    plist_t info = plist_new_dict();
+    plist_dict_set_item(info, "Name", plist_new_string("x"));
+    plist_t top = plist_new_dict();
+    plist_dict_set_item(top, "kNSCodingInfo", info);
+    const QByteArray frame = archiveAround(top);
+    const QByteArray png = HLStoredImage(samplePicture()).data();
+
+    QVariantMap read;
+    ASSERT_EQ(readError(HostileArchive::withSharedPicture(frame, png, 3),
+                        [&](HLKeyedUnarchiver &c) { read = c.decodeDictionary("kNSCodingInfo"); }),
+              "");
+    const QVariantList named = read.value("extra").toList();
+    ASSERT_EQ(named.size(), 3);
+    const quint64 decodedBefore = HLStoredImage::decodeCount();
+    for (const QVariant &each : named) {
+        const HLStoredImage picture = each.value<HLStoredImage>();
+        EXPECT_EQ(picture.image().size(), samplePicture().size());
+        EXPECT_EQ(picture.data().constData(), named[0].value<HLStoredImage>().data().constData());
+    }
+    EXPECT_EQ(HLStoredImage::decodeCount(), decodedBefore + 1);
+
+    QByteArray damaged = png;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x08);
+    QStringList lost;
+    ASSERT_EQ(readError(HostileArchive::withSharedPicture(frame, damaged, 3),
+                        [&](HLKeyedUnarchiver &c) { c.decodeDictionary("kNSCodingInfo", &lost); }),
+              "");
+    EXPECT_EQ(lost, (QStringList{"extra[0]", "extra[1]", "extra[2]"}));
+}
+
+// Each object takes a byte at least between the header and the offset table: a table of more
+// entries than that is refused before anything is set aside for them, one padded to hold them
+// reads.
+TEST_F(HLKeyedUnarchiverTest, anOffsetTableOfMoreObjectsThanTheFileHoldsIsRefused)
+{
+    const QByteArray archive = sampleArchive();
+    const auto trailer = [&archive](int at) {
+        return qFromBigEndian<qint64>(archive.constData() + archive.size() - 32 + at);
+    };
+    // Declared objects the bytes before the table have room for beside the archive's own.
+    const qint64 room = trailer(24) - 8 - trailer(8);
+    ASSERT_GT(room, 0);
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+        bool read;
+    } cases[] = {
+        {"as many objects as bytes", HostileArchive::withObjectsDeclared(archive, room), true},
+        {"one object more", HostileArchive::withObjectsDeclared(archive, room + 1), false},
+        {"a million objects more", HostileArchive::withObjectsDeclared(archive, 1'000'000), false},
+        {"a million objects more, padded to hold them",
+         HostileArchive::withObjectsDeclared(archive, room + 1'000'000, 1'000'000), true},
+        {"a million objects more, padded a byte short",
+         HostileArchive::withObjectsDeclared(archive, room + 1'000'001, 1'000'000), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string error = readError(c.data, decodeSample);
+        if (c.read) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_THAT(error, ::testing::HasSubstr("damaged property list (bad offset table)"));
         }
     }
 }
