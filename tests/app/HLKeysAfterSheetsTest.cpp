@@ -40,7 +40,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (auto *widget = qobject_cast<QWidget *>(watched); event->type() == QEvent::Show && widget && widget->isWindow())
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow())
             QApplication::setActiveWindow(widget);
         return false;
     }
