@@ -65,6 +65,19 @@ void HLBusyWndCtrl::stopBusingHere()
     p_takeDown();
 }
 
+void HLBusyWndCtrl::stopBusingAfter(const std::function<void()> &result, const std::function<void()> &failed)
+{
+    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
+    try {
+        result();
+    } catch (...) {
+        p_takeDown();
+        failed();
+        throw;
+    }
+    p_takeDown();
+}
+
 void HLBusyWndCtrl::p_takeDown()
 {
     m_cancel = {};

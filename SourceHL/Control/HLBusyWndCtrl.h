@@ -23,6 +23,10 @@ public:
     // returns, its Cancel pressed no more, so that the caller's result and the sheet's end are
     // one step on the main thread, with no close or Cancel between them.
     void stopBusingHere();
+    // As stopBusingHere, after result has gone in. Whatever result throws, the sheet goes down
+    // all the same and failed runs before the throw goes on: an internal check that fails there
+    // never leaves a sheet up for good.
+    void stopBusingAfter(const std::function<void()> &result, const std::function<void()> &failed);
 
     // Main thread: the sheet and its spinner, made on the first showing.
     HLSheet *window() const { return m_window; }

@@ -198,9 +198,13 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
         const bool succeeded = state.outcome() == HLJobState::Outcome::Succeeded;
         const QString reason = state.errorString();
         self->m_job.reset();
-        if (succeeded)
-            self->p_saved(package, taken->generation, taken->resources);
-        busy.stopBusingHere();
+        // A result that fails to go in is a failed save to whatever waits for it.
+        busy.stopBusingAfter(
+            [&] {
+                if (succeeded)
+                    self->p_saved(package, taken->generation, taken->resources);
+            },
+            [&self] { emit self->saveFinished(false); });
         if (!succeeded) {
             self->p_showAlert(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
                               (QStringList{reason} + *notes).join(QLatin1Char('\n')));
@@ -276,9 +280,13 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
         const QString reason = state.errorString();
         self->m_job.reset();
         self->m_opening = false;
-        if (succeeded)
-            self->p_opened(package, *opened);
-        busy.stopBusingHere();
+        // A result that fails to go in is a refusal, the failure's own alert saying why.
+        busy.stopBusingAfter(
+            [&] {
+                if (succeeded)
+                    self->p_opened(package, *opened);
+            },
+            [&finish] { finish(HLOpenOutcome::Refused); });
         if (givenUp) {
             finish(HLOpenOutcome::Cancelled);
             return;

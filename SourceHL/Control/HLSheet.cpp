@@ -3,10 +3,12 @@
 #include "Platform/Foundation/HLNotificationCenter.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cstdlib>
 #include <functional>
@@ -113,7 +115,16 @@ void HLSheet::showOn(QWidget *window)
 void HLSheet::takeDown()
 {
     HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStopBusyingNotification"));
+    // A hidden window that had the keyboard hands it to none: without a window manager to pick
+    // the next one, the blocked window's keys and shortcuts would go nowhere until the user left
+    // it and came back. It is asked for again, also when the system has given the sheet the
+    // keyboard but Qt has not heard so yet (the blocked window then still counts as active).
+    QWidget *blocked = parentWidget();
+    const QWidget *active = QApplication::activeWindow();
+    const bool keyboardIsOurs = active && (active == this || active == blocked);
     hide();
+    if (keyboardIsOurs && blocked && blocked->isVisible() && blocked->windowHandle())
+        blocked->windowHandle()->requestActivate();
 }
 
 bool HLSheet::p_cancel()

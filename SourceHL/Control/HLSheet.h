@@ -19,7 +19,7 @@ public:
     ~HLSheet() override;
     // Main thread: attaches to window and shows window-modal.
     void showOn(QWidget *window);
-    // Main thread: hides and detaches.
+    // Main thread: hides, and hands the keyboard back to the window it blocked when it had it.
     void takeDown();
     // The button that stops the work behind the sheet, if it can be stopped: while it is shown,
     // Escape, the Quit keys, a close of the sheet and the window manager's close of the window

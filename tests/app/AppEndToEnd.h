@@ -6,11 +6,29 @@
 #include "tests/support/TestFolder.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Chooses the command of that title in the File menu; false when there is none.
+inline bool chooseFromFileMenu(HLMainWindow *window, const QString &title)
+{
+    for (QAction *menu : window->menuBar()->actions()) {
+        if (!menu->menu() || menu->text() != QStringLiteral("&File"))
+            continue;
+        for (QAction *action : menu->menu()->actions()) {
+            if (action->text() == title) {
+                action->trigger();
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 // The launched program an end-to-end test drives through its windows: under an application
 // name of the test's own, so its settings and temporary folders are its own, with a folder for

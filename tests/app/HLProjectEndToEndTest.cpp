@@ -57,7 +57,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -80,22 +79,6 @@ using ProjectEndToEnd = AppEndToEnd;
 constexpr int kHangGuardMs = 120000;
 constexpr int kFrameRate = 15;
 constexpr quint64 kSecond = 1'000'000'000; // machine clock ticks
-
-// Chooses the command of that title in the File menu; false when there is none.
-bool chooseFromFileMenu(HLMainWindow *window, const QString &title)
-{
-    for (QAction *menu : window->menuBar()->actions()) {
-        if (!menu->menu() || menu->text() != QStringLiteral("&File"))
-            continue;
-        for (QAction *action : menu->menu()->actions()) {
-            if (action->text() == title) {
-                action->trigger();
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 QImage frameOfMovie(const QString &path, double seconds, const QString &png)
 {

@@ -4,13 +4,13 @@
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "app/AppDelegate.h"
+#include "tests/app/HandOver.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -21,47 +21,11 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <memory>
-#include <thread>
 
 namespace {
 
-QString uniqueName()
-{
-    return QStringLiteral("slideshow-test-%1").arg(QCoreApplication::applicationPid());
-}
-
-using HandOver = HLSingleInstance::HandOver;
-
-// The handing program blocks on the socket, so it runs beside the event loop of the one that
-// listens, on a thread of its own that a wait past its deadline leaves behind.
-std::shared_future<HandOver> startHandOver(const QString &name, const QString &path)
-{
-    auto result = std::make_shared<std::promise<HandOver>>();
-    std::shared_future<HandOver> handed = result->get_future().share();
-    std::thread([result, name, path] { result->set_value(HLSingleInstance::handOver(name, path)); }).detach();
-    return handed;
-}
-
-// What the hand-over ended with; one that has not ended by the deadline fails the test.
-HandOver handOverResult(const std::shared_future<HandOver> &handed)
-{
-    QDeadlineTimer deadline(kFinishDeadline);
-    while (handed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-        if (deadline.hasExpired()) {
-            ADD_FAILURE() << "the hand-over did not end within " << kFinishDeadline.count() / 1000 << " s";
-            return HandOver::NoProgram;
-        }
-        QCoreApplication::processEvents();
-    }
-    return handed.get();
-}
-
-HandOver handOverBeside(const QString &name, const QString &path)
-{
-    return handOverResult(startHandOver(name, path));
-}
+using namespace HandOverTest;
 
 TEST(HLSingleInstance, ASecondLaunchHandsItsProjectToTheFirstAndHearsWhetherItWasTaken)
 {

@@ -5,6 +5,7 @@
 #include "SourceHL/Control/HLSheet.h"
 #include "tests/support/FinishWait.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
@@ -88,6 +89,34 @@ TEST(HLSheetOnX, TheWindowManagersCloseOfTheWindowBehindASheetStopsItsWork)
         << "the window manager's close did not close the window";
     EXPECT_EQ(window.closes, 1);
     EXPECT_EQ(cancels, 1);
+}
+
+// A sheet that took the keyboard hands it back to the window it blocked as it goes: with no
+// window manager here to pick the next window, nothing else would, and the window's shortcuts
+// would go nowhere.
+TEST(HLSheetOnX, TheWindowBehindASheetHasTheKeyboardAgainWhenTheSheetGoes)
+{
+    QWidget window;
+    window.resize(400, 300);
+    int opens = 0;
+    QAction open;
+    open.setShortcut(QKeySequence::Open);
+    QObject::connect(&open, &QAction::triggered, [&opens] { ++opens; });
+    window.addAction(&open);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    busy.startBusingOn(&window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busy.window() && QApplication::activeWindow() == busy.window(); }))
+        << "the sheet never took the keyboard";
+
+    busy.stopBusing();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !busy.window()->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
+        << "the window did not get the keyboard back";
+    QTest::keyClick(window.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(opens, 1);
 }
 
 // An X server of the test's own; its display number, or -1.

@@ -1,0 +1,96 @@
+// An internal check that fails while an open's or a save's result goes in is stopped at the
+// event's edge and reported, as in the program: the busy sheet goes down all the same, and a
+// second launch waiting for the outcome hears that its project was not opened.
+#include "Platform/Foundation/HLAssert.h"
+#include "SourceHL/Control/HLBusyWndCtrl.h"
+#include "SourceHL/Control/HLMainWindow.h"
+#include "SourceHL/Control/HLMainWndCtrl.h"
+#include "SourceHL/Control/HLProjectDocument.h"
+#include "app/AppDelegate.h"
+#include "app/HLApplication.h"
+#include "app/HLSingleInstance.h"
+#include "tests/app/HandOver.h"
+#include "tests/support/AlertAnswers.h"
+#include "tests/support/FinishWait.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/WindowAnswers.h"
+
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using HandOverTest::HandOver;
+
+// The window fails as it shows a project's new name, which both an open and a save do once
+// their files are done.
+TEST(HLFailedFinish, TheBusySheetGoesDownAndTheWaitingLaunchHearsNo)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-failed-finish"));
+    auto *app = static_cast<HLApplication *>(qApp);
+    QStringList reports;
+    app->setFailureReport([&reports](const QString &message) { reports << message; });
+    const auto restore = qScopeGuard([app] { app->setFailureReport(HLApplication::showFailureAlert); });
+    bool failing = false;
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    HLMainWindow *window = ctrl.window();
+    HLProjectDocument &document = ctrl.document();
+    TestFolder out;
+    const QString saved = out.file(QStringLiteral("Saved.qlbyprj"));
+    {
+        QSignalSpy finished(&document, &HLProjectDocument::saveFinished);
+        document.p_saveProjectTo(saved);
+        ASSERT_TRUE(finishesInTime(finished, "the save"));
+    }
+    document.p_new();
+    const QString name = HandOverTest::uniqueName();
+    HLSingleInstance instance;
+    ASSERT_TRUE(instance.listen(name, [&delegate](const QString &path, const HLSingleInstance::Answer &answer) {
+        delegate.applicationOpenFile(path, answer);
+    }));
+    QObject::connect(window, &QWidget::windowTitleChanged, [&failing] { HL_ASSERT(!failing, "wrong para"); });
+
+    const struct
+    {
+        const char *finish;
+        std::function<HandOver()> handOver;
+    } cases[] = {
+        {"the open's", [&] { return HandOverTest::handOverBeside(name, saved); }},
+        // Unsaved changes, saved first under a new name at the question's Save.
+        {"the save's",
+         [&] {
+             QTest::mouseClick(window->btnAddText, Qt::LeftButton);
+             AlertAnswers question({QStringLiteral("Save")});
+             PanelAnswer panel({out.file(QStringLiteral("Again"))});
+             const HandOver heard = HandOverTest::handOverBeside(name, saved);
+             EXPECT_TRUE(question.allAnswered());
+             EXPECT_TRUE(panel.answered());
+             return heard;
+         }},
+    };
+    for (const auto &[finish, handOver] : cases) {
+        SCOPED_TRACE(finish);
+        ASSERT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
+        reports.clear();
+        failing = true;
+        EXPECT_EQ(handOver(), HandOver::Refused);
+        failing = false;
+        ASSERT_TRUE(QTest::qWaitFor([&reports] { return !reports.isEmpty(); }, int(kFinishDeadline.count())));
+        EXPECT_EQ(reports, QStringList{QStringLiteral("wrong para")});
+        ASSERT_FALSE(HLBusyWndCtrl::sharedBusyWndCtrl().window()->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(document.isBusy());
+        ctrl.setEdited(false);
+        document.p_new();
+    }
+}
+
+} // namespace
