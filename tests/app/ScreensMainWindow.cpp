@@ -93,15 +93,7 @@ QImage openNotesAlert(HLMainWndCtrl &ctrl, const QDir &place)
     if (!data.open(QIODevice::ReadOnly))
         return {};
     int named = 0;
-    const QByteArray edited = HostileArchive::withEditedValues(data.readAll(), [&](const QString &key, plist_t value) {
-        if (key != QLatin1String("kNSCodingSlideshowInfo"))
-            return;
-        plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
-        QByteArray png = hlPlistData(thumb);
-        png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 8);
-        plist_set_data_val(thumb, png.constData(), quint64(png.size()));
-        plist_dict_set_item(value, "kNSCodingName", plist_new_string(qPrintable(QStringLiteral("Gone %1").arg(++named))));
-    });
+    const QByteArray edited = HostileArchive::withGoneTemplatesOfDamagedPictures(data.readAll(), &named);
     data.close();
     if (!data.open(QIODevice::WriteOnly | QIODevice::Truncate) || data.write(edited) != edited.size())
         return {};

@@ -463,6 +463,21 @@ QByteArray withOneRecordNamed(const QByteArray &archive, const char *holder, int
     return written(wanted > unpadded ? wanted - unpadded : 0);
 }
 
+QByteArray withGoneTemplatesOfDamagedPictures(const QByteArray &archive, int *named)
+{
+    *named = 0;
+    return withEditedValues(archive, [named](const QString &key, plist_t value) {
+        if (key != QLatin1String("kNSCodingSlideshowInfo"))
+            return;
+        plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
+        QByteArray png = hlPlistData(thumb);
+        png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 8);
+        plist_set_data_val(thumb, png.constData(), quint64(png.size()));
+        plist_dict_set_item(value, "kNSCodingName",
+                            plist_new_string(qPrintable(QStringLiteral("Gone %1").arg(++*named))));
+    });
+}
+
 QByteArray withClassName(const QByteArray &archive, const QString &name)
 {
     const Node root = parse(archive);

@@ -39,6 +39,9 @@ QByteArray withObjectsDeclared(const QByteArray &archive, qint64 count, qint64 p
 // the values below it first (libplist's writer merges the equal values it leaves).
 QByteArray withEditedValues(const QByteArray &archive,
                             const std::function<void(const QString &key, plist_t value)> &edit);
+// Every slideshow item naming a template of its own that no program has ("Gone 1", "Gone 2" …)
+// with a bit of its picture flipped: one note each at the open. named counts them.
+QByteArray withGoneTemplatesOfDamagedPictures(const QByteArray &archive, int *named);
 // The "$class" of the first record in "$top" replaced by name.
 QByteArray withClassName(const QByteArray &archive, const QString &name);
 // Every string equal to text (keys among them) stored marked ASCII with its Latin-1 bytes, as

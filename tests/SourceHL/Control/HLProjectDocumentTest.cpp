@@ -949,15 +949,7 @@ TEST_F(HLProjectDocumentTest, AnOpenWithManyNotesSaysThemInAFewLines)
     QFile data(package + "/ProjectData");
     ASSERT_TRUE(data.open(QIODevice::ReadOnly));
     int named = 0;
-    const QByteArray edited = HostileArchive::withEditedValues(data.readAll(), [&](const QString &key, plist_t value) {
-        if (key != QLatin1String("kNSCodingSlideshowInfo"))
-            return;
-        plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
-        QByteArray png = hlPlistData(thumb);
-        png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 8);
-        plist_set_data_val(thumb, png.constData(), quint64(png.size()));
-        plist_dict_set_item(value, "kNSCodingName", plist_new_string(qPrintable(QStringLiteral("Gone %1").arg(++named))));
-    });
+    const QByteArray edited = HostileArchive::withGoneTemplatesOfDamagedPictures(data.readAll(), &named);
     data.close();
     ASSERT_GE(named, kItems);
     ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
