@@ -297,4 +297,33 @@ TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
     EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
 }
 
+// A name as long as a file's name may be (255 bytes) saves and opens; a byte more is refused
+// before anything is made.
+TEST_F(PackageTest, TheLongestNameSavesAndOneByteMoreIsRefused)
+{
+    const struct
+    {
+        QString name;
+        bool saves;
+    } cases[] = {
+        {"a" + QString(123, QChar(0xE9)) + ".qlbyprj", true},   // 255 bytes
+        {"ab" + QString(123, QChar(0xE9)) + ".qlbyprj", false}, // 256 bytes
+    };
+    for (const auto &c : cases) {
+        const qsizetype length = QFile::encodeName(c.name).size();
+        SCOPED_TRACE(length);
+        const QString path = out.file(c.name);
+        try {
+            HLProjectPackage::write(project.archivedData(), path);
+            EXPECT_TRUE(c.saves) << "saved";
+            EXPECT_NO_THROW(HLProjectPackage::read(path));
+        } catch (const HLPackageError &error) {
+            EXPECT_FALSE(c.saves) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("at most 255 bytes there, and this one has %1").arg(length)))
+                << error.what();
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+    }
+}
+
 } // namespace
