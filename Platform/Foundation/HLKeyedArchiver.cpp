@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLArchiveFormat.h"
+#include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLCodingRegistry.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Foundation/HLPlistNesting.h"
@@ -35,6 +36,8 @@ struct HLKeyedArchiver::Private
     qsizetype dictionaryValues = 0;  // written so far of the dictionary being written
     QStringList path;
     std::vector<Picture> pictures;
+    // Set for an archiver that measures: each value is measured when it is complete, then dropped.
+    std::unique_ptr<HLArchiveTally> tally;
 
     QString where(const QString &key) const
     {
@@ -77,6 +80,12 @@ struct HLKeyedArchiver::Private
     {
         checkKey(key, key);
         const QByteArray name = key.toUtf8();
+        if (tally) {
+            tally->key(name);
+            tally->add(node.get());
+            tally->dropped(containers.back());
+            return;
+        }
         if (plist_t replaced = plist_dict_get_item(containers.back(), name.constData()))
             forgetPicturesIn(replaced);
         plist_dict_set_item(containers.back(), name.constData(), node.release());
@@ -97,6 +106,11 @@ struct HLKeyedArchiver::Private
     HLPlistNode stringNode(const QString &key, const QString &value) const
     {
         checkText(key, value);
+        if (tally) {
+            // Measured now: a dictionary's texts are not held, each copied, until it is complete.
+            tally->string(value.toUtf8());
+            return HLPlistNode(plist_new_uid(0));
+        }
         return HLPlistNode(plist_new_string(value.toUtf8().constData()));
     }
 
@@ -128,18 +142,27 @@ struct HLKeyedArchiver::Private
     HLPlistNode imageNode(const QString &key, const HLStoredImage &value)
     {
         HLPlistNode node(plist_new_data("", 0));
-        if (!value.isNull())
+        if (tally)
+            tally->picture(pictureBytes(where(key), value));
+        else if (!value.isNull())
             pictures.push_back({node.get(), value, where(key)});
         return node;
+    }
+
+    // The bytes a picture is stored as (none for the null picture), encoded if it has none yet.
+    static QByteArray pictureBytes(const QString &place, const HLStoredImage &picture)
+    {
+        const QByteArray png = picture.data();
+        if (png.isEmpty() && !picture.isNull())
+            failAt(place, QStringLiteral("picture cannot be written as PNG"));
+        return png;
     }
 
     // Puts the pictures' bytes into their nodes, encoding those that have none yet.
     void fillPictures()
     {
         for (const Picture &picture : pictures) {
-            const QByteArray png = picture.picture.data();
-            if (png.isEmpty())
-                failAt(picture.where, QStringLiteral("picture cannot be written as PNG"));
+            const QByteArray png = pictureBytes(picture.where, picture.picture);
             plist_set_data_val(picture.node, png.constData(), quint64(png.size()));
         }
         pictures.clear();
@@ -322,8 +345,24 @@ void HLKeyedArchiver::encodeDictionary(const QString &key, const QVariantMap &va
     d->set(key, d->mapNode(key, value, int(d->containers.size())));
 }
 
+HLKeyedArchiver HLKeyedArchiver::measuring()
+{
+    HLKeyedArchiver archiver;
+    archiver.d->tally = std::make_unique<HLArchiveTally>();
+    return archiver;
+}
+
+HLArchiveMeasure HLKeyedArchiver::measure() const
+{
+    HL_ASSERT(d->tally, "not a measuring archiver");
+    HLArchiveTally whole = *d->tally;
+    whole.add(d->root.get());
+    return whole.measure();
+}
+
 QByteArray HLKeyedArchiver::encodedData() const
 {
+    HL_ASSERT(!d->tally, "a measuring archiver keeps nothing to encode");
     d->fillPictures();
     char *bytes = nullptr;
     uint32_t length = 0;

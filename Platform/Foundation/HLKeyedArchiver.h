@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/HLArchiveMeasure.h"
 #include "Platform/Foundation/HLCoding.h"
 #include "Platform/Foundation/HLStoredImage.h"
 
@@ -77,6 +78,12 @@ public:
     QByteArray writeToFile(const QString &path) const;
     // Writes data, an archive's encoded bytes, the same way; returns data.
     static QByteArray writeDataToFile(const QByteArray &data, const QString &path);
+
+    // An archiver that keeps nothing it is given but measures it (every check of an archiver
+    // that keeps it made, pictures encoded that have no bytes yet): what encodedData() would
+    // write, without holding it; a key encoded twice counts twice. Not for encodedData().
+    static HLKeyedArchiver measuring();
+    HLArchiveMeasure measure() const;
 
     // Archives each record under its key in the root container and writes the file.
     static void archiveRootObject(const QMap<QString, std::shared_ptr<const HLCoding>> &root,

@@ -38,6 +38,17 @@ constexpr quint64 kMaximumPayload = quint64(256) << 20;
 constexpr quint64 kPayloadAllowance = quint64(16) << 20;
 constexpr quint64 kPayloadPerByte = 32;
 
+// The values a file of size bytes may expand to, and the bytes of their texts and data.
+quint64 mostValues(quint64 size)
+{
+    return std::min(kMaximumNodes, kNodesPerByte * size);
+}
+
+quint64 mostPayload(quint64 size)
+{
+    return std::min(kMaximumPayload, kPayloadAllowance + kPayloadPerByte * size);
+}
+
 using Type = HLBinaryPlist::Type;
 using Index = HLBinaryPlist::Index;
 
@@ -329,8 +340,8 @@ QString HLKeyedUnarchiver::problemOf(const QByteArray &data, const Options &opti
         return QStringLiteral("not a binary property list");
     HLPlistCheck::Limits limits;
     limits.maximumDepth = HLKeyedArchiver::maximumDepth + 4;
-    limits.maximumNodes = std::min(kMaximumNodes, kNodesPerByte * quint64(data.size()));
-    limits.maximumPayload = std::min(kMaximumPayload, kPayloadAllowance + kPayloadPerByte * quint64(data.size()));
+    limits.maximumNodes = mostValues(quint64(data.size()));
+    limits.maximumPayload = mostPayload(quint64(data.size()));
     limits.maximumString = quint64(kMaximumStringBytes);
     limits.refuseNaN = options.refuseNaN;
     // The writer gives each record and list a place of its own (libplist shares equal values,
@@ -341,6 +352,23 @@ QString HLKeyedUnarchiver::problemOf(const QByteArray &data, const Options &opti
     limits.refuseBytesPastAscii = true;
     limits.cancelled = options.cancelled;
     return HLPlistCheck::checkBinary(data, limits);
+}
+
+QString HLKeyedUnarchiver::problemOf(const HLArchiveMeasure &measure)
+{
+    const auto megabytes = &HLArchiveMeasure::megabytes;
+    // The file is no shorter than leastBytes, whatever the writer stores once.
+    if (measure.mostBytes > quint64(kMaximumFileSize))
+        return QStringLiteral("file of up to %1, more than %2").arg(megabytes(measure.mostBytes), megabytes(kMaximumFileSize));
+    if (measure.values > mostValues(measure.leastBytes))
+        return QStringLiteral("%1 values, more than the %2 a file of %3 may hold")
+            .arg(measure.values)
+            .arg(mostValues(measure.leastBytes))
+            .arg(megabytes(measure.leastBytes));
+    if (measure.expanded > mostPayload(measure.leastBytes))
+        return QStringLiteral("texts and pictures of %1 once read, more than the %2 a file of %3 may hold")
+            .arg(megabytes(measure.expanded), megabytes(mostPayload(measure.leastBytes)), megabytes(measure.leastBytes));
+    return QString();
 }
 
 HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Options &options)

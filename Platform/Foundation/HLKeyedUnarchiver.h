@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/HLArchiveError.h"
+#include "Platform/Foundation/HLArchiveMeasure.h"
 #include "Platform/Foundation/HLCoding.h"
 #include "Platform/Foundation/HLStoredImage.h"
 
@@ -45,6 +46,9 @@ public:
     static HLKeyedUnarchiver fromFile(const QString &path);
     // What fromData would refuse in the file's structure before reading it (empty: nothing).
     static QString problemOf(const QByteArray &data, const Options &options);
+    // What fromData would refuse of the file an archiver measured (HLKeyedArchiver::measuring),
+    // whatever its size between the measure's bounds (empty: nothing).
+    static QString problemOf(const HLArchiveMeasure &measure);
 
     HLKeyedUnarchiver(HLKeyedUnarchiver &&) noexcept;
     HLKeyedUnarchiver &operator=(HLKeyedUnarchiver &&) noexcept;

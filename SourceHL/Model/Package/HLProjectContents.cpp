@@ -38,6 +38,13 @@ std::shared_ptr<HLKeyedArchiver> HLProjectContents::snapshot() const
     return archiver;
 }
 
+HLArchiveMeasure HLProjectContents::measuredArchive() const
+{
+    HLKeyedArchiver archiver = HLKeyedArchiver::measuring();
+    p_encode(archiver);
+    return archiver.measure();
+}
+
 QByteArray HLProjectContents::archivedData() const
 {
     return snapshot()->encodedData();

@@ -38,6 +38,9 @@ struct HLProjectContents
     // on the main thread. Its bytes (encodedData(), new pictures encoded then) may be made on
     // another thread, once.
     std::shared_ptr<HLKeyedArchiver> snapshot() const;
+    // What archivedData() would be, measured without making it (HLKeyedArchiver::measuring):
+    // a text or picture the project holds in many places is written at each, equal texts once.
+    HLArchiveMeasure measuredArchive() const;
     // The snapshot's bytes. The one deep copy of a project: the save's, and what an export's
     // copies are read from (each read an object of its own, sharing nothing with the project).
     QByteArray archivedData() const;

@@ -254,6 +254,9 @@ HLKeyedUnarchiver::Options openOptions(const std::atomic<bool> *cancelled)
     return options;
 }
 
+const QString kOpenAnotherCopy =
+    QStringLiteral(" Open a copy of it saved elsewhere, or its recovered copy if one is beside it.");
+
 // The project in data, the project data of package, decoded with every check of an open.
 HLProjectContents decodedContents(const QString &package, const QByteArray &data, const std::atomic<bool> *cancelled)
 {
@@ -263,9 +266,8 @@ HLProjectContents decodedContents(const QString &package, const QByteArray &data
         stopIfCancelled(cancelled);
         // Where in the archive it failed tells us, not the user, what went wrong.
         qWarning("Cannot open the project %s: %s", qPrintable(package), error.what());
-        throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: its data is damaged. Open a copy of it "
-                                            "saved elsewhere, or its recovered copy if one is beside it.")
-                                 .arg(displayName(package)));
+        throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: its data is damaged.%2")
+                                 .arg(displayName(package), kOpenAnotherCopy));
     }
 }
 
@@ -280,11 +282,53 @@ void checkContents(const HLProjectContents &contents, const QString &package, QS
     remakeTemplatePictures(contents, notes, cancelled);
 }
 
+const auto megabytes = &HLArchiveMeasure::megabytes;
+
+// The text or picture that makes most of a measured archive, as the user hears of it.
+QString largestOf(const HLArchiveMeasure::Repeated &largest)
+{
+    const QString what = largest.picture ? QStringLiteral("a picture") : QStringLiteral("a text");
+    const QString size = largest.bytes >= (1 << 20) ? megabytes(largest.bytes)
+                                                    : QStringLiteral("%1 KB").arg((largest.bytes + 1023) / 1024);
+    return largest.count > 1 ? QStringLiteral("%1 of %2 is in it %3 times").arg(what, size).arg(largest.count)
+                             : QStringLiteral("%1 of %2 is in it").arg(what, size);
+}
+
+// What opens can be saved as this program writes it: a text or picture the file names in many
+// places is written at each, equal texts once, and what the model does not read not at all.
+// What the save's read-back would refuse is refused here, saying what is too large.
+void checkSavable(const HLProjectContents &contents, const QString &package)
+{
+    const QString refused = QStringLiteral("The project “%1” cannot be opened: it could not be saved again, as %2.");
+    HLArchiveMeasure measure;
+    try {
+        measure = contents.measuredArchive();
+    } catch (const HLArchiveError &error) {
+        qWarning("Cannot open the project %s: %s", qPrintable(package), error.what());
+        const QString held = error.reason().isEmpty() ? QStringLiteral("it holds something this program cannot store")
+                                                      : QStringLiteral("it holds something this program cannot store "
+                                                                       "(%1)")
+                                                            .arg(error.reason());
+        throw HLPackageError(refused.arg(displayName(package), held));
+    }
+    QString what;
+    if (measure.mostBytes > quint64(kMaximumDataSize))
+        what = QStringLiteral("its project data would take up to %1, more than the %2 a project may hold")
+                   .arg(megabytes(measure.mostBytes), megabytes(kMaximumDataSize));
+    else if (const QString problem = HLKeyedUnarchiver::problemOf(measure); !problem.isEmpty())
+        what = QStringLiteral("its project data would hold %1").arg(problem);
+    if (!what.isEmpty())
+        throw HLPackageError(refused.arg(displayName(package), what + QStringLiteral(" (") + largestOf(measure.largest)
+                                                                   + QLatin1Char(')')));
+}
+
 HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,
                                   const std::atomic<bool> *cancelled)
 {
     HLProjectContents contents = decodedContents(package, data, cancelled);
     checkContents(contents, package, notes, cancelled);
+    stopIfCancelled(cancelled);
+    checkSavable(contents, package);
     return contents;
 }
 
@@ -487,6 +531,19 @@ void checkNameLength(const QString &target)
                        .arg(length));
 }
 
+// The read-back is an open's checks, whose words are for a project being opened: the save's
+// user hears of the copy it wrote, not of a project to open by its name.
+QString readBackFailure(const QString &building, const HLPackageError &error)
+{
+    QString reason = error.message();
+    for (const char *refusal : {"The project “%1” cannot be opened: ", "The project “%1” cannot be read: "}) {
+        const QString prefix = QString::fromUtf8(refusal).arg(displayName(building));
+        if (reason.startsWith(prefix))
+            reason = QStringLiteral("The copy written was refused when read again: ") + reason.mid(prefix.size());
+    }
+    return reason.remove(kOpenAnotherCopy);
+}
+
 void step(const WriteHooks &hooks, Step which)
 {
     if (hooks.beforeStep)
@@ -578,6 +635,10 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                 throw HLPackageError(unstorable(target, error));
             }
         }
+        // The read-back would refuse it only after it was written.
+        if (encoded.size() > kMaximumDataSize)
+            throw HLPackageError(QStringLiteral("It would take %1, more than the %2 a project may hold.")
+                                     .arg(megabytes(quint64(encoded.size())), megabytes(kMaximumDataSize)));
         QByteArray written;
         try {
             written = HLKeyedArchiver::writeDataToFile(encoded, QDir(building).filePath(kArchiveProjectData));
@@ -603,15 +664,19 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         // and thumbnails were checked by the open or the save that put them in the package.
         step(hooks, Step::Verify);
         doing = QStringLiteral("the saved project did not read back");
-        const QByteArray data = readData(building);
-        if (data != written)
-            throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
-        if (renamed)
-            checkContents(decodedContents(building, data, nullptr), building, nullptr, nullptr);
-        else if (copy)
-            checkContents(*copy, building, nullptr, nullptr);
-        else
-            checkResources(media, building, nullptr);
+        try {
+            const QByteArray data = readData(building);
+            if (data != written)
+                throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
+            if (renamed)
+                checkContents(decodedContents(building, data, nullptr), building, nullptr, nullptr);
+            else if (copy)
+                checkContents(*copy, building, nullptr, nullptr);
+            else
+                checkResources(media, building, nullptr);
+        } catch (const HLPackageError &error) {
+            throw HLPackageError(readBackFailure(building, error));
+        }
 
         step(hooks, Step::Swap);
         doing = QStringLiteral("the new copy could not take the old one’s place");

@@ -65,7 +65,9 @@ QString kindFolder(qint64 kind);
 // Reads and checks the package: "ProjectData" a regular file of at most 64 MB, the four root
 // objects with their classes, no real that is not a number, every resource an identifier of
 // the saved project's pools with a digit hash key, its files regular files inside the
-// package (no links, pipes or devices). Pictures are checked whole, not decoded (each decodes
+// package (no links, pipes or devices), and what a save would write of the project within
+// what its read-back takes (a text or picture named in many places is written at each: such a
+// project is refused, naming it). Pictures are checked whole, not decoded (each decodes
 // when first shown); a damaged thumbnail is made again from its media, and so is a photo's
 // preview file larger than the import writes (known from its header, written again in the
 // package). The staging folders of saves cut short beside it are cleared first (a newer

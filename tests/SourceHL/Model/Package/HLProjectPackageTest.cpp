@@ -155,8 +155,8 @@ TEST_F(PackageTest, AFailedSaveLeavesTheOldPackage)
         {"unreadable media", unreadable, "Permission denied"},
         {"disk full", diskFull, "its media could not be copied into it. The media “"},
         {"flush fails", flushFails, "it could not be written to the disk. Cannot open “"},
-        {"reads back a link", readsBackALink, "the saved project did not read back. The project “Holiday” cannot be "
-                                              "opened: its “ProjectData” is a link"},
+        {"reads back a link", readsBackALink, "the saved project did not read back. The copy written was refused "
+                                              "when read again: its “ProjectData” is a link"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

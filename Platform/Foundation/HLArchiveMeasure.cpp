@@ -1,0 +1,187 @@
+#include "Platform/Foundation/HLArchiveMeasure.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The writer's file: a header, the objects (each with the references of a list or
+// dictionary), a table of each object's place, and a trailer.
+constexpr quint64 kHeader = 8;
+constexpr quint64 kTrailer = 32;
+
+// Bytes of an integer of value: 1, 2, 4 or 8.
+quint64 integerBytes(quint64 value)
+{
+    return value < 0x100 ? 1 : value < 0x10000 ? 2 : value <= 0xFFFFFFFFull ? 4 : 8;
+}
+
+// Bytes of a reference to one of value objects, or of a place before value: 3 as well.
+quint64 neededBytes(quint64 value)
+{
+    return value >= 0x10000 && value < 0x1000000 ? 3 : integerBytes(value);
+}
+
+// The marker of a text, a picture, a list or a dictionary of length, and its length past 14.
+quint64 headerBytes(quint64 length)
+{
+    return length < 15 ? 1 : 2 + integerBytes(length);
+}
+
+// The file of objects of objectBytes in all, each value but the top referred to once.
+quint64 fileBytes(quint64 objects, quint64 objectBytes, quint64 values)
+{
+    const quint64 table = kHeader + objectBytes + (values - 1) * neededBytes(objects);
+    return table + objects * neededBytes(table) + kTrailer;
+}
+
+} // namespace
+
+void HLArchiveTally::text(QHash<QByteArray, Text> &texts, const char *utf8, quint64 length)
+{
+    ++m_values;
+    const QByteArray bytes = QByteArray::fromRawData(utf8, qsizetype(length));
+    const auto found = texts.find(bytes);
+    if (found != texts.end()) {
+        ++found->count;
+        return;
+    }
+    // Stored as UTF-16 unless all of it is ASCII; a character past U+FFFF takes two units.
+    bool ascii = true;
+    quint64 units = 0;
+    for (quint64 i = 0; i < length; ++i) {
+        const auto byte = uchar(utf8[i]);
+        ascii = ascii && byte < 0x80;
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    texts.insert(QByteArray(utf8, qsizetype(length)), Text{ascii ? length : units, ascii ? length : units * 2, 1});
+}
+
+void HLArchiveTally::header(quint64 length)
+{
+    ++m_containers;
+    m_headerBytes += headerBytes(length);
+}
+
+void HLArchiveTally::key(const QByteArray &utf8)
+{
+    text(m_keys, utf8.constData(), quint64(utf8.size()));
+}
+
+void HLArchiveTally::string(const QByteArray &utf8)
+{
+    text(m_strings, utf8.constData(), quint64(utf8.size()));
+}
+
+void HLArchiveTally::picture(const QByteArray &png)
+{
+    ++m_pictures[png];
+}
+
+void HLArchiveTally::add(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char *utf8 = plist_get_string_ptr(node, &length);
+        text(m_strings, utf8, length);
+        return;
+    }
+    case PLIST_UID:
+        return; // a text measured already
+    case PLIST_BOOLEAN: {
+        uint8_t flag = 0;
+        plist_get_bool_val(node, &flag);
+        m_booleans.insert(flag != 0);
+        break;
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        m_integers.insert(value);
+        break;
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        m_reals.insert(bits);
+        break;
+    }
+    case PLIST_ARRAY: {
+        const uint32_t count = plist_array_get_size(node);
+        header(count + m_dropped.take(node));
+        for (uint32_t i = 0; i < count; ++i)
+            add(plist_array_get_item(node, i));
+        break;
+    }
+    case PLIST_DICT: {
+        header(plist_dict_get_size(node) + m_dropped.take(node));
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        const std::unique_ptr<void, decltype(&std::free)> owner(iter, &std::free);
+        for (;;) {
+            char *name = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &name, &item);
+            const std::unique_ptr<char, decltype(&std::free)> owned(name, &std::free);
+            if (!item)
+                break;
+            text(m_keys, name, std::strlen(name));
+            add(item);
+        }
+        break;
+    }
+    default:
+        break; // a picture, measured where its bytes are given
+    }
+    ++m_values;
+}
+
+QString HLArchiveMeasure::megabytes(quint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
+}
+
+HLArchiveMeasure HLArchiveTally::measure() const
+{
+    HLArchiveMeasure measure;
+    measure.values = m_values;
+    quint64 objectBytes = m_headerBytes + m_booleans.size();
+    for (const quint64 value : m_integers)
+        objectBytes += 1 + integerBytes(value);
+    for (const quint64 bits : m_reals) {
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        objectBytes += double(float(value)) == value ? 5 : 9; // a float where it is one exactly
+    }
+    const auto consider = [&measure](bool picture, quint64 bytes, quint64 count) {
+        measure.expanded += bytes * count;
+        if (bytes * count > measure.largest.bytes * measure.largest.count)
+            measure.largest = {picture, bytes, count};
+    };
+    for (const QHash<QByteArray, Text> *texts : {&m_keys, &m_strings}) {
+        for (auto it = texts->cbegin(); it != texts->cend(); ++it) {
+            objectBytes += headerBytes(it->length) + it->stored;
+            consider(false, it->stored, it->count);
+        }
+    }
+    quint64 pictureBytes = 0;  // each picture once
+    quint64 placedBytes = 0;   // at each place
+    quint64 placed = 0;
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it) {
+        const quint64 bytes = headerBytes(quint64(it.key().size())) + quint64(it.key().size());
+        pictureBytes += bytes;
+        placedBytes += bytes * it.value();
+        placed += it.value();
+        consider(true, quint64(it.key().size()), it.value());
+    }
+    const quint64 objects = m_containers + quint64(m_booleans.size() + m_integers.size() + m_reals.size())
+                            + quint64(m_keys.size() + m_strings.size());
+    measure.leastBytes = fileBytes(objects + quint64(m_pictures.size()), objectBytes + pictureBytes, m_values);
+    measure.mostBytes = fileBytes(objects + placed, objectBytes + placedBytes, m_values);
+    return measure;
+}

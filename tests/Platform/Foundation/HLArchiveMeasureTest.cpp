@@ -1,0 +1,207 @@
+#include "tests/Platform/Foundation/ArchiveTestRecords.h"
+
+#include "Platform/Foundation/HLPlistCheck.h"
+#include "Platform/Foundation/HLStoredImage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A picture of size pixels that no two seeds make alike.
+QImage noise(QSize size, quint32 seed)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = seed;
+        }
+    }
+    return picture;
+}
+
+// The records under one root key, written and measured.
+struct Both
+{
+    QByteArray written;
+    HLArchiveMeasure measure;
+};
+
+Both archiveAndMeasure(const std::shared_ptr<const HLCoding> &record)
+{
+    HLKeyedArchiver archiver;
+    archiver.encodeObject("kNSCodingRoot", record);
+    HLKeyedArchiver measuring = HLKeyedArchiver::measuring();
+    measuring.encodeObject("kNSCodingRoot", record);
+    return {archiver.encodedData(), measuring.measure()};
+}
+
+// Whether the check lets the file through within limits.
+bool within(const QByteArray &file, quint64 nodes, quint64 payload)
+{
+    HLPlistCheck::Limits limits;
+    limits.maximumNodes = nodes;
+    limits.maximumPayload = payload;
+    limits.maximumString = quint64(1) << 30;
+    return HLPlistCheck::checkBinary(file, limits).isEmpty();
+}
+
+std::shared_ptr<SampleRecord> scripted(const std::function<void(SampleRecord &)> &fill)
+{
+    auto record = std::make_shared<SampleRecord>();
+    fill(*record);
+    return record;
+}
+
+// A record of what it is given only: no null picture of its own in each of many records.
+struct Note : HLCoding
+{
+    qint64 number = 0;
+    double real = 0;
+    float single = 0;
+    QString text;
+    QVariantMap info;
+    std::vector<std::shared_ptr<Note>> items;
+
+    QString className() const override { return QStringLiteral("Note"); }
+    void encodeWithCoder(HLKeyedArchiver &coder) const override
+    {
+        coder.encodeInt64("kNSCodingNumber", number);
+        coder.encodeDouble("kNSCodingReal", real);
+        coder.encodeFloat("kNSCodingSingle", single);
+        coder.encodeString("kNSCodingText", text);
+        if (!info.isEmpty())
+            coder.encodeDictionary("kNSCodingInfo", info);
+        if (!items.empty())
+            coder.encodeObjectArray("kNSCodingItems", items);
+    }
+    static std::shared_ptr<Note> initWithCoder(HLKeyedUnarchiver &) { return std::make_shared<Note>(); }
+};
+
+void registerRecords()
+{
+    registerTestRecords();
+    HLCodingRegistry::registerClass<Note>(QStringLiteral("Note"));
+}
+
+std::shared_ptr<Note> notes(int count, const std::function<void(Note &, int)> &fill)
+{
+    auto top = std::make_shared<Note>();
+    for (int i = 0; i < count; ++i) {
+        auto item = std::make_shared<Note>();
+        fill(*item, i);
+        top->items.push_back(item);
+    }
+    return top;
+}
+
+// What the writer makes of an archive, measured without writing it: its values and what they
+// expand to as the reader counts them, and its size, exact while no picture is in two places;
+// a picture in many places may be stored once or at each. The text or picture that is most of
+// what the file expands to is named with its count.
+TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
+{
+    registerRecords();
+    const QString longText(70'000, QLatin1Char('L')); // 70,000 characters: a length of three bytes
+    const QString wide = QStringLiteral("Grüße, 日本語 😀") + QString(20, QChar(0x3042));
+    const HLStoredImage shared(noise({40, 30}, 7));
+    const struct
+    {
+        const char *name;
+        std::shared_ptr<const HLCoding> record;
+        bool pictureInManyPlaces;
+        HLArchiveMeasure::Repeated largest;
+    } cases[] = {
+        {"every kind of value",
+         scripted([](SampleRecord &r) {
+             r.count = -42;
+             r.precise = 0.1;
+             r.duration = 2.5f;
+             r.name = QStringLiteral("Grüße, 日本語 😀\nzweite Zeile");
+             r.size = QSizeF(1280, 720);
+             r.color = QColor(12, 200, 255, 128);
+             r.thumb = samplePicture();
+             r.child = std::make_shared<SampleRecord>();
+             r.child->color = Qt::black;
+             r.info = {{"Name", QStringLiteral("Beach")}, {"Big", std::numeric_limits<qint64>::max()},
+                       {"Duration", 12.25f}, {"Thumbnail", samplePicture().mirrored()},
+                       {"List", QVariantList{1, QStringLiteral("two"), 3.5, 300, 70'000, 5'000'000'000LL}},
+                       {"Nested", QVariantMap{{"Inner", true}, {"Empty", QVariantMap()}}}};
+         }),
+         false, {}},
+        {"one long text in 80 records, a wide one in 20",
+         notes(100,
+               [&](Note &n, int i) {
+                   n.text = i < 20 ? wide : longText;
+                   n.number = i;
+               }),
+         false, {false, 70'000, 80}},
+        {"20,000 records of different numbers",
+         notes(20'000,
+               [](Note &n, int i) {
+                   n.number = qint64(i) * 977;
+                   n.real = i / 7.0;
+                   n.single = float(i);
+               }),
+         false, {}},
+        {"pictures of their own in 30 records",
+         notes(30, [](Note &n, int i) { n.info = {{"Thumbnail", QVariant::fromValue(HLStoredImage(noise({20, 10}, i)))}}; }),
+         false, {}},
+        {"one picture in 200 records",
+         notes(200, [&](Note &n, int) { n.info = {{"Thumbnail", QVariant::fromValue(shared)}}; }), true,
+         {true, quint64(shared.data().size()), 200}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [written, measure] = archiveAndMeasure(c.record);
+        const auto size = quint64(written.size());
+        if (c.pictureInManyPlaces) {
+            EXPECT_LE(measure.leastBytes, size);
+            EXPECT_GE(measure.mostBytes, size);
+            EXPECT_GE(measure.mostBytes - measure.leastBytes, 199 * c.largest.bytes);
+        } else {
+            EXPECT_EQ(measure.leastBytes, size);
+            EXPECT_EQ(measure.mostBytes, size);
+        }
+        EXPECT_TRUE(within(written, measure.values, measure.expanded));
+        EXPECT_FALSE(within(written, measure.values - 1, measure.expanded));
+        EXPECT_FALSE(within(written, measure.values, measure.expanded - 1));
+        if (c.largest.count > 0) {
+            EXPECT_EQ(measure.largest.picture, c.largest.picture);
+            EXPECT_EQ(measure.largest.bytes, c.largest.bytes);
+            EXPECT_EQ(measure.largest.count, c.largest.count);
+        }
+    }
+}
+
+// A measure says what the reader would refuse of the file written: texts and pictures that
+// expand past what a file of its size may hold, whatever the writer stores once.
+TEST(HLArchiveMeasureTest, TheReaderRefusesWhatAMeasureShowsTooLarge)
+{
+    registerRecords();
+    const QString text(1'000'000, QLatin1Char('T'));
+    const struct
+    {
+        int records;
+        bool refused;
+    } cases[] = {{40, false}, {60, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.records);
+        const auto record = notes(c.records, [&](Note &n, int) { n.text = text; });
+        HLKeyedArchiver measuring = HLKeyedArchiver::measuring();
+        measuring.encodeObject("kNSCodingRoot", record);
+        const QString problem = HLKeyedUnarchiver::problemOf(measuring.measure());
+        EXPECT_EQ(!problem.isEmpty(), c.refused) << problem.toStdString();
+        if (c.refused) {
+            EXPECT_TRUE(problem.contains("texts and pictures of 57.2 MB once read")) << problem.toStdString();
+            HLKeyedArchiver archiver;
+            archiver.encodeObject("kNSCodingRoot", record);
+            EXPECT_THROW(archiver.encodedData(), HLArchiveError);
+        }
+    }
+}
+
+} // namespace

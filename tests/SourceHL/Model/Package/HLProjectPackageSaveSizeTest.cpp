@@ -1,0 +1,329 @@
+#include "PackageOpenTest.h"
+
+#include "Platform/Foundation/HLPlistNode.h"
+#include "SourceHL/Model/Package/HLPackageError.h"
+#include "SourceHL/Model/Textline/HLTextItem.h"
+#include "SourceHL/Model/Textline/HLTextlineItem.h"
+#include "SourceHL/Model/Timeline/HLTimelineItem.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace {
+
+using HLProjectPackage::Step;
+using Node = std::unique_ptr<void, void (*)(plist_t)>;
+
+Node parsed(const QByteArray &archive)
+{
+    plist_t root = nullptr;
+    plist_from_bin(archive.constData(), uint32_t(archive.size()), &root);
+    return Node(root, plist_free);
+}
+
+// Calls each with every value held under key, depth first.
+void forEachUnder(plist_t node, const QString &key, const std::function<void(plist_t)> &each)
+{
+    if (plist_get_node_type(node) == PLIST_DICT) {
+        hlPlistForEach(node, [&](const QString &name, plist_t item) {
+            if (name == key)
+                each(item);
+            forEachUnder(item, key, each);
+        });
+    } else if (plist_get_node_type(node) == PLIST_ARRAY) {
+        hlPlistForEachItem(node, [&](plist_t item) { forEachUnder(item, key, each); });
+    }
+}
+
+constexpr qsizetype kMegaText = 1'000'000; // characters: within what a string may hold
+
+// Different texts under a key of the top that nothing reads, so that the file is at least
+// bytes long.
+void pad(plist_t root, qsizetype bytes)
+{
+    plist_t list = plist_new_array();
+    for (qsizetype done = 0, i = 0; done < bytes; done += kMegaText, ++i)
+        plist_array_append_item(list, plist_new_string(QByteArray(kMegaText, char('a' + i)).constData()));
+    plist_dict_set_item(root, "Padding", list);
+}
+
+// The start of a placeholder, unlike any other text of the archive.
+QByteArray placeholderStart(int tag)
+{
+    return "@PLACE" + QByteArray::number(tag) + "@";
+}
+
+// ASCII text of length for a value put in place later.
+QByteArray placeholder(int tag, qsizetype length)
+{
+    const QByteArray start = placeholderStart(tag);
+    return start + QByteArray(length - start.size(), '~');
+}
+
+// Each text placeholder tag stored in file, put in its place: content, as a text or as data.
+// The writer stores equal texts once: a placeholder in many places is one value named many times.
+void putInPlace(QByteArray &file, int tag, const QByteArray &content, bool asData)
+{
+    const QByteArray start = placeholderStart(tag);
+    int found = 0;
+    for (qsizetype at = file.indexOf(start); at >= 0; at = file.indexOf(start, at + content.size())) {
+        ASSERT_EQ(file.mid(at, content.size()), placeholder(tag, content.size()));
+        // A long text's marker, then its length: an integer of 1, 2, 4 or 8 bytes.
+        qsizetype marker = -1;
+        for (int power = 0; power < 4 && marker < 0; ++power) {
+            const qsizetype candidate = at - 2 - (qsizetype(1) << power);
+            if (candidate >= 0 && uchar(file[candidate]) == 0x5F && uchar(file[candidate + 1]) == (0x10 | power))
+                marker = candidate;
+        }
+        ASSERT_GE(marker, 0);
+        if (asData)
+            file[marker] = char(0x4F);
+        file.replace(at, content.size(), content);
+        ++found;
+    }
+    ASSERT_GT(found, 0);
+}
+
+// A PNG of size pixels that no two seeds make alike, as it compresses: hardly.
+QByteArray noisePng(QSize size, quint32 seed)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = seed = seed * 1664525u + 1013904223u;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "PNG").write(picture);
+    return png;
+}
+
+// The PNG grown to bytes by a comment before its end.
+QByteArray grownPng(const QByteArray &png, qsizetype bytes)
+{
+    const QByteArray body = "tEXtComment" + QByteArray(1, '\0') + QByteArray(bytes - png.size() - 12 - 8, 'c');
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()));
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(body.size() - 4), chunk.data());
+    chunk += body;
+    QByteArray sum(4, '\0');
+    qToBigEndian(quint32(crc), sum.data());
+    chunk += sum;
+    QByteArray grown = png;
+    grown.insert(png.size() - 12, chunk); // before the end chunk
+    return grown;
+}
+
+class SaveSize : public PackageOpen
+{
+protected:
+    // The project saved as the package again; its archive.
+    QByteArray saved() const
+    {
+        QDir(package).removeRecursively();
+        EXPECT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
+        QFile file(data());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    // The project with n more render items of its first photo, every thumbnail of its own, of
+    // 620 KB: 53 MB of project data for 80.
+    QByteArray ownThumbnails(int n)
+    {
+        const auto photo = project.timeline->resourceItems().front();
+        project.timeline->addOutTo(HLTimelineItem::ResourceItems(n, photo), QString());
+        Node root = parsed(saved());
+        quint32 seed = 0;
+        forEachUnder(root.get(), "Thumbnail", [&](plist_t thumbnail) {
+            const QByteArray png = noisePng({400, 400}, ++seed);
+            plist_set_data_val(thumbnail, png.constData(), quint64(png.size()));
+        });
+        return binaryPlistOf(root.release());
+    }
+
+    // Opens the package, saves it again as another, as the window saves a project not edited
+    // since it opened, and opens that: empty when all of it went, else what refused which.
+    QString openAndSave() const
+    {
+        HLProjectContents opened;
+        try {
+            opened = HLProjectPackage::read(package);
+        } catch (const HLPackageError &error) {
+            return "open: " + error.message();
+        }
+        bindProjectPools(package);
+        const QString resaved = out.file("Resaved.qlbyprj");
+        QDir(resaved).removeRecursively();
+        try {
+            const QByteArray data =
+                HLProjectPackage::archiveForSave(resaved, false, [&] { return opened.archivedData(); });
+            HLProjectPackage::write(data, HLProjectPackage::mediaOf(opened.resourceItems()), resaved);
+            HLProjectPackage::read(resaved);
+        } catch (const HLPackageError &error) {
+            return "save: " + error.message();
+        }
+        return QString();
+    }
+};
+
+// A package opens only if it can be written as the program writes it and read back: a text or
+// picture named in many places is written at each, equal texts once, and what the project does
+// not read not at all. Each package here opens and saves, or is refused at the open with what
+// is too large.
+TEST_F(SaveSize, WhatOpensCanBeSavedAsTheProgramWritesIt)
+{
+    const QByteArray text(kMegaText, 'T');
+    // n texts of a megabyte in the information of the first media, as one value or as many.
+    const auto texts = [&](int n, bool apart, qsizetype padding) {
+        Node root = parsed(saved());
+        plist_t info = nullptr;
+        forEachUnder(root.get(), "kNSCodingInfo", [&](plist_t dictionary) { info = info ? info : dictionary; });
+        plist_t list = plist_new_array();
+        for (int i = 0; i < n; ++i)
+            plist_array_append_item(list, plist_new_string((apart ? placeholder(i, kMegaText) : text).constData()));
+        plist_dict_set_item(info, "Notes", list);
+        pad(root.get(), padding);
+        QByteArray file = binaryPlistOf(root.release());
+        for (int i = 0; apart && i < n; ++i)
+            putInPlace(file, i, text, false);
+        return file;
+    };
+    // The thumbnails of the first n media records one picture, in a project of 400 more photos.
+    const auto thumbnails = [&](const QByteArray &png, int n) {
+        const auto photo = project.timeline->resourceItems().front();
+        project.timeline->addOutTo(HLTimelineItem::ResourceItems(400, photo), QString());
+        Node root = parsed(saved());
+        int named = 0;
+        forEachUnder(root.get(), "Thumbnail", [&](plist_t thumbnail) {
+            if (named++ < n)
+                plist_set_string_val(thumbnail, placeholder(0, png.size()).constData()); // a text until written
+        });
+        EXPECT_GE(named, n);
+        pad(root.get(), 8 * kMegaText);
+        QByteArray file = binaryPlistOf(root.release());
+        putInPlace(file, 0, png, true);
+        return file;
+    };
+    // n titles of one text of a megabyte.
+    const auto titles = [&](int n) {
+        for (int i = 2; i < n; ++i) {
+            const auto title = HLTextItem::textItemOf(QString::number(1000 + i));
+            title->updateLineMin(float(i) * 120, float(i) * 120 + 115);
+            project.textline->add(title);
+        }
+        Node root = parsed(saved());
+        forEachUnder(root.get(), "kNSCodingText", [&](plist_t value) { plist_set_string_val(value, text.constData()); });
+        pad(root.get(), 8 * kMegaText);
+        return binaryPlistOf(root.release());
+    };
+    // Photos of their own.
+    const auto photos = [&](int n) {
+        HLTimelineItem::ResourceItems added;
+        for (int i = 0; i < n; ++i)
+            added.push_back(TestProject::importPhoto(media, QColor::fromRgb(QRandomGenerator(i).generate())));
+        project.timeline->addOutTo(added, QString());
+        return saved();
+    };
+    const QByteArray thumbnail = noisePng({400, 400}, 1);
+    const QByteArray megabyte = grownPng(thumbnail, 1 << 20);
+    const QString kb = QString::number((thumbnail.size() + 1023) / 1024) + " KB";
+    const struct
+    {
+        const char *name;
+        std::function<QByteArray()> make;
+        QString refusal; // what is too large; empty: it opens and saves
+    } cases[] = {
+        {"a text of a megabyte named 60 times, beside an unread key", [&] { return texts(60, false, 500'000); },
+         "a text of 977 KB is in it 60 times"},
+        {"60 equal texts of a megabyte stored apart", [&] { return texts(60, true, 0); },
+         "a text of 977 KB is in it 60 times"},
+        {"a thumbnail of 620 KB named by 405 media records", [&] { return thumbnails(thumbnail, 405); },
+         "a picture of " + kb + " is in it 405 times"},
+        {"a thumbnail of 1 MB named by 240 media records", [&] { return thumbnails(megabyte, 240); },
+         "a picture of 1.0 MB is in it 240 times"},
+        {"249 titles of one text of a megabyte", [&] { return titles(249); }, "a text of 977 KB is in it 249 times"},
+        {"thumbnails of 620 KB of their own, 53 MB in all", [&] { return ownThumbnails(80); }, QString()},
+        {"500 photos", [&] { return photos(500); }, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        project = SampleProject::make(media);
+        replaceData(c.make());
+        const QString outcome = openAndSave();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(outcome.isEmpty()) << outcome.left(400).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(outcome.startsWith("open: The project “Holiday” cannot be opened: it could not be saved again"))
+            << outcome.left(400).toStdString();
+        EXPECT_TRUE(outcome.contains(c.refusal)) << outcome.left(400).toStdString();
+    }
+}
+
+// A project edited past what a project may hold (a photo of a large thumbnail added again and
+// again) is refused by its save before its data is written, in words about the save: it used to
+// be written whole and refused by the read-back, as a project of the new name that "cannot be
+// opened".
+TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
+{
+    const auto photo = project.timeline->resourceItems().front();
+    QVariantMap info = photo->dicInfo();
+    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(noisePng({400, 400}, 1))));
+    photo->takeThumbnail(HLResourceItem(photo->enType(), photo->strResourceID(), photo->strHashID(), info));
+    ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(110, photo), QString()));
+    QList<Step> steps;
+    HLProjectPackage::WriteHooks hooks;
+    hooks.beforeStep = [&](Step step) { steps << step; };
+    const QString resaved = out.file("Resaved.qlbyprj");
+    try {
+        HLProjectPackage::write(project.archivedData(), resaved, hooks);
+        ADD_FAILURE() << "saved";
+    } catch (const HLPackageError &error) {
+        const QString message = error.message();
+        EXPECT_TRUE(message.contains(QStringLiteral("“%1”").arg(resaved))) << error.what();
+        EXPECT_TRUE(message.contains("its project data could not be written. It would take ")) << error.what();
+        EXPECT_TRUE(message.endsWith("MB, more than the 64.0 MB a project may hold.")) << error.what();
+        EXPECT_FALSE(message.contains("cannot be opened")) << error.what();
+    }
+    EXPECT_FALSE(steps.contains(Step::Flush));
+    EXPECT_FALSE(QFileInfo::exists(resaved));
+    EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
+}
+
+// A name as long as a file's name may be (255 bytes) saves and opens; a byte more is refused
+// before anything is made.
+TEST_F(PackageTest, TheLongestNameSavesAndOneByteMoreIsRefused)
+{
+    const struct
+    {
+        QString name;
+        bool saves;
+    } cases[] = {
+        {"a" + QString(123, QChar(0xE9)) + ".qlbyprj", true},   // 255 bytes
+        {"ab" + QString(123, QChar(0xE9)) + ".qlbyprj", false}, // 256 bytes
+    };
+    for (const auto &c : cases) {
+        const qsizetype length = QFile::encodeName(c.name).size();
+        SCOPED_TRACE(length);
+        const QString path = out.file(c.name);
+        try {
+            HLProjectPackage::write(project.archivedData(), path);
+            EXPECT_TRUE(c.saves) << "saved";
+            EXPECT_NO_THROW(HLProjectPackage::read(path));
+        } catch (const HLPackageError &error) {
+            EXPECT_FALSE(c.saves) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("at most 255 bytes there, and this one has %1").arg(length)))
+                << error.what();
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+    }
+}
+
+} // namespace
