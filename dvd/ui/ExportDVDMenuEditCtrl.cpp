@@ -27,10 +27,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -41,6 +43,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include <cmath>
@@ -84,7 +87,10 @@ void setSlider(QSlider *slider, double value)
 ExportDVDMenuEditCtrl::ExportDVDMenuEditCtrl(QWidget *parent)
     : m_openPanel([](QWidget *window) {
           return QFileDialog::getOpenFileName(window, QStringLiteral("Choose a Picture"));
-      })
+      }),
+      // Upright, as the photo shows elsewhere, and read no larger than a button is drawn (a JPEG
+      // decodes reduced).
+      m_pictureReader([](const QString &path, QString *why) { return PhotoReader::load(path, kButtonPictureLimit, why); })
 {
     p_makeWindow(parent);
     m_reloadTimer = new QTimer(this);
@@ -341,13 +347,8 @@ void ExportDVDMenuEditCtrl::p_connect()
     connect(m_menuItemImageModeBtn, &QButtonGroup::idClicked, this, [this] { menuItemImageModeAction(); });
     connect(m_menuItemImageBtn, &DVDImageWell::imageDropped, this,
             [this](const QImage &image) { menuItemImageEditAction(image); });
-    connect(m_menuItemImageBtn, &DVDImageWell::filesDropped, this, [this](const QStringList &paths) {
-        // The first of them that is a picture.
-        for (const QString &path : paths) {
-            if (menuItemLocalImageFile(path))
-                break;
-        }
-    });
+    connect(m_menuItemImageBtn, &DVDImageWell::filesDropped, this,
+            [this](const QStringList &paths) { menuItemLocalImageFiles(paths); });
     connect(m_menuItemImageTimeBtn, &QSlider::valueChanged, this, [this] { menuItemImageTimeBtnAction(); });
     connect(m_menuItemImageTimeLabel, &QLineEdit::editingFinished, this, [this] { menuItemImageTimeLabelAction(); });
     connect(m_menuItemLocalImageChooseBtn, &QPushButton::clicked, this, [this] { menuItemLocalImageChoose(); });
@@ -601,8 +602,11 @@ void ExportDVDMenuEditCtrl::menuItemImageModeAction()
 void ExportDVDMenuEditCtrl::menuItemImageEditAction(const QImage &image)
 {
     const auto item = p_item();
-    if (item && !image.isNull())
+    if (item && !image.isNull()) {
         item->localImage = image;
+        // A file still being read no longer replaces it.
+        p_endPictureRead();
+    }
     loadMenuItemImageSettings();
 }
 
@@ -631,21 +635,68 @@ void ExportDVDMenuEditCtrl::menuItemLocalImageChoose()
 {
     const QString path = m_openPanel ? m_openPanel(m_window) : QString();
     if (!path.isEmpty())
-        menuItemLocalImageFile(path);
+        menuItemLocalImageFiles({path});
 }
 
-bool ExportDVDMenuEditCtrl::menuItemLocalImageFile(const QString &path)
+void ExportDVDMenuEditCtrl::menuItemLocalImageFiles(const QStringList &paths)
 {
-    // Upright, as the photo shows elsewhere, and read no larger than a button is drawn (a JPEG
-    // decodes reduced): here, so that the menu the export takes right after holds it. What is
-    // not a picture changes nothing.
     const auto item = p_item();
-    const QImage picture = item ? PhotoReader::load(path, kButtonPictureLimit) : QImage();
-    if (picture.width() < 1)
-        return false;
-    item->localImage = picture;
+    if (!item || paths.isEmpty())
+        return;
+    // Headers alone on the window's thread: the first file that is a picture is read on the pool.
+    const auto picture = std::find_if(paths.begin(), paths.end(),
+                                      [](const QString &path) { return PhotoReader::uprightSize(path).width() > 1; });
+    if (picture == paths.end()) {
+        p_alert(QStringLiteral("“%1” cannot be the button's picture: it is not a picture that can be read.")
+                    .arg(QFileInfo(paths.first()).fileName()),
+                {});
+        return;
+    }
+    const quint64 read = ++m_pictureRead;
+    m_pictureReading = true;
+    if (m_pictureReadChanged)
+        m_pictureReadChanged();
+    const QPointer<ExportDVDMenuEditCtrl> self(this);
+    HLDispatch::inBackground([self, read, item, path = *picture, reader = m_pictureReader] {
+        QString why;
+        const QImage image = reader(path, &why);
+        HLDispatch::onMain([self, read, item, path, image, why] {
+            if (self)
+                self->p_pictureRead(read, item, path, image, why);
+        });
+    });
+}
+
+void ExportDVDMenuEditCtrl::p_pictureRead(quint64 read, const std::shared_ptr<DVDMenuItemEditObject> &item,
+                                          const QString &path, const QImage &picture, const QString &why)
+{
+    // A picture chosen meanwhile brings its own.
+    if (read != m_pictureRead)
+        return;
+    if (picture.width() >= 1)
+        item->localImage = picture;
+    p_endPictureRead();
     loadMenuItemImageSettings();
-    return true;
+    if (picture.width() < 1)
+        p_alert(QStringLiteral("“%1” cannot be the button's picture: its picture cannot be read. The button keeps "
+                               "the picture it had.")
+                    .arg(QFileInfo(path).fileName()),
+                why);
+}
+
+void ExportDVDMenuEditCtrl::p_endPictureRead()
+{
+    ++m_pictureRead;
+    m_pictureReading = false;
+    if (m_pictureReadChanged)
+        m_pictureReadChanged();
+}
+
+void ExportDVDMenuEditCtrl::p_alert(const QString &text, const QString &detail)
+{
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Edit DVD Menu"), text, QMessageBox::Ok, m_window);
+    alert.setInformativeText(detail);
+    alert.exec();
 }
 
 void ExportDVDMenuEditCtrl::loadMenuItemVideoImageForMenuEditHelper()

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QImage>
 #include <QPointer>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -31,7 +33,8 @@ class QWidget;
 
 // The modal menu editor: the menu canvas, the shadow pane, and either the picture pane (the
 // button's zoom, border and frame, a movie frame at a chosen time or a picture file) or the
-// text pane of the picked object. Every change goes at once into the shared menu model.
+// text pane of the picked object. Every change goes at once into the shared menu model; a
+// picture file once it has been read.
 // A moved movie-time slider reloads the frame in the background, at most one reload at a
 // time; finishPendingReload settles it before the slideshow is exported.
 class MenuEditAreaView;
@@ -79,9 +82,17 @@ public:
     void menuItemImageTimeBtnAction();
     void menuItemImageTimeLabelAction();
     void menuItemLocalImageChoose();
-    // A picture file, chosen or dropped, becomes the picked button's picture; false when it is
-    // not a picture.
-    bool menuItemLocalImageFile(const QString &path);
+    // The first of the files, chosen or dropped, that is a picture becomes the picked button's
+    // picture once it has been read off the window's thread; what cannot be read leaves the
+    // button's picture as it was, and says why.
+    void menuItemLocalImageFiles(const QStringList &paths);
+    // A picture file is being read for a button: what is exported now would not hold it.
+    bool isReadingPicture() const { return m_pictureReading; }
+    // Told when a read of a picture file starts or ends.
+    void setPictureReadChanged(std::function<void()> changed) { m_pictureReadChanged = std::move(changed); }
+    // Reads a picture file for a button on a pool thread: the picture, or a null one and why.
+    using PictureReader = std::function<QImage(const QString &path, QString *why)>;
+    void setPictureReader(PictureReader reader) { m_pictureReader = std::move(reader); }
     void itemTextStringChangeAction();
     void itemTextFontNameChangeAction();
     void itemTextFontSizeChangeBtnAction();
@@ -114,6 +125,11 @@ private:
     void loadFrameResourceList();
     void loadMenuItemVideoImageForMenuEditHelper();
     std::shared_ptr<DVDMenuItemEditObject> p_item() const;
+    void p_pictureRead(quint64 read, const std::shared_ptr<DVDMenuItemEditObject> &item, const QString &path,
+                       const QImage &picture, const QString &why);
+    // No read under way is taken any more.
+    void p_endPictureRead();
+    void p_alert(const QString &text, const QString &detail);
     double p_menuHeight() const;
 
     QPointer<QDialog> m_window;
@@ -156,6 +172,10 @@ private:
 
     std::function<void(double time)> m_dvdDelegate;
     OpenPanel m_openPanel;
+    PictureReader m_pictureReader;
+    std::function<void()> m_pictureReadChanged;
+    quint64 m_pictureRead = 0; // the latest read of a picture file; older ones' pictures are dropped
+    bool m_pictureReading = false;
     QTimer *m_reloadTimer = nullptr;
     std::future<void> m_reload;
     bool m_reloadQueued = false;

@@ -50,6 +50,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -174,10 +175,15 @@ void ExportDVDWndCtrl::p_build()
 
     m_exportDVDMenuEditCtrl = std::make_unique<ExportDVDMenuEditCtrl>(m_dvdExportView);
     m_exportDVDMenuEditCtrl->setDvdDelegate([this](double time) { loadMenuItemVideoImageForMenuEdit(time); });
+    m_exportDVDMenuEditCtrl->setPictureReadChanged([this] {
+        loadDvdMenuEditPreviewView();
+        p_updateStartButton();
+    });
     m_dvdMenuEdit = m_exportDVDMenuEditCtrl->dvdMenuEdit();
     m_dvdMenuEdit->setTitleText(dvdNameString());
     connect(m_dvdNameLabel, &QLineEdit::textChanged, this, [this] { dvdNameChangeAction(); });
     m_backgroundMusicWindowCtrl = std::make_unique<BackgroundMusicWindowController>(m_dvdExportView);
+    loadDVDMenuBgImage(QString());
 
     // The export under way when the window opened on its video tab sets up the menu, as any
     // export does; without one, the defaults.
@@ -187,7 +193,6 @@ void ExportDVDWndCtrl::p_build()
     }
     loadDefaultDVDStandard();
     loadDVDMenuEditView();
-    loadDVDMenuBgImage();
     loadDVDMenuEditState();
 }
 
@@ -477,7 +482,6 @@ void ExportDVDWndCtrl::p_showMovie(const std::shared_ptr<VETimelineExportMovie> 
     loadExportDVDFileSize();
     loadDefaultDVDStandard();
     loadDVDMenuEditView();
-    loadDVDMenuBgImage();
     loadDvdMenuEditPreviewView();
     loadDVDMenuEditState();
 }
@@ -560,46 +564,57 @@ void ExportDVDWndCtrl::p_menuItemVideoImageLoaded(double time, const QImage &pic
     loadDvdMenuEditPreviewView();
 }
 
-void ExportDVDWndCtrl::loadDVDMenuBgImage()
+void ExportDVDWndCtrl::loadDVDMenuBgImage(const QString &path)
 {
-    if (m_dvdMenuBgImageLoading == m_dvdMenuBgImagePath)
-        return;
     // A photo of many megapixels takes long to decode: on the pool, the window answering.
-    m_dvdMenuBgImageLoading = m_dvdMenuBgImagePath;
     const quint64 read = ++m_dvdMenuBgImageRead;
     m_dvdMenuBgImagePending = true;
     p_updateStartButton();
     const QPointer<ExportDVDWndCtrl> self(this);
     HLDispatch::inBackground(
-        [self, read, path = m_dvdMenuBgImagePath, builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
+        [self, read, path, builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
             // Upright, as the photo shows elsewhere, and no larger than a menu can use.
-            QImage picture;
-            if (!path.isEmpty())
-                picture = PhotoReader::load(path, kMenuBgLimit);
-            if (picture.isNull() || picture.width() < 1)
-                picture = QImage(builtIn).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            HLDispatch::onMain([self, read, picture] {
+            QString why;
+            const QImage picture = path.isEmpty()
+                                       ? QImage(builtIn).convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                       : PhotoReader::load(path, kMenuBgLimit, &why);
+            HLDispatch::onMain([self, read, path, picture, why] {
                 if (self)
-                    self->p_menuBgImageLoaded(read, picture);
+                    self->p_menuBgImageLoaded(read, path, picture, why);
             });
         });
 }
 
-void ExportDVDWndCtrl::p_menuBgImageLoaded(quint64 read, const QImage &picture)
+void ExportDVDWndCtrl::p_menuBgImageLoaded(quint64 read, const QString &path, const QImage &picture,
+                                           const QString &why)
 {
     // A file chosen meanwhile, or the same one read again, brings its own picture.
     if (read != m_dvdMenuBgImageRead)
         return;
     m_dvdMenuBgImagePending = false;
-    m_dvdMenuEdit->bgImage = picture;
-    loadDvdMenuEditPreviewView();
     p_updateStartButton();
+    if (picture.width() < 1 && !path.isEmpty()) {
+        // The picture the menu holds stays, in the menu, on the disc and in the pop-up.
+        if (path != m_dvdMenuBgImagePath)
+            p_forgetPath(m_dvdMenuImageBtn, path);
+        loadDVDMenuBgImageBtnSelection();
+        custom_run_alert_panel(QStringLiteral("“%1” cannot be the menu's background: its picture cannot be read. "
+                                              "The menu keeps the picture it had.")
+                                   .arg(QFileInfo(path).fileName()),
+                               {QStringLiteral("OK")}, why);
+        return;
+    }
+    m_dvdMenuBgImagePath = path;
+    m_dvdMenuEdit->bgImage = picture;
+    loadDVDMenuBgImageBtnSelection();
+    loadDvdMenuEditPreviewView();
 }
 
 bool ExportDVDWndCtrl::p_isLoading() const
 {
     // A folder or an image needs no burner.
-    return m_videoImagePending || (m_devicesPending && isBurnToDevice()) || m_dvdMenuBgImagePending;
+    return m_videoImagePending || (m_devicesPending && isBurnToDevice()) || m_dvdMenuBgImagePending ||
+           (m_exportDVDMenuEditCtrl && m_exportDVDMenuEditCtrl->isReadingPicture());
 }
 
 void ExportDVDWndCtrl::p_updateStartButton()
@@ -642,6 +657,15 @@ void ExportDVDWndCtrl::p_selectPath(QComboBox *box, const QString &path, const Q
     box->setCurrentIndex(index);
 }
 
+void ExportDVDWndCtrl::p_forgetPath(QComboBox *box, const QString &path)
+{
+    const int index = box->findData(path, kPathRole);
+    if (index >= 0) {
+        const QSignalBlocker quiet(box);
+        box->removeItem(index);
+    }
+}
+
 void ExportDVDWndCtrl::loadDVDMenuBgImageBtnSelection()
 {
     p_selectPath(m_dvdMenuImageBtn, m_dvdMenuBgImagePath, QStringLiteral("image name"));
@@ -681,16 +705,14 @@ void ExportDVDWndCtrl::dvdMenuBgChangeAction()
                                    {QStringLiteral("OK")});
             return;
         }
-        m_dvdMenuBgImagePath = path;
-        // Read again even when it is the file shown: it may have been edited since.
-        m_dvdMenuBgImageLoading.reset();
-        loadDVDMenuBgImageBtnSelection();
-    } else {
-        m_dvdMenuBgImagePath = index == 0 ? QString() : m_dvdMenuImageBtn->itemData(index, kPathRole).toString();
+        // The pop-up shows the file while it is read.
+        p_selectPath(m_dvdMenuImageBtn, path, QStringLiteral("image name"));
+        loadDVDMenuBgImage(path);
+        return;
     }
-    // The preview is drawn when the picture has been read (the built-in one too); the same file
-    // again changes nothing.
-    loadDVDMenuBgImage();
+    // Read again even when it is the file shown: it may have been edited since. The preview is
+    // drawn when the picture has been read (the built-in one too).
+    loadDVDMenuBgImage(index == 0 ? QString() : m_dvdMenuImageBtn->itemData(index, kPathRole).toString());
 }
 
 namespace {
@@ -882,10 +904,11 @@ std::shared_ptr<Trevanel> ExportDVDWndCtrl::getDVDObj()
     return DVDProjectAssembly::getDVDObj(settings, m_timeline_movie);
 }
 
-int ExportDVDWndCtrl::custom_run_alert_panel(const QString &text, const QStringList &buttons)
+int ExportDVDWndCtrl::custom_run_alert_panel(const QString &text, const QStringList &buttons, const QString &detail)
 {
     QMessageBox alert(QMessageBox::Warning, QStringLiteral("Export to DVD"), hlShortNames(text), QMessageBox::NoButton,
                       m_dvdExportView->window());
+    alert.setInformativeText(detail);
     QList<QAbstractButton *> added;
     for (const QString &title : buttons)
         added << alert.addButton(title, added.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);

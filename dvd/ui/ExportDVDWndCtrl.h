@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 class BackgroundMusicWindowController;
@@ -132,10 +131,12 @@ private:
     // Renders the button's picture on the pool; it reaches the menu when it arrives.
     void p_loadMenuItemVideoImageLater(const std::shared_ptr<VETimelineExportMovie> &movie, double time);
     void p_menuItemVideoImageLoaded(double time, const QImage &picture);
-    // Reads the menu's background picture on the pool when its file changed, or the user picked it.
-    void loadDVDMenuBgImage();
-    void p_menuBgImageLoaded(quint64 read, const QImage &picture);
-    // Start waits for the button's picture, the burners (when burning) and the background.
+    // Reads the menu's background picture (path empty: the built-in one) on the pool. The menu
+    // takes it once read; a file that cannot be read leaves the menu as it was, and says why.
+    void loadDVDMenuBgImage(const QString &path);
+    void p_menuBgImageLoaded(quint64 read, const QString &path, const QImage &picture, const QString &why);
+    // Start waits for the button's picture, the burners (when burning), the background and a
+    // picture file being read for the button.
     void p_updateStartButton();
     bool p_isLoading() const;
     void loadDvdMenuEditPreviewView();
@@ -144,11 +145,13 @@ private:
     void loadDVDMenuBgMusicBtnSelection();
     void showFileInFinder(const QString &path);
     bool alertDVDVideoSizeAspectContinue();
-    int custom_run_alert_panel(const QString &text, const QStringList &buttons);
+    int custom_run_alert_panel(const QString &text, const QStringList &buttons, const QString &detail = {});
     void p_handOver(std::shared_ptr<ConvertProgressFlow> flow);
     // A file chosen in a file pop-up (background or music): the one selected, or after the
     // chooser item the user's pick.
     static void p_selectPath(QComboBox *box, const QString &path, const QString &fallbackTitle);
+    // The item of a file that turned out not to be usable goes from its pop-up.
+    static void p_forgetPath(QComboBox *box, const QString &path);
 
     QPointer<ExportWndCtrl> m_exportWindow;
     ConvertProgressWindowController *m_progressCtrl = nullptr;
@@ -190,8 +193,7 @@ private:
     std::shared_ptr<VETimelineExportMovie> m_timeline_movie; // written under m_movieLock
     std::mutex m_movieLock;
     bool m_videoImagePending = false; // the export's first picture is being rendered
-    QString m_dvdMenuBgImagePath;
-    std::optional<QString> m_dvdMenuBgImageLoading; // the file of the background being read or read
+    QString m_dvdMenuBgImagePath; // the file of the picture the menu holds; empty: the built-in one
     quint64 m_dvdMenuBgImageRead = 0; // the latest read of the background; older ones' pictures are dropped
     bool m_dvdMenuBgImagePending = false;
     std::shared_ptr<DVDMenuEditObject> m_dvdMenuEdit;

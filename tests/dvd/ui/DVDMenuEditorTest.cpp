@@ -10,7 +10,10 @@
 #include "tests/dvd/ui/DVDWindowControls.h"
 #include "Frameworks/Trevanel/TrevanelFrameResource.h"
 #include "Frameworks/Trevanel/TrevanelResource.h"
+#include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Imaging/FontFaces.h"
+#include "Platform/Imaging/PhotoReader.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
 #include "tests/support/WheelSweep.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -234,8 +239,9 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
         EXPECT_TRUE(item.hasBorder);
 
         // A picture file, chosen or dropped while in file mode: upright as a camera's turned
-        // photo shows, and no larger than a button is drawn. What is not a picture is ignored,
-        // and until there is one the movie frame stays.
+        // photo shows, and no larger than a button is drawn. What is not a picture, or whose
+        // picture cannot be read, leaves the button's picture as it was, and the user is told
+        // why; until there is one the movie frame stays.
         control<QRadioButton>(editor, "menuItemFileModeBtn")->click();
         EXPECT_TRUE(item.useLocalImage);
         EXPECT_FALSE(control<QSlider>(editor, "menuItemImageTimeBtn")->isVisibleTo(editor.window()));
@@ -244,32 +250,51 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
         const QString picture = folder.file("wide.png");
         const QString turned = folder.file("turned.jpg");
         const QString large = folder.file("large.png");
+        const QString cut = folder.file("cut.png");
         ASSERT_TRUE(MediaFixtures::writeBytes(notPicture, "just text"));
         ASSERT_TRUE(plain(300, 100, Qt::blue).save(picture));
         ASSERT_TRUE(MediaFixtures::writeBytes(turned, MediaFixtures::jpegWithOrientation(plain(300, 100, Qt::red), 6)));
         ASSERT_TRUE(plain(6000, 2000, Qt::green).save(large));
+        ASSERT_TRUE(MediaFixtures::writeImage(cut, MediaFixtures::texturedPhoto(320, 240), "PNG"));
+        ASSERT_TRUE(MediaFixtures::writeBytes(cut, MediaFixtures::readBytes(cut).left(QFileInfo(cut).size() / 2)));
         QString offered;
         editor.setOpenPanel([&](QWidget *) { return offered; });
+        DVDImageWell *well = editor.menuItemImageBtn();
+        // The button's picture once the file has been read.
         const auto chosen = [&](const QString &path) {
             offered = path;
             control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
-            const QSize size = item.localImage.size();
-            item.localImage = QImage();
-            return size;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isReadingPicture(); }, 10000));
+            return item.localImage.size();
         };
-        EXPECT_EQ(chosen(notPicture), QSize(0, 0));
+        {
+            const AlertAnswers answers({{"OK", "“notes.txt” cannot be the button's picture: it is not a picture"}});
+            EXPECT_EQ(chosen(notPicture), QSize(0, 0));
+            EXPECT_TRUE(answers.allAnswered()) << qPrintable(answers.said());
+        }
         EXPECT_EQ(chosen(picture), QSize(300, 100));
         EXPECT_EQ(chosen(turned), QSize(100, 300));
         EXPECT_EQ(chosen(large), QSize(1152, 384));
+        const QImage shown = well->pixmap().toImage();
+        {
+            const AlertAnswers answers({{"OK", "“cut.png” cannot be the button's picture: its picture cannot be read"}});
+            EXPECT_EQ(chosen(cut), QSize(1152, 384));
+            EXPECT_TRUE(answers.allAnswered()) << qPrintable(answers.said());
+            ASSERT_EQ(answers.seen().size(), 1);
+            EXPECT_TRUE(answers.seen()[0].informativeText.contains("cut short or damaged"))
+                << qPrintable(answers.said());
+        }
+        EXPECT_EQ(item.localImage.pixelColor(0, 0), QColor(Qt::green));
+        EXPECT_EQ(well->pixmap().toImage(), shown);
         QMimeData dropped;
         // Of several files dropped, the first that is a picture.
         dropped.setUrls({QUrl::fromLocalFile(notPicture), QUrl::fromLocalFile(turned), QUrl::fromLocalFile(picture)});
-        DVDImageWell *well = editor.menuItemImageBtn();
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
         QApplication::sendEvent(well, &enter);
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
         QApplication::sendEvent(well, &drop);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isReadingPicture(); }, 10000));
         EXPECT_EQ(item.localImage.size(), QSize(100, 300));
         control<QRadioButton>(editor, "menuItemMovieModeBtn")->click();
         EXPECT_FALSE(item.useLocalImage);
@@ -438,4 +463,64 @@ TEST(ExportDVDMenuEditCtrl, FrameReloadsRunOneAtATimeAndSettleBeforeExport)
     EXPECT_EQ(times, (std::vector<double>{2.0, 4.0}));
     EXPECT_DOUBLE_EQ(menu->dvdItem->videoImageTime, 4.0);
     EXPECT_EQ(menu->dvdItem->getRealDisplayRect().width(), 200 * 320.0 / 180);
+}
+
+// A large photo takes long to decode: a picture file for the button is read off the window's
+// thread, and while it reads the window answers and the button keeps its picture; the picture
+// comes through the event loop once read.
+TEST(ExportDVDMenuEditCtrl, APictureFileIsReadOffTheWindowsThread)
+{
+    // Only so that a window that waits for the read fails instead of hanging.
+    constexpr auto kHangGuard = std::chrono::seconds(20);
+    TestFolder folder;
+    ExportDVDMenuEditCtrl editor;
+    auto menu = setUpMenu(editor);
+    auto &item = *menu->dvdItem;
+    const QString wide = folder.file("wide.png");
+    ASSERT_TRUE(plain(300, 100, Qt::blue).save(wide));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> started{false}, ended{false}, onWindowThread{false};
+    editor.setPictureReader([&](const QString &path, QString *why) {
+        // On the window's thread nothing could release the read: it goes on at once, and the
+        // test fails rather than hangs.
+        if (HLDispatch::isMainThread()) {
+            onWindowThread = true;
+        } else {
+            started = true;
+            released.wait_for(kHangGuard);
+            ended = true;
+        }
+        return PhotoReader::load(path, {}, why);
+    });
+    QString offered;
+    editor.setOpenPanel([&](QWidget *) { return offered; });
+    int told = 0;
+    editor.setPictureReadChanged([&] { ++told; });
+    bool answered = false;
+    whileOpen(editor, [&] {
+        DVDMenuEditView *canvas = editor.menuEditView();
+        const QPoint button = widgetPoint(canvas, QPointF(360, 270));
+        QTest::mousePress(canvas, Qt::LeftButton, {}, button);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+        control<QRadioButton>(editor, "menuItemFileModeBtn")->click();
+        offered = wide;
+        control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return started || onWindowThread; }, 10000));
+        EXPECT_FALSE(onWindowThread) << "the picture was read on the window's thread";
+        EXPECT_TRUE(editor.isReadingPicture());
+        EXPECT_EQ(told, 1);
+        // The window's thread goes on while the read is held: a timer on it keeps ticking.
+        int ticks = 0;
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+        heartbeat.start(1);
+        answered = QTest::qWaitFor([&] { return ticks >= 3; }, 10000) && !ended;
+        EXPECT_TRUE(item.localImage.isNull());
+        release.set_value();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isReadingPicture(); }, 10000));
+        EXPECT_EQ(item.localImage.size(), QSize(300, 100));
+        EXPECT_EQ(told, 2);
+    });
+    EXPECT_TRUE(answered) << "the window's thread waited for the read";
 }

@@ -4,6 +4,8 @@
 #include "dvd/EffectTextImage.h"
 #include "dvd/DVDProjectAssembly.h"
 #include "dvd/ui/DVDBurnFlow.h"
+#include "dvd/ui/DVDMenuEditView.h"
+#include "dvd/ui/ExportDVDMenuEditCtrl.h"
 #include "dvd/ui/ExportDVDWndCtrl.h"
 #include "tests/dvd/ui/DVDWindowControls.h"
 #include "export/ui/ConvertProgressWindowController.h"
@@ -12,7 +14,10 @@
 #include "Frameworks/Korvane/ZKSegmentMovie.h"
 #include "Frameworks/Trevanel/DVDBurn.h"
 #include "Frameworks/Trevanel/DVDLibburnDevice.h"
+#include "Frameworks/Trevanel/DVDMenuPage.h"
+#include "Frameworks/Trevanel/Trevanel.h"
 #include "Platform/Foundation/HLDispatch.h"
+#include "Platform/Imaging/PhotoReader.h"
 #include "tests/dvd/DVDFakeDrive.h"
 #include "tests/dvd/DVDReadSummary.h"
 #include "tests/dvd/ui/DVDGeneratedProject.h"
@@ -180,6 +185,24 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
     chooseFile(control<QComboBox>(tab, "dvdMenuImageBtn"), photo);
     ASSERT_TRUE(tabIsReady(tab));
     EXPECT_EQ(tab.dvdMenuEdit()->bgImage.size(), QSize(40, 30));
+    // A picture whose header reads but whose data does not leaves the menu, the disc and the
+    // pop-up with the picture they had, and the user is told why.
+    const QString cut = folder.file("cut.png");
+    ASSERT_TRUE(MediaFixtures::writeImage(cut, MediaFixtures::texturedPhoto(320, 240), "PNG"));
+    ASSERT_TRUE(MediaFixtures::writeBytes(cut, MediaFixtures::readBytes(cut).left(QFileInfo(cut).size() / 2)));
+    const QImage discMenu = tab.getDVDObj()->menus().front()->imageAtTime(0);
+    {
+        const AlertAnswers answers({{"OK", "“cut.png” cannot be the menu's background: its picture cannot be read"}});
+        chooseFile(control<QComboBox>(tab, "dvdMenuImageBtn"), cut);
+        ASSERT_TRUE(tabIsReady(tab));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 10000)) << qPrintable(answers.said());
+        ASSERT_EQ(answers.seen().size(), 1);
+        EXPECT_TRUE(answers.seen()[0].informativeText.contains("cut short or damaged")) << qPrintable(answers.said());
+    }
+    EXPECT_EQ(control<QComboBox>(tab, "dvdMenuImageBtn")->currentText(), "photo.png");
+    EXPECT_EQ(control<QComboBox>(tab, "dvdMenuImageBtn")->findText("cut.png"), -1);
+    EXPECT_EQ(tab.dvdMenuEdit()->bgImage.size(), QSize(40, 30));
+    EXPECT_EQ(tab.getDVDObj()->menus().front()->imageAtTime(0), discMenu);
 
     // A 4:3 slideshow turns the menu 4:3 and places its objects again.
     tab.exportMovie(windowTestMovie(20, QSizeF(1440, 1080)));
@@ -290,6 +313,56 @@ TEST(ExportDVDWndCtrl, TheWindowAnswersWhileTheMenuButtonsPictureRenders)
         EXPECT_TRUE(arrived);
         EXPECT_EQ(tab.dvdMenuEdit()->dvdItem->videoImage().pixelColor(0, 0), colour);
     }
+}
+
+// A picture file for the menu's button is read off the window's thread; until it has been read
+// Start waits, so that a disc never takes the menu without it, and then the tab's preview and
+// the disc show it.
+TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
+{
+    // Only so that a test that fails never hangs.
+    constexpr auto kHangGuard = std::chrono::seconds(20);
+    TestFolder folder;
+    const QString picture = folder.file("wide.png");
+    ASSERT_TRUE(MediaFixtures::writeImage(picture, MediaFixtures::halves(300, 100), "PNG"));
+    Tab t;
+    ExportDVDWndCtrl &tab = *t.tab;
+    int flows = 0;
+    tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
+    tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return folder.file("disc.iso"); });
+    control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
+    tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
+    ASSERT_TRUE(tabIsReady(tab));
+    const QImage discMenu = tab.getDVDObj()->menus().front()->imageAtTime(0);
+    const qint64 preview = control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey();
+
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    ExportDVDMenuEditCtrl &editor = tab.exportDVDMenuEditCtrl();
+    editor.setPictureReader([released, guard = kHangGuard](const QString &path, QString *why) {
+        released.wait_for(guard);
+        return PhotoReader::load(path, {}, why);
+    });
+    editor.setOpenPanel([&](QWidget *) { return picture; });
+    QTimer::singleShot(0, [&] {
+        DVDMenuEditView *canvas = editor.menuEditView();
+        const QPoint button = canvas->widgetRectOf(tab.dvdMenuEdit()->dvdItem->getRealDisplayRect()).center().toPoint();
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, button);
+        namedControl<QRadioButton>(editor.window(), "menuItemFileModeBtn")->click();
+        namedControl<QPushButton>(editor.window(), "menuItemLocalImageChooseBtn")->click();
+        editor.window()->close();
+    });
+    control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
+    // The read is held: Start waits, and pressed anyway it makes no disc.
+    EXPECT_TRUE(tab.dvdMenuEdit()->dvdItem->useLocalImage);
+    EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
+    tab.dvdStartBurn();
+    EXPECT_EQ(flows, 0);
+    release.set_value();
+    ASSERT_TRUE(tabIsReady(tab));
+    EXPECT_EQ(tab.dvdMenuEdit()->dvdItem->localImage.size(), QSize(300, 100));
+    EXPECT_NE(control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey(), preview);
+    EXPECT_NE(tab.getDVDObj()->menus().front()->imageAtTime(0), discMenu);
 }
 
 // The window opens on its video tab without making the DVD tab's controls; switching to the DVD
