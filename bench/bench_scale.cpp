@@ -9,7 +9,10 @@
 //                      export window's first and second opening (each switched to the DVD tab
 //                      until that shows the menu button's picture; both in a process of its own
 //                      that has opened the saved project, so that the first is the program's
-//                      first), sorter open and 20 scrubs at the largest size
+//                      first), the DVD tab's first showing in the first (from the click on the
+//                      tab until Start, by a heartbeat of its own), the same in such a process
+//                      on two processors alone (taskset), sorter open and 20 scrubs at the
+//                      largest size
 //   ratio resave       processor time of saving the unchanged project ÷ the first save's
 //   ratio save growth  marginal save processor time per photo between the two largest sizes
 //                      ÷ between the smallest and the middle one, (cpu₂₀₀₀ − cpu₅₀₀)/1500 ÷
@@ -93,6 +96,7 @@
 #include <thread>
 #include <optional>
 #include <set>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -116,6 +120,19 @@ struct Step
     double cpu = 0;  // s, the whole process
     double stall = 0; // ms
 };
+
+// The first two processors this process may run on, as taskset lists them.
+QString twoProcessors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    QStringList two;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE && two.size() < 2; ++cpu)
+            if (CPU_ISSET(cpu, &allowed))
+                two << QString::number(cpu);
+    return two.isEmpty() ? QStringLiteral("0") : two.join(QLatin1Char(','));
+}
 
 // Seconds since the start, for the progress lines.
 double sinceStart()
@@ -268,6 +285,9 @@ struct SizeRun
 {
     int photos = 0;
     Step import, save, resave, open, exportStart, exportWindowFirst, exportWindowAgain, sorter, scrubs;
+    // The DVD tab's first showing, in the export window's first opening; and the same with the
+    // program on two processors, where the window's thread shares them with the tab's workers.
+    Step dvdTabFirst, dvdTabFirstPinned;
     int jumpsCounted = 0; // none leaves this size out of the jump ratios
     double jumpMs = 0;
     QStringList jumpsSeen; // each jump's milliseconds, its plain frame's and the template it landed in
@@ -590,9 +610,13 @@ public:
     // The export window opened through the main window's Export, as the program does, switched
     // to its DVD tab as a user does, and closed once the tab has the menu button's picture of this
     // export (Start waits for it). The window and its DVD tab are made through the program's own
-    // ExportWindows on the first export, as the program makes them on its first.
-    Step exportWindowOpening()
+    // ExportWindows on the first export, as the program makes them on its first. tab, when given,
+    // gets the part from the click on the tab until Start, by a heartbeat of its own.
+    Step exportWindowOpening(Step *tab = nullptr)
     {
+        Heartbeat tabHeart;
+        QElapsedTimer tabClock;
+        double tabCpu = 0;
         m_ctrl.blkExportMovie = [this](const std::shared_ptr<VETimelineExportMovie> &movie) {
             if (!m_exportWindows)
                 m_exportWindows = std::make_unique<ExportWindows>(m_ctrl);
@@ -610,11 +634,17 @@ public:
             ExportWndCtrl &window = m_exportWindows->wCtrlExport();
             // One click on the tab, as a user makes; the ticks after it only watch for Start.
             if (!switched) {
+                tabHeart.reset();
+                tabCpu = ExportBench::cpuSeconds(RUSAGE_SELF);
+                tabClock.start();
                 window.typeClickAction(QStringLiteral("Export to DVD"));
                 switched = true;
             }
             const auto *start = window.vExportDVD()->findChild<QPushButton *>(QStringLiteral("dvdStartBurnBtn"));
             const bool shown = start && start->isEnabled();
+            if (shown && tab)
+                *tab = {double(tabClock.nsecsElapsed()) / 1e9, ExportBench::cpuSeconds(RUSAGE_SELF) - tabCpu,
+                        tabHeart.longestMs()};
             late = !shown && since.elapsed() > 60000;
             if (shown || late)
                 window.window()->reject();
@@ -709,7 +739,12 @@ public:
         std::fprintf(stderr, "%6.1f s  %d photos: export start …\n", sinceStart(), photos);
         result.exportStart = exportStart();
         std::fprintf(stderr, "%6.1f s  %d photos: export window …\n", sinceStart(), photos);
-        exportWindowInChild(package, &result.exportWindowFirst, &result.exportWindowAgain);
+        exportWindowInChild(package, &result.exportWindowFirst, &result.exportWindowAgain, &result.dvdTabFirst);
+        const QString two = twoProcessors();
+        std::fprintf(stderr, "%6.1f s  %d photos: export window on processors %s …\n", sinceStart(), photos,
+                     qPrintable(two));
+        Step pinnedFirst, pinnedAgain;
+        exportWindowInChild(package, &pinnedFirst, &pinnedAgain, &result.dvdTabFirstPinned, two);
         std::fprintf(stderr, "%6.1f s  %d photos: sorter …\n", sinceStart(), photos);
         result.sorter = sorterOpen();
         std::fprintf(stderr, "%6.1f s  %d photos: scrubs …\n", sinceStart(), photos);
@@ -743,24 +778,35 @@ public:
 
     QString packageOf(int photos) const { return m_root + QStringLiteral("/project%1.qlbyprj").arg(photos); }
 
-    // The export window's first and second opening in a process of its own, so that the first
-    // pays what a program pays on its first (nothing made by the earlier sizes' runs); zeros
-    // when the child failed.
-    static void exportWindowInChild(const QString &package, Step *first, Step *again)
+    // The export window's first and second opening, and the DVD tab's first showing in the
+    // first, in a process of its own, so that the first pays what a program pays on its first
+    // (nothing made by the earlier sizes' runs); with cpus, that process runs on those processors
+    // alone (taskset's list). Zeros when the child failed.
+    static void exportWindowInChild(const QString &package, Step *first, Step *again, Step *tab,
+                                    const QString &cpus = {})
     {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--export-window"), package});
+        const QStringList arguments = {QCoreApplication::applicationFilePath(), QStringLiteral("--export-window"),
+                                       package};
+        if (cpus.isEmpty())
+            child.start(arguments.first(), arguments.mid(1));
+        else
+            child.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cpus} + arguments);
         child.waitForFinished(-1);
         const QList<QByteArray> said = child.readAllStandardOutput().simplified().split(' ');
         const qsizetype at = said.indexOf("openings");
-        if (child.exitCode() != 0 || at < 0 || at + 6 >= said.size()) {
+        if (child.exitCode() != 0 || at < 0 || at + 9 >= said.size()) {
             std::fprintf(stderr, "the export window's openings failed\n");
-            *first = *again = Step();
+            *first = *again = *tab = Step();
             return;
         }
-        *first = {said[at + 1].toDouble(), said[at + 2].toDouble(), said[at + 3].toDouble()};
-        *again = {said[at + 4].toDouble(), said[at + 5].toDouble(), said[at + 6].toDouble()};
+        const auto step = [&](qsizetype from) {
+            return Step{said[from].toDouble(), said[from + 1].toDouble(), said[from + 2].toDouble()};
+        };
+        *first = step(at + 1);
+        *again = step(at + 4);
+        *tab = step(at + 7);
     }
 
 private:
@@ -797,9 +843,11 @@ int exportWindowOpenings(const QString &package)
     idle(200);
     Heartbeat heart;
     Bench bench(ctrl, heart, QString());
-    const Step first = bench.exportWindowOpening();
+    Step tab;
+    const Step first = bench.exportWindowOpening(&tab);
     const Step again = bench.exportWindowOpening();
-    std::printf("openings %f %f %f %f %f %f\n", first.wall, first.cpu, first.stall, again.wall, again.cpu, again.stall);
+    std::printf("openings %f %f %f %f %f %f %f %f %f\n", first.wall, first.cpu, first.stall, again.wall, again.cpu,
+                again.stall, tab.wall, tab.cpu, tab.stall);
     return 0;
 }
 
@@ -818,6 +866,8 @@ void printRun(const SizeRun &run)
     line("export start", run.exportStart);
     line("export window first", run.exportWindowFirst);
     line("export window again", run.exportWindowAgain);
+    line("DVD tab first", run.dvdTabFirst);
+    line("DVD tab first, 2 cpus", run.dvdTabFirstPinned);
     line("sorter open", run.sorter);
     line("20 scrubs", run.scrubs);
     std::printf("  save cpu per photo       %9.1f ms\n", run.save.cpu * 1000 / run.photos);
@@ -912,7 +962,8 @@ int main(int argc, char **argv)
     const SizeRun &smallest = runs.begin()->second;
     double stall = 0;
     for (const Step *step : {&largest.import, &largest.save, &largest.resave, &largest.open, &largest.exportStart,
-                             &largest.exportWindowFirst, &largest.exportWindowAgain, &largest.sorter, &largest.scrubs})
+                             &largest.exportWindowFirst, &largest.exportWindowAgain, &largest.dvdTabFirst,
+                             &largest.dvdTabFirstPinned, &largest.sorter, &largest.scrubs})
         stall = std::max(stall, step->stall);
     double jump = 0, worstJump = 0;
     QStringList uncounted; // the sizes with no jump to compare
