@@ -8,8 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-DVDMenuEditView::DVDMenuEditView(QWidget *parent)
-    : QWidget(parent), m_menuObject(std::make_shared<DVDMenuEditObject>())
+DVDMenuEditView::DVDMenuEditView(std::shared_ptr<DVDMenuEditObject> menu, QWidget *parent)
+    : QWidget(parent), m_menuObject(std::move(menu))
 {
     setFocusPolicy(Qt::ClickFocus);
 }

@@ -15,12 +15,12 @@ class DVDMenuItemEditObject;
 
 // The DVD menu as it will look on the disc, in menu coordinates scaled to the widget: a click
 // picks the title text or the button (the title first where they overlap) and a drag moves
-// it, kept on the menu. It owns the menu model that the DVD tab and the editor share.
+// it, kept on the menu. It edits the menu model that the DVD tab and the editor share.
 class DVDMenuEditView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DVDMenuEditView(QWidget *parent = nullptr);
+    explicit DVDMenuEditView(std::shared_ptr<DVDMenuEditObject> menu, QWidget *parent = nullptr);
 
     const std::shared_ptr<DVDMenuEditObject> &menuObject() const { return m_menuObject; }
     const std::shared_ptr<DVDMenuItemEditObject> &currentEditItem() const { return m_currentEditItem; }

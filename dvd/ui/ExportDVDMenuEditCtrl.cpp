@@ -84,7 +84,7 @@ void setSlider(QSlider *slider, double value)
 
 } // namespace
 
-ExportDVDMenuEditCtrl::ExportDVDMenuEditCtrl(QWidget *parent)
+ExportDVDMenuEditCtrl::ExportDVDMenuEditCtrl(std::shared_ptr<DVDMenuEditObject> menu, QWidget *parent)
     : m_openPanel([](QWidget *window) {
           return QFileDialog::getOpenFileName(window, QStringLiteral("Choose a Picture"));
       }),
@@ -92,7 +92,7 @@ ExportDVDMenuEditCtrl::ExportDVDMenuEditCtrl(QWidget *parent)
       // decodes reduced).
       m_pictureReader([](const QString &path, QString *why) { return PhotoReader::load(path, kButtonPictureLimit, why); })
 {
-    p_makeWindow(parent);
+    p_makeWindow(parent, std::move(menu));
     m_reloadTimer = new QTimer(this);
     m_reloadTimer->setSingleShot(true);
     m_reloadTimer->setInterval(kReloadDelayMs);
@@ -129,7 +129,7 @@ double ExportDVDMenuEditCtrl::p_menuHeight() const
     return dvdMenuEdit()->menuSize.height();
 }
 
-void ExportDVDMenuEditCtrl::p_makeWindow(QWidget *parent)
+void ExportDVDMenuEditCtrl::p_makeWindow(QWidget *parent, std::shared_ptr<DVDMenuEditObject> menu)
 {
     m_window = new QDialog(parent);
     m_window->setObjectName(QStringLiteral("ExportDVDMenuEditCtrl"));
@@ -138,7 +138,7 @@ void ExportDVDMenuEditCtrl::p_makeWindow(QWidget *parent)
 
     m_canvasContainer = new MenuEditAreaView(m_window);
     m_canvasContainer->setFixedSize(560, 400);
-    m_menuEditView = new DVDMenuEditView(m_canvasContainer);
+    m_menuEditView = new DVDMenuEditView(std::move(menu), m_canvasContainer);
     m_menuEditView->attachHighlightView();
 
     // The frame chooser stands in the right-hand column's ground, inside its edge lines.

@@ -43,7 +43,7 @@ class ExportDVDMenuEditCtrl : public QObject
 {
     Q_OBJECT
 public:
-    explicit ExportDVDMenuEditCtrl(QWidget *parent = nullptr);
+    explicit ExportDVDMenuEditCtrl(std::shared_ptr<DVDMenuEditObject> menu, QWidget *parent = nullptr);
     ~ExportDVDMenuEditCtrl() override;
 
     std::shared_ptr<DVDMenuEditObject> dvdMenuEdit() const;
@@ -117,7 +117,7 @@ public:
     DVDImageWell *menuItemImageBtn() const { return m_menuItemImageBtn; }
 
 private:
-    void p_makeWindow(QWidget *parent);
+    void p_makeWindow(QWidget *parent, std::shared_ptr<DVDMenuEditObject> menu);
     QWidget *p_makeShadowPane();
     QWidget *p_makeFramePane();
     QWidget *p_makeTextPane();

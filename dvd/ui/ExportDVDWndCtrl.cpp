@@ -166,20 +166,14 @@ ExportDVDWndCtrl::~ExportDVDWndCtrl()
 
 void ExportDVDWndCtrl::p_build()
 {
-    if (m_exportDVDMenuEditCtrl)
+    if (m_dvdMenuEdit)
         return;
     p_makeView();
     m_dvdDeviceNotification = std::make_unique<DVDBurnNotification>();
     m_dvdDeviceNotification->setDelegate([this] { devicesDidChanged(); });
     loadDVDDevices();
 
-    m_exportDVDMenuEditCtrl = std::make_unique<ExportDVDMenuEditCtrl>(m_dvdExportView);
-    m_exportDVDMenuEditCtrl->setDvdDelegate([this](double time) { loadMenuItemVideoImageForMenuEdit(time); });
-    m_exportDVDMenuEditCtrl->setPictureReadChanged([this] {
-        loadDvdMenuEditPreviewView();
-        p_updateStartButton();
-    });
-    m_dvdMenuEdit = m_exportDVDMenuEditCtrl->dvdMenuEdit();
+    m_dvdMenuEdit = std::make_shared<DVDMenuEditObject>();
     m_dvdMenuEdit->setTitleText(dvdNameString());
     connect(m_dvdNameLabel, &QLineEdit::textChanged, this, [this] { dvdNameChangeAction(); });
     m_backgroundMusicWindowCtrl = std::make_unique<BackgroundMusicWindowController>(m_dvdExportView);
@@ -466,7 +460,7 @@ void ExportDVDWndCtrl::exportMovie(const std::shared_ptr<VETimelineExportMovie> 
         m_timeline_movie = movie;
     }
     // A tab not shown yet takes the slideshow when it is made.
-    if (movie && m_exportDVDMenuEditCtrl)
+    if (movie && m_dvdMenuEdit)
         p_showMovie(movie);
 }
 
@@ -624,6 +618,9 @@ void ExportDVDWndCtrl::p_updateStartButton()
 
 void ExportDVDWndCtrl::loadDvdMenuEditPreviewView()
 {
+    // Drawn once the background has been read: a menu without one is never shown.
+    if (m_dvdMenuEdit->bgImage.isNull())
+        return;
     const QImage picture = m_dvdMenuEdit->getMenuEditDisplayImage();
     if (picture.isNull())
         return;
@@ -815,9 +812,22 @@ void ExportDVDWndCtrl::dvdMenuTitleModeChangeAction()
     loadDvdMenuEditPreviewView();
 }
 
+ExportDVDMenuEditCtrl &ExportDVDWndCtrl::exportDVDMenuEditCtrl()
+{
+    if (!m_exportDVDMenuEditCtrl) {
+        m_exportDVDMenuEditCtrl = std::make_unique<ExportDVDMenuEditCtrl>(m_dvdMenuEdit, m_dvdExportView);
+        m_exportDVDMenuEditCtrl->setDvdDelegate([this](double time) { loadMenuItemVideoImageForMenuEdit(time); });
+        m_exportDVDMenuEditCtrl->setPictureReadChanged([this] {
+            loadDvdMenuEditPreviewView();
+            p_updateStartButton();
+        });
+    }
+    return *m_exportDVDMenuEditCtrl;
+}
+
 void ExportDVDWndCtrl::dvdMenuFrameTitleEditAction()
 {
-    m_exportDVDMenuEditCtrl->showEditWindowModal();
+    exportDVDMenuEditCtrl().showEditWindowModal();
     loadDvdMenuEditPreviewView();
 }
 
@@ -937,7 +947,8 @@ void ExportDVDWndCtrl::dvdStartBurn()
         return;
     // The button's picture comes from the slideshow's frame block, which the export is
     // about to use from its own threads.
-    m_exportDVDMenuEditCtrl->finishPendingReload();
+    if (m_exportDVDMenuEditCtrl)
+        m_exportDVDMenuEditCtrl->finishPendingReload();
     loadDvdMenuEditPreviewView();
     m_progressCtrl->setCustomProgressText(QStringLiteral("Exporting to DVD …"));
     const auto dvd = getDVDObj();

@@ -38,8 +38,9 @@ class ZKSegmentMovie;
 // length, title and play button, edited in the menu editor and the music dialog). Start
 // checks the slideshow's shape and the burner, asks where a folder or image goes, closes the
 // export window and runs the DVD under the progress window. The tab's controls and its menu
-// are made when the user first switches to it; the burners are looked for and the menu's
-// pictures made off the main thread, and Start waits for them (for the burners only when burning).
+// are made when the user first switches to it, the menu editor when it is first opened; the
+// burners are looked for and the menu's pictures made off the main thread, and Start waits for
+// them (for the burners only when burning).
 class ExportDVDWndCtrl : public QObject
 {
     Q_OBJECT
@@ -106,8 +107,8 @@ public:
     void setFlowMade(FlowMade made) { m_flowMade = std::move(made); }
 
     QWidget *dvdExportView() const { return m_dvdExportView; }
-    // The menu editor and the menu, made with the tab's controls.
-    ExportDVDMenuEditCtrl &exportDVDMenuEditCtrl() const { return *m_exportDVDMenuEditCtrl; }
+    // The menu editor, made when first asked for (Edit Menu…); the menu, made with the tab's controls.
+    ExportDVDMenuEditCtrl &exportDVDMenuEditCtrl();
     const std::shared_ptr<DVDMenuEditObject> &dvdMenuEdit() const { return m_dvdMenuEdit; }
     const std::shared_ptr<DVDBurn> &dvdBurn() const { return m_dvdBurn; }
     std::shared_ptr<ZKSegmentMovie> menuAudio() const { return m_menuAudio; }
@@ -115,7 +116,8 @@ public:
 private:
     struct BurnerLister;
 
-    // Makes the controls and the menu on the tab's first showing.
+    // Makes the controls and the menu on the tab's first showing; the menu editor waits until
+    // it is asked for.
     void p_build();
     // The menu follows the export's slideshow.
     void p_showMovie(const std::shared_ptr<VETimelineExportMovie> &movie);

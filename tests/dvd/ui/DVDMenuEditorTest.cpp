@@ -106,7 +106,7 @@ QComboBox *pickTitle(ExportDVDMenuEditCtrl &editor, const DVDMenuEditObject &men
 
 TEST(ExportDVDMenuEditCtrl, ClicksPickAndDragsMoveTheObjectsInsideTheMenu)
 {
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     int told = 0;
     whileOpen(editor, [&] {
@@ -164,7 +164,7 @@ TEST(ExportDVDMenuEditCtrl, ClicksPickAndDragsMoveTheObjectsInsideTheMenu)
 
 TEST(ExportDVDMenuEditCtrl, TitleWinsWhereTheTwoOverlap)
 {
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     menu->dvdItem->frame = QRectF(0, 340, 300, 200); // over the title in the top left
     whileOpen(editor, [&] {
@@ -182,7 +182,7 @@ TEST(ExportDVDMenuEditCtrl, TitleWinsWhereTheTwoOverlap)
 TEST(ExportDVDMenuEditCtrl, AWheelChangesOnlyAFocusedControl)
 {
     HLWheelNeedsFocus::install(); // as the application object does
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     whileOpen(editor, [&] {
         DVDMenuEditView *canvas = editor.menuEditView();
@@ -200,7 +200,7 @@ TEST(ExportDVDMenuEditCtrl, AWheelChangesOnlyAFocusedControl)
 TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
 {
     TestFolder folder;
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     whileOpen(editor, [&] {
         DVDMenuEditView *canvas = editor.menuEditView();
@@ -344,7 +344,7 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
 // draws that face; the text keeps its name.
 TEST(ExportDVDMenuEditCtrl, TheFontPopUpShowsTheFaceTheTextIsDrawnIn)
 {
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     whileOpen(editor, [&] {
         QComboBox *fonts = pickTitle(editor, *menu);
@@ -366,7 +366,7 @@ TEST(ExportDVDMenuEditCtrl, TheFontPopUpShowsTheFaceTheTextIsDrawnIn)
 // Qt's "[Foundry]", and no two entries draw the same face.
 TEST(ExportDVDMenuEditCtrl, TheFontPopUpListsEveryFaceOnce)
 {
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     const QComboBox *fonts = control<QComboBox>(editor, "itemTextFontNameBtn");
     ASSERT_GT(fonts->count(), 0);
     const QRegularExpression foundry(QStringLiteral(R"( \[[^\]]+\]$)"));
@@ -394,7 +394,7 @@ TEST(ExportDVDMenuEditCtrl, AChosenFontDrawsTheTextInThatFace)
             break;
         }
     }
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     whileOpen(editor, [&] {
         QComboBox *fonts = pickTitle(editor, *menu);
@@ -418,7 +418,7 @@ TEST(ExportDVDMenuEditCtrl, AChosenFontDrawsTheTextInThatFace)
 
 TEST(ExportDVDMenuEditCtrl, FrameReloadsRunOneAtATimeAndSettleBeforeExport)
 {
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     std::atomic<int> running{0};
     std::atomic<int> overlapped{0};
@@ -473,7 +473,7 @@ TEST(ExportDVDMenuEditCtrl, APictureFileIsReadOffTheWindowsThread)
     // Only so that a window that waits for the read fails instead of hanging.
     constexpr auto kHangGuard = std::chrono::seconds(20);
     TestFolder folder;
-    ExportDVDMenuEditCtrl editor;
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     auto &item = *menu->dvdItem;
     const QString wide = folder.file("wide.png");
