@@ -90,7 +90,8 @@ ExportDVDMenuEditCtrl::ExportDVDMenuEditCtrl(std::shared_ptr<DVDMenuEditObject> 
       }),
       // Upright, as the photo shows elsewhere, and read no larger than a button is drawn (a JPEG
       // decodes reduced).
-      m_pictureReader([](const QString &path, QString *why) { return PhotoReader::load(path, kButtonPictureLimit, why); })
+      m_pictureReader(
+          [](const QString &path, QString *why) { return PhotoReader::load(path, kButtonPictureLimit, why); })
 {
     p_makeWindow(parent, std::move(menu));
     m_reloadTimer = new QTimer(this);
@@ -678,8 +679,7 @@ void ExportDVDMenuEditCtrl::p_pictureRead(quint64 read, const std::shared_ptr<DV
     p_endPictureRead();
     loadMenuItemImageSettings();
     if (picture.width() < 1)
-        p_alert(QStringLiteral("“%1” cannot be the button's picture: its picture cannot be read. The button keeps "
-                               "the picture it had.")
+        p_alert(QStringLiteral("“%1” cannot be the button's picture; the button keeps the picture it had.")
                     .arg(QFileInfo(path).fileName()),
                 why);
 }

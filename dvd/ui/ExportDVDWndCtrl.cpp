@@ -592,10 +592,10 @@ void ExportDVDWndCtrl::p_menuBgImageLoaded(quint64 read, const QString &path, co
         if (path != m_dvdMenuBgImagePath)
             p_forgetPath(m_dvdMenuImageBtn, path);
         loadDVDMenuBgImageBtnSelection();
-        custom_run_alert_panel(QStringLiteral("“%1” cannot be the menu's background: its picture cannot be read. "
-                                              "The menu keeps the picture it had.")
-                                   .arg(QFileInfo(path).fileName()),
-                               {QStringLiteral("OK")}, why);
+        custom_run_alert_panel(
+            QStringLiteral("“%1” cannot be the menu's background; the menu keeps the picture it had.")
+                .arg(QFileInfo(path).fileName()),
+            {QStringLiteral("OK")}, why);
         return;
     }
     m_dvdMenuBgImagePath = path;

@@ -277,7 +277,8 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
         EXPECT_EQ(chosen(large), QSize(1152, 384));
         const QImage shown = well->pixmap().toImage();
         {
-            const AlertAnswers answers({{"OK", "“cut.png” cannot be the button's picture: its picture cannot be read"}});
+            const AlertAnswers answers(
+                {{"OK", "“cut.png” cannot be the button's picture; the button keeps the picture it had."}});
             EXPECT_EQ(chosen(cut), QSize(1152, 384));
             EXPECT_TRUE(answers.allAnswered()) << qPrintable(answers.said());
             ASSERT_EQ(answers.seen().size(), 1);

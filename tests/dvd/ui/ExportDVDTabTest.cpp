@@ -192,7 +192,8 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
     ASSERT_TRUE(MediaFixtures::writeBytes(cut, MediaFixtures::readBytes(cut).left(QFileInfo(cut).size() / 2)));
     const QImage discMenu = tab.getDVDObj()->menus().front()->imageAtTime(0);
     {
-        const AlertAnswers answers({{"OK", "“cut.png” cannot be the menu's background: its picture cannot be read"}});
+        const AlertAnswers answers(
+            {{"OK", "“cut.png” cannot be the menu's background; the menu keeps the picture it had."}});
         chooseFile(control<QComboBox>(tab, "dvdMenuImageBtn"), cut);
         ASSERT_TRUE(tabIsReady(tab));
         EXPECT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 10000)) << qPrintable(answers.said());
@@ -329,7 +330,8 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
     ExportDVDWndCtrl &tab = *t.tab;
     int flows = 0;
     tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
-    tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return folder.file("disc.iso"); });
+    tab.setOutputPanel(
+        [&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return folder.file("disc.iso"); });
     control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
     ASSERT_TRUE(tabIsReady(tab));

@@ -1,5 +1,6 @@
-// Pictures of the DVD windows: the export window's DVD tab, the menu editor with the play
-// button picked, the title picked and its list of faces open, the menu music dialog, and the progress window while it burns.
+// Pictures of the DVD windows: the export window's DVD tab, alone and with the alert of a
+// background that cannot be read, the menu editor with the play button picked, the title picked
+// and its list of faces open, the menu music dialog, and the progress window while it burns.
 #include "dvd/DVDMenuEditObject.h"
 #include "dvd/DVDMenuItemEditObject.h"
 #include "dvd/ui/BackgroundMusicWindowController.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QLineEdit>
@@ -60,6 +63,7 @@ int main(int argc, char **argv)
     const QDir out = ScreenShots::start(app, argc, argv);
     bool ok = true;
 
+    QTemporaryDir pictures;
     ExportWndCtrl exportCtrl;
     ExportDVDWndCtrl tab(exportCtrl, [] { return std::vector<std::shared_ptr<DVDBurnDevice>>{
                                               std::make_shared<FakeDrive>(QStringLiteral("HL-DT-ST DVDRAM GH24NSD1"))}; });
@@ -72,6 +76,28 @@ int main(int argc, char **argv)
         name->selectAll();
         QTest::keyClicks(name, QStringLiteral("Summer in Lisbon"));
         ok = save(exportCtrl.window(), out, QStringLiteral("dvd-tab.png")) && ok;
+
+        // A background picture cut short: the alert says why, over the tab that keeps its picture.
+        const QString cut = pictures.filePath(QStringLiteral("Harbour at dusk.png"));
+        MediaFixtures::writeImage(cut, MediaFixtures::texturedPhoto(1280, 720), "PNG");
+        MediaFixtures::writeBytes(cut, MediaFixtures::readBytes(cut).left(QFileInfo(cut).size() / 2));
+        tab.setOpenPanel([cut](QWidget *, const QString &) { return cut; });
+        QTimer grab;
+        QObject::connect(&grab, &QTimer::timeout, [&] {
+            auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!alert || !alert->isVisible())
+                return;
+            grab.stop();
+            ok = save(ScreenShots::withSheet(exportCtrl.window(), alert), out,
+                      QStringLiteral("dvd-tab-unreadable-background.png"))
+                 && ok;
+            alert->accept();
+        });
+        grab.start(20);
+        QComboBox *background = control<QComboBox>(tab, "dvdMenuImageBtn");
+        background->setCurrentIndex(background->count() - 2);
+        emit background->activated(background->count() - 2);
+        ok = tabIsReady(tab) && !grab.isActive() && ok;
 
         ExportDVDMenuEditCtrl &editor = tab.exportDVDMenuEditCtrl();
         QTimer::singleShot(0, [&] {
