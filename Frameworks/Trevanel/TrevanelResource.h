@@ -5,7 +5,7 @@
 
 class TrevanelFrameResource;
 
-// The framework's shared resources: the button frames, drawn once on first use.
+// The framework's shared resources: the button frames, each drawn when first shown.
 class TrevanelResource
 {
 public:
