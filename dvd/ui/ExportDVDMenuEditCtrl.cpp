@@ -20,6 +20,7 @@
 #include "Frameworks/Trevanel/TrevanelFrameResource.h"
 #include "Frameworks/Trevanel/TrevanelResource.h"
 #include "Platform/Foundation/HLDispatch.h"
+#include "Platform/Foundation/HLShortNames.h"
 #include "Platform/Imaging/PhotoReader.h"
 
 #include <QButtonGroup>
@@ -694,8 +695,9 @@ void ExportDVDMenuEditCtrl::p_endPictureRead()
 
 void ExportDVDMenuEditCtrl::p_alert(const QString &text, const QString &detail)
 {
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Edit DVD Menu"), text, QMessageBox::Ok, m_window);
-    alert.setInformativeText(detail);
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Edit DVD Menu"), hlShortNames(text), QMessageBox::Ok,
+                      m_window);
+    alert.setInformativeText(hlShortNames(detail));
     alert.exec();
 }
 

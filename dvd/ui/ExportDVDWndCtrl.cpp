@@ -918,7 +918,7 @@ int ExportDVDWndCtrl::custom_run_alert_panel(const QString &text, const QStringL
 {
     QMessageBox alert(QMessageBox::Warning, QStringLiteral("Export to DVD"), hlShortNames(text), QMessageBox::NoButton,
                       m_dvdExportView->window());
-    alert.setInformativeText(detail);
+    alert.setInformativeText(hlShortNames(detail));
     QList<QAbstractButton *> added;
     for (const QString &title : buttons)
         added << alert.addButton(title, added.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
