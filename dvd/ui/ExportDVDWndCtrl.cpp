@@ -137,7 +137,9 @@ struct ExportDVDWndCtrl::BurnerLister
 ExportDVDWndCtrl::ExportDVDWndCtrl(ExportWndCtrl &exportWindow, DeviceList devices)
     : m_exportWindow(&exportWindow), m_progressCtrl(&exportWindow.progressCtrl()), m_outputPanel(&defaultOutputPanel),
       m_openPanel([](QWidget *window, const QString &title) { return QFileDialog::getOpenFileName(window, title); }),
-      m_revealer(&FileManagerReveal::reveal)
+      m_revealer(&FileManagerReveal::reveal),
+      // Upright, as the photo shows elsewhere, and no larger than a menu can use.
+      m_backgroundReader([](const QString &path, QString *why) { return PhotoReader::load(path, kMenuBgLimit, why); })
 {
     m_dvdBurn = std::make_shared<DVDBurn>();
     if (!devices)
@@ -566,12 +568,12 @@ void ExportDVDWndCtrl::loadDVDMenuBgImage(const QString &path)
     p_updateStartButton();
     const QPointer<ExportDVDWndCtrl> self(this);
     HLDispatch::inBackground(
-        [self, read, path, builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
-            // Upright, as the photo shows elsewhere, and no larger than a menu can use.
+        [self, read, path, reader = m_backgroundReader,
+         builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
             QString why;
             const QImage picture = path.isEmpty()
                                        ? QImage(builtIn).convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                       : PhotoReader::load(path, kMenuBgLimit, &why);
+                                       : reader(path, &why);
             HLDispatch::onMain([self, read, path, picture, why] {
                 if (self)
                     self->p_menuBgImageLoaded(read, path, picture, why);

@@ -2,6 +2,7 @@
 
 #include "export/ui/ExportWndCtrl.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -55,6 +56,8 @@ public:
     using OpenPanel = std::function<QString(QWidget *window, const QString &title)>;
     // Shows a file in the file manager.
     using Revealer = std::function<void(const QString &path)>;
+    // Reads a chosen menu background, on a pool thread; why says why not when it gives nothing.
+    using BackgroundReader = std::function<QImage(const QString &path, QString *why)>;
     // Builds the flow that makes the disc (the tests count the burned copies through it).
     using FlowMade = std::function<void(const std::shared_ptr<ConvertProgressFlow> &flow)>;
 
@@ -105,6 +108,7 @@ public:
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
     void setRevealer(Revealer revealer) { m_revealer = std::move(revealer); }
     void setFlowMade(FlowMade made) { m_flowMade = std::move(made); }
+    void setBackgroundReader(BackgroundReader reader) { m_backgroundReader = std::move(reader); }
 
     QWidget *dvdExportView() const { return m_dvdExportView; }
     // The menu editor, made when first asked for (Edit Menu…); the menu, made with the tab's controls.
@@ -211,4 +215,5 @@ private:
     OpenPanel m_openPanel;
     Revealer m_revealer;
     FlowMade m_flowMade;
+    BackgroundReader m_backgroundReader;
 };

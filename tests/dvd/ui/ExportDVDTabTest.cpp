@@ -463,6 +463,48 @@ TEST(ExportDVDWndCtrl, AnEarlierBurnerSearchEndingLastIsDropped)
     EXPECT_TRUE(tabIsReady(tab));
 }
 
+// Two backgrounds chosen one after the other are read side by side and may end in any order:
+// the menu takes the one chosen last, and the first ending after it changes nothing.
+TEST(ExportDVDWndCtrl, AnEarlierBackgroundReadEndingLastIsDropped)
+{
+    TestFolder folder;
+    const QString first = folder.file("first.png"), second = folder.file("second.png");
+    ASSERT_TRUE(MediaFixtures::writeImage(first, MediaFixtures::halves(64, 48), "PNG"));
+    ASSERT_TRUE(MediaFixtures::writeImage(second, MediaFixtures::halves(40, 30), "PNG"));
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    // Shared with the reads, which may outlast a test that fails.
+    const auto firstEnded = std::make_shared<std::atomic<bool>>(false);
+    Tab t({std::make_shared<FakeDrive>()});
+    ExportDVDWndCtrl &tab = *t.tab;
+    tab.setBackgroundReader([first, firstEnded, released](const QString &path, QString *why) {
+        const QImage picture = PhotoReader::load(path, {}, why);
+        if (path == first) {
+            released.wait_for(std::chrono::seconds(20));
+            *firstEnded = true;
+        }
+        return picture;
+    });
+    QString offered;
+    tab.setOpenPanel([&](QWidget *, const QString &) { return offered; });
+    tab.exportMovie(windowTestMovie(12, QSizeF(640, 480)));
+    ASSERT_TRUE(tabIsReady(tab));
+    auto *backgrounds = control<QComboBox>(tab, "dvdMenuImageBtn");
+    for (const QString &path : {first, second}) {
+        offered = path;
+        const int choose = backgrounds->count() - 2;
+        backgrounds->setCurrentIndex(choose);
+        emit backgrounds->activated(choose);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab.dvdMenuEdit()->bgImage.size() == QSize(40, 30); }, 10000));
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstEnded->load(); }, 10000));
+    // Its picture, were it taken, would reach the window right after it ended.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return tab.dvdMenuEdit()->bgImage.size() != QSize(40, 30); }, 1000));
+    EXPECT_EQ(backgrounds->currentText(), "second.png");
+    EXPECT_TRUE(tabIsReady(tab));
+}
+
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
 {
     auto drive = std::make_shared<FakeDrive>();
