@@ -12,3 +12,14 @@ QString hlReasonOfFile(QString reason, const QString &path)
     }
     return reason.replace(QStringLiteral("“%1”").arg(path), file).replace(path, file);
 }
+
+QString hlReasonOfFileSentence(const QString &reason, const QString &path)
+{
+    QString sentence = hlReasonOfFile(reason, path).trimmed();
+    if (sentence.isEmpty())
+        return sentence;
+    sentence[0] = sentence[0].toUpper();
+    if (!sentence.endsWith(u'.'))
+        sentence += u'.';
+    return sentence;
+}

@@ -7,3 +7,7 @@
 // "Cannot read <path>: " is left out and any other mention of the path is "the file", so that
 // neither the path nor a file inside a package is said.
 QString hlReasonOfFile(QString reason, const QString &path);
+
+// The same as a sentence of its own, under a headline that names the file: "The file is cut
+// short or damaged (…)."
+QString hlReasonOfFileSentence(const QString &reason, const QString &path);

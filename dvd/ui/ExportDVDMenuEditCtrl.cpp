@@ -20,6 +20,7 @@
 #include "Frameworks/Trevanel/TrevanelFrameResource.h"
 #include "Frameworks/Trevanel/TrevanelResource.h"
 #include "Platform/Foundation/HLDispatch.h"
+#include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLShortNames.h"
 #include "Platform/Imaging/PhotoReader.h"
 
@@ -682,7 +683,7 @@ void ExportDVDMenuEditCtrl::p_pictureRead(quint64 read, const std::shared_ptr<DV
     if (picture.width() < 1)
         p_alert(QStringLiteral("“%1” cannot be the button's picture; the button keeps the picture it had.")
                     .arg(QFileInfo(path).fileName()),
-                why);
+                hlReasonOfFileSentence(why, path));
 }
 
 void ExportDVDMenuEditCtrl::p_endPictureRead()

@@ -29,6 +29,7 @@
 #include "Frameworks/Trevanel/DVDBurnNotification.h"
 #include "widgets/HLNamedImage.h"
 #include "Platform/Foundation/HLDispatch.h"
+#include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLLog.h"
 #include "Platform/Imaging/PhotoReader.h"
 
@@ -597,7 +598,7 @@ void ExportDVDWndCtrl::p_menuBgImageLoaded(quint64 read, const QString &path, co
         custom_run_alert_panel(
             QStringLiteral("“%1” cannot be the menu's background; the menu keeps the picture it had.")
                 .arg(QFileInfo(path).fileName()),
-            {QStringLiteral("OK")}, why);
+            {QStringLiteral("OK")}, hlReasonOfFileSentence(why, path));
         return;
     }
     m_dvdMenuBgImagePath = path;

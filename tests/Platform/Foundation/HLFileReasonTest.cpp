@@ -29,4 +29,14 @@ TEST(HLFileReason, TheFileIsNotNamedAgain)
     }
 }
 
+TEST(HLFileReason, AsASentenceItStartsUpperAndEndsWithAFullStop)
+{
+    const QString path = QStringLiteral("/home/u/Trips/cut.png");
+    EXPECT_EQ(hlReasonOfFileSentence("Cannot read " + path + ": the file is cut short", path).toStdString(),
+              "The file is cut short.");
+    EXPECT_EQ(hlReasonOfFileSentence("Cannot read " + path + ": Permission denied.", path).toStdString(),
+              "Permission denied.");
+    EXPECT_EQ(hlReasonOfFileSentence(QString(), path).toStdString(), "");
+}
+
 } // namespace

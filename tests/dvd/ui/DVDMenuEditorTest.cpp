@@ -282,8 +282,9 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
             EXPECT_EQ(chosen(cut), QSize(1152, 384));
             EXPECT_TRUE(answers.allAnswered()) << qPrintable(answers.said());
             ASSERT_EQ(answers.seen().size(), 1);
-            EXPECT_TRUE(answers.seen()[0].informativeText.contains("cut short or damaged"))
+            EXPECT_TRUE(answers.seen()[0].informativeText.startsWith("The file is cut short or damaged"))
                 << qPrintable(answers.said());
+            EXPECT_FALSE(answers.seen()[0].informativeText.contains(cut)) << "the file named twice";
         }
         EXPECT_EQ(item.localImage.pixelColor(0, 0), QColor(Qt::green));
         EXPECT_EQ(well->pixmap().toImage(), shown);

@@ -198,7 +198,9 @@ TEST(ExportDVDWndCtrl, FollowsTheSlideshowAndItsControls)
         ASSERT_TRUE(tabIsReady(tab));
         EXPECT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 10000)) << qPrintable(answers.said());
         ASSERT_EQ(answers.seen().size(), 1);
-        EXPECT_TRUE(answers.seen()[0].informativeText.contains("cut short or damaged")) << qPrintable(answers.said());
+        EXPECT_TRUE(answers.seen()[0].informativeText.startsWith("The file is cut short or damaged"))
+            << qPrintable(answers.said());
+        EXPECT_FALSE(answers.seen()[0].informativeText.contains(folder.path())) << "the file named twice";
     }
     EXPECT_EQ(control<QComboBox>(tab, "dvdMenuImageBtn")->currentText(), "photo.png");
     EXPECT_EQ(control<QComboBox>(tab, "dvdMenuImageBtn")->findText("cut.png"), -1);
