@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -184,4 +185,83 @@ HLArchiveMeasure HLArchiveTally::measure() const
     measure.leastBytes = fileBytes(objects + quint64(m_pictures.size()), objectBytes + pictureBytes, m_values);
     measure.mostBytes = fileBytes(objects + placed, objectBytes + placedBytes, m_values);
     return measure;
+}
+
+quint64 HLArchiveMeasure::mostBytesOf(const QByteArray &written)
+{
+    const auto *data = reinterpret_cast<const uchar *>(written.constData());
+    const auto size = quint64(written.size());
+    if (size < kHeader + kTrailer || std::memcmp(data, "bplist00", kHeader) != 0)
+        return 0;
+    const auto number = [&](quint64 at, quint64 bytes) {
+        quint64 value = 0;
+        for (quint64 i = 0; i < bytes; ++i)
+            value = value << 8 | data[at + i];
+        return value;
+    };
+    const uchar *trailer = data + size - kTrailer;
+    const quint64 offsetBytes = trailer[6], referenceBytes = trailer[7];
+    const quint64 objects = number(size - kTrailer + 8, 8);
+    const quint64 table = number(size - kTrailer + 24, 8);
+    if (offsetBytes < 1 || offsetBytes > 8 || referenceBytes < 1 || referenceBytes > 8 || objects == 0
+        || table < kHeader || table > size - kTrailer || objects > (size - kTrailer - table) / offsetBytes)
+        return 0;
+    // A marker's length: its low bits, or past 14 an integer after it. Where the object's
+    // contents begin, 0 when it runs past the objects.
+    const auto lengthOf = [&](quint64 at, quint64 *length) -> quint64 {
+        const uchar low = data[at] & 0x0F;
+        if (low != 0x0F) {
+            *length = low;
+            return at + 1;
+        }
+        if (at + 1 >= table || (data[at + 1] & 0xF0) != 0x10)
+            return 0;
+        const quint64 bytes = quint64(1) << (data[at + 1] & 0x0F);
+        if (bytes > 8 || at + 2 + bytes > table)
+            return 0;
+        *length = number(at + 2, bytes);
+        return at + 2 + bytes;
+    };
+    std::vector<quint32> namings(objects, 0);
+    std::vector<quint64> pictureBytes(objects, 0);
+    quint64 references = 0;
+    for (quint64 i = 0; i < objects; ++i) {
+        const quint64 at = number(table + i * offsetBytes, offsetBytes);
+        if (at < kHeader || at >= table)
+            return 0;
+        const uchar kind = data[at] >> 4;
+        if (kind != 0x4 && kind != 0xA && kind != 0xD)
+            continue;
+        quint64 length = 0;
+        const quint64 begin = lengthOf(at, &length);
+        if (begin == 0)
+            return 0;
+        if (kind == 0x4) {
+            if (length > table - begin)
+                return 0;
+            pictureBytes[i] = begin - at + length;
+            continue;
+        }
+        const quint64 count = kind == 0xD ? 2 * length : length;
+        if (count > (table - begin) / referenceBytes)
+            return 0;
+        for (quint64 r = 0; r < count; ++r) {
+            const quint64 named = number(begin + r * referenceBytes, referenceBytes);
+            if (named >= objects)
+                return 0;
+            ++namings[named];
+        }
+        references += count;
+    }
+    quint64 moreObjects = 0, moreBytes = 0;
+    for (quint64 i = 0; i < objects; ++i) {
+        if (pictureBytes[i] > 0 && namings[i] > 1) {
+            moreObjects += namings[i] - 1;
+            moreBytes += (namings[i] - 1) * pictureBytes[i];
+        }
+    }
+    if (references > (table - kHeader) / referenceBytes)
+        return 0;
+    const quint64 objectBytes = table - kHeader - references * referenceBytes;
+    return fileBytes(objects + moreObjects, objectBytes + moreBytes, references + 1);
 }

@@ -1,6 +1,7 @@
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 
 #include "Platform/Foundation/HLArchiveError.h"
+#include "Platform/Foundation/HLArchiveMeasure.h"
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
@@ -635,10 +636,13 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                 throw HLPackageError(unstorable(target, error));
             }
         }
-        // The read-back would refuse it only after it was written.
-        if (encoded.size() > kMaximumDataSize)
-            throw HLPackageError(QStringLiteral("It would take %1, more than the %2 a project may hold.")
-                                     .arg(megabytes(quint64(encoded.size())), megabytes(kMaximumDataSize)));
+        // The read-back would refuse it only after it was written. The writer stores a picture
+        // named in several places once only by chance, and an open goes by the most it may
+        // take: what is saved opens again.
+        const quint64 most = std::max(quint64(encoded.size()), HLArchiveMeasure::mostBytesOf(encoded));
+        if (most > quint64(kMaximumDataSize))
+            throw HLPackageError(QStringLiteral("It would take up to %1, more than the %2 a project may hold.")
+                                     .arg(megabytes(most), megabytes(kMaximumDataSize)));
         QByteArray written;
         try {
             written = HLKeyedArchiver::writeDataToFile(encoded, QDir(building).filePath(kArchiveProjectData));

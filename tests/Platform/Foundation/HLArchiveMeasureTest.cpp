@@ -166,6 +166,8 @@ TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
             EXPECT_EQ(measure.leastBytes, size);
             EXPECT_EQ(measure.mostBytes, size);
         }
+        // The file as written tells as much, however the writer stored its pictures.
+        EXPECT_EQ(HLArchiveMeasure::mostBytesOf(written), measure.mostBytes);
         EXPECT_TRUE(within(written, measure.values, measure.expanded));
         EXPECT_FALSE(within(written, measure.values - 1, measure.expanded));
         EXPECT_FALSE(within(written, measure.values, measure.expanded - 1));
@@ -175,6 +177,26 @@ TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
             EXPECT_EQ(measure.largest.count, c.largest.count);
         }
     }
+}
+
+// A file whose writer happened to store one picture once for its three places: the most it may
+// take is its size with the picture at each place, as a writer that did not merge it writes it.
+TEST(HLArchiveMeasureTest, TheMostAFileMayTakeCountsAMergedPictureAtEachPlace)
+{
+    QByteArray merged("bplist00");
+    merged += QByteArray("\xA3\x01\x01\x01", 4); // a list naming object 1 three times
+    merged += QByteArray("\x44" "abcd", 5);        // a picture of four bytes
+    merged += QByteArray("\x08\x0C", 2);           // where the two objects are
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1; // offsets and references of one byte
+    trailer[7] = 1;
+    trailer[15] = 2;  // objects
+    trailer[31] = 17; // the offset table's place
+    merged += trailer;
+    // Unmerged: the list, three pictures (5 bytes each), 3 references, 4 offsets.
+    EXPECT_EQ(HLArchiveMeasure::mostBytesOf(merged), quint64(8 + 1 + 3 * 5 + 3 + 4 + 32));
+    EXPECT_EQ(HLArchiveMeasure::mostBytesOf(QByteArray("not a property list at all, not even close")), 0u);
+    EXPECT_EQ(HLArchiveMeasure::mostBytesOf(merged.left(merged.size() - 1)), 0u);
 }
 
 // A measure says what the reader would refuse of the file written: texts and pictures that

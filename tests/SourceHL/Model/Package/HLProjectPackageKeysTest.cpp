@@ -5,21 +5,10 @@
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "tests/support/HostileArchive.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/PlistBytes.h"
 
 #include <optional>
 
 namespace {
-
-// An archive's tree, in a form that does not depend on whether the binary writer happened to
-// merge two equal pictures (it does so by chance, as their nodes' addresses fall).
-QByteArray asXml(const QByteArray &archive)
-{
-    plist_t root = nullptr;
-    plist_from_bin(archive.constData(), uint32_t(archive.size()), &root);
-    EXPECT_NE(root, nullptr) << "not a binary property list";
-    return root ? xmlPlistOf(root) : QByteArray();
-}
 
 // Keys of every kind in each of the archive's dictionaries: what opens saves and opens again
 // the same; what can't be saved again is refused at the open, its reason in the log.
@@ -93,7 +82,7 @@ TEST_F(PackageOpen, EveryKeyThatOpensSavesAndReopensEqual)
             ASSERT_NO_THROW(HLProjectPackage::write(opened->archivedData(), again));
             HLProjectContents reopened;
             ASSERT_NO_THROW(reopened = HLProjectPackage::read(again));
-            EXPECT_EQ(asXml(reopened.archivedData()), asXml(opened->archivedData()));
+            EXPECT_EQ(asTree(reopened.archivedData()), asTree(opened->archivedData()));
             QDir(again).removeRecursively();
         }
     }

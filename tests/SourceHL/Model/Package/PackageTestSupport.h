@@ -4,6 +4,7 @@
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "tests/support/PlistBytes.h"
 #include "tests/support/SampleProject.h"
 #include "tests/support/TestProject.h"
 
@@ -18,7 +19,19 @@
 // The user "nobody" for package_write_child: the tests run as root, whom no permission stops.
 inline constexpr const char *kOrdinaryUser = "PACKAGE_WRITE_USER=65534";
 
-// Every entry under folder with its bytes (folders as empty entries marked "/").
+// A binary property list as the tree it holds (its XML): libplist's writer stores two equal
+// pictures once only when their nodes' addresses happen to meet, so two writes of one project
+// may differ in their bytes; anything else as it is.
+inline QByteArray asTree(const QByteArray &bytes)
+{
+    plist_t root = nullptr;
+    if (bytes.startsWith("bplist00"))
+        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    return root ? xmlPlistOf(root) : bytes;
+}
+
+// Every entry under folder with its bytes (folders as empty entries marked "/"), a property
+// list's as its tree.
 inline QMap<QString, QByteArray> treeOf(const QString &folder)
 {
     QMap<QString, QByteArray> tree;
@@ -31,7 +44,7 @@ inline QMap<QString, QByteArray> treeOf(const QString &folder)
         } else {
             QFile file(path);
             file.open(QIODevice::ReadOnly);
-            tree.insert(relative, file.readAll());
+            tree.insert(relative, asTree(file.readAll()));
         }
     }
     return tree;
