@@ -206,8 +206,8 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
             },
             [&self] { emit self->saveFinished(false); });
         if (!succeeded) {
-            self->p_showAlert(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
-                              (QStringList{reason} + *notes).join(QLatin1Char('\n')));
+            self->p_showNotes(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
+                              *notes, reason);
             emit self->saveFinished(false);
             return;
         }
@@ -414,11 +414,12 @@ void HLProjectDocument::p_showAlert(const QString &message, const QString &reaso
     alert.exec();
 }
 
-void HLProjectDocument::p_showNotes(const QString &message, const QStringList &notes)
+void HLProjectDocument::p_showNotes(const QString &message, const QStringList &notes, const QString &reason)
 {
     const QStringList summary = hlNoteSummary(notes);
+    const QStringList said = reason.isEmpty() ? summary : QStringList{reason} + summary;
     // The details hold every note, as it is, when the summary left some out.
-    p_showAlert(message, summary.join(QLatin1Char('\n')), summary == notes ? QString() : notes.join(QLatin1Char('\n')));
+    p_showAlert(message, said.join(QLatin1Char('\n')), summary == notes ? QString() : notes.join(QLatin1Char('\n')));
 }
 
 QString HLProjectDocument::p_defaultOpenPanel(QWidget *window)

@@ -28,6 +28,7 @@
 #include "Frameworks/Trevanel/DVDBurnDevice.h"
 #include "Frameworks/Trevanel/DVDBurnNotification.h"
 #include "widgets/HLNamedImage.h"
+#include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLLog.h"
@@ -566,6 +567,7 @@ void ExportDVDWndCtrl::loadDVDMenuBgImage(const QString &path)
     // A photo of many megapixels takes long to decode: on the pool, the window answering.
     const quint64 read = ++m_dvdMenuBgImageRead;
     m_dvdMenuBgImagePending = true;
+    m_dvdMenuBgImageReading = path;
     p_updateStartButton();
     const QPointer<ExportDVDWndCtrl> self(this);
     HLDispatch::inBackground(
@@ -668,7 +670,9 @@ void ExportDVDWndCtrl::p_forgetPath(QComboBox *box, const QString &path)
 
 void ExportDVDWndCtrl::loadDVDMenuBgImageBtnSelection()
 {
-    p_selectPath(m_dvdMenuImageBtn, m_dvdMenuBgImagePath, QStringLiteral("image name"));
+    // A file being read stays chosen when a look in the folder or a cancelled choice comes first.
+    p_selectPath(m_dvdMenuImageBtn, m_dvdMenuBgImagePending ? m_dvdMenuBgImageReading : m_dvdMenuBgImagePath,
+                 QStringLiteral("image name"));
 }
 
 void ExportDVDWndCtrl::loadDVDMenuBgMusicBtnSelection()
@@ -818,6 +822,7 @@ void ExportDVDWndCtrl::dvdMenuTitleModeChangeAction()
 ExportDVDMenuEditCtrl &ExportDVDWndCtrl::exportDVDMenuEditCtrl()
 {
     if (!m_exportDVDMenuEditCtrl) {
+        HL_ASSERT(m_dvdMenuEdit, "wrong para"); // the tab is shown before its menu is edited
         m_exportDVDMenuEditCtrl = std::make_unique<ExportDVDMenuEditCtrl>(m_dvdMenuEdit, m_dvdExportView);
         m_exportDVDMenuEditCtrl->setDvdDelegate([this](double time) { loadMenuItemVideoImageForMenuEdit(time); });
         m_exportDVDMenuEditCtrl->setPictureReadChanged([this] {

@@ -202,6 +202,7 @@ private:
     QString m_dvdMenuBgImagePath; // the file of the picture the menu holds; empty: the built-in one
     quint64 m_dvdMenuBgImageRead = 0; // the latest read of the background; older ones' pictures are dropped
     bool m_dvdMenuBgImagePending = false;
+    QString m_dvdMenuBgImageReading; // the file of the latest read, which the pop-up shows while it lasts
     std::shared_ptr<DVDMenuEditObject> m_dvdMenuEdit;
     std::unique_ptr<ExportDVDMenuEditCtrl> m_exportDVDMenuEditCtrl;
     std::unique_ptr<BackgroundMusicWindowController> m_backgroundMusicWindowCtrl;

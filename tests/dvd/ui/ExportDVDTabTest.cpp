@@ -492,12 +492,16 @@ TEST(ExportDVDWndCtrl, AnEarlierBackgroundReadEndingLastIsDropped)
     tab.exportMovie(windowTestMovie(12, QSizeF(640, 480)));
     ASSERT_TRUE(tabIsReady(tab));
     auto *backgrounds = control<QComboBox>(tab, "dvdMenuImageBtn");
-    for (const QString &path : {first, second}) {
+    const auto choose = [&](const QString &path) {
         offered = path;
-        const int choose = backgrounds->count() - 2;
-        backgrounds->setCurrentIndex(choose);
-        emit backgrounds->activated(choose);
-    }
+        const int chooser = backgrounds->count() - 2;
+        backgrounds->setCurrentIndex(chooser);
+        emit backgrounds->activated(chooser);
+    };
+    choose(first);
+    choose(QString()); // "Choose…" cancelled while the first is read: it stays chosen
+    EXPECT_EQ(backgrounds->currentText(), "first.png");
+    choose(second);
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab.dvdMenuEdit()->bgImage.size() == QSize(40, 30); }, 10000));
     release.set_value();
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstEnded->load(); }, 10000));
