@@ -12,7 +12,7 @@
 class CancellableFile : public QIODevice
 {
 public:
-    // cancelled is asked on each read, on the reading thread; it must outlive the file.
+    // cancelled is asked on each read, on the reading thread.
     CancellableFile(const QString &path, const std::function<bool()> &cancelled);
     ~CancellableFile() override;
 
@@ -32,6 +32,6 @@ protected:
 
 private:
     QFile m_file;
-    const std::function<bool()> &m_cancelled;
+    const std::function<bool()> m_cancelled;
     bool m_stopped = false;
 };

@@ -48,11 +48,13 @@ struct Frame
     {
         if ((code != kBaseline && code != kExtended && code != kProgressive) || length < 6)
             return false;
+        const int count = segment[5];
+        if (count < 1 || count > kMostComponents || length < 6 + 3 * count)
+            return false;
         height = (qint64(segment[1]) << 8) | segment[2];
         width = (qint64(segment[3]) << 8) | segment[4];
-        components = segment[5];
-        if (height == 0 || width == 0 || components < 1 || components > kMostComponents
-            || length < 6 + 3 * components)
+        components = count;
+        if (height == 0 || width == 0)
             return false;
         for (int c = 0; c < components; ++c) {
             ids[c] = segment[6 + 3 * c];
@@ -82,6 +84,8 @@ struct Frame
     // only may code a run of thousands of empty blocks in a few bits.
     void take(const uchar *segment, qint64 length, qint64 data)
     {
+        if (!judged)
+            return;
         const int count = length >= 1 ? segment[0] : 0;
         if (count < 1 || length < 1 + 2 * count + 3)
             return;

@@ -676,6 +676,11 @@ TEST(PhotoReader, UnusableFilesGiveNothingAndSayWhy)
         {"noise.jpg", QByteArray(300, '\x5a')},
         {"truncated.png", png.left(40)},
         {"header only.jpg", encoded(halves(16, 12), "JPEG").left(20)},
+        // A frame of 200 components, more than a JPEG holds, then a scan of component 1 and its
+        // data: the scans are judged against no frame (the sanitizers see a walk past it).
+        {"200 components.jpg", QByteArray("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x10\x00\x10\xC8\x01\x11\x00", 15)
+                                   + QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10)
+                                   + QByteArray(64, '\x12') + QByteArray("\xFF\xD9", 2)},
     };
     for (const auto &f : files)
         writeFile(folder.file(f.name), f.bytes);
