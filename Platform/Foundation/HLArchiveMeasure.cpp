@@ -187,12 +187,12 @@ HLArchiveMeasure HLArchiveTally::measure() const
     return measure;
 }
 
-quint64 HLArchiveMeasure::mostBytesOf(const QByteArray &written)
+HLArchiveMeasure HLArchiveMeasure::measureOf(const QByteArray &written)
 {
     const auto *data = reinterpret_cast<const uchar *>(written.constData());
     const auto size = quint64(written.size());
     if (size < kHeader + kTrailer || std::memcmp(data, "bplist00", kHeader) != 0)
-        return 0;
+        return {};
     const auto number = [&](quint64 at, quint64 bytes) {
         quint64 value = 0;
         for (quint64 i = 0; i < bytes; ++i)
@@ -204,8 +204,9 @@ quint64 HLArchiveMeasure::mostBytesOf(const QByteArray &written)
     const quint64 objects = number(size - kTrailer + 8, 8);
     const quint64 table = number(size - kTrailer + 24, 8);
     if (offsetBytes < 1 || offsetBytes > 8 || referenceBytes < 1 || referenceBytes > 8 || objects == 0
-        || table < kHeader || table > size - kTrailer || objects > (size - kTrailer - table) / offsetBytes)
-        return 0;
+        || table < kHeader || table > size - kTrailer || objects > table - kHeader
+        || objects > (size - kTrailer - table) / offsetBytes)
+        return {};
     // A marker's length: its low bits, or past 14 an integer after it. Where the object's
     // contents begin, 0 when it runs past the objects.
     const auto lengthOf = [&](quint64 at, quint64 *length) -> quint64 {
@@ -222,46 +223,74 @@ quint64 HLArchiveMeasure::mostBytesOf(const QByteArray &written)
         *length = number(at + 2, bytes);
         return at + 2 + bytes;
     };
+    // Of each text and picture: its bytes as read, and where a picture's contents are.
+    struct Read
+    {
+        bool picture = false;
+        quint64 objectBytes = 0; // marker and contents
+        quint64 begin = 0, bytes = 0;
+    };
     std::vector<quint32> namings(objects, 0);
-    std::vector<quint64> pictureBytes(objects, 0);
+    std::vector<Read> reads(objects);
     quint64 references = 0;
     for (quint64 i = 0; i < objects; ++i) {
         const quint64 at = number(table + i * offsetBytes, offsetBytes);
         if (at < kHeader || at >= table)
-            return 0;
+            return {};
         const uchar kind = data[at] >> 4;
-        if (kind != 0x4 && kind != 0xA && kind != 0xD)
+        if (kind != 0x4 && kind != 0x5 && kind != 0x6 && kind != 0xA && kind != 0xD)
             continue;
         quint64 length = 0;
         const quint64 begin = lengthOf(at, &length);
         if (begin == 0)
-            return 0;
-        if (kind == 0x4) {
-            if (length > table - begin)
-                return 0;
-            pictureBytes[i] = begin - at + length;
+            return {};
+        if (kind != 0xA && kind != 0xD) {
+            // A text is stored a byte a character when all of it is ASCII, else in UTF-16.
+            const quint64 bytes = kind == 0x6 ? 2 * length : length;
+            if (length > table - begin || bytes > table - begin)
+                return {};
+            reads[i] = {kind == 0x4, begin - at + bytes, begin, bytes};
             continue;
         }
-        const quint64 count = kind == 0xD ? 2 * length : length;
-        if (count > (table - begin) / referenceBytes)
-            return 0;
+        const quint64 perEntry = kind == 0xD ? 2 : 1;
+        if (length > (table - begin) / referenceBytes / perEntry)
+            return {};
+        const quint64 count = perEntry * length;
         for (quint64 r = 0; r < count; ++r) {
             const quint64 named = number(begin + r * referenceBytes, referenceBytes);
             if (named >= objects)
-                return 0;
+                return {};
             ++namings[named];
         }
         references += count;
     }
-    quint64 moreObjects = 0, moreBytes = 0;
+    if (references > (table - kHeader) / referenceBytes)
+        return {};
+    HLArchiveMeasure measure;
+    measure.values = references + 1;
+    // Stored once where the writer merged them: at each place at the most, and each picture of
+    // the same bytes once at the least.
+    quint64 moreObjects = 0, moreBytes = 0, fewerObjects = 0, fewerBytes = 0;
+    QSet<QByteArray> pictures;
     for (quint64 i = 0; i < objects; ++i) {
-        if (pictureBytes[i] > 0 && namings[i] > 1) {
+        const Read &read = reads[i];
+        measure.expanded += read.bytes * namings[i];
+        if (!read.picture)
+            continue;
+        if (namings[i] > 1) {
             moreObjects += namings[i] - 1;
-            moreBytes += (namings[i] - 1) * pictureBytes[i];
+            moreBytes += (namings[i] - 1) * read.objectBytes;
+        }
+        const QByteArray bytes = QByteArray::fromRawData(written.constData() + read.begin, qsizetype(read.bytes));
+        if (pictures.contains(bytes)) {
+            ++fewerObjects;
+            fewerBytes += read.objectBytes;
+        } else {
+            pictures.insert(bytes);
         }
     }
-    if (references > (table - kHeader) / referenceBytes)
-        return 0;
     const quint64 objectBytes = table - kHeader - references * referenceBytes;
-    return fileBytes(objects + moreObjects, objectBytes + moreBytes, references + 1);
+    measure.leastBytes = fileBytes(objects - fewerObjects, objectBytes - fewerBytes, measure.values);
+    measure.mostBytes = fileBytes(objects + moreObjects, objectBytes + moreBytes, measure.values);
+    return measure;
 }

@@ -28,10 +28,10 @@ struct HLArchiveMeasure
 
     // A size as a measure is told: "1.5 MB".
     static QString megabytes(quint64 bytes);
-    // The most the writer may take for the archive written as written, a binary property
-    // list: its size with each picture it happened to store once for several places written
-    // at each, as mostBytes tells of the values. 0 when written is no such list.
-    static quint64 mostBytesOf(const QByteArray &written);
+    // The measure of an archive as written, a binary property list, whichever equal pictures
+    // its writer happened to store once: what a measure of the values it holds tells, but for
+    // the largest (left empty). All zero when written is no such list.
+    static HLArchiveMeasure measureOf(const QByteArray &written);
 };
 
 // Sums up the values an archiver hands the writer, each once it is complete, to measure them.

@@ -636,13 +636,16 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
                 throw HLPackageError(unstorable(target, error));
             }
         }
-        // The read-back would refuse it only after it was written. The writer stores a picture
-        // named in several places once only by chance, and an open goes by the most it may
-        // take: what is saved opens again.
-        const quint64 most = std::max(quint64(encoded.size()), HLArchiveMeasure::mostBytesOf(encoded));
+        // The writer stores a picture named in several places once only by chance: the save
+        // judges the data as the open does, by the most and the least it may take, so that what
+        // is saved opens again.
+        const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(encoded);
+        const quint64 most = std::max(quint64(encoded.size()), measure.mostBytes);
         if (most > quint64(kMaximumDataSize))
             throw HLPackageError(QStringLiteral("It would take up to %1, more than the %2 a project may hold.")
                                      .arg(megabytes(most), megabytes(kMaximumDataSize)));
+        if (const QString problem = HLKeyedUnarchiver::problemOf(measure); !problem.isEmpty())
+            throw HLPackageError(QStringLiteral("It would hold %1.").arg(problem));
         QByteArray written;
         try {
             written = HLKeyedArchiver::writeDataToFile(encoded, QDir(building).filePath(kArchiveProjectData));

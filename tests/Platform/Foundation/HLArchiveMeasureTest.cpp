@@ -167,7 +167,11 @@ TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
             EXPECT_EQ(measure.mostBytes, size);
         }
         // The file as written tells as much, however the writer stored its pictures.
-        EXPECT_EQ(HLArchiveMeasure::mostBytesOf(written), measure.mostBytes);
+        const HLArchiveMeasure asWritten = HLArchiveMeasure::measureOf(written);
+        EXPECT_EQ(asWritten.values, measure.values);
+        EXPECT_EQ(asWritten.expanded, measure.expanded);
+        EXPECT_EQ(asWritten.leastBytes, measure.leastBytes);
+        EXPECT_EQ(asWritten.mostBytes, measure.mostBytes);
         EXPECT_TRUE(within(written, measure.values, measure.expanded));
         EXPECT_FALSE(within(written, measure.values - 1, measure.expanded));
         EXPECT_FALSE(within(written, measure.values, measure.expanded - 1));
@@ -180,8 +184,8 @@ TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
 }
 
 // A file whose writer happened to store one picture once for its three places: the most it may
-// take is its size with the picture at each place, as a writer that did not merge it writes it.
-TEST(HLArchiveMeasureTest, TheMostAFileMayTakeCountsAMergedPictureAtEachPlace)
+// take is its size with the picture at each place, the least its size as it is.
+TEST(HLArchiveMeasureTest, AFileAsWrittenMeasuresAMergedPictureAtEachPlace)
 {
     QByteArray merged("bplist00");
     merged += QByteArray("\xA3\x01\x01\x01", 4); // a list naming object 1 three times
@@ -194,9 +198,13 @@ TEST(HLArchiveMeasureTest, TheMostAFileMayTakeCountsAMergedPictureAtEachPlace)
     trailer[31] = 17; // the offset table's place
     merged += trailer;
     // Unmerged: the list, three pictures (5 bytes each), 3 references, 4 offsets.
-    EXPECT_EQ(HLArchiveMeasure::mostBytesOf(merged), quint64(8 + 1 + 3 * 5 + 3 + 4 + 32));
-    EXPECT_EQ(HLArchiveMeasure::mostBytesOf(QByteArray("not a property list at all, not even close")), 0u);
-    EXPECT_EQ(HLArchiveMeasure::mostBytesOf(merged.left(merged.size() - 1)), 0u);
+    const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(merged);
+    EXPECT_EQ(measure.mostBytes, quint64(8 + 1 + 3 * 5 + 3 + 4 + 32));
+    EXPECT_EQ(measure.leastBytes, quint64(merged.size()));
+    EXPECT_EQ(measure.values, 4u);
+    EXPECT_EQ(measure.expanded, 12u); // the picture's four bytes at each of three places
+    EXPECT_EQ(HLArchiveMeasure::measureOf(QByteArray("not a property list at all, not even close")).mostBytes, 0u);
+    EXPECT_EQ(HLArchiveMeasure::measureOf(merged.left(merged.size() - 1)).mostBytes, 0u);
 }
 
 // A measure says what the reader would refuse of the file written: texts and pictures that

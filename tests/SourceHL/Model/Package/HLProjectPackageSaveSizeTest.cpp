@@ -297,6 +297,28 @@ TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
     EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
 }
 
+// A project whose one large picture is named in many places, under what a project may hold but
+// over what the open lets a file of its least size expand to, is refused by its save as by its
+// open, whichever of its equal pictures the writer happened to store once: what saves opens.
+TEST_F(SaveSize, WhatSavesOpensAgain)
+{
+    const auto photo = project.timeline->resourceItems().front();
+    QVariantMap info = photo->dicInfo();
+    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(noisePng({400, 400}, 1))));
+    photo->takeThumbnail(HLResourceItem(photo->enType(), photo->strResourceID(), photo->strHashID(), info));
+    ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(70, photo), QString()));
+    const QString resaved = out.file("Resaved.qlbyprj");
+    try {
+        HLProjectPackage::write(project.archivedData(), resaved);
+    } catch (const HLPackageError &error) {
+        EXPECT_TRUE(error.message().contains("It would hold texts and pictures of")) << error.what();
+        EXPECT_FALSE(QFileInfo::exists(resaved));
+        return;
+    }
+    bindProjectPools(resaved);
+    EXPECT_NO_THROW(HLProjectPackage::read(resaved)) << "saved, and refused at its next open";
+}
+
 // A name as long as a file's name may be (255 bytes) saves and opens; a byte more is refused
 // before anything is made.
 TEST_F(PackageTest, TheLongestNameSavesAndOneByteMoreIsRefused)
