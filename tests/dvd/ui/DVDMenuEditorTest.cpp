@@ -545,33 +545,55 @@ TEST(ExportDVDMenuEditCtrl, APictureFileIsReadOffTheWindowsThread)
 }
 
 // A picture file read off the window's thread may be overtaken by a later file or by a picture
-// dropped on the button: the button keeps that one, and the first read ending after it changes
-// nothing.
+// dropped on the button: the button takes that one, and the first read, ending before or after
+// it, changes nothing.
 TEST(ExportDVDMenuEditCtrl, AnOvertakenPictureFileReadChangesNothing)
 {
     TestFolder folder;
     const QString first = folder.file("first.png"), second = folder.file("second.png");
     ASSERT_TRUE(plain(300, 100, Qt::blue).save(first));
     ASSERT_TRUE(plain(40, 30, Qt::red).save(second));
-    for (const bool dropped : {false, true}) {
-        SCOPED_TRACE(dropped ? "a picture dropped" : "a later file");
-        std::promise<void> release;
-        const std::shared_future<void> released = release.get_future().share();
-        // Shared with the reads, which may outlast a test that fails.
-        const auto firstEnded = std::make_shared<std::atomic<bool>>(false);
+    enum class Overtaker { LaterFile, DroppedPicture };
+    const struct
+    {
+        const char *name;
+        Overtaker overtaker;
+        bool firstEndsFirst;
+    } cases[] = {
+        {"a later file, the first read ending last", Overtaker::LaterFile, false},
+        {"a later file, the first read ending first", Overtaker::LaterFile, true},
+        {"a picture dropped", Overtaker::DroppedPicture, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each file's read is held until the test lets it go (or a deadline passes, so that a
+        // failing test never hangs); shared with the reads, which may outlast a test that fails.
+        struct Read
+        {
+            std::promise<void> release;
+            std::shared_future<void> released = release.get_future().share();
+            std::atomic<bool> ended{false};
+        };
+        const auto reads = std::make_shared<std::map<QString, Read>>();
+        (*reads)[first], (*reads)[second];
         ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
         const auto menu = setUpMenu(editor);
         const DVDMenuItemEditObject &item = *menu->dvdItem;
-        editor.setPictureReader([first, firstEnded, released](const QString &path, QString *why) {
+        editor.setPictureReader([reads](const QString &path, QString *why) {
             const QImage picture = PhotoReader::load(path, {}, why);
-            if (path == first) {
-                released.wait_for(std::chrono::seconds(20));
-                *firstEnded = true;
-            }
+            Read &read = reads->at(path);
+            read.released.wait_for(std::chrono::seconds(20));
+            read.ended = true;
             return picture;
         });
         QString offered;
         editor.setOpenPanel([&](QWidget *) { return offered; });
+        // The first read ends, and what it read would reach the window right after: it does not.
+        const auto firstEndsUnseen = [&](QSize shown) {
+            reads->at(first).release.set_value();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reads->at(first).ended.load(); }, 10000));
+            EXPECT_FALSE(QTest::qWaitFor([&] { return item.localImage.size() != shown; }, 1000));
+        };
         whileOpen(editor, [&] {
             DVDMenuEditView *canvas = editor.menuEditView();
             const QPoint button = widgetPoint(canvas, QPointF(360, 270));
@@ -581,7 +603,7 @@ TEST(ExportDVDMenuEditCtrl, AnOvertakenPictureFileReadChangesNothing)
             auto *choose = control<QPushButton>(editor, "menuItemLocalImageChooseBtn");
             offered = first;
             choose->click();
-            if (dropped) {
+            if (c.overtaker == Overtaker::DroppedPicture) {
                 QMimeData data;
                 data.setImageData(plain(40, 30, Qt::red));
                 DVDImageWell *well = editor.menuItemImageBtn();
@@ -592,12 +614,13 @@ TEST(ExportDVDMenuEditCtrl, AnOvertakenPictureFileReadChangesNothing)
             } else {
                 offered = second;
                 choose->click();
+                if (c.firstEndsFirst)
+                    firstEndsUnseen(QSize(0, 0));
+                reads->at(second).release.set_value();
             }
             EXPECT_TRUE(QTest::qWaitFor([&] { return item.localImage.size() == QSize(40, 30); }, 10000));
-            release.set_value();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return firstEnded->load(); }, 10000));
-            // Its picture, were it taken, would reach the window right after it ended.
-            EXPECT_FALSE(QTest::qWaitFor([&] { return item.localImage.size() != QSize(40, 30); }, 1000));
+            if (!c.firstEndsFirst)
+                firstEndsUnseen(QSize(40, 30));
             EXPECT_FALSE(editor.isLoadingPicture());
         });
     }
