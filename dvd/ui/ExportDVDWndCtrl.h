@@ -144,8 +144,8 @@ private:
     // takes it once read; a file that cannot be read leaves the menu as it was, and says why.
     void loadDVDMenuBgImage(const QString &path);
     void p_menuBgImageLoaded(const QString &path, const QImage &picture, const QString &why);
-    // Start waits for the button's picture, the burners (when burning), the background and a
-    // picture file being read for the button.
+    // Start waits for the button's picture, the burners (when burning), the background, and a
+    // picture file being read or a frame rendered for the button in the menu editor.
     void p_updateStartButton();
     bool p_isLoading() const;
     void loadDvdMenuEditPreviewView();
