@@ -575,7 +575,8 @@ TEST(ExportDVDMenuEditCtrl, AnOvertakenPictureFileReadChangesNothing)
             std::atomic<bool> ended{false};
         };
         const auto reads = std::make_shared<std::map<QString, Read>>();
-        (*reads)[first], (*reads)[second];
+        reads->try_emplace(first);
+        reads->try_emplace(second);
         ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
         const auto menu = setUpMenu(editor);
         const DVDMenuItemEditObject &item = *menu->dvdItem;
