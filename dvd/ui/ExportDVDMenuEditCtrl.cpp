@@ -19,8 +19,8 @@
 
 #include "Frameworks/Trevanel/TrevanelFrameResource.h"
 #include "Frameworks/Trevanel/TrevanelResource.h"
-#include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLFileReason.h"
+#include "Platform/Foundation/HLLog.h"
 #include "Platform/Foundation/HLShortNames.h"
 #include "Platform/Imaging/PhotoReader.h"
 
@@ -111,9 +111,6 @@ ExportDVDMenuEditCtrl::ExportDVDMenuEditCtrl(std::shared_ptr<DVDMenuEditObject> 
 
 ExportDVDMenuEditCtrl::~ExportDVDMenuEditCtrl()
 {
-    *m_alive = false;
-    if (m_reload.valid())
-        m_reload.wait();
     delete m_window;
 }
 
@@ -386,6 +383,10 @@ void ExportDVDMenuEditCtrl::showEditWindowModal()
     showEditFrameView(true);
     selectedEditItemDidChanged();
     m_window->exec();
+    if (m_reloadTimer->isActive()) {
+        m_reloadTimer->stop();
+        loadMenuItemVideoImageForMenuEditHelper();
+    }
 }
 
 void ExportDVDMenuEditCtrl::selectedEditItemDidChanged()
@@ -608,7 +609,8 @@ void ExportDVDMenuEditCtrl::menuItemImageEditAction(const QImage &image)
     if (item && !image.isNull()) {
         item->localImage = image;
         // A file still being read no longer replaces it.
-        p_endPictureRead();
+        m_pictureRead.drop();
+        p_tellLoadingPicture();
     }
     loadMenuItemImageSettings();
 }
@@ -620,6 +622,7 @@ void ExportDVDMenuEditCtrl::menuItemImageTimeBtnAction()
         m_menuItemImageTimeLabel->setText(DVDTimeText::hundredthsStrFromSecond(item->videoImageTime));
     }
     m_reloadTimer->start();
+    p_tellLoadingPicture();
 }
 
 void ExportDVDMenuEditCtrl::menuItemImageTimeLabelAction()
@@ -655,30 +658,27 @@ void ExportDVDMenuEditCtrl::menuItemLocalImageFiles(const QStringList &paths)
                 {});
         return;
     }
-    const quint64 read = ++m_pictureRead;
-    m_pictureReading = true;
-    if (m_pictureReadChanged)
-        m_pictureReadChanged();
-    const QPointer<ExportDVDMenuEditCtrl> self(this);
-    HLDispatch::inBackground([self, read, item, path = *picture, reader = m_pictureReader] {
-        QString why;
-        const QImage image = reader(path, &why);
-        HLDispatch::onMain([self, read, item, path, image, why] {
-            if (self)
-                self->p_pictureRead(read, item, path, image, why);
+    // A picture chosen meanwhile brings its own.
+    using Read = std::pair<QImage, QString>;
+    m_pictureRead.start(
+        [path = *picture, reader = m_pictureReader] {
+            Read read;
+            read.first = reader(path, &read.second);
+            return read;
+        },
+        [this, item, path = *picture](HLLatestJob<Read>::Outcome read) {
+            const auto [image, why] = read.result.value_or(Read(QImage(), read.error));
+            p_pictureRead(item, path, image, why);
         });
-    });
+    p_tellLoadingPicture();
 }
 
-void ExportDVDMenuEditCtrl::p_pictureRead(quint64 read, const std::shared_ptr<DVDMenuItemEditObject> &item,
-                                          const QString &path, const QImage &picture, const QString &why)
+void ExportDVDMenuEditCtrl::p_pictureRead(const std::shared_ptr<DVDMenuItemEditObject> &item, const QString &path,
+                                          const QImage &picture, const QString &why)
 {
-    // A picture chosen meanwhile brings its own.
-    if (read != m_pictureRead)
-        return;
     if (picture.width() >= 1)
         item->localImage = picture;
-    p_endPictureRead();
+    p_tellLoadingPicture();
     loadMenuItemImageSettings();
     if (picture.width() < 1)
         p_alert(QStringLiteral("“%1” cannot be the button's picture; the button keeps the picture it had.")
@@ -686,12 +686,15 @@ void ExportDVDMenuEditCtrl::p_pictureRead(quint64 read, const std::shared_ptr<DV
                 hlReasonOfFileSentence(why, path));
 }
 
-void ExportDVDMenuEditCtrl::p_endPictureRead()
+bool ExportDVDMenuEditCtrl::isLoadingPicture() const
 {
-    ++m_pictureRead;
-    m_pictureReading = false;
-    if (m_pictureReadChanged)
-        m_pictureReadChanged();
+    return m_pictureRead.isPending() || m_reload.isPending() || m_reloadTimer->isActive();
+}
+
+void ExportDVDMenuEditCtrl::p_tellLoadingPicture()
+{
+    if (m_loadingPictureChanged)
+        m_loadingPictureChanged();
 }
 
 void ExportDVDMenuEditCtrl::p_alert(const QString &text, const QString &detail)
@@ -704,39 +707,30 @@ void ExportDVDMenuEditCtrl::p_alert(const QString &text, const QString &detail)
 
 void ExportDVDMenuEditCtrl::loadMenuItemVideoImageForMenuEditHelper()
 {
-    if (m_reload.valid() && m_reload.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (m_reload.isPending()) {
         // One at a time: the one running now is followed by one more for the latest time.
         m_reloadQueued = true;
         return;
     }
-    if (!m_dvdDelegate)
-        return;
     m_reloadQueued = false;
-    const QPointer<ExportDVDMenuEditCtrl> self(this);
-    const double time = dvdMenuEdit()->dvdItem->videoImageTime;
-    m_reload = std::async(std::launch::async, [self, delegate = m_dvdDelegate, alive = m_alive, time] {
-        delegate(time);
-        HLDispatch::onMain([self, alive] {
-            if (!*alive || !self)
-                return;
-            self->loadMenuItemImageSettings();
-            if (self->m_reloadQueued)
-                self->m_reloadTimer->start(0);
-        });
-    });
+    if (m_dvdDelegate)
+        m_reload.start(m_dvdDelegate(dvdMenuEdit()->dvdItem->videoImageTime),
+                       [this](HLLatestJob<QImage>::Outcome rendered) { p_frameRendered(std::move(rendered)); });
+    p_tellLoadingPicture();
 }
 
-void ExportDVDMenuEditCtrl::finishPendingReload()
+void ExportDVDMenuEditCtrl::p_frameRendered(HLLatestJob<QImage>::Outcome rendered)
 {
-    const bool pending = m_reloadTimer->isActive() || m_reloadQueued;
-    m_reloadTimer->stop();
-    m_reloadQueued = false;
-    if (m_reload.valid())
-        m_reload.wait();
-    if (pending && m_dvdDelegate) {
-        m_dvdDelegate(dvdMenuEdit()->dvdItem->videoImageTime);
-        loadMenuItemImageSettings();
-    }
+    // The export that needs the slideshow's pictures reports why they cannot be made.
+    if (!rendered.result)
+        qCWarning(hlLog) << "no picture for the menu's button:" << rendered.error;
+    else if (!rendered.result->isNull())
+        dvdMenuEdit()->dvdItem->setVideoImage(*rendered.result);
+    loadMenuItemImageSettings();
+    if (m_reloadQueued)
+        loadMenuItemVideoImageForMenuEditHelper();
+    else
+        p_tellLoadingPicture();
 }
 
 void ExportDVDMenuEditCtrl::itemTextStringChangeAction()

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "Platform/Foundation/HLLatestJob.h"
+
 #include <QDialog>
 #include <QObject>
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
-#include <future>
 #include <memory>
+#include <utility>
 
 class HLColorWell;
 class HLFaceList;
@@ -35,8 +36,9 @@ class QWidget;
 // button's zoom, border and frame, a movie frame at a chosen time or a picture file) or the
 // text pane of the picked object. Every change goes at once into the shared menu model; a
 // picture file once it has been read.
-// A moved movie-time slider reloads the frame in the background, at most one reload at a
-// time; finishPendingReload settles it before the slideshow is exported.
+// A moved movie-time slider renders the frame on the pool, at most one render at a time, and the
+// button takes it on the window's thread; until the latest time's frame has come, the editor is
+// loading a picture.
 class MenuEditAreaView;
 
 class ExportDVDMenuEditCtrl : public QObject
@@ -47,16 +49,13 @@ public:
     ~ExportDVDMenuEditCtrl() override;
 
     std::shared_ptr<DVDMenuEditObject> dvdMenuEdit() const;
-    // The DVD tab's frame loader: renders the slideshow at the button's picture time (given,
-    // so the background reload never reads the model the main thread edits).
-    void setDvdDelegate(std::function<void(double time)> loadMenuItemVideoImageForMenuEdit)
-    {
-        m_dvdDelegate = std::move(loadMenuItemVideoImageForMenuEdit);
-    }
-    // Opens the window and returns when it has closed.
+    // The DVD tab's frame render for the button's picture time: run on the pool, it owns what it
+    // uses and never reads the model the main thread edits.
+    using FrameRender = std::function<std::function<QImage()>(double time)>;
+    void setDvdDelegate(FrameRender render) { m_dvdDelegate = std::move(render); }
+    // Opens the window and returns when it has closed; a frame still waiting for its delay is
+    // rendered at once.
     void showEditWindowModal();
-    // Runs a reload still waiting for its delay now and waits for one running.
-    void finishPendingReload();
 
     void selectedEditItemDidChanged();
     void selectDVDFrameResourceView(DVDFrameResourceItemView *view);
@@ -86,10 +85,11 @@ public:
     // picture once it has been read off the window's thread; what cannot be read leaves the
     // button's picture as it was, and says why.
     void menuItemLocalImageFiles(const QStringList &paths);
-    // A picture file is being read for a button: what is exported now would not hold it.
-    bool isReadingPicture() const { return m_pictureReading; }
-    // Told when a read of a picture file starts or ends.
-    void setPictureReadChanged(std::function<void()> changed) { m_pictureReadChanged = std::move(changed); }
+    // A picture file is being read for a button, or its movie frame rendered: what is exported now
+    // would not hold it.
+    bool isLoadingPicture() const;
+    // Told when a read of a picture file or a render of a frame starts or ends.
+    void setLoadingPictureChanged(std::function<void()> changed) { m_loadingPictureChanged = std::move(changed); }
     // Reads a picture file for a button on a pool thread: the picture, or a null one and why.
     using PictureReader = std::function<QImage(const QString &path, QString *why)>;
     void setPictureReader(PictureReader reader) { m_pictureReader = std::move(reader); }
@@ -123,12 +123,13 @@ private:
     QWidget *p_makeTextPane();
     void p_connect();
     void loadFrameResourceList();
+    // Renders the frame at the button's time on the pool, after the one under way if any.
     void loadMenuItemVideoImageForMenuEditHelper();
+    void p_frameRendered(HLLatestJob<QImage>::Outcome rendered);
     std::shared_ptr<DVDMenuItemEditObject> p_item() const;
-    void p_pictureRead(quint64 read, const std::shared_ptr<DVDMenuItemEditObject> &item, const QString &path,
+    void p_pictureRead(const std::shared_ptr<DVDMenuItemEditObject> &item, const QString &path,
                        const QImage &picture, const QString &why);
-    // No read under way is taken any more.
-    void p_endPictureRead();
+    void p_tellLoadingPicture();
     void p_alert(const QString &text, const QString &detail);
     double p_menuHeight() const;
 
@@ -170,14 +171,12 @@ private:
     HLColorWell *m_itemTextBgColorBtn = nullptr;
     QSlider *m_itemTextBgRoundBtn = nullptr;
 
-    std::function<void(double time)> m_dvdDelegate;
+    FrameRender m_dvdDelegate;
     OpenPanel m_openPanel;
     PictureReader m_pictureReader;
-    std::function<void()> m_pictureReadChanged;
-    quint64 m_pictureRead = 0; // the latest read of a picture file; older ones' pictures are dropped
-    bool m_pictureReading = false;
+    std::function<void()> m_loadingPictureChanged;
+    HLLatestJob<std::pair<QImage, QString>> m_pictureRead; // the picture of a file, or why not
     QTimer *m_reloadTimer = nullptr;
-    std::future<void> m_reload;
-    bool m_reloadQueued = false;
-    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    HLLatestJob<QImage> m_reload;
+    bool m_reloadQueued = false; // the time changed while a frame rendered: one more follows
 };

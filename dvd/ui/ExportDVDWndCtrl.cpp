@@ -29,7 +29,6 @@
 #include "Frameworks/Trevanel/DVDBurnNotification.h"
 #include "widgets/HLNamedImage.h"
 #include "Platform/Foundation/HLAssert.h"
-#include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLLog.h"
 #include "Platform/Imaging/PhotoReader.h"
@@ -52,7 +51,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <optional>
 #include <utility>
 
 namespace {
@@ -118,16 +116,14 @@ struct ExportDVDWndCtrl::BurnerLister
     std::mutex lock;
     DeviceList devices;
 
-    std::optional<std::vector<std::shared_ptr<DVDBurnDevice>>> list()
+    Devices list()
     {
         DeviceList listing;
         {
             std::lock_guard hold(lock);
             listing = devices;
         }
-        if (!listing)
-            return std::nullopt;
-        return listing();
+        return listing ? listing() : Devices();
     }
     void forget()
     {
@@ -161,7 +157,7 @@ ExportDVDWndCtrl::~ExportDVDWndCtrl()
 {
     // Searches for burners that start from now on list nothing.
     m_burnerLister->forget();
-    // The editor's background reload calls back into this tab.
+    // The menu editor's window, on this tab's page, goes with the tab.
     m_exportDVDMenuEditCtrl.reset();
     // The export window no longer tells this tab of exports, nor shows its page.
     if (m_exportWindow)
@@ -459,10 +455,7 @@ double ExportDVDWndCtrl::exportDVDMenuLength() const
 
 void ExportDVDWndCtrl::exportMovie(const std::shared_ptr<VETimelineExportMovie> &movie)
 {
-    {
-        std::lock_guard lock(m_movieLock);
-        m_timeline_movie = movie;
-    }
+    m_timeline_movie = movie;
     // A tab not shown yet takes the slideshow when it is made.
     if (movie && m_dvdMenuEdit)
         p_showMovie(movie);
@@ -476,7 +469,7 @@ void ExportDVDWndCtrl::p_showMovie(const std::shared_ptr<VETimelineExportMovie> 
     (DVDExportTabRules::prefersWideAspect(movie->videoSize()) ? m_aspectWide : m_aspectStandard)->setChecked(true);
     // The last slideshow's picture goes at once; this one's comes when it is rendered.
     button->setVideoImage(QImage());
-    p_loadMenuItemVideoImageLater(movie, button->videoImageTime);
+    p_loadMenuItemVideoImageLater(button->videoImageTime);
     loadExportDVDFileSize();
     loadDefaultDVDStandard();
     loadDVDMenuEditView();
@@ -517,42 +510,28 @@ QImage videoImageAt(std::mutex &renderLock, const std::shared_ptr<VETimelineExpo
 
 } // namespace
 
-void ExportDVDWndCtrl::loadMenuItemVideoImageForMenuEdit(double time)
+std::function<QImage()> ExportDVDWndCtrl::menuItemVideoImageRender(double time) const
 {
-    std::shared_ptr<VETimelineExportMovie> movie;
-    {
-        std::lock_guard lock(m_movieLock);
-        movie = m_timeline_movie;
-    }
-    if (movie && movie->getImage())
-        m_dvdMenuEdit->dvdItem->setVideoImage(videoImageAt(*m_videoImageLock, movie, time));
+    return [renderLock = m_videoImageLock, movie = m_timeline_movie, time] {
+        return videoImageAt(*renderLock, movie, time);
+    };
 }
 
-void ExportDVDWndCtrl::p_loadMenuItemVideoImageLater(const std::shared_ptr<VETimelineExportMovie> &movie, double time)
+void ExportDVDWndCtrl::p_loadMenuItemVideoImageLater(double time)
 {
     // The first frame of an export makes its copies of the project, which grows with the project:
     // rendered on the pool, the window shows meanwhile. Start waits for the picture the menu needs.
-    m_videoImagePending = true;
-    p_updateStartButton();
-    const QPointer<ExportDVDWndCtrl> self(this);
-    HLDispatch::inBackground([self, renderLock = m_videoImageLock, movie, time] {
-        QImage picture;
-        try {
-            picture = videoImageAt(*renderLock, movie, time);
-        } catch (const std::exception &error) {
-            // The export that needs the copies reports why they cannot be made.
-            qCWarning(hlLog) << "no picture for the menu's button:" << error.what();
-        }
-        HLDispatch::onMain([self, movie, time, picture] {
-            if (self && self->m_timeline_movie == movie)
-                self->p_menuItemVideoImageLoaded(time, picture);
-        });
+    m_videoImageRender.start(menuItemVideoImageRender(time), [this, time](HLLatestJob<QImage>::Outcome rendered) {
+        // The export that needs the copies reports why they cannot be made.
+        if (!rendered.result)
+            qCWarning(hlLog) << "no picture for the menu's button:" << rendered.error;
+        p_menuItemVideoImageLoaded(time, rendered.result.value_or(QImage()));
     });
+    p_updateStartButton();
 }
 
 void ExportDVDWndCtrl::p_menuItemVideoImageLoaded(double time, const QImage &picture)
 {
-    m_videoImagePending = false;
     p_updateStartButton();
     const auto &button = m_dvdMenuEdit->dvdItem;
     // A time chosen in the menu editor meanwhile brings its own picture.
@@ -564,33 +543,26 @@ void ExportDVDWndCtrl::p_menuItemVideoImageLoaded(double time, const QImage &pic
 
 void ExportDVDWndCtrl::loadDVDMenuBgImage(const QString &path)
 {
-    // A photo of many megapixels takes long to decode: on the pool, the window answering.
-    const quint64 read = ++m_dvdMenuBgImageRead;
-    m_dvdMenuBgImagePending = true;
+    // A photo of many megapixels takes long to decode: on the pool, the window answering. A file
+    // chosen meanwhile, or the same one read again, brings its own picture.
     m_dvdMenuBgImageReading = path;
-    p_updateStartButton();
-    const QPointer<ExportDVDWndCtrl> self(this);
-    HLDispatch::inBackground(
-        [self, read, path, reader = m_backgroundReader,
-         builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
-            QString why;
-            const QImage picture = path.isEmpty()
-                                       ? QImage(builtIn).convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                       : reader(path, &why);
-            HLDispatch::onMain([self, read, path, picture, why] {
-                if (self)
-                    self->p_menuBgImageLoaded(read, path, picture, why);
-            });
+    using Read = std::pair<QImage, QString>;
+    m_dvdMenuBgImageRead.start(
+        [path, reader = m_backgroundReader, builtIn = HLNamedImage::filePath(QStringLiteral("DefaultMenu001"))] {
+            Read read;
+            read.first = path.isEmpty() ? QImage(builtIn).convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                        : reader(path, &read.second);
+            return read;
+        },
+        [this, path](HLLatestJob<Read>::Outcome read) {
+            const auto [picture, why] = read.result.value_or(Read(QImage(), read.error));
+            p_menuBgImageLoaded(path, picture, why);
         });
+    p_updateStartButton();
 }
 
-void ExportDVDWndCtrl::p_menuBgImageLoaded(quint64 read, const QString &path, const QImage &picture,
-                                           const QString &why)
+void ExportDVDWndCtrl::p_menuBgImageLoaded(const QString &path, const QImage &picture, const QString &why)
 {
-    // A file chosen meanwhile, or the same one read again, brings its own picture.
-    if (read != m_dvdMenuBgImageRead)
-        return;
-    m_dvdMenuBgImagePending = false;
     p_updateStartButton();
     if (picture.width() < 1 && !path.isEmpty()) {
         // The picture the menu holds stays, in the menu, on the disc and in the pop-up.
@@ -612,8 +584,9 @@ void ExportDVDWndCtrl::p_menuBgImageLoaded(quint64 read, const QString &path, co
 bool ExportDVDWndCtrl::p_isLoading() const
 {
     // A folder or an image needs no burner.
-    return m_videoImagePending || (m_devicesPending && isBurnToDevice()) || m_dvdMenuBgImagePending ||
-           (m_exportDVDMenuEditCtrl && m_exportDVDMenuEditCtrl->isReadingPicture());
+    return m_videoImageRender.isPending() || (m_deviceSearch.isPending() && isBurnToDevice()) ||
+           m_dvdMenuBgImageRead.isPending() ||
+           (m_exportDVDMenuEditCtrl && m_exportDVDMenuEditCtrl->isLoadingPicture());
 }
 
 void ExportDVDWndCtrl::p_updateStartButton()
@@ -671,7 +644,7 @@ void ExportDVDWndCtrl::p_forgetPath(QComboBox *box, const QString &path)
 void ExportDVDWndCtrl::loadDVDMenuBgImageBtnSelection()
 {
     // A file being read stays chosen when a look in the folder or a cancelled choice comes first.
-    p_selectPath(m_dvdMenuImageBtn, m_dvdMenuBgImagePending ? m_dvdMenuBgImageReading : m_dvdMenuBgImagePath,
+    p_selectPath(m_dvdMenuImageBtn, m_dvdMenuBgImageRead.isPending() ? m_dvdMenuBgImageReading : m_dvdMenuBgImagePath,
                  QStringLiteral("image name"));
 }
 
@@ -824,8 +797,8 @@ ExportDVDMenuEditCtrl &ExportDVDWndCtrl::exportDVDMenuEditCtrl()
     if (!m_exportDVDMenuEditCtrl) {
         HL_ASSERT(m_dvdMenuEdit, "wrong para"); // the tab is shown before its menu is edited
         m_exportDVDMenuEditCtrl = std::make_unique<ExportDVDMenuEditCtrl>(m_dvdMenuEdit, m_dvdExportView);
-        m_exportDVDMenuEditCtrl->setDvdDelegate([this](double time) { loadMenuItemVideoImageForMenuEdit(time); });
-        m_exportDVDMenuEditCtrl->setPictureReadChanged([this] {
+        m_exportDVDMenuEditCtrl->setDvdDelegate([this](double time) { return menuItemVideoImageRender(time); });
+        m_exportDVDMenuEditCtrl->setLoadingPictureChanged([this] {
             loadDvdMenuEditPreviewView();
             p_updateStartButton();
         });
@@ -852,27 +825,20 @@ void ExportDVDWndCtrl::exportDvdTypeBtnAction()
 
 void ExportDVDWndCtrl::loadDVDDevices()
 {
-    // Looking through the system's devices (udev) takes long on a busy machine.
-    const quint64 search = ++m_deviceSearch;
-    m_devicesPending = true;
+    // Looking through the system's devices (udev) takes long on a busy machine. Searches may end
+    // in any order: the latest one's list is taken.
+    m_deviceSearch.start([lister = m_burnerLister] { return lister->list(); },
+                         [this](HLLatestJob<Devices>::Outcome search) {
+                             p_devicesLoaded(search.result.value_or(Devices()));
+                             if (!search.result)
+                                 custom_run_alert_panel(QStringLiteral("The burners cannot be listed."),
+                                                        {QStringLiteral("OK")}, search.error);
+                         });
     p_updateStartButton();
-    const QPointer<ExportDVDWndCtrl> self(this);
-    HLDispatch::inBackground([self, lister = m_burnerLister, search] {
-        auto devices = lister->list();
-        if (!devices)
-            return;
-        HLDispatch::onMain([self, search, devices = std::move(*devices)] {
-            if (self)
-                self->p_devicesLoaded(search, devices);
-        });
-    });
 }
 
-void ExportDVDWndCtrl::p_devicesLoaded(quint64 search, const std::vector<std::shared_ptr<DVDBurnDevice>> &devices)
+void ExportDVDWndCtrl::p_devicesLoaded(const Devices &devices)
 {
-    if (search != m_deviceSearch)
-        return;
-    m_devicesPending = false;
     p_updateStartButton();
     const QString remembered = m_exportDvdBurnDeviceBtn->currentText();
     m_deviceList = devices;
@@ -953,10 +919,6 @@ void ExportDVDWndCtrl::dvdStartBurn()
     loadDVDMenuEditView();
     if (!alertDVDVideoSizeAspectContinue())
         return;
-    // The button's picture comes from the slideshow's frame block, which the export is
-    // about to use from its own threads.
-    if (m_exportDVDMenuEditCtrl)
-        m_exportDVDMenuEditCtrl->finishPendingReload();
     loadDvdMenuEditPreviewView();
     m_progressCtrl->setCustomProgressText(QStringLiteral("Exporting to DVD …"));
     const auto dvd = getDVDObj();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ui/ExportWndCtrl.h"
+#include "Platform/Foundation/HLLatestJob.h"
 
 #include <QImage>
 #include <QObject>
@@ -48,7 +49,8 @@ class ExportDVDWndCtrl : public QObject
 public:
     // DVDOutputType: the output pop-up's index (1 is no choice).
     enum OutputType { BurnToDevice = 0, BurnToISO = 2, BurnToDVDMedia = 3, BurnToFolder = 4 };
-    using DeviceList = std::function<std::vector<std::shared_ptr<DVDBurnDevice>>()>;
+    using Devices = std::vector<std::shared_ptr<DVDBurnDevice>>;
+    using DeviceList = std::function<Devices()>;
     // Asks for the destination of a folder, package or image, proposing fileName for a
     // package or image (empty for a folder); empty when the user cancels.
     using OutputPanel = std::function<QString(QWidget *window, OutputType type, const QString &fileName)>;
@@ -85,8 +87,9 @@ public:
 
     // Burners came or went, or a disc changed: they are looked for again.
     void devicesDidChanged();
-    // The button's picture at time seconds of the slideshow; from any thread.
-    void loadMenuItemVideoImageForMenuEdit(double time);
+    // Renders the slideshow's picture at time seconds for the menu's button (none without a
+    // slideshow), one render at a time, from any thread; it owns what it uses.
+    std::function<QImage()> menuItemVideoImageRender(double time) const;
 
     // The control actions.
     void dvdAspectBtnAction();
@@ -130,19 +133,19 @@ private:
     QWidget *p_makeMenuPane();
     // Looks for the burners on the pool; the pop-up lists them when they come.
     void loadDVDDevices();
-    void p_devicesLoaded(quint64 search, const std::vector<std::shared_ptr<DVDBurnDevice>> &devices);
+    void p_devicesLoaded(const Devices &devices);
     void loadDefaultDVDStandard();
     void loadExportDVDFileSize();
     void loadDVDMenuEditView();
     // Renders the button's picture on the pool; it reaches the menu when it arrives.
-    void p_loadMenuItemVideoImageLater(const std::shared_ptr<VETimelineExportMovie> &movie, double time);
+    void p_loadMenuItemVideoImageLater(double time);
     void p_menuItemVideoImageLoaded(double time, const QImage &picture);
     // Reads the menu's background picture (path empty: the built-in one) on the pool. The menu
     // takes it once read; a file that cannot be read leaves the menu as it was, and says why.
     void loadDVDMenuBgImage(const QString &path);
-    void p_menuBgImageLoaded(quint64 read, const QString &path, const QImage &picture, const QString &why);
-    // Start waits for the button's picture, the burners (when burning), the background and a
-    // picture file being read for the button.
+    void p_menuBgImageLoaded(const QString &path, const QImage &picture, const QString &why);
+    // Start waits for the button's picture, the burners (when burning), the background, and a
+    // picture file being read or a frame rendered for the button in the menu editor.
     void p_updateStartButton();
     bool p_isLoading() const;
     void loadDvdMenuEditPreviewView();
@@ -194,21 +197,18 @@ private:
     std::shared_ptr<DVDBurn> m_dvdBurn;
     std::shared_ptr<BurnerLister> m_burnerLister;
     std::vector<std::shared_ptr<DVDBurnDevice>> m_deviceList;
-    quint64 m_deviceSearch = 0; // the latest search for burners; older ones' lists are dropped
-    bool m_devicesPending = false;
-    std::shared_ptr<VETimelineExportMovie> m_timeline_movie; // written under m_movieLock
-    std::mutex m_movieLock;
-    bool m_videoImagePending = false; // the export's first picture is being rendered
+    HLLatestJob<Devices> m_deviceSearch;
+    std::shared_ptr<VETimelineExportMovie> m_timeline_movie;
+    HLLatestJob<QImage> m_videoImageRender; // the export's first picture for the button
     QString m_dvdMenuBgImagePath; // the file of the picture the menu holds; empty: the built-in one
-    quint64 m_dvdMenuBgImageRead = 0; // the latest read of the background; older ones' pictures are dropped
-    bool m_dvdMenuBgImagePending = false;
+    HLLatestJob<std::pair<QImage, QString>> m_dvdMenuBgImageRead; // the picture, or why not
     QString m_dvdMenuBgImageReading; // the file of the latest read, which the pop-up shows while it lasts
     std::shared_ptr<DVDMenuEditObject> m_dvdMenuEdit;
     std::unique_ptr<ExportDVDMenuEditCtrl> m_exportDVDMenuEditCtrl;
     std::unique_ptr<BackgroundMusicWindowController> m_backgroundMusicWindowCtrl;
     std::shared_ptr<ZKSegmentMovie> m_menuAudio;
     QString m_menuAudioPath;
-    // Renders of the button's picture, one at a time: on the editor's background reload and on
+    // Renders of the button's picture, one at a time: the export's first and the editor's, on
     // the pool (which may outlive this tab).
     std::shared_ptr<std::mutex> m_videoImageLock = std::make_shared<std::mutex>();
 

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -45,6 +46,7 @@
 #include <atomic>
 #include <future>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -264,7 +266,7 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
         const auto chosen = [&](const QString &path) {
             offered = path;
             control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isReadingPicture(); }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isLoadingPicture(); }, 10000));
             return item.localImage.size();
         };
         {
@@ -296,7 +298,7 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &dropped, Qt::LeftButton, {});
         QApplication::sendEvent(well, &drop);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isReadingPicture(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isLoadingPicture(); }, 10000));
         EXPECT_EQ(item.localImage.size(), QSize(100, 300));
         control<QRadioButton>(editor, "menuItemMovieModeBtn")->click();
         EXPECT_FALSE(item.useLocalImage);
@@ -418,24 +420,39 @@ TEST(ExportDVDMenuEditCtrl, AChosenFontDrawsTheTextInThatFace)
     });
 }
 
-TEST(ExportDVDMenuEditCtrl, FrameReloadsRunOneAtATimeAndSettleBeforeExport)
+// A moved movie-time slider renders the frame off the window's thread, one render at a time: a
+// time chosen while one renders follows it, and the button takes the latest time's frame.
+TEST(ExportDVDMenuEditCtrl, FrameRendersRunOneAtATimeOffTheWindowsThread)
 {
+    // Shared with the renders, which may outlast a test that fails.
+    struct Renders
+    {
+        std::atomic<int> running{0}, overlapped{0}, onWindowThread{0};
+        std::atomic<bool> release{false};
+        std::mutex lock;
+        std::vector<double> times;
+    };
+    const auto renders = std::make_shared<Renders>();
     ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
-    std::atomic<int> running{0};
-    std::atomic<int> overlapped{0};
-    std::atomic<int> loads{0};
-    std::atomic<bool> release{false};
-    std::vector<double> times; // only the reload thread writes it while the test waits
-    editor.setDvdDelegate([&](double time) {
-        times.push_back(time);
-        if (++running > 1)
-            ++overlapped;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        menu->dvdItem->setVideoImage(plain(320, 180, Qt::red));
-        ++loads;
-        --running;
+    editor.setDvdDelegate([renders](double time) -> std::function<QImage()> {
+        return [renders, time] {
+            {
+                std::lock_guard hold(renders->lock);
+                renders->times.push_back(time);
+            }
+            if (HLDispatch::isMainThread())
+                ++renders->onWindowThread; // nothing could release it there: it goes on at once
+            else if (++renders->running > 1)
+                ++renders->overlapped;
+            // Held until released, or a deadline passes so that a failing test never hangs.
+            QDeadlineTimer deadline(20000);
+            while (!renders->release && !HLDispatch::isMainThread() && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!HLDispatch::isMainThread())
+                --renders->running;
+            return plain(320, 180, time == 4.0 ? Qt::red : Qt::blue);
+        };
     });
     whileOpen(editor, [&] {
         DVDMenuEditView *canvas = editor.menuEditView();
@@ -443,7 +460,8 @@ TEST(ExportDVDMenuEditCtrl, FrameReloadsRunOneAtATimeAndSettleBeforeExport)
         QTest::mousePress(canvas, Qt::LeftButton, {}, button);
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
         control<QSlider>(editor, "menuItemImageTimeBtn")->setValue(2000);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return running == 1; })); // the first reload, held
+        EXPECT_TRUE(editor.isLoadingPicture());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return renders->running == 1; })); // the first render, held
         control<QSlider>(editor, "menuItemImageTimeBtn")->setValue(4000);
         // Its timer fires while the first still runs: queued behind it.
         QList<QTimer *> waiting;
@@ -453,17 +471,16 @@ TEST(ExportDVDMenuEditCtrl, FrameReloadsRunOneAtATimeAndSettleBeforeExport)
         ASSERT_EQ(waiting.size(), 1);
         const QPointer<QTimer> reloadTimer = waiting.first();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !reloadTimer || !reloadTimer->isActive(); }, 60000));
-        EXPECT_EQ(running.load(), 1);
+        EXPECT_EQ(renders->running.load(), 1);
     });
-    // Export starts: the held reload ends and the queued one runs before the slideshow is
-    // handed over, never two at once.
-    release = true;
-    editor.finishPendingReload();
-    EXPECT_EQ(running.load(), 0);
-    EXPECT_EQ(overlapped.load(), 0);
-    EXPECT_EQ(loads.load(), 2);
-    EXPECT_EQ(times, (std::vector<double>{2.0, 4.0}));
+    EXPECT_TRUE(editor.isLoadingPicture());
+    renders->release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.isLoadingPicture(); }, 10000));
+    EXPECT_EQ(renders->onWindowThread.load(), 0);
+    EXPECT_EQ(renders->overlapped.load(), 0);
+    EXPECT_EQ(renders->times, (std::vector<double>{2.0, 4.0}));
     EXPECT_DOUBLE_EQ(menu->dvdItem->videoImageTime, 4.0);
+    EXPECT_EQ(menu->dvdItem->videoImage().pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(menu->dvdItem->getRealDisplayRect().width(), 200 * 320.0 / 180);
 }
 
@@ -498,7 +515,7 @@ TEST(ExportDVDMenuEditCtrl, APictureFileIsReadOffTheWindowsThread)
     QString offered;
     editor.setOpenPanel([&](QWidget *) { return offered; });
     int told = 0;
-    editor.setPictureReadChanged([&] { ++told; });
+    editor.setLoadingPictureChanged([&] { ++told; });
     bool answered = false;
     whileOpen(editor, [&] {
         DVDMenuEditView *canvas = editor.menuEditView();
@@ -510,7 +527,7 @@ TEST(ExportDVDMenuEditCtrl, APictureFileIsReadOffTheWindowsThread)
         control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return started || onWindowThread; }, 10000));
         EXPECT_FALSE(onWindowThread) << "the picture was read on the window's thread";
-        EXPECT_TRUE(editor.isReadingPicture());
+        EXPECT_TRUE(editor.isLoadingPicture());
         EXPECT_EQ(told, 1);
         // The window's thread goes on while the read is held: a timer on it keeps ticking.
         int ticks = 0;
@@ -520,9 +537,92 @@ TEST(ExportDVDMenuEditCtrl, APictureFileIsReadOffTheWindowsThread)
         answered = QTest::qWaitFor([&] { return ticks >= 3; }, 10000) && !ended;
         EXPECT_TRUE(item.localImage.isNull());
         release.set_value();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isReadingPicture(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isLoadingPicture(); }, 10000));
         EXPECT_EQ(item.localImage.size(), QSize(300, 100));
         EXPECT_EQ(told, 2);
     });
     EXPECT_TRUE(answered) << "the window's thread waited for the read";
+}
+
+// A picture file read off the window's thread may be overtaken by a later file or by a picture
+// dropped on the button: the button takes that one, and the first read, ending before or after
+// it, changes nothing.
+TEST(ExportDVDMenuEditCtrl, AnOvertakenPictureFileReadChangesNothing)
+{
+    TestFolder folder;
+    const QString first = folder.file("first.png"), second = folder.file("second.png");
+    ASSERT_TRUE(plain(300, 100, Qt::blue).save(first));
+    ASSERT_TRUE(plain(40, 30, Qt::red).save(second));
+    enum class Overtaker { LaterFile, DroppedPicture };
+    const struct
+    {
+        const char *name;
+        Overtaker overtaker;
+        bool firstEndsFirst;
+    } cases[] = {
+        {"a later file, the first read ending last", Overtaker::LaterFile, false},
+        {"a later file, the first read ending first", Overtaker::LaterFile, true},
+        {"a picture dropped", Overtaker::DroppedPicture, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each file's read is held until the test lets it go (or a deadline passes, so that a
+        // failing test never hangs); shared with the reads, which may outlast a test that fails.
+        struct Read
+        {
+            std::promise<void> release;
+            std::shared_future<void> released = release.get_future().share();
+            std::atomic<bool> ended{false};
+        };
+        const auto reads = std::make_shared<std::map<QString, Read>>();
+        reads->try_emplace(first);
+        reads->try_emplace(second);
+        ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
+        const auto menu = setUpMenu(editor);
+        const DVDMenuItemEditObject &item = *menu->dvdItem;
+        editor.setPictureReader([reads](const QString &path, QString *why) {
+            const QImage picture = PhotoReader::load(path, {}, why);
+            Read &read = reads->at(path);
+            read.released.wait_for(std::chrono::seconds(20));
+            read.ended = true;
+            return picture;
+        });
+        QString offered;
+        editor.setOpenPanel([&](QWidget *) { return offered; });
+        // The first read ends, and what it read would reach the window right after: it does not.
+        const auto firstEndsUnseen = [&](QSize shown) {
+            reads->at(first).release.set_value();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return reads->at(first).ended.load(); }, 10000));
+            EXPECT_FALSE(QTest::qWaitFor([&] { return item.localImage.size() != shown; }, 1000));
+        };
+        whileOpen(editor, [&] {
+            DVDMenuEditView *canvas = editor.menuEditView();
+            const QPoint button = widgetPoint(canvas, QPointF(360, 270));
+            QTest::mousePress(canvas, Qt::LeftButton, {}, button);
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+            control<QRadioButton>(editor, "menuItemFileModeBtn")->click();
+            auto *choose = control<QPushButton>(editor, "menuItemLocalImageChooseBtn");
+            offered = first;
+            choose->click();
+            if (c.overtaker == Overtaker::DroppedPicture) {
+                QMimeData data;
+                data.setImageData(plain(40, 30, Qt::red));
+                DVDImageWell *well = editor.menuItemImageBtn();
+                QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(well, &enter);
+                QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+                QApplication::sendEvent(well, &drop);
+            } else {
+                offered = second;
+                choose->click();
+                if (c.firstEndsFirst)
+                    firstEndsUnseen(QSize(0, 0));
+                reads->at(second).release.set_value();
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return item.localImage.size() == QSize(40, 30); }, 10000));
+            if (!c.firstEndsFirst)
+                firstEndsUnseen(QSize(40, 30));
+            EXPECT_FALSE(editor.isLoadingPicture());
+        });
+    }
 }

@@ -41,8 +41,10 @@
 #include <QTimer>
 
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <future>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -509,6 +511,154 @@ TEST(ExportDVDWndCtrl, AnEarlierBackgroundReadEndingLastIsDropped)
     EXPECT_FALSE(QTest::qWaitFor([&] { return tab.dvdMenuEdit()->bgImage.size() != QSize(40, 30); }, 1000));
     EXPECT_EQ(backgrounds->currentText(), "second.png");
     EXPECT_TRUE(tabIsReady(tab));
+}
+
+// A search or a read that throws on the pool says why in the window, and the program goes on:
+// the burners, the menu's background and the button's picture.
+TEST(ExportDVDWndCtrl, AJobThatThrowsIsReportedInTheWindow)
+{
+    TestFolder folder;
+    const QString photo = folder.file("photo.png");
+    ASSERT_TRUE(MediaFixtures::writeImage(photo, MediaFixtures::halves(64, 48), "PNG"));
+    // Shared with the searches, which may outlast the tab.
+    const auto searchThrows = std::make_shared<std::atomic<bool>>(false);
+    ExportWndCtrl exportCtrl;
+    ExportDVDWndCtrl tab(exportCtrl, [searchThrows] {
+        if (*searchThrows)
+            throw std::runtime_error("the list of devices is out of reach");
+        return Devices{std::make_shared<FakeDrive>()};
+    });
+    exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
+    tab.exportMovie(windowTestMovie(3, QSizeF(640, 480)));
+    ASSERT_TRUE(tabIsReady(tab));
+    const auto throwingReader = [](const QString &, QString *) -> QImage {
+        throw std::runtime_error("no memory is left for the picture");
+    };
+    tab.setBackgroundReader(throwingReader);
+    tab.setOpenPanel([&](QWidget *, const QString &) { return photo; });
+    ExportDVDMenuEditCtrl &editor = tab.exportDVDMenuEditCtrl();
+    editor.setPictureReader(throwingReader);
+    editor.setOpenPanel([&](QWidget *) { return photo; });
+    const QImage background = tab.dvdMenuEdit()->bgImage;
+    const struct
+    {
+        const char *job;
+        std::function<void()> start;
+        QString alert;
+        QString reason;
+    } cases[] = {
+        {"the burner search",
+         [&] {
+             *searchThrows = true;
+             tab.devicesDidChanged();
+         },
+         QStringLiteral("The burners cannot be listed."), QStringLiteral("the list of devices is out of reach")},
+        {"the background's read",
+         [&] {
+             auto *backgrounds = control<QComboBox>(tab, "dvdMenuImageBtn");
+             const int chooser = backgrounds->count() - 2;
+             backgrounds->setCurrentIndex(chooser);
+             emit backgrounds->activated(chooser);
+         },
+         QStringLiteral("“photo.png” cannot be the menu's background; the menu keeps the picture it had."),
+         QStringLiteral("No memory is left for the picture.")},
+        {"the button picture's read",
+         [&] {
+             QTimer::singleShot(0, [&] {
+                 DVDMenuEditView *canvas = editor.menuEditView();
+                 const QPoint button =
+                     canvas->widgetRectOf(tab.dvdMenuEdit()->dvdItem->getRealDisplayRect()).center().toPoint();
+                 QTest::mouseClick(canvas, Qt::LeftButton, {}, button);
+                 namedControl<QRadioButton>(editor.window(), "menuItemFileModeBtn")->click();
+                 namedControl<QPushButton>(editor.window(), "menuItemLocalImageChooseBtn")->click();
+                 editor.window()->close();
+             });
+             control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
+         },
+         QStringLiteral("“photo.png” cannot be the button's picture; the button keeps the picture it had."),
+         QStringLiteral("No memory is left for the picture.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.job);
+        AlertAnswers answers({{QStringLiteral("OK"), c.alert}});
+        c.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 10000)) << qPrintable(answers.said());
+        ASSERT_EQ(answers.seen().size(), 1);
+        EXPECT_EQ(answers.seen()[0].informativeText, c.reason);
+        EXPECT_TRUE(tabIsReady(tab));
+    }
+    EXPECT_EQ(control<QComboBox>(tab, "exportDvdBurnDeviceBtn")->count(), 0);
+    EXPECT_EQ(tab.dvdMenuEdit()->bgImage, background);
+    EXPECT_TRUE(tab.dvdMenuEdit()->dvdItem->localImage.isNull());
+}
+
+// Start pressed right after the button's time was changed waits for that frame, rendered off the
+// window's thread; a render that fails leaves the reason to the export, which says it.
+TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
+{
+    TestFolder folder;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    // Shared with the renders, which may outlast a test that fails.
+    const auto onWindowThread = std::make_shared<std::atomic<bool>>(false);
+    const auto heldEnded = std::make_shared<std::atomic<bool>>(false);
+    const QString reason = QStringLiteral("The project's copies cannot be made.");
+    auto movie = windowTestMovie(12, QSizeF(640, 480));
+    // The export's first picture, at 3.6 s, renders; any other frame fails, the one at 2 s once
+    // the test lets it go (or a deadline passes, so that a failing test never hangs).
+    movie->setGetImage([released, onWindowThread, heldEnded, reason](HLMediaTime time) {
+        if (HLDispatch::isMainThread())
+            *onWindowThread = true;
+        const double seconds = time.seconds();
+        if (std::abs(seconds - 3.6) < 1e-6) {
+            QImage image(640, 480, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::gray);
+            return image;
+        }
+        if (std::abs(seconds - 2.0) < 1e-6 && !HLDispatch::isMainThread()) {
+            released.wait_for(std::chrono::seconds(20));
+            *heldEnded = true;
+        }
+        throw std::runtime_error(reason.toStdString());
+    });
+    Tab t;
+    ExportDVDWndCtrl &tab = *t.tab;
+    int flows = 0;
+    tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
+    tab.setOutputPanel(
+        [&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return folder.file("disc.iso"); });
+    bool waited = false;
+    QTimer::singleShot(0, [&] {
+        t.exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
+        control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
+        ASSERT_TRUE(tabIsReady(tab));
+        ExportDVDMenuEditCtrl &editor = tab.exportDVDMenuEditCtrl();
+        QTimer::singleShot(0, [&] {
+            DVDMenuEditView *canvas = editor.menuEditView();
+            const QPoint button =
+                canvas->widgetRectOf(tab.dvdMenuEdit()->dvdItem->getRealDisplayRect()).center().toPoint();
+            QTest::mouseClick(canvas, Qt::LeftButton, {}, button);
+            namedControl<QSlider>(editor.window(), "menuItemImageTimeBtn")->setValue(2000);
+            editor.window()->close();
+        });
+        control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
+        // The frame at 2 s is held: Start waits, and pressed anyway it makes no disc.
+        EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
+        tab.dvdStartBurn();
+        waited = flows == 0 && !*heldEnded;
+        release.set_value();
+        ASSERT_TRUE(tabIsReady(tab));
+        control<QPushButton>(tab, "dvdStartBurnBtn")->click();
+    });
+    AlertAnswers failure({{QStringLiteral("OK"), QStringLiteral("The DVD could not be made.")}});
+    t.exportCtrl.exportMovie(movie);
+    EXPECT_TRUE(waited) << "Start did not wait for the frame";
+    EXPECT_FALSE(*onWindowThread) << "a frame was rendered on the window's thread";
+    EXPECT_TRUE(*heldEnded);
+    EXPECT_EQ(flows, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failure.allAnswered(); }, 60000)) << qPrintable(failure.said());
+    ASSERT_EQ(failure.seen().size(), 1);
+    EXPECT_TRUE(failure.seen()[0].informativeText.contains(reason)) << qPrintable(failure.said());
 }
 
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)

@@ -1,0 +1,109 @@
+#include "Platform/Foundation/HLLatestJob.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Turns the main thread's event loop until done holds or a generous deadline passes.
+bool turnUntil(const std::function<bool()> &done, int limitMs = 10000)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Jobs held until the test lets each go (or a deadline passes, so that a failing test never
+// hangs); shared with the jobs, which may outlast a test that fails.
+struct HeldJobs
+{
+    struct Job
+    {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> ended{false};
+    };
+    std::vector<Job> jobs;
+    explicit HeldJobs(size_t count) : jobs(count) {}
+
+    static HLLatestJob<int>::Work work(const std::shared_ptr<HeldJobs> &held, int n)
+    {
+        return [held, n] {
+            Job &job = held->jobs[size_t(n)];
+            job.released.wait_for(std::chrono::seconds(20));
+            job.ended = true;
+            return n;
+        };
+    }
+    void end(int n)
+    {
+        jobs[size_t(n)].release.set_value();
+        ASSERT_TRUE(turnUntil([&] { return jobs[size_t(n)].ended.load(); }));
+    }
+};
+
+} // namespace
+
+// Whichever of two jobs ends first, only the one started last arrives.
+TEST(HLLatestJob, OnlyTheLatestJobsOutcomeArrives)
+{
+    for (const bool earlierEndsFirst : {true, false}) {
+        SCOPED_TRACE(earlierEndsFirst ? "the earlier ending first" : "the earlier ending last");
+        const auto held = std::make_shared<HeldJobs>(2);
+        HLLatestJob<int> latest;
+        std::vector<int> arrived;
+        for (int n : {0, 1})
+            latest.start(HeldJobs::work(held, n), [&arrived, n](HLLatestJob<int>::Outcome outcome) {
+                EXPECT_EQ(outcome.result, n);
+                arrived.push_back(n);
+            });
+        for (int n : earlierEndsFirst ? std::vector{0, 1} : std::vector{1, 0}) {
+            const size_t before = arrived.size();
+            held->end(n);
+            // An outcome that would arrive comes right after its job ended.
+            EXPECT_EQ(turnUntil([&] { return arrived.size() > before; }, n == 0 ? 500 : 10000), n == 1) << n;
+        }
+        EXPECT_EQ(arrived, std::vector<int>{1});
+        EXPECT_FALSE(latest.isPending());
+    }
+}
+
+// A job that throws hands its reason to the main thread; the program goes on.
+TEST(HLLatestJob, AThrowingJobHandsOverItsReason)
+{
+    HLLatestJob<int> latest;
+    std::optional<HLLatestJob<int>::Outcome> arrived;
+    latest.start([]() -> int { throw std::runtime_error("the disk is gone"); },
+                 [&](HLLatestJob<int>::Outcome outcome) { arrived = std::move(outcome); });
+    ASSERT_TRUE(turnUntil([&] { return arrived.has_value(); }));
+    EXPECT_FALSE(arrived->result.has_value());
+    EXPECT_EQ(arrived->error, QStringLiteral("the disk is gone"));
+}
+
+// Neither a dropped job's outcome nor one ending after its owner has gone arrives.
+TEST(HLLatestJob, NoOutcomeArrivesAfterADropOrItsOwnersEnd)
+{
+    for (const bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped ? "dropped" : "its owner gone");
+        const auto held = std::make_shared<HeldJobs>(1);
+        auto arrived = std::make_shared<bool>(false);
+        auto latest = std::make_unique<HLLatestJob<int>>();
+        latest->start(HeldJobs::work(held, 0), [arrived](HLLatestJob<int>::Outcome) { *arrived = true; });
+        if (dropped) {
+            latest->drop();
+            EXPECT_FALSE(latest->isPending());
+        } else {
+            latest.reset();
+        }
+        held->end(0);
+        EXPECT_FALSE(turnUntil([&] { return *arrived; }, 500));
+    }
+}
