@@ -180,6 +180,8 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
 {
     const QString photoName = mediaFile(*photo());
     const QString source = QFileInfo(photoName).fileName();
+    // The user knows the media by its name, never by its files inside the package.
+    const QString media = "the media “" + photo()->dicInfo().value("Name").toString() + "”";
     struct Case
     {
         const char *name;
@@ -207,16 +209,18 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
         {"project data past the cap",
          [&] {
              QFile file(data());
-             ASSERT_TRUE(file.resize((qint64(64) << 20) + 1)); // sparse: takes no room
+             ASSERT_TRUE(file.resize(HLProjectPackage::Limits().dataBytes + 1)); // sparse: takes no room
          },
-         "64 MB"},
-        {"photo links to /etc/passwd", [&] { replaceWithLink(photoFile(), "/etc/passwd"); }, photoName},
-        {"photo links to a copy outside", [&] { replaceWithLink(photoFile(), outsideCopyOf(photoName)); }, photoName},
-        {"photo links inside the package", [&] { replaceWithLink(photoFile(), data()); }, photoName},
-        {"photo is a pipe", [&] { replaceWithFifo(photoFile()); }, photoName},
-        {"a pipe beside the photo", [&] { replaceWithFifo(photoFolder() + "/Preview"); }, photoName.section('/', 0, 1)},
+         "its data is larger than the 256.0 MB a project may hold"},
+        {"photo links to /etc/passwd", [&] { replaceWithLink(photoFile(), "/etc/passwd"); }, media + " holds a link"},
+        {"photo links to a copy outside", [&] { replaceWithLink(photoFile(), outsideCopyOf(photoName)); },
+         media + " holds a link"},
+        {"photo links inside the package", [&] { replaceWithLink(photoFile(), data()); }, media + " holds a link"},
+        {"photo is a pipe", [&] { replaceWithFifo(photoFile()); }, media + " holds something that is not a file"},
+        {"a pipe beside the photo", [&] { replaceWithFifo(photoFolder() + "/Preview"); },
+         media + " holds something that is not a file"},
         {"a link beside the photo", [&] { replaceWithLink(photoFolder() + "/Extra", "/proc/self/environ"); },
-         photoName.section('/', 0, 1) + "/Extra"},
+         media + " holds a link"},
         {"photo folder links outside",
          [&] {
              const QString copy = outside.file("folder");
@@ -224,7 +228,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
              QFile::copy(photoFile(), copy + "/" + source);
              replaceWithLink(photoFolder(), copy);
          },
-         photoName.section('/', 0, 1)},
+         media + " holds a link"},
         {"Images links outside",
          [&] {
              const QString copy = outside.file("Images");
@@ -232,7 +236,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
              QFile::copy(photoFile(), copy + "/" + photo()->strHashID() + "/" + source);
              replaceWithLink(QDir(package).filePath("Images"), copy);
          },
-         "Images"},
+         media + " holds a link"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +245,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
         c.damage();
         const QString error = childReadError(package);
         EXPECT_TRUE(error.contains("Holiday") && error.contains(c.said)) << error.toStdString();
+        EXPECT_FALSE(error.contains(photo()->strHashID())) << error.toStdString();
     }
 
     // A device node in place of the photo, where this system lets the test make one.
@@ -249,7 +254,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
     QFile::remove(photoFile());
     if (::mknod(QFile::encodeName(photoFile()).constData(), S_IFCHR | 0644, makedev(1, 5)) == 0) {
         const QString error = childReadError(package);
-        EXPECT_TRUE(error.contains(photoName)) << error.toStdString();
+        EXPECT_TRUE(error.contains(media + " holds something that is not a file")) << error.toStdString();
     }
 }
 
