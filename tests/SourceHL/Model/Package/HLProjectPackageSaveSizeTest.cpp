@@ -199,6 +199,11 @@ struct SizeCase
     QString refusal; // what is too large; empty: it opens and saves
 };
 
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SaveSizeRow : public SaveSize, public ::testing::WithParamInterface<SizeCase>
 {
 public:
