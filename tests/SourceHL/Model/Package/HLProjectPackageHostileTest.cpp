@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
@@ -535,6 +536,37 @@ TEST_F(HostilePackage, ARecordNamedTwiceIsRefusedBeforeItIsDecoded)
         EXPECT_TRUE(error.contains("Holiday") && error.contains("damaged")) << error.toStdString();
         EXPECT_TRUE(log.text().contains("referred to twice")) << log.text().left(300).toStdString();
     }
+}
+
+// A picture stored once and named a hundred times grows past what its file may grow to: the
+// user hears that the project is too large, not that it is damaged, and the log says how.
+TEST_F(HostilePackage, DataShapedToGrowAHundredTimesIsRefusedAsTooLarge)
+{
+    // Noise, which hardly compresses: 100 KB, larger than the rest of the file.
+    QImage noise(160, 160, QImage::Format_ARGB32);
+    QRandomGenerator generator(3);
+    for (int y = 0; y < noise.height(); ++y)
+        generator.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    replaceData(HostileArchive::withSharedPicture(archive, png, 100));
+    // Without the allowance every file has, a file may grow to 32 times its bytes at most.
+    HLProjectPackage::Limits limits;
+    limits.archive.payloadAllowance = 0;
+    const LogCapture log;
+    try {
+        HLProjectPackage::read(package, nullptr, nullptr, limits);
+        ADD_FAILURE() << "opened";
+    } catch (const HLPackageError &error) {
+        EXPECT_TRUE(error.message().startsWith("The project “Holiday” cannot be opened: its data is too large"))
+            << error.what();
+        EXPECT_FALSE(error.message().contains("damaged")) << error.what();
+    }
+    EXPECT_TRUE(log.text().contains("too large once expanded")) << log.text().left(300).toStdString();
+    // The same file within the program's limits opens: it is its size that is refused.
+    EXPECT_TRUE(readError().isEmpty()) << readError().toStdString();
 }
 
 // A string marked ASCII that holds a byte past it is no string a writer makes (it stores such
