@@ -29,14 +29,15 @@ class HLKeyedUnarchiver
 {
 public:
     // What a file may cost once read. The program's values: no project comes near the first;
-    // a photo takes about 212 values and 28 KB of pictures (camera photos), so that about 9,000
-    // photos fit, and what is read stays within a few hundred MB. Within them a file may grow to a value for each of its bytes (the densest
-    // projects the program writes, thousands of clips of one song, hold 0.32 values a byte, 0.24
-    // past 65,535 objects; photos 0.01, titles 0.09: bench_open prints them), and its texts and
-    // pictures to 16 MB and 32 times its bytes: the writer shares equal values, never a
-    // container, and shared keys and template pictures make a project's texts and pictures 13
-    // times its file at most (slides of photos with tiny thumbnails). A file that grows more was
-    // shaped to. Tests give smaller ones, to show the same faults with smaller files.
+    // a photo takes about 212 values and 31 KB (camera photos: bench_save_size), so that about
+    // 8,000 photos fit, and what is read stays within a few hundred MB. Within them a file may
+    // grow to a value for each of its bytes (the densest projects the program writes, thousands
+    // of clips of one song, hold 0.32 values a byte, 0.24 past 65,535 objects; photos 0.01,
+    // titles 0.09: bench_open prints them), and its texts and pictures to 16 MB and 32 times its
+    // bytes: the writer shares equal values, never a container, and shared keys and template
+    // pictures make a project's texts and pictures 13 times its file at most (slides of photos
+    // with tiny thumbnails). A file that grows more was shaped to. Tests give smaller limits, to
+    // show the same faults with smaller files.
     struct Limits
     {
         quint64 fileBytes = quint64(512) << 20;

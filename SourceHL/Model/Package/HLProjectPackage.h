@@ -44,9 +44,9 @@ struct WriteHooks
 struct Limits
 {
     // Larger project data is refused unread, and never saved. A project's data is mostly its
-    // pictures (a thumbnail and a preview of each photo, 28 KB with camera photos), and what
-    // the reader may hold of them once read bounds it: about 9,000 such photos, and what any
-    // file of this size may cost to read is bounded per byte.
+    // pictures (about 31 KB a photo with camera photos), and the reader may hold as much of
+    // them once read: about 8,000 such photos. What any file of this size may cost to read is
+    // bounded per byte by the archive's limits.
     qint64 dataBytes = qint64(256) << 20;
     HLKeyedUnarchiver::Limits archive;
 };
