@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLArchiveFormat.h"
+#include "Platform/Foundation/HLArchiveTooLarge.h"
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLCodingRegistry.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
@@ -374,7 +375,7 @@ QByteArray HLKeyedArchiver::encodedData() const
     // Whatever is written opens again: the reader's limits on what a file expands to hold here too.
     const QString problem = HLKeyedUnarchiver::problemOf(data, HLKeyedUnarchiver::Options());
     if (!problem.isEmpty())
-        throw HLArchiveError(QStringLiteral("cannot archive: %1").arg(problem));
+        throw HLArchiveTooLarge(QStringLiteral("cannot archive: %1").arg(problem));
     return data;
 }
 

@@ -21,34 +21,6 @@ using namespace HLArchiveFormat;
 
 namespace {
 
-// Larger files are refused before reading: no project comes near this.
-constexpr qint64 kMaximumFileSize = qint64(512) << 20;
-// What an archive may grow to once read (a shared value is read at each reference): a project
-// of thousands of photos stays far below, and what is read stays within a few hundred MB.
-// Within it, a file may grow to a value for each of its bytes: the densest projects the
-// program writes (thousands of clips of one song) hold 0.32 values a byte, 0.24 past 65,535
-// objects; photos 0.01, titles 0.09 (bench_open prints them).
-constexpr quint64 kMaximumNodes = 1'000'000;
-constexpr quint64 kNodesPerByte = 1;
-constexpr quint64 kMaximumPayload = quint64(256) << 20;
-// Within those, what a file of its size may grow to. The writer shares equal values, never a
-// container, so each value once read stands for a reference of a byte at least in the file;
-// shared keys and template pictures make a project's strings and data 13 times its file at
-// most (slides of photos with tiny thumbnails). A file that grows more was shaped to.
-constexpr quint64 kPayloadAllowance = quint64(16) << 20;
-constexpr quint64 kPayloadPerByte = 32;
-
-// The values a file of size bytes may expand to, and the bytes of their texts and data.
-quint64 mostValues(quint64 size)
-{
-    return std::min(kMaximumNodes, kNodesPerByte * size);
-}
-
-quint64 mostPayload(quint64 size)
-{
-    return std::min(kMaximumPayload, kPayloadAllowance + kPayloadPerByte * size);
-}
-
 using Type = HLBinaryPlist::Type;
 using Index = HLBinaryPlist::Index;
 
@@ -332,16 +304,27 @@ HLKeyedUnarchiver::HLKeyedUnarchiver(HLKeyedUnarchiver &&) noexcept = default;
 HLKeyedUnarchiver &HLKeyedUnarchiver::operator=(HLKeyedUnarchiver &&) noexcept = default;
 HLKeyedUnarchiver::~HLKeyedUnarchiver() = default;
 
+quint64 HLKeyedUnarchiver::Limits::mostValues(quint64 size) const
+{
+    return std::min(values, valuesPerByte * size);
+}
+
+quint64 HLKeyedUnarchiver::Limits::mostPayload(quint64 size) const
+{
+    return std::min(payload, payloadAllowance + payloadPerByte * size);
+}
+
 QString HLKeyedUnarchiver::problemOf(const QByteArray &data, const Options &options)
 {
-    if (data.size() > kMaximumFileSize)
+    const Limits &caps = options.limits;
+    if (quint64(data.size()) > caps.fileBytes)
         return QStringLiteral("file too large");
     if (!data.startsWith("bplist00"))
         return QStringLiteral("not a binary property list");
     HLPlistCheck::Limits limits;
     limits.maximumDepth = HLKeyedArchiver::maximumDepth + 4;
-    limits.maximumNodes = mostValues(quint64(data.size()));
-    limits.maximumPayload = mostPayload(quint64(data.size()));
+    limits.maximumNodes = caps.mostValues(quint64(data.size()));
+    limits.maximumPayload = caps.mostPayload(quint64(data.size()));
     limits.maximumString = quint64(kMaximumStringBytes);
     limits.refuseNaN = options.refuseNaN;
     // The writer gives each record and list a place of its own (libplist shares equal values,
@@ -354,20 +337,21 @@ QString HLKeyedUnarchiver::problemOf(const QByteArray &data, const Options &opti
     return HLPlistCheck::checkBinary(data, limits);
 }
 
-QString HLKeyedUnarchiver::problemOf(const HLArchiveMeasure &measure)
+QString HLKeyedUnarchiver::problemOf(const HLArchiveMeasure &measure, const Limits &limits)
 {
     const auto megabytes = &HLArchiveMeasure::megabytes;
     // The file is no shorter than leastBytes, whatever the writer stores once.
-    if (measure.mostBytes > quint64(kMaximumFileSize))
-        return QStringLiteral("file of up to %1, more than %2").arg(megabytes(measure.mostBytes), megabytes(kMaximumFileSize));
-    if (measure.values > mostValues(measure.leastBytes))
+    if (measure.mostBytes > limits.fileBytes)
+        return QStringLiteral("file of up to %1, more than %2").arg(megabytes(measure.mostBytes), megabytes(limits.fileBytes));
+    if (measure.values > limits.mostValues(measure.leastBytes))
         return QStringLiteral("%1 values, more than the %2 a file of %3 may hold")
             .arg(measure.values)
-            .arg(mostValues(measure.leastBytes))
+            .arg(limits.mostValues(measure.leastBytes))
             .arg(megabytes(measure.leastBytes));
-    if (measure.expanded > mostPayload(measure.leastBytes))
+    if (measure.expanded > limits.mostPayload(measure.leastBytes))
         return QStringLiteral("texts and pictures of %1 once read, more than the %2 a file of %3 may hold")
-            .arg(megabytes(measure.expanded), megabytes(mostPayload(measure.leastBytes)), megabytes(measure.leastBytes));
+            .arg(megabytes(measure.expanded), megabytes(limits.mostPayload(measure.leastBytes)),
+                 megabytes(measure.leastBytes));
     return QString();
 }
 
@@ -411,7 +395,7 @@ HLKeyedUnarchiver HLKeyedUnarchiver::fromFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw HLArchiveError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    if (file.size() > kMaximumFileSize)
+    if (quint64(file.size()) > Limits().fileBytes)
         throw HLArchiveError(QStringLiteral("not a project archive: %1 is too large").arg(path));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)

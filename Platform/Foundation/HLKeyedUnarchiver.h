@@ -28,8 +28,33 @@
 class HLKeyedUnarchiver
 {
 public:
+    // What a file may cost once read. The program's values: no project comes near the first;
+    // a photo takes about 212 values and 31 KB (camera photos: bench_save_size), so that about
+    // 8,000 photos fit, and what is read stays within a few hundred MB. Within them a file may
+    // grow to a value for each of its bytes (the densest projects the program writes, thousands
+    // of clips of one song, hold 0.32 values a byte, 0.24 past 65,535 objects; photos 0.01,
+    // titles 0.09: bench_open prints them), and its texts and pictures to 16 MB and 32 times its
+    // bytes: the writer shares equal values, never a container, and shared keys and template
+    // pictures make a project's texts and pictures 13 times its file at most (slides of photos
+    // with tiny thumbnails). A file that grows more was shaped to. Tests give smaller limits, to
+    // show the same faults with smaller files.
+    struct Limits
+    {
+        quint64 fileBytes = quint64(512) << 20;
+        quint64 values = 2'000'000;
+        quint64 valuesPerByte = 1;
+        quint64 payload = quint64(256) << 20;
+        quint64 payloadAllowance = quint64(16) << 20;
+        quint64 payloadPerByte = 32;
+
+        // The values a file of size bytes may expand to, and the bytes of their texts and pictures.
+        quint64 mostValues(quint64 size) const;
+        quint64 mostPayload(quint64 size) const;
+    };
+
     struct Options
     {
+        Limits limits;
         // A real that is not a number anywhere in the file is damage (HLArchiveError naming its path).
         bool refuseNaN = false;
         // Polled while the file is checked and its records decoded: once set, reading stops
@@ -37,8 +62,8 @@ public:
         const std::atomic<bool> *cancelled = nullptr;
     };
 
-    // The file is checked before it is read: no project expands past a million values, nor
-    // past a value for each byte of its file, nor holds a string of a megabyte, nor refers to
+    // The file is checked before it is read: no project expands past its limits, nor holds a
+    // string of a megabyte, nor refers to
     // one record or list twice, nor holds an ASCII string of other bytes, so such ones are
     // refused without being expanded.
     static HLKeyedUnarchiver fromData(const QByteArray &data, const Options &options);
@@ -48,7 +73,8 @@ public:
     static QString problemOf(const QByteArray &data, const Options &options);
     // What fromData would refuse of the file an archiver measured (HLKeyedArchiver::measuring),
     // whatever its size between the measure's bounds (empty: nothing).
-    static QString problemOf(const HLArchiveMeasure &measure);
+    static QString problemOf(const HLArchiveMeasure &measure, const Limits &limits);
+    static QString problemOf(const HLArchiveMeasure &measure) { return problemOf(measure, Limits()); }
 
     HLKeyedUnarchiver(HLKeyedUnarchiver &&) noexcept;
     HLKeyedUnarchiver &operator=(HLKeyedUnarchiver &&) noexcept;

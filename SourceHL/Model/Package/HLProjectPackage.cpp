@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLArchiveMeasure.h"
+#include "Platform/Foundation/HLArchiveTooLarge.h"
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
@@ -73,9 +74,6 @@ void stopIfCancelled(const std::atomic<bool> *cancelled)
         throw HLPackageError(QStringLiteral("The open was cancelled."));
 }
 
-// Larger project data is refused unread: no project comes near it.
-constexpr qint64 kMaximumDataSize = qint64(64) << 20;
-
 QString relativeTo(const QString &package, const QString &path)
 {
     // The paths are made from the package's: most are inside it, and need no cleaning.
@@ -83,13 +81,16 @@ QString relativeTo(const QString &package, const QString &path)
     return path.startsWith(prefix) ? path.mid(prefix.size()) : QDir(package).relativeFilePath(path);
 }
 
+// The user knows the media by its name, not by its files inside the package: the file is for
+// the log.
 [[noreturn]] void notInside(const QString &package, const QString &media, const QString &file,
                             HLPackageFiles::Entry entry)
 {
-    const QString what = entry == HLPackageFiles::Entry::Link ? QStringLiteral("is a link, not a file of the package")
-                                                              : QStringLiteral("is not a file");
-    throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: “%2” of the media “%3” %4.")
-                             .arg(displayName(package), hlQuoted(file), media, what));
+    qWarning("Cannot open the project %s: %s is not a regular file of it", qPrintable(package), qPrintable(file));
+    const QString what = entry == HLPackageFiles::Entry::Link ? QStringLiteral("a link, not a file of the package")
+                                                              : QStringLiteral("something that is not a file");
+    throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: the media “%2” holds %3.")
+                             .arg(displayName(package), media, what));
 }
 
 // The media file of every resource and everything beside it in its folder must be regular
@@ -219,13 +220,23 @@ void remakeTemplatePictures(const HLProjectContents &contents, QStringList *note
     }
 }
 
+const auto megabytes = &HLArchiveMeasure::megabytes;
+
+// What the user can do with a project too large to save or to open again.
+const QString kSplitProject = QStringLiteral(
+    "Remove some photos, clips or titles from it, or move part of it into a new project, and save again.");
+
+// A project whose encoding the archiver refused for its size.
+const QString kTooLargeToStore =
+    QStringLiteral("Its photos, clips and titles would take more than a project may hold. ") + kSplitProject;
+
 // The bytes of the package's project data, of a size it may have.
-QByteArray readData(const QString &package)
+QByteArray readData(const QString &package, const Limits &limits)
 {
     using HLPackageFiles::Entry;
     QByteArray data;
     QString reason;
-    switch (HLPackageFiles::readInside(package, kArchiveProjectData, kMaximumDataSize, &data, &reason)) {
+    switch (HLPackageFiles::readInside(package, kArchiveProjectData, limits.dataBytes, &data, &reason)) {
     case Entry::File: break;
     case Entry::Missing:
         throw HLPackageError(
@@ -235,7 +246,9 @@ QByteArray readData(const QString &package)
                                             "package.")
                                  .arg(displayName(package), kArchiveProjectData));
     case Entry::TooLarge:
-        damaged(package, QStringLiteral("the project data is larger than %1 MB").arg(kMaximumDataSize >> 20));
+        throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: its data is larger than the %2 a project "
+                                            "may hold.")
+                                 .arg(displayName(package), megabytes(quint64(limits.dataBytes))));
     case Entry::Unreadable:
         throw HLPackageError(QStringLiteral("The project “%1” cannot be read: %2").arg(displayName(package), reason));
     case Entry::Folder:
@@ -247,9 +260,10 @@ QByteArray readData(const QString &package)
 }
 
 // How an open reads project data.
-HLKeyedUnarchiver::Options openOptions(const std::atomic<bool> *cancelled)
+HLKeyedUnarchiver::Options openOptions(const std::atomic<bool> *cancelled, const Limits &limits)
 {
     HLKeyedUnarchiver::Options options;
+    options.limits = limits.archive;
     options.refuseNaN = true;
     options.cancelled = cancelled;
     return options;
@@ -259,14 +273,23 @@ const QString kOpenAnotherCopy =
     QStringLiteral(" Open a copy of it saved elsewhere, or its recovered copy if one is beside it.");
 
 // The project in data, the project data of package, decoded with every check of an open.
-HLProjectContents decodedContents(const QString &package, const QByteArray &data, const std::atomic<bool> *cancelled)
+HLProjectContents decodedContents(const QString &package, const QByteArray &data, const std::atomic<bool> *cancelled,
+                                  const Limits &limits)
 {
+    const HLKeyedUnarchiver::Options options = openOptions(cancelled, limits);
     try {
-        return HLProjectContents::fromArchivedData(data, openOptions(cancelled));
+        return HLProjectContents::fromArchivedData(data, options);
     } catch (const HLArchiveError &error) {
         stopIfCancelled(cancelled);
         // Where in the archive it failed tells us, not the user, what went wrong.
         qWarning("Cannot open the project %s: %s", qPrintable(package), error.what());
+        // Data that would grow past what a project may hold once read is no damage the user can
+        // mend by another copy: it is too large.
+        if (const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(data);
+            measure.mostBytes != 0 && !HLKeyedUnarchiver::problemOf(measure, limits.archive).isEmpty())
+            throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: its data is too large, it would grow "
+                                                "past what a project may hold once read.")
+                                     .arg(displayName(package)));
         throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: its data is damaged.%2")
                                  .arg(displayName(package), kOpenAnotherCopy));
     }
@@ -283,8 +306,6 @@ void checkContents(const HLProjectContents &contents, const QString &package, QS
     remakeTemplatePictures(contents, notes, cancelled);
 }
 
-const auto megabytes = &HLArchiveMeasure::megabytes;
-
 // The text or picture that makes most of a measured archive, as the user hears of it.
 QString largestOf(const HLArchiveMeasure::Repeated &largest)
 {
@@ -298,7 +319,7 @@ QString largestOf(const HLArchiveMeasure::Repeated &largest)
 // What opens can be saved as this program writes it: a text or picture the file names in many
 // places is written at each, equal texts once, and what the model does not read not at all.
 // What the save's read-back would refuse is refused here, saying what is too large.
-void checkSavable(const HLProjectContents &contents, const QString &package)
+void checkSavable(const HLProjectContents &contents, const QString &package, const Limits &limits)
 {
     const QString refused = QStringLiteral("The project “%1” cannot be opened: it could not be saved again, as %2.");
     HLArchiveMeasure measure;
@@ -313,10 +334,10 @@ void checkSavable(const HLProjectContents &contents, const QString &package)
         throw HLPackageError(refused.arg(displayName(package), held));
     }
     QString what;
-    if (measure.mostBytes > quint64(kMaximumDataSize))
+    if (measure.mostBytes > quint64(limits.dataBytes))
         what = QStringLiteral("its project data would take up to %1, more than the %2 a project may hold")
-                   .arg(megabytes(measure.mostBytes), megabytes(kMaximumDataSize));
-    else if (const QString problem = HLKeyedUnarchiver::problemOf(measure); !problem.isEmpty())
+                   .arg(megabytes(measure.mostBytes), megabytes(quint64(limits.dataBytes)));
+    else if (const QString problem = HLKeyedUnarchiver::problemOf(measure, limits.archive); !problem.isEmpty())
         what = QStringLiteral("its project data would hold %1").arg(problem);
     if (!what.isEmpty())
         throw HLPackageError(refused.arg(displayName(package), what + QStringLiteral(" (") + largestOf(measure.largest)
@@ -324,25 +345,26 @@ void checkSavable(const HLProjectContents &contents, const QString &package)
 }
 
 HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,
-                                  const std::atomic<bool> *cancelled)
+                                  const std::atomic<bool> *cancelled, const Limits &limits)
 {
-    HLProjectContents contents = decodedContents(package, data, cancelled);
+    HLProjectContents contents = decodedContents(package, data, cancelled, limits);
     checkContents(contents, package, notes, cancelled);
     stopIfCancelled(cancelled);
-    checkSavable(contents, package);
+    checkSavable(contents, package, limits);
     return contents;
 }
 
-HLProjectContents readChecked(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled)
+HLProjectContents readChecked(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled,
+                              const Limits &limits)
 {
-    return checkedContents(package, readData(package), notes, cancelled);
+    return checkedContents(package, readData(package, limits), notes, cancelled, limits);
 }
 
 // A package whose project data reads and checks.
-bool isComplete(const QString &package, const std::atomic<bool> *cancelled)
+bool isComplete(const QString &package, const std::atomic<bool> *cancelled, const Limits &limits)
 {
     try {
-        readChecked(package, nullptr, cancelled);
+        readChecked(package, nullptr, cancelled, limits);
         return true;
     } catch (const HLPackageError &) {
         // Cut short, it says nothing of the package, which must not be cleared for it.
@@ -394,7 +416,7 @@ QString recoveryAdvice(const HLPackageError &error)
 // Keeps the complete project in folder as the one recovered copy beside package, unless the
 // copy there is newer: a save cut short again and again leaves one copy, the newest.
 void keepRecovered(const QString &package, const QString &folder, QStringList *notes,
-                   const std::atomic<bool> *cancelled)
+                   const std::atomic<bool> *cancelled, const Limits &limits)
 {
     const QString kept = recoveredName(package);
     const QFileInfo there(kept);
@@ -403,7 +425,7 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
             HLPackageFiles::moveIntoPlace(folder, kept);
         } else if (!isPackage(kept)) {
             throw HLPackageError(QStringLiteral("“%1” is already there and is not a project").arg(kept), EEXIST);
-        } else if (!isComplete(kept, cancelled) || dataTime(folder) > dataTime(kept)) {
+        } else if (!isComplete(kept, cancelled, limits) || dataTime(folder) > dataTime(kept)) {
             HLPackageFiles::exchange(folder, kept);
             HLPackageFiles::removeTree(folder); // now the older copy
         } else {
@@ -430,27 +452,28 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
 
 // The project data of folder is the package's, byte for byte: a save cut short after it had
 // written what the package already holds.
-bool sameData(const QString &folder, const QString &package)
+bool sameData(const QString &folder, const QString &package, const Limits &limits)
 {
     QByteArray ours;
     QByteArray theirs;
     using HLPackageFiles::Entry;
-    return HLPackageFiles::readInside(folder, kArchiveProjectData, kMaximumDataSize, &ours) == Entry::File
-           && HLPackageFiles::readInside(package, kArchiveProjectData, kMaximumDataSize, &theirs) == Entry::File
+    return HLPackageFiles::readInside(folder, kArchiveProjectData, limits.dataBytes, &ours) == Entry::File
+           && HLPackageFiles::readInside(package, kArchiveProjectData, limits.dataBytes, &theirs) == Entry::File
            && ours == theirs;
 }
 
 // Saves cut short leave their staging folders beside the package; those no running program
 // owns are cleared. One that holds a complete project newer than the package and unlike it
 // is the user's latest work: it is kept under a visible name, and said in notes.
-void clearCutSaves(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled)
+void clearCutSaves(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled,
+                   const Limits &limits)
 {
     const QDateTime current = dataTime(package);
     HLPackageFiles::forEachAbandonedFolder(package, kStaging, [&](const QString &folder) {
         stopIfCancelled(cancelled);
-        if ((!current.isValid() || dataTime(folder) > current) && isComplete(folder, cancelled)
-            && !sameData(folder, package))
-            keepRecovered(package, folder, notes, cancelled);
+        if ((!current.isValid() || dataTime(folder) > current) && isComplete(folder, cancelled, limits)
+            && !sameData(folder, package, limits))
+            keepRecovered(package, folder, notes, cancelled, limits);
         else
             HLPackageFiles::removeTree(folder);
     });
@@ -551,13 +574,32 @@ void step(const WriteHooks &hooks, Step which)
         hooks.beforeStep(which);
 }
 
+// What the save of encoded would write past what a project may hold, as the open judges it
+// (empty: nothing). The writer stores a picture named in several places once only by chance:
+// the data is judged by the most and the least it may take, so that what is saved opens again.
+QString tooLarge(const QByteArray &encoded, const Limits &limits)
+{
+    const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(encoded);
+    const quint64 most = std::max(quint64(encoded.size()), measure.mostBytes);
+    if (most > quint64(limits.dataBytes))
+        return QStringLiteral("It would take up to %1, more than the %2 a project may hold. %3")
+            .arg(megabytes(most), megabytes(quint64(limits.dataBytes)), kSplitProject);
+    if (const QString problem = HLKeyedUnarchiver::problemOf(measure, limits.archive); !problem.isEmpty())
+        return QStringLiteral("It would hold %1. %2").arg(problem, kSplitProject);
+    return QString();
+}
+
 // The save of write(): listed, when given, is the media the snapshot names.
 void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, const QString &path,
-                  const WriteHooks &hooks, QStringList *notes)
+                  const WriteHooks &hooks, QStringList *notes, const Limits &limits)
 {
     const QString target = QFileInfo(path).absoluteFilePath();
     const QString name = QFileInfo(target).fileName();
     checkNameLength(target);
+    // A project too large is refused before any of its media is linked: renaming its media
+    // changes its size by a few bytes a name, judged again once renamed.
+    if (const QString large = tooLarge(snapshot, limits); !large.isEmpty())
+        saveFailed(target, QStringLiteral("it is too large to save"), large);
     const QFileInfo existing(target);
     const bool replacing = existing.exists() || existing.isSymLink();
     if (replacing && !isPackage(target))
@@ -576,7 +618,7 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         return HLFileClone::linkFolder(from, to, reason, error);
     };
     const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
-    clearCutSaves(target, notes, nullptr);
+    clearCutSaves(target, notes, nullptr, limits);
 
     QString building;
     try {
@@ -607,7 +649,7 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
             media = *listed;
         } else {
             doing = QStringLiteral("its project data could not be written");
-            copy = decodedContents(building, snapshot, nullptr);
+            copy = decodedContents(building, snapshot, nullptr, limits);
             media = mediaOf(copy->resourceItems());
         }
         doing = QStringLiteral("its media could not be copied into it");
@@ -632,20 +674,16 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         if (renamed) {
             try {
                 encoded = copy->archivedData();
+            } catch (const HLArchiveTooLarge &) {
+                throw HLPackageError(kTooLargeToStore);
             } catch (const HLArchiveError &error) {
                 throw HLPackageError(unstorable(target, error));
             }
         }
-        // The writer stores a picture named in several places once only by chance: the save
-        // judges the data as the open does, by the most and the least it may take, so that what
-        // is saved opens again.
-        const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(encoded);
-        const quint64 most = std::max(quint64(encoded.size()), measure.mostBytes);
-        if (most > quint64(kMaximumDataSize))
-            throw HLPackageError(QStringLiteral("It would take up to %1, more than the %2 a project may hold.")
-                                     .arg(megabytes(most), megabytes(kMaximumDataSize)));
-        if (const QString problem = HLKeyedUnarchiver::problemOf(measure); !problem.isEmpty())
-            throw HLPackageError(QStringLiteral("It would hold %1.").arg(problem));
+        if (renamed) {
+            if (const QString large = tooLarge(encoded, limits); !large.isEmpty())
+                throw HLPackageError(large);
+        }
         QByteArray written;
         try {
             written = HLKeyedArchiver::writeDataToFile(encoded, QDir(building).filePath(kArchiveProjectData));
@@ -656,7 +694,7 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
             throw HLPackageError(QString::fromLocal8Bit(std::strerror(error.systemError())), error.systemError());
         }
         // What an open would refuse unread is never saved: the project could not be opened again.
-        const QString unopenable = HLKeyedUnarchiver::problemOf(written, openOptions(nullptr));
+        const QString unopenable = HLKeyedUnarchiver::problemOf(written, openOptions(nullptr, limits));
         if (!unopenable.isEmpty())
             throw HLPackageError(unopenable);
 
@@ -672,11 +710,11 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         step(hooks, Step::Verify);
         doing = QStringLiteral("the saved project did not read back");
         try {
-            const QByteArray data = readData(building);
+            const QByteArray data = readData(building, limits);
             if (data != written)
                 throw HLPackageError(QStringLiteral("“%1” is not what was written to the disk.").arg(kArchiveProjectData));
             if (renamed)
-                checkContents(decodedContents(building, data, nullptr), building, nullptr, nullptr);
+                checkContents(decodedContents(building, data, nullptr, limits), building, nullptr, nullptr);
             else if (copy)
                 checkContents(*copy, building, nullptr, nullptr);
             else
@@ -744,7 +782,8 @@ QString kindFolder(qint64 kind)
     return QString::fromLatin1(kKindFolders[kind]);
 }
 
-HLProjectContents read(const QString &path, QStringList *notes, const std::atomic<bool> *cancelled)
+HLProjectContents read(const QString &path, QStringList *notes, const std::atomic<bool> *cancelled,
+                       const Limits &limits)
 {
     // Every path of the read is made from this one: a relative one would be taken against
     // another folder somewhere on the way.
@@ -755,8 +794,8 @@ HLProjectContents read(const QString &path, QStringList *notes, const std::atomi
                                  .arg(displayName(package), package));
     if (!info.isDir())
         throw HLPackageError(QStringLiteral("“%1” is not a project.").arg(info.fileName()));
-    clearCutSaves(package, notes, cancelled);
-    return readChecked(package, notes, cancelled);
+    clearCutSaves(package, notes, cancelled, limits);
+    return readChecked(package, notes, cancelled, limits);
 }
 
 std::vector<Media> mediaOf(const std::vector<std::shared_ptr<HLResourceItem>> &resources)
@@ -773,21 +812,27 @@ QByteArray archiveForSave(const QString &path, bool edited, const std::function<
 {
     try {
         return encode();
+    } catch (const HLArchiveTooLarge &error) {
+        const QString target = QFileInfo(path).absoluteFilePath();
+        qWarning("Cannot save the project %s: %s", qPrintable(target), error.what());
+        saveFailed(target, QStringLiteral("it is too large to save"),
+                   kTooLargeToStore);
     } catch (const HLArchiveError &error) {
         const QString target = QFileInfo(path).absoluteFilePath();
         saveFailed(target, QStringLiteral("its project data could not be written"), unstorable(target, error, edited));
     }
 }
 
-void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks, QStringList *notes)
+void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks, QStringList *notes,
+           const Limits &limits)
 {
-    writePackage(snapshot, nullptr, path, hooks, notes);
+    writePackage(snapshot, nullptr, path, hooks, notes, limits);
 }
 
 void write(const QByteArray &snapshot, const std::vector<Media> &media, const QString &path, const WriteHooks &hooks,
-           QStringList *notes)
+           QStringList *notes, const Limits &limits)
 {
-    writePackage(snapshot, &media, path, hooks, notes);
+    writePackage(snapshot, &media, path, hooks, notes, limits);
 }
 
 } // namespace HLProjectPackage

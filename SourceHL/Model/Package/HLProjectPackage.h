@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "SourceHL/Model/Package/HLProjectContents.h"
 
 #include <QByteArray>
@@ -39,6 +40,17 @@ struct WriteHooks
     std::function<void(Step step)> beforeStep;
 };
 
+// What a project may hold: the program's values unless a test gives smaller ones.
+struct Limits
+{
+    // Larger project data is refused unread, and never saved. A project's data is mostly its
+    // pictures (about 31 KB a photo with camera photos), and the reader may hold as much of
+    // them once read: about 8,000 such photos. What any file of this size may cost to read is
+    // bounded per byte by the archive's limits.
+    qint64 dataBytes = qint64(256) << 20;
+    HLKeyedUnarchiver::Limits archive;
+};
+
 // A resource of the project as a save needs it, in plain values taken where the model lives:
 // the worker links and checks its media without touching the model's objects.
 struct Media
@@ -62,7 +74,7 @@ QString displayName(const QString &path);
 // The media folder of a resource kind inside a package ("Audios", "Videos", "Images").
 QString kindFolder(qint64 kind);
 
-// Reads and checks the package: "ProjectData" a regular file of at most 64 MB, the four root
+// Reads and checks the package: "ProjectData" a regular file within limits, the four root
 // objects with their classes, no real that is not a number, every resource an identifier of
 // the saved project's pools with a digit hash key, its files regular files inside the
 // package (no links, pipes or devices), and what a save would write of the project within
@@ -76,7 +88,7 @@ QString kindFolder(qint64 kind);
 // is set the read stops at its next step with HLPackageError, having removed nothing it would
 // keep.
 HLProjectContents read(const QString &package, QStringList *notes = nullptr,
-                       const std::atomic<bool> *cancelled = nullptr);
+                       const std::atomic<bool> *cancelled = nullptr, const Limits &limits = Limits());
 
 // The bytes encode archives (a project's snapshot) for a save to path: something the archiver
 // cannot store fails the save of path in the user's words, the keys it named logged. Unless
@@ -92,14 +104,15 @@ QByteArray archiveForSave(const QString &path, bool edited, const std::function<
 // anything else there is left alone and refused. The staging folders of saves cut short
 // beside it are cleared first, as the read clears them, and what the user should hear of (a
 // copy kept and where) goes to notes, whether the save then succeeds or not. On failure
-// nothing at path has changed.
+// nothing at path has changed. A project larger than limits is refused before anything is
+// made, saying what the user can do.
 void write(const QByteArray &snapshot, const QString &path, const WriteHooks &hooks = {},
-           QStringList *notes = nullptr);
+           QStringList *notes = nullptr, const Limits &limits = Limits());
 // The same, told the media the snapshot names (mediaOf the project it was taken of). When every
 // one is already a saved project's, nothing is renamed: the snapshot, the program's own encoding
 // of its model, is written as it is and never decoded, and the read-back compares its bytes and
 // checks the listed media files in the new package. Otherwise as above.
 void write(const QByteArray &snapshot, const std::vector<Media> &media, const QString &path,
-           const WriteHooks &hooks = {}, QStringList *notes = nullptr);
+           const WriteHooks &hooks = {}, QStringList *notes = nullptr, const Limits &limits = Limits());
 
 } // namespace HLProjectPackage

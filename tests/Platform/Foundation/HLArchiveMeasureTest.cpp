@@ -234,4 +234,42 @@ TEST(HLArchiveMeasureTest, TheReaderRefusesWhatAMeasureShowsTooLarge)
     }
 }
 
+// The reader judges what a file may expand to by the least the file may take, and its size by
+// the most: a file whose equal pictures the writer happened to store once is no larger to read.
+TEST(HLArchiveMeasureTest, TheLeastBoundsWhatAFileMayExpandToAndTheMostItsSize)
+{
+    HLKeyedUnarchiver::Limits limits;
+    limits.fileBytes = 10'000'000;
+    limits.values = 1'000'000;
+    limits.payloadAllowance = 1'000'000;
+    const auto measure = [](quint64 values, quint64 expanded, quint64 least, quint64 most) {
+        HLArchiveMeasure m;
+        m.values = values;
+        m.expanded = expanded;
+        m.leastBytes = least;
+        m.mostBytes = most;
+        return m;
+    };
+    const struct
+    {
+        const char *name;
+        HLArchiveMeasure measure;
+        const char *refusal; // empty: read
+    } cases[] = {
+        {"within its least", measure(50'000, 2'000'000, 100'000, 9'000'000), ""},
+        {"more values than its least may hold", measure(200'000, 1'000, 100'000, 9'000'000), "200000 values"},
+        {"more texts and pictures than its least may hold", measure(1'000, 5'000'000, 100'000, 9'000'000),
+         "texts and pictures of 4.8 MB"},
+        {"its most larger than a file may be", measure(1'000, 1'000, 100'000, 11'000'000), "file of up to 10.5 MB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString problem = HLKeyedUnarchiver::problemOf(c.measure, limits);
+        if (*c.refusal == '\0')
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.startsWith(QLatin1String(c.refusal))) << problem.toStdString();
+    }
+}
+
 } // namespace

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
@@ -180,6 +181,8 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
 {
     const QString photoName = mediaFile(*photo());
     const QString source = QFileInfo(photoName).fileName();
+    // The user knows the media by its name, never by its files inside the package.
+    const QString media = "the media “" + photo()->dicInfo().value("Name").toString() + "”";
     struct Case
     {
         const char *name;
@@ -207,16 +210,18 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
         {"project data past the cap",
          [&] {
              QFile file(data());
-             ASSERT_TRUE(file.resize((qint64(64) << 20) + 1)); // sparse: takes no room
+             ASSERT_TRUE(file.resize(HLProjectPackage::Limits().dataBytes + 1)); // sparse: takes no room
          },
-         "64 MB"},
-        {"photo links to /etc/passwd", [&] { replaceWithLink(photoFile(), "/etc/passwd"); }, photoName},
-        {"photo links to a copy outside", [&] { replaceWithLink(photoFile(), outsideCopyOf(photoName)); }, photoName},
-        {"photo links inside the package", [&] { replaceWithLink(photoFile(), data()); }, photoName},
-        {"photo is a pipe", [&] { replaceWithFifo(photoFile()); }, photoName},
-        {"a pipe beside the photo", [&] { replaceWithFifo(photoFolder() + "/Preview"); }, photoName.section('/', 0, 1)},
+         "its data is larger than the 256.0 MB a project may hold"},
+        {"photo links to /etc/passwd", [&] { replaceWithLink(photoFile(), "/etc/passwd"); }, media + " holds a link"},
+        {"photo links to a copy outside", [&] { replaceWithLink(photoFile(), outsideCopyOf(photoName)); },
+         media + " holds a link"},
+        {"photo links inside the package", [&] { replaceWithLink(photoFile(), data()); }, media + " holds a link"},
+        {"photo is a pipe", [&] { replaceWithFifo(photoFile()); }, media + " holds something that is not a file"},
+        {"a pipe beside the photo", [&] { replaceWithFifo(photoFolder() + "/Preview"); },
+         media + " holds something that is not a file"},
         {"a link beside the photo", [&] { replaceWithLink(photoFolder() + "/Extra", "/proc/self/environ"); },
-         photoName.section('/', 0, 1) + "/Extra"},
+         media + " holds a link"},
         {"photo folder links outside",
          [&] {
              const QString copy = outside.file("folder");
@@ -224,7 +229,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
              QFile::copy(photoFile(), copy + "/" + source);
              replaceWithLink(photoFolder(), copy);
          },
-         photoName.section('/', 0, 1)},
+         media + " holds a link"},
         {"Images links outside",
          [&] {
              const QString copy = outside.file("Images");
@@ -232,7 +237,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
              QFile::copy(photoFile(), copy + "/" + photo()->strHashID() + "/" + source);
              replaceWithLink(QDir(package).filePath("Images"), copy);
          },
-         "Images"},
+         media + " holds a link"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +246,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
         c.damage();
         const QString error = childReadError(package);
         EXPECT_TRUE(error.contains("Holiday") && error.contains(c.said)) << error.toStdString();
+        EXPECT_FALSE(error.contains(photo()->strHashID())) << error.toStdString();
     }
 
     // A device node in place of the photo, where this system lets the test make one.
@@ -249,7 +255,7 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
     QFile::remove(photoFile());
     if (::mknod(QFile::encodeName(photoFile()).constData(), S_IFCHR | 0644, makedev(1, 5)) == 0) {
         const QString error = childReadError(package);
-        EXPECT_TRUE(error.contains(photoName)) << error.toStdString();
+        EXPECT_TRUE(error.contains(media + " holds something that is not a file")) << error.toStdString();
     }
 }
 
@@ -530,6 +536,37 @@ TEST_F(HostilePackage, ARecordNamedTwiceIsRefusedBeforeItIsDecoded)
         EXPECT_TRUE(error.contains("Holiday") && error.contains("damaged")) << error.toStdString();
         EXPECT_TRUE(log.text().contains("referred to twice")) << log.text().left(300).toStdString();
     }
+}
+
+// A picture stored once and named a hundred times grows past what its file may grow to: the
+// user hears that the project is too large, not that it is damaged, and the log says how.
+TEST_F(HostilePackage, DataShapedToGrowAHundredTimesIsRefusedAsTooLarge)
+{
+    // Noise, which hardly compresses: 100 KB, larger than the rest of the file.
+    QImage noise(160, 160, QImage::Format_ARGB32);
+    QRandomGenerator generator(3);
+    for (int y = 0; y < noise.height(); ++y)
+        generator.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    replaceData(HostileArchive::withSharedPicture(archive, png, 100));
+    // Without the allowance every file has, a file may grow to 32 times its bytes at most.
+    HLProjectPackage::Limits limits;
+    limits.archive.payloadAllowance = 0;
+    const LogCapture log;
+    try {
+        HLProjectPackage::read(package, nullptr, nullptr, limits);
+        ADD_FAILURE() << "opened";
+    } catch (const HLPackageError &error) {
+        EXPECT_TRUE(error.message().startsWith("The project “Holiday” cannot be opened: its data is too large"))
+            << error.what();
+        EXPECT_FALSE(error.message().contains("damaged")) << error.what();
+    }
+    EXPECT_TRUE(log.text().contains("too large once expanded")) << log.text().left(300).toStdString();
+    // The same file within the program's limits opens: it is its size that is refused.
+    EXPECT_TRUE(readError().isEmpty()) << readError().toStdString();
 }
 
 // A string marked ASCII that holds a byte past it is no string a writer makes (it stores such

@@ -39,7 +39,20 @@ void forEachUnder(plist_t node, const QString &key, const std::function<void(pli
     }
 }
 
-constexpr qsizetype kMegaText = 1'000'000; // characters: within what a string may hold
+// What a project may hold here: limits a quarter of the program's and of its texts' largest, at
+// the program's costs per byte, so that the shapes that show a fault are a quarter as large.
+HLProjectPackage::Limits smallLimits()
+{
+    HLProjectPackage::Limits limits;
+    limits.dataBytes = qint64(16) << 20;
+    limits.archive.fileBytes = quint64(128) << 20;
+    limits.archive.values = 250'000;
+    limits.archive.payload = quint64(64) << 20;
+    limits.archive.payloadAllowance = quint64(4) << 20;
+    return limits;
+}
+
+constexpr qsizetype kMegaText = 250'000; // characters: a quarter of the largest a string may hold
 
 // Different texts under a key of the top that nothing reads, so that the file is at least
 // bytes long.
@@ -134,7 +147,7 @@ protected:
     }
 
     // The project with n more render items of its first photo, every thumbnail of its own, of
-    // 620 KB: 53 MB of project data for 80.
+    // 160 KB: 13 MB of project data for 80.
     QByteArray ownThumbnails(int n)
     {
         const auto photo = project.timeline->resourceItems().front();
@@ -142,7 +155,7 @@ protected:
         Node root = parsed(saved());
         quint32 seed = 0;
         forEachUnder(root.get(), "Thumbnail", [&](plist_t thumbnail) {
-            const QByteArray png = noisePng({400, 400}, ++seed);
+            const QByteArray png = noisePng({200, 200}, ++seed);
             plist_set_data_val(thumbnail, png.constData(), quint64(png.size()));
         });
         return binaryPlistOf(root.release());
@@ -154,7 +167,7 @@ protected:
     {
         HLProjectContents opened;
         try {
-            opened = HLProjectPackage::read(package);
+            opened = HLProjectPackage::read(package, nullptr, nullptr, limits);
         } catch (const HLPackageError &error) {
             return "open: " + error.message();
         }
@@ -164,24 +177,40 @@ protected:
         try {
             const QByteArray data =
                 HLProjectPackage::archiveForSave(resaved, false, [&] { return opened.archivedData(); });
-            HLProjectPackage::write(data, HLProjectPackage::mediaOf(opened.resourceItems()), resaved);
-            HLProjectPackage::read(resaved);
+            HLProjectPackage::write(data, HLProjectPackage::mediaOf(opened.resourceItems()), resaved, {}, nullptr,
+                                    limits);
+            HLProjectPackage::read(resaved, nullptr, nullptr, limits);
         } catch (const HLPackageError &error) {
             return "save: " + error.message();
         }
         return QString();
     }
+
+    const HLProjectPackage::Limits limits = smallLimits();
 };
 
-// A package opens only if it can be written as the program writes it and read back: a text or
-// picture named in many places is written at each, equal texts once, and what the project does
-// not read not at all. Each package here opens and saves, or is refused at the open with what
-// is too large.
-TEST_F(SaveSize, WhatOpensCanBeSavedAsTheProgramWritesIt)
+// A shape of package, made by the fixture: what it opens and saves with, or what is too large.
+class SaveSizeRow;
+
+struct SizeCase
 {
-    const QByteArray text(kMegaText, 'T');
-    // n texts of a megabyte in the information of the first media, as one value or as many.
-    const auto texts = [&](int n, bool apart, qsizetype padding) {
+    const char *name;
+    std::function<QByteArray(SaveSizeRow &)> make;
+    QString refusal; // what is too large; empty: it opens and saves
+};
+
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaveSizeRow : public SaveSize, public ::testing::WithParamInterface<SizeCase>
+{
+public:
+    // n texts of kMegaText in the information of the first media, as one value or as many.
+    QByteArray texts(int n, bool apart, qsizetype padding)
+    {
+        const QByteArray text(kMegaText, 'T');
         Node root = parsed(saved());
         plist_t info = nullptr;
         forEachUnder(root.get(), "kNSCodingInfo", [&](plist_t dictionary) { info = info ? info : dictionary; });
@@ -194,9 +223,10 @@ TEST_F(SaveSize, WhatOpensCanBeSavedAsTheProgramWritesIt)
         for (int i = 0; apart && i < n; ++i)
             putInPlace(file, i, text, false);
         return file;
-    };
+    }
     // The thumbnails of the first n media records one picture, in a project of 400 more photos.
-    const auto thumbnails = [&](const QByteArray &png, int n) {
+    QByteArray thumbnails(const QByteArray &png, int n)
+    {
         const auto photo = project.timeline->resourceItems().front();
         project.timeline->addOutTo(HLTimelineItem::ResourceItems(400, photo), QString());
         Node root = parsed(saved());
@@ -210,9 +240,11 @@ TEST_F(SaveSize, WhatOpensCanBeSavedAsTheProgramWritesIt)
         QByteArray file = binaryPlistOf(root.release());
         putInPlace(file, 0, png, true);
         return file;
-    };
-    // n titles of one text of a megabyte.
-    const auto titles = [&](int n) {
+    }
+    // n titles of one text of kMegaText.
+    QByteArray titles(int n)
+    {
+        const QByteArray text(kMegaText, 'T');
         for (int i = 2; i < n; ++i) {
             const auto title = HLTextItem::textItemOf(QString::number(1000 + i));
             title->updateLineMin(float(i) * 120, float(i) * 120 + 115);
@@ -222,60 +254,80 @@ TEST_F(SaveSize, WhatOpensCanBeSavedAsTheProgramWritesIt)
         forEachUnder(root.get(), "kNSCodingText", [&](plist_t value) { plist_set_string_val(value, text.constData()); });
         pad(root.get(), 8 * kMegaText);
         return binaryPlistOf(root.release());
-    };
+    }
     // Photos of their own.
-    const auto photos = [&](int n) {
+    QByteArray photos(int n)
+    {
         HLTimelineItem::ResourceItems added;
         for (int i = 0; i < n; ++i)
             added.push_back(TestProject::importPhoto(media, QColor::fromRgb(QRandomGenerator(i).generate())));
         project.timeline->addOutTo(added, QString());
         return saved();
-    };
-    const QByteArray thumbnail = noisePng({400, 400}, 1);
-    const QByteArray megabyte = grownPng(thumbnail, 1 << 20);
-    const QString kb = QString::number((thumbnail.size() + 1023) / 1024) + " KB";
-    const struct
-    {
-        const char *name;
-        std::function<QByteArray()> make;
-        QString refusal; // what is too large; empty: it opens and saves
-    } cases[] = {
-        {"a text of a megabyte named 60 times, beside an unread key", [&] { return texts(60, false, 500'000); },
-         "a text of 977 KB is in it 60 times"},
-        {"60 equal texts of a megabyte stored apart", [&] { return texts(60, true, 0); },
-         "a text of 977 KB is in it 60 times"},
-        {"a thumbnail of 620 KB named by 405 media records", [&] { return thumbnails(thumbnail, 405); },
-         "a picture of " + kb + " is in it 405 times"},
-        {"a thumbnail of 1 MB named by 240 media records", [&] { return thumbnails(megabyte, 240); },
-         "a picture of 1.0 MB is in it 240 times"},
-        {"249 titles of one text of a megabyte", [&] { return titles(249); }, "a text of 977 KB is in it 249 times"},
-        {"thumbnails of 620 KB of their own, 53 MB in all", [&] { return ownThumbnails(80); }, QString()},
-        {"500 photos", [&] { return photos(500); }, QString()},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        project = SampleProject::make(media);
-        replaceData(c.make());
-        const QString outcome = openAndSave();
-        if (c.refusal.isEmpty()) {
-            EXPECT_TRUE(outcome.isEmpty()) << outcome.left(400).toStdString();
-            continue;
-        }
-        EXPECT_TRUE(outcome.startsWith("open: The project “Holiday” cannot be opened: it could not be saved again"))
-            << outcome.left(400).toStdString();
-        EXPECT_TRUE(outcome.contains(c.refusal)) << outcome.left(400).toStdString();
     }
+    using SaveSize::ownThumbnails;
+};
+
+const QByteArray &thumbnail()
+{
+    static const QByteArray png = noisePng({200, 200}, 1);
+    return png;
 }
 
+QString thumbnailKb()
+{
+    return QString::number((thumbnail().size() + 1023) / 1024) + " KB";
+}
+
+// A package opens only if it can be written as the program writes it and read back: a text or
+// picture named in many places is written at each, equal texts once, and what the project does
+// not read not at all. Each package here opens and saves, or is refused at the open with what
+// is too large.
+TEST_P(SaveSizeRow, WhatOpensCanBeSavedAsTheProgramWritesIt)
+{
+    const SizeCase &c = GetParam();
+    SCOPED_TRACE(c.name);
+    replaceData(c.make(*this));
+    const QString outcome = openAndSave();
+    if (c.refusal.isEmpty()) {
+        EXPECT_TRUE(outcome.isEmpty()) << outcome.left(400).toStdString();
+        return;
+    }
+    EXPECT_TRUE(outcome.startsWith("open: The project “Holiday” cannot be opened: it could not be saved again"))
+        << outcome.left(400).toStdString();
+    EXPECT_TRUE(outcome.contains(c.refusal)) << outcome.left(400).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SaveSizeRow,
+    ::testing::Values(
+        SizeCase{"TextNamed60TimesBesideAnUnreadKey", [](SaveSizeRow &t) { return t.texts(60, false, 125'000); },
+                 "a text of 245 KB is in it 60 times"},
+        SizeCase{"EqualTextsStoredApart", [](SaveSizeRow &t) { return t.texts(60, true, 0); },
+                 "a text of 245 KB is in it 60 times"},
+        SizeCase{"ThumbnailNamedBy380Records", [](SaveSizeRow &t) { return t.thumbnails(thumbnail(), 380); },
+                 "a picture of " + thumbnailKb() + " is in it 380 times"},
+        SizeCase{"LargerThumbnailNamedBy240Records",
+                 [](SaveSizeRow &t) { return t.thumbnails(grownPng(thumbnail(), 1 << 18), 240); },
+                 "a picture of 256 KB is in it 240 times"},
+        // Its least is under what a project may hold, its most over it, and what it expands to
+        // within what its least may: only its most tells that it is too large.
+        SizeCase{"LargestThumbnailNamedBy17Records",
+                 [](SaveSizeRow &t) { return t.thumbnails(grownPng(thumbnail(), 1 << 20), 17); },
+                 "more than the 16.0 MB a project may hold (a picture of 1.0 MB is in it 17 times)"},
+        SizeCase{"TitlesOfOneText", [](SaveSizeRow &t) { return t.titles(249); }, "a text of 245 KB is in it 249 times"},
+        SizeCase{"ThumbnailsOfTheirOwn", [](SaveSizeRow &t) { return t.ownThumbnails(80); }, QString()},
+        SizeCase{"PhotosOfTheirOwn", [](SaveSizeRow &t) { return t.photos(500); }, QString()}),
+    [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+
 // A project edited past what a project may hold (a photo of a large thumbnail added again and
-// again) is refused by its save before its data is written, in words about the save: it used to
-// be written whole and refused by the read-back, as a project of the new name that "cannot be
-// opened".
+// again) is refused by its save before anything is made, in words about the save that say what
+// the user can do: it used to be written whole and refused by the read-back, as a project of the
+// new name that "cannot be opened".
 TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
 {
     const auto photo = project.timeline->resourceItems().front();
     QVariantMap info = photo->dicInfo();
-    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(noisePng({400, 400}, 1))));
+    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(thumbnail())));
     photo->takeThumbnail(HLResourceItem(photo->enType(), photo->strResourceID(), photo->strHashID(), info));
     ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(110, photo), QString()));
     QList<Step> steps;
@@ -283,16 +335,17 @@ TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
     hooks.beforeStep = [&](Step step) { steps << step; };
     const QString resaved = out.file("Resaved.qlbyprj");
     try {
-        HLProjectPackage::write(project.archivedData(), resaved, hooks);
+        HLProjectPackage::write(project.archivedData(), resaved, hooks, nullptr, limits);
         ADD_FAILURE() << "saved";
     } catch (const HLPackageError &error) {
         const QString message = error.message();
         EXPECT_TRUE(message.contains(QStringLiteral("“%1”").arg(resaved))) << error.what();
-        EXPECT_TRUE(message.contains("its project data could not be written. It would take ")) << error.what();
-        EXPECT_TRUE(message.endsWith("MB, more than the 64.0 MB a project may hold.")) << error.what();
+        EXPECT_TRUE(message.contains("it is too large to save. It would take ")) << error.what();
+        EXPECT_TRUE(message.contains("MB, more than the 16.0 MB a project may hold. Remove some photos")) << error.what();
         EXPECT_FALSE(message.contains("cannot be opened")) << error.what();
     }
-    EXPECT_FALSE(steps.contains(Step::Flush));
+    // Nothing was made, no media linked.
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(resaved));
     EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
 }
@@ -304,19 +357,19 @@ TEST_F(SaveSize, WhatSavesOpensAgain)
 {
     const auto photo = project.timeline->resourceItems().front();
     QVariantMap info = photo->dicInfo();
-    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(noisePng({400, 400}, 1))));
+    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(thumbnail())));
     photo->takeThumbnail(HLResourceItem(photo->enType(), photo->strResourceID(), photo->strHashID(), info));
     ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(70, photo), QString()));
     const QString resaved = out.file("Resaved.qlbyprj");
     try {
-        HLProjectPackage::write(project.archivedData(), resaved);
+        HLProjectPackage::write(project.archivedData(), resaved, {}, nullptr, limits);
     } catch (const HLPackageError &error) {
         EXPECT_TRUE(error.message().contains("It would hold texts and pictures of")) << error.what();
         EXPECT_FALSE(QFileInfo::exists(resaved));
         return;
     }
     bindProjectPools(resaved);
-    EXPECT_NO_THROW(HLProjectPackage::read(resaved)) << "saved, and refused at its next open";
+    EXPECT_NO_THROW(HLProjectPackage::read(resaved, nullptr, nullptr, limits)) << "saved, and refused at its next open";
 }
 
 // A name as long as a file's name may be (255 bytes) saves and opens; a byte more is refused

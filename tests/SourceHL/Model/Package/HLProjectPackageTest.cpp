@@ -302,7 +302,7 @@ TEST_F(PackageTest, AResaveOfDamagedMediaFailsToldItsMediaOrNot)
         {"folder gone", [&] { ASSERT_TRUE(QDir(folder).removeRecursively()); }, {}, "” is missing."},
         {"media file gone", [&] { ASSERT_TRUE(QFile::remove(file)); }, {}, "is missing from the package"},
         {"media file a folder", [&] { ASSERT_TRUE(QFile::remove(file) && QDir().mkpath(file)); }, {},
-         "” is not a file."},
+         "” holds something that is not a file."},
         {"a pipe beside it", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe").constData(), 0644), 0); },
          {}, "is not a regular file"},
         {"archive cut on the disk", [] {}, cutArchive, "is not what was written to the disk"},
