@@ -1,7 +1,7 @@
 #include "app/HLApplication.h"
 
 #include "Platform/Foundation/HLAssert.h"
-#include "Platform/Foundation/HLShortNames.h"
+#include "widgets/HLAlert.h"
 #include "widgets/HLWheelNeedsFocus.h"
 
 #include <QMessageBox>
@@ -26,9 +26,8 @@ bool HLApplication::notify(QObject *receiver, QEvent *event)
 
 void HLApplication::showFailureAlert(const QString &message)
 {
-    QMessageBox alert(QMessageBox::Critical, applicationDisplayName(), tr("The action could not be completed."),
-                      QMessageBox::Ok, activeWindow());
-    alert.setInformativeText(
-        hlShortNames(tr("An internal check failed (%1), so the action was stopped before it finished.").arg(message)));
+    HLAlert alert(QMessageBox::Critical, applicationDisplayName(), tr("The action could not be completed."),
+                  QMessageBox::Ok, activeWindow());
+    alert.setInformation(tr("An internal check failed (%1), so the action was stopped before it finished.").arg(message));
     alert.exec();
 }

@@ -1,11 +1,11 @@
 #include "SourceHL/Control/HLImportReport.h"
 
+#include "Platform/Foundation/HLCount.h"
 #include "Platform/Foundation/HLFileReason.h"
-#include "Platform/Foundation/HLShortNames.h"
+#include "widgets/HLAlert.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -18,7 +18,11 @@ QString tr(const char *text)
 
 QString hl_importLine(const QString &path, const QString &said)
 {
-    return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), hlReasonOfFile(said, path));
+    QString reason = hlReasonOfFile(said, path).trimmed();
+    if (!reason.isEmpty() && !reason.endsWith(u'.'))
+        reason += u'.';
+    // Quoted, so the alert tells lines that differ only in their file for one kind.
+    return QStringLiteral("“%1”: %2").arg(QFileInfo(path).fileName(), reason);
 }
 
 void hl_reportImport(QWidget *window, const QStringList &skipped, const QStringList &warned)
@@ -26,24 +30,17 @@ void hl_reportImport(QWidget *window, const QStringList &skipped, const QStringL
     if (skipped.isEmpty() && warned.isEmpty())
         return;
     QStringList said;
-    QStringList lines;
-    if (!skipped.isEmpty()) {
+    if (!skipped.isEmpty())
         said << (skipped.size() == 1 ? tr("One file was not added.")
-                                     : tr("%1 files were not added.").arg(skipped.size()));
-        lines << skipped.join(QLatin1Char('\n'));
-    }
-    if (!warned.isEmpty()) {
+                                     : tr("%1 files were not added.").arg(hlCount(skipped.size())));
+    if (!warned.isEmpty())
         said << (warned.size() == 1 ? tr("One file was added with a warning.")
-                                    : tr("%1 files were added with warnings.").arg(warned.size()));
-        lines << warned.join(QLatin1Char('\n'));
-    }
-    auto *alert = new QMessageBox(window);
+                                    : tr("%1 files were added with warnings.").arg(hlCount(warned.size())));
+    auto *alert = new HLAlert(QMessageBox::Warning, QString(), said.join(QLatin1Char(' ')), QMessageBox::Ok, window);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(said.join(QLatin1Char(' ')));
     // The two lists in the order the text names them.
-    alert->setInformativeText(hlShortNames(lines.join(QStringLiteral("\n\n"))));
-    alert->setStandardButtons(QMessageBox::Ok);
+    alert->addList(skipped);
+    alert->addList(warned);
     alert->open();
 }

@@ -3,7 +3,6 @@
 #include "Frameworks/Korvane/ZKMediaFile.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
-#include "Platform/Foundation/HLShortNames.h"
 #include "Platform/Foundation/HLThreads.h"
 #include "Platform/Imaging/ParallelRows.h"
 #include "Platform/Imaging/PhotoReader.h"
@@ -21,6 +20,7 @@
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "widgets/HLAddPanel.h"
+#include "widgets/HLAlert.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,11 +119,10 @@ void HLMediaImport::addVideosAndImages()
 int HLMediaImport::p_alertStyle(int style, const QString &message, const QString &information,
                                 const QStringList &buttonTitles)
 {
-    QMessageBox alert;
+    HLAlert alert(style == 0 ? QMessageBox::Warning : (style == 1 ? QMessageBox::Information : QMessageBox::Critical),
+                  QString(), message);
     alert.setWindowModality(Qt::ApplicationModal);
-    alert.setIcon(style == 0 ? QMessageBox::Warning : (style == 1 ? QMessageBox::Information : QMessageBox::Critical));
-    alert.setText(hlShortNames(message));
-    alert.setInformativeText(hlShortNames(information));
+    alert.setInformation(information);
     QList<QAbstractButton *> buttons;
     for (const QString &title : buttonTitles)
         buttons.append(alert.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));

@@ -1,7 +1,7 @@
 #include "SourceHL/Control/HLPackagePanel.h"
 
-#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "widgets/HLAlert.h"
 #include "widgets/HLPanelFolder.h"
 
 #include <QAbstractItemView>
@@ -128,9 +128,10 @@ void HLPackagePanel::accept()
         return;
     }
     if (!package.isEmpty() && package != path) {
-        QMessageBox::warning(this, windowTitle(),
-                             hlShortNames(tr("A project cannot be saved inside the project “%1”.")
-                                              .arg(HLProjectPackage::displayName(package))));
+        HLAlert(QMessageBox::Warning, windowTitle(),
+                tr("A project cannot be saved inside the project “%1”.").arg(HLProjectPackage::displayName(package)),
+                QMessageBox::Ok, this)
+            .exec();
         setDirectory(QFileInfo(package).path());
         return;
     }
@@ -146,10 +147,10 @@ void HLPackagePanel::accept()
 
 bool HLPackagePanel::p_mayReplace(const QString &path)
 {
-    QMessageBox alert(QMessageBox::Warning, windowTitle(),
-                      hlShortNames(tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(path).fileName())),
-                      QMessageBox::NoButton, this);
-    alert.setInformativeText(tr("Replacing it overwrites its current contents."));
+    HLAlert alert(QMessageBox::Warning, windowTitle(),
+                  tr("“%1” already exists. Do you want to replace it?").arg(QFileInfo(path).fileName()),
+                  QMessageBox::NoButton, this);
+    alert.setInformation(tr("Replacing it overwrites its current contents."));
     QPushButton *replace = alert.addButton(tr("Replace"), QMessageBox::AcceptRole);
     QPushButton *cancel = alert.addButton(tr("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(cancel);

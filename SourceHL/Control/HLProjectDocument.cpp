@@ -3,15 +3,14 @@
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
-#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
-#include "SourceHL/Control/HLNoteSummary.h"
 #include "SourceHL/Control/HLPackagePanel.h"
 #include "SourceHL/Control/HLProjectSession.h"
 #include "SourceHL/Control/HLWindowHost.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
+#include "widgets/HLAlert.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,11 +63,11 @@ bool HLProjectDocument::p_closeDirtyProject(const Completion &close, const Compl
 {
     if (!isDocumentEdited())
         return true;
-    QMessageBox alert(QMessageBox::Warning, QApplication::applicationDisplayName(), tr("Warning"), QMessageBox::NoButton,
-                      m_host.sheetHost());
+    HLAlert alert(QMessageBox::Warning, QApplication::applicationDisplayName(), tr("Warning"), QMessageBox::NoButton,
+                  m_host.sheetHost());
     alert.setWindowModality(Qt::ApplicationModal);
-    alert.setInformativeText(tr("Do you want to save changes to this project before closing? If you don’t save, "
-                                "your changes will be lost."));
+    alert.setInformation(tr("Do you want to save changes to this project before closing? If you don’t save, "
+                            "your changes will be lost."));
     QPushButton *saveButton = alert.addButton(tr("Save"), QMessageBox::AcceptRole);
     QPushButton *discardButton = alert.addButton(tr("Don't Save"), QMessageBox::DestructiveRole);
     QPushButton *cancelButton = alert.addButton(tr("Cancel"), QMessageBox::RejectRole);
@@ -206,13 +205,13 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
             },
             [&self] { emit self->saveFinished(false); });
         if (!succeeded) {
-            self->p_showNotes(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
-                              *notes, reason);
+            self->p_showAlert(tr("The project “%1” could not be saved.").arg(HLProjectPackage::displayName(package)),
+                              reason, *notes);
             emit self->saveFinished(false);
             return;
         }
         if (!notes->isEmpty())
-            self->p_showNotes(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)), *notes);
+            self->p_showAlert(tr("The project “%1” was saved.").arg(HLProjectPackage::displayName(package)), {}, *notes);
         emit self->saveFinished(true);
         if (f)
             f();
@@ -297,7 +296,7 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
             return;
         }
         if (!notes->isEmpty())
-            self->p_showNotes(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)), *notes);
+            self->p_showAlert(tr("The project “%1” was opened.").arg(HLProjectPackage::displayName(package)), {}, *notes);
         finish(HLOpenOutcome::Opened);
     });
 }
@@ -404,22 +403,14 @@ bool HLProjectDocument::sessionMayEnd(bool canAsk)
     return saved;
 }
 
-void HLProjectDocument::p_showAlert(const QString &message, const QString &reason, const QString &details)
+void HLProjectDocument::p_showAlert(const QString &message, const QString &reason, const QStringList &notes)
 {
-    QMessageBox alert(QMessageBox::Warning, QApplication::applicationDisplayName(), hlShortNames(message),
-                      QMessageBox::Ok, m_host.sheetHost());
+    HLAlert alert(QMessageBox::Warning, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                  m_host.sheetHost());
     alert.setWindowModality(Qt::ApplicationModal);
-    alert.setInformativeText(hlShortNames(reason));
-    alert.setDetailedText(details);
+    alert.setInformation(reason);
+    alert.addList(notes);
     alert.exec();
-}
-
-void HLProjectDocument::p_showNotes(const QString &message, const QStringList &notes, const QString &reason)
-{
-    const QStringList summary = hlNoteSummary(notes);
-    const QStringList said = reason.isEmpty() ? summary : QStringList{reason} + summary;
-    // The details hold every note, as it is, when the summary left some out.
-    p_showAlert(message, said.join(QLatin1Char('\n')), summary == notes ? QString() : notes.join(QLatin1Char('\n')));
 }
 
 QString HLProjectDocument::p_defaultOpenPanel(QWidget *window)

@@ -90,11 +90,8 @@ private:
     void p_saved(const QString &path, quint64 generation,
                  const std::vector<std::shared_ptr<HLResourceItem>> &resources);
     void p_opened(const QString &path, const HLProjectContents &contents);
-    // Long names in message and reason are shortened; details (may be empty) are kept whole.
-    void p_showAlert(const QString &message, const QString &reason, const QString &details = {});
-    // A few lines for notes, each kind once with its count, after reason when given, and all of
-    // them in the details.
-    void p_showNotes(const QString &message, const QStringList &notes, const QString &reason = {});
+    // The reason (may be empty), then notes in a few lines, each kind once with its count.
+    void p_showAlert(const QString &message, const QString &reason, const QStringList &notes = {});
     void p_updateTitle();
     static QString p_defaultOpenPanel(QWidget *window);
     static QString p_defaultSavePanel(QWidget *window);

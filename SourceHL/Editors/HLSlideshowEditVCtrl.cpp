@@ -1,6 +1,5 @@
 #include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
 
-#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Editors/HLDurationControl.h"
 #include "SourceHL/Editors/HLEditPaneLayout.h"
 #include "SourceHL/Editors/HLUIEditBackView.h"
@@ -13,6 +12,7 @@
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/View/HLDisplayView.h"
 #include "SourceHL/View/HLQuartzPreviewView.h"
+#include "widgets/HLAlert.h"
 #include "widgets/HLColorWell.h"
 #include "widgets/HLGradientView.h"
 
@@ -409,10 +409,10 @@ void HLSlideshowEditVCtrl::p_chooseBackImage(const QString &path)
 
 void HLSlideshowEditVCtrl::p_tellWhy(const QString &path, const QString &reason)
 {
-    QMessageBox alert(QMessageBox::Warning, QString(),
-                      hlShortNames(tr("“%1” cannot be used as the slide background.").arg(QFileInfo(path).fileName())),
-                      QMessageBox::Ok, m_view->window());
-    alert.setInformativeText(hlShortNames(reason));
+    HLAlert alert(QMessageBox::Warning, QString(),
+                  tr("“%1” cannot be used as the slide background.").arg(QFileInfo(path).fileName()), QMessageBox::Ok,
+                  m_view->window());
+    alert.setInformation(reason);
     alert.setWindowModality(Qt::WindowModal);
     alert.exec();
 }

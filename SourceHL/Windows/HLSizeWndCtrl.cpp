@@ -1,8 +1,8 @@
 #include "SourceHL/Windows/HLSizeWndCtrl.h"
 
-#include "Platform/Foundation/HLShortNames.h"
 #include "SourceHL/Windows/HLDialogFrame.h"
 #include "SourceHL/Windows/HLSizeRules.h"
+#include "widgets/HLAlert.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -189,9 +189,9 @@ void HLSizeWndCtrl::cancel()
 
 void HLSizeWndCtrl::p_alert(const QString &text)
 {
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Oops!"), QStringLiteral("Oops!"), QMessageBox::Ok);
+    HLAlert alert(QMessageBox::Warning, QStringLiteral("Oops!"), QStringLiteral("Oops!"), QMessageBox::Ok);
     alert.setWindowModality(Qt::ApplicationModal);
-    alert.setInformativeText(hlShortNames(text));
+    alert.setInformation(text);
     alert.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 260px; }")); // the reason on one line
     alert.exec();
 }

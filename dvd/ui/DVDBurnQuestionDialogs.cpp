@@ -2,7 +2,7 @@
 
 #include "Frameworks/Trevanel/DVDBurn.h"
 #include "Platform/Foundation/HLDispatch.h"
-#include "Platform/Foundation/HLShortNames.h"
+#include "widgets/HLAlert.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,7 +18,7 @@ namespace {
 struct AlertState
 {
     std::atomic<int> answer{-1}; // -1 none yet, 1 the first button, 0 any other
-    QPointer<QMessageBox> box;
+    QPointer<HLAlert> box;
     QPointer<QPushButton> accept;
 };
 
@@ -36,11 +36,11 @@ bool DVDBurnQuestionDialogs::p_runAlertWindow(const Alert &alert, const std::fun
     auto state = std::make_shared<AlertState>();
     QPointer<QWidget> parent = m_parent;
     HLDispatch::onMain([state, alert, parent] {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Burn DVD"), hlShortNames(alert.message),
-                                    QMessageBox::NoButton, parent);
+        auto *box = new HLAlert(QMessageBox::Information, QStringLiteral("Burn DVD"), alert.message,
+                                QMessageBox::NoButton, parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
-        box->setInformativeText(hlShortNames(alert.information));
+        box->setInformation(alert.information);
         QPushButton *accept = box->addButton(alert.accept, QMessageBox::AcceptRole);
         accept->setEnabled(alert.acceptEnabled);
         if (!alert.reject.isEmpty())
@@ -62,7 +62,7 @@ bool DVDBurnQuestionDialogs::p_runAlertWindow(const Alert &alert, const std::fun
             const DiscState now = update();
             HLDispatch::onMain([state, now] {
                 if (state->box)
-                    state->box->setInformativeText(hlShortNames(now.text));
+                    state->box->setInformation(now.text);
                 if (state->accept)
                     state->accept->setEnabled(now.canBurn);
             });

@@ -21,8 +21,8 @@
 #include "Frameworks/Trevanel/TrevanelResource.h"
 #include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLLog.h"
-#include "Platform/Foundation/HLShortNames.h"
 #include "Platform/Imaging/PhotoReader.h"
+#include "widgets/HLAlert.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -699,9 +699,8 @@ void ExportDVDMenuEditCtrl::p_tellLoadingPicture()
 
 void ExportDVDMenuEditCtrl::p_alert(const QString &text, const QString &detail)
 {
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Edit DVD Menu"), hlShortNames(text), QMessageBox::Ok,
-                      m_window);
-    alert.setInformativeText(hlShortNames(detail));
+    HLAlert alert(QMessageBox::Warning, QStringLiteral("Edit DVD Menu"), text, QMessageBox::Ok, m_window);
+    alert.setInformation(detail);
     alert.exec();
 }
 

@@ -1,6 +1,5 @@
 #include "dvd/ui/ExportDVDWndCtrl.h"
 
-#include "Platform/Foundation/HLShortNames.h"
 #include "dvd/ui/ExportBottomView.h"
 #include "widgets/PlayModeBgView.h"
 
@@ -32,6 +31,7 @@
 #include "Platform/Foundation/HLFileReason.h"
 #include "Platform/Foundation/HLLog.h"
 #include "Platform/Imaging/PhotoReader.h"
+#include "widgets/HLAlert.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -890,9 +890,9 @@ std::shared_ptr<Trevanel> ExportDVDWndCtrl::getDVDObj()
 
 int ExportDVDWndCtrl::custom_run_alert_panel(const QString &text, const QStringList &buttons, const QString &detail)
 {
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Export to DVD"), hlShortNames(text), QMessageBox::NoButton,
-                      m_dvdExportView->window());
-    alert.setInformativeText(hlShortNames(detail));
+    HLAlert alert(QMessageBox::Warning, QStringLiteral("Export to DVD"), text, QMessageBox::NoButton,
+                  m_dvdExportView->window());
+    alert.setInformation(detail);
     QList<QAbstractButton *> added;
     for (const QString &title : buttons)
         added << alert.addButton(title, added.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);

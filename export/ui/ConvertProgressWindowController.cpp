@@ -1,10 +1,10 @@
 #include "export/ui/ConvertProgressWindowController.h"
 
-#include "Platform/Foundation/HLShortNames.h"
 #include "export/ui/ConvertVideoFlow.h"
 #include "export/ui/FileManagerReveal.h"
 #include "Platform/Foundation/HLJob.h"
 #include "SourceHL/Common/HLFileManager.h"
+#include "widgets/HLAlert.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -178,10 +178,10 @@ void ConvertProgressWindowController::selectOutputDVDFile(const QString &path, c
     const Revealer revealer = m_revealer ? *m_revealer
                                          : FileManagerReveal::isAvailable() ? Revealer(&FileManagerReveal::reveal)
                                                                             : Revealer();
-    QMessageBox notice(QMessageBox::Information, QStringLiteral("Export"), hlShortNames(message), QMessageBox::Ok,
-                       m_window ? m_window->parentWidget() : nullptr);
+    HLAlert notice(QMessageBox::Information, QStringLiteral("Export"), message, QMessageBox::Ok,
+                   m_window ? m_window->parentWidget() : nullptr);
     notice.setObjectName(QStringLiteral("writtenNotice"));
-    notice.setInformativeText(hlShortNames(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    notice.setInformation(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     // Room for a path on one line, as far as it goes.
     notice.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 360px; }"));
     QPushButton *show = revealer ? notice.addButton(QStringLiteral("Show in Folder"), QMessageBox::ActionRole) : nullptr;
@@ -213,8 +213,8 @@ void ConvertProgressWindowController::showRateApplicationWindow()
 
 void ConvertProgressWindowController::showFailure(const QString &message, const QString &information)
 {
-    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Export"), hlShortNames(message), QMessageBox::Ok,
-                      m_window ? m_window->parentWidget() : nullptr);
-    alert.setInformativeText(hlShortNames(information));
+    HLAlert alert(QMessageBox::Warning, QStringLiteral("Export"), message, QMessageBox::Ok,
+                  m_window ? m_window->parentWidget() : nullptr);
+    alert.setInformation(information);
     alert.exec();
 }

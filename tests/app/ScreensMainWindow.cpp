@@ -1,7 +1,7 @@
 // Pictures of the main window on an empty project, of each shared sheet on it, of the
 // preview showing a title, of the File menu, of the question about unsaved changes and the alert of a failed
-// save, of the alerts of a name too long to save and of an open with 2,000 notes, of the alert
-// an internal error shows, and of the Add Media, Open and Save panels in a user's folders.
+// save, of the alerts of a name too long to save, of an open with 2,000 notes and of an import
+// that skips 500 files, of the alert an internal error shows, and of the Add Media, Open and Save panels in a user's folders.
 #include "Platform/Foundation/HLPlistNode.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
@@ -105,6 +105,31 @@ QImage openNotesAlert(HLMainWndCtrl &ctrl, const QDir &place)
     return notes.picture;
 }
 
+// A folder of a camera's RAW files and sidecars, and a file of a long name that is no photo,
+// added: the alert of the 501 files the import skips.
+QImage importSkippedAlert(HLMainWndCtrl &ctrl, const QDir &place)
+{
+    QStringList files;
+    for (int i = 1; i <= 250; ++i) {
+        for (const char *extension : {"CR2", "xmp"}) {
+            files << place.filePath(QStringLiteral("IMG_%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(extension));
+            QFile file(files.last());
+            if (!file.open(QIODevice::WriteOnly))
+                return {};
+        }
+    }
+    files << place.filePath(QStringLiteral("Summer in Lisbon with the whole family and friends, the itinerary.pdf"));
+    QFile itinerary(files.last());
+    if (!itinerary.open(QIODevice::WriteOnly) || itinerary.write("no PDF") != 6)
+        return {};
+    itinerary.close();
+    AlertGrab report;
+    ctrl.mediaImport().p_addVideosAndImagesOutTo(files, QString());
+    if (!QTest::qWaitFor([&] { return !report.picture.isNull(); }, 60000))
+        std::fprintf(stderr, "no alert came up for the import of %lld skipped files\n", qlonglong(files.size()));
+    return report.picture;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,6 +195,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no alert came up for the name too long\n");
         ok = save(tooLong.picture, out, QStringLiteral("alert-name-too-long.png")) && ok;
         ok = save(openNotesAlert(ctrl, QDir(place.path())), out, QStringLiteral("alert-open-notes.png")) && ok;
+        ok = save(importSkippedAlert(ctrl, QDir(place.path())), out, QStringLiteral("alert-import-skipped.png")) && ok;
     }
 
     {

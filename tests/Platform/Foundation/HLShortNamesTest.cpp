@@ -39,6 +39,9 @@ TEST(HLShortNames, LongNamesAreShortenedInTheMiddle)
          "“" + QString(19, 'a') + face + "…" + e39.first(19) + "”"},
         {"an unclosed quote runs to the end of its line", "“" + e125 + " and more\nthe next line stays whole",
          "“" + QString(20, QChar(0xE9)) + "…" + QString(10, QChar(0xE9)) + " and more\nthe next line stays whole"},
+        {"a long line after an unclosed quote is words, not a name",
+         "“Holiday\nthe line after a quote left open keeps every one of its words",
+         "“Holiday\nthe line after a quote left open keeps every one of its words"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

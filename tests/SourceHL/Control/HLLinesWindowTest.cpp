@@ -196,7 +196,7 @@ TEST_F(HLLinesWindowTest, MusicDroppedOnTheLineIsImportedInOrderAndArranged)
     EXPECT_EQ(audioNames(), (QStringList{"Song0", "Song1"}));
     const QString message = takeModalMessage();
     EXPECT_TRUE(message.contains(QStringLiteral("One file was not added."))) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("notes.txt: not a music file"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("“notes.txt”: not a music file."))) << qPrintable(message);
     EXPECT_TRUE(ctrl->window()->isWindowModified());
     ASSERT_EQ(ctrl->vCtrlAudioline()->aryAudioItemViews().size(), 2);
     EXPECT_EQ(ctrl->vCtrlAudioline()->aryAudioItemViews()[1]->geometry().x(), 200);
@@ -272,8 +272,8 @@ TEST_F(HLLinesWindowTest, AnImportThatAddsNothingLeavesTheProjectUnmarked)
     EXPECT_FALSE(ctrl->window()->isWindowModified());
     const QString message = takeModalMessage();
     EXPECT_TRUE(message.contains(QStringLiteral("2 files were not added."))) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("notes.txt: "))) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("gone.mp3: the file is not there"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("“notes.txt”: "))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("“gone.mp3”: the file is not there."))) << qPrintable(message);
 }
 
 // One choice for the whole content line: choosing on the strip, the text line or the audio

@@ -163,9 +163,9 @@ TEST_F(HLPDFPagesTest, LockedBrokenAndHugePdfs)
     const QString huge = writeHandmade(folder, QStringLiteral("Huge.pdf"), 14400, 14400, false);
     const QStringList paths = HLPDFPages::expandPaths({locked, broken, huge}, pages(), renderSize, cancelled, &skipped);
     ASSERT_EQ(skipped.size(), 2);
-    EXPECT_TRUE(skipped[0].startsWith(QStringLiteral("Locked.pdf: "))) << qPrintable(skipped[0]);
+    EXPECT_TRUE(skipped[0].startsWith(QStringLiteral("“Locked.pdf”: "))) << qPrintable(skipped[0]);
     EXPECT_TRUE(skipped[0].contains(QStringLiteral("password"))) << qPrintable(skipped[0]);
-    EXPECT_TRUE(skipped[1].startsWith(QStringLiteral("Broken.pdf: "))) << qPrintable(skipped[1]);
+    EXPECT_TRUE(skipped[1].startsWith(QStringLiteral("“Broken.pdf”: "))) << qPrintable(skipped[1]);
     ASSERT_EQ(paths.size(), 1);
     EXPECT_EQ(QImage(paths[0]).size(), QSize(960, 960));
     // Cancelled before it starts: nothing is written.

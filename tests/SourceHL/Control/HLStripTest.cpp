@@ -408,8 +408,8 @@ TEST_F(HLStripTest, AnImportKeepsItsPhotosWhenItsTargetGoesAndNamesWhatItLeftOut
     EXPECT_FALSE(ctrl().window()->isWindowModified()); // nothing was added
     const QString message = takeModalMessage();
     EXPECT_TRUE(message.contains(QStringLiteral("2 files were not added."))) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("notes.txt: not a photo or a video"))) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("lost.jpg: the file is not there"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("“notes.txt”: not a photo or a video."))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("“lost.jpg”: the file is not there."))) << qPrintable(message);
 }
 
 // The first share of whole's bytes written to path, as a failed copy leaves a file.
@@ -442,11 +442,11 @@ TEST_F(HLStripTest, AnImportNamesTheFilesItTookWithAWarning)
     const QString message = takeModalMessage();
     EXPECT_TRUE(message.contains(QStringLiteral("One file was not added. 2 files were added with warnings.")))
         << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("lost.jpg: the file is not there"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("“lost.jpg”: the file is not there."))) << qPrintable(message);
     const QRegularExpression clipWarning(
-        QStringLiteral("cut\\.mp4: the file is cut short: only \\d\\.\\d s of 4\\.0 s could be read"));
+        QStringLiteral("“cut\\.mp4”: the file is cut short: only \\d\\.\\d s of 4\\.0 s could be read\\."));
     EXPECT_TRUE(message.contains(clipWarning)) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("cut.jpg: the file is cut short"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("“cut.jpg”: the file is cut short"))) << qPrintable(message);
     EXPECT_FALSE(message.contains(QStringLiteral("whole.jpg"))) << qPrintable(message);
     EXPECT_FALSE(message.contains(folder.file(QStringLiteral("in")))) << qPrintable(message);
 }
@@ -471,10 +471,59 @@ TEST_F(HLStripTest, AnImportSaysWhichFilesAreCutShort)
     EXPECT_TRUE(ctrl().oTimeline()->resourceItems().isEmpty());
     const QString message = takeModalMessage();
     EXPECT_TRUE(message.contains(QStringLiteral("2 files were not added."))) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("cut.mov: the file is cut short or damaged (its index is missing)")))
+    EXPECT_TRUE(message.contains(QStringLiteral("“cut.mov”: the file is cut short or damaged (its index is missing).")))
         << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("cut.png: the file is cut short or damaged"))) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("“cut.png”: the file is cut short or damaged"))) << qPrintable(message);
     EXPECT_FALSE(message.contains(folder.file(QStringLiteral("in")))) << qPrintable(message);
+}
+
+// A folder of a camera's RAW files and their sidecars, none of which the import takes: the
+// report says them in a few lines with their count, no larger than the screen, and names
+// every file in its details.
+TEST_F(HLStripTest, AnImportThatSkipsHundredsOfFilesFitsItsReportOnTheScreen)
+{
+    constexpr int kPairs = 250;
+    QStringList files;
+    for (int i = 1; i <= kPairs; ++i) {
+        for (const char *extension : {"CR2", "xmp"}) {
+            const QString path = folder.file(QStringLiteral("in/IMG_%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(extension));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+            files << path;
+        }
+    }
+    QRect alertFrame;
+    QRect okFrame;
+    QString said;
+    QString details;
+    ModalWatch<QMessageBox> watch([&](QMessageBox *alert) {
+        alertFrame = alert->frameGeometry();
+        const QAbstractButton *ok = alert->button(QMessageBox::Ok);
+        okFrame = ok ? QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()) : QRect();
+        said = alert->text() + QLatin1Char('\n') + alert->informativeText();
+        details = alert->detailedText();
+        alert->close();
+    });
+    ctrl().mediaImport().p_addVideosAndImagesOutTo(files, QString());
+    waitForImport();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.answered(); }, 20000));
+    EXPECT_TRUE(ctrl().oTimeline()->resourceItems().isEmpty());
+    EXPECT_TRUE(said.startsWith(QStringLiteral("500 files were not added."))) << qPrintable(said);
+    EXPECT_TRUE(said.contains(QStringLiteral("“IMG_0001.CR2”: not a photo or a video. The same goes for 499 others.")))
+        << qPrintable(said);
+    // The test's window is wider than the offscreen screen and the alert is centred on it, so
+    // where it hangs is the window's doing: the alert's own are its size and its button in it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(alertFrame.height(), screen.height()) << alertFrame.width() << " × " << alertFrame.height() << " px";
+    EXPECT_LE(alertFrame.width(), screen.width()) << alertFrame.width() << " × " << alertFrame.height() << " px";
+    EXPECT_TRUE(alertFrame.contains(okFrame)) << okFrame.y() - alertFrame.y() << " px down";
+    QStringList missing;
+    for (const QString &path : files) {
+        if (!details.contains(QStringLiteral("“%1”: not a photo or a video.").arg(QFileInfo(path).fileName())))
+            missing << QFileInfo(path).fileName();
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "not in the details: " << qPrintable(missing.join(QStringLiteral(", ")));
 }
 
 // Files are imported several at once: one that ends last still lands in its chosen place,
@@ -516,7 +565,7 @@ TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
         EXPECT_EQ(items[i]->imageName(), QFileInfo(photos[i]).completeBaseName()) << i;
     const QString message = takeModalMessage();
     EXPECT_TRUE(message.contains(QRegularExpression(
-        QStringLiteral("lost\\.jpg: the file is not there.*notes\\.txt: not a photo or a video"),
+        QStringLiteral("“lost\\.jpg”: the file is not there\\..*“notes\\.txt”: not a photo or a video\\."),
         QRegularExpression::DotMatchesEverythingOption)))
         << qPrintable(message);
 
@@ -688,7 +737,7 @@ TEST_F(HLStripTest, PDFPagesImportAsPicturesInPageOrder)
         EXPECT_NEAR(middle.hue(), colours[page].hue(), 10) << page;
     }
     EXPECT_EQ(items[3]->imageName(), QFileInfo(photo[0]).completeBaseName());
-    EXPECT_TRUE(takeModalMessage().contains(QStringLiteral("notes.txt: not a photo or a video")));
+    EXPECT_TRUE(takeModalMessage().contains(QStringLiteral("“notes.txt”: not a photo or a video.")));
     // The pages' folder goes with the import.
     EXPECT_FALSE(QFileInfo::exists(QDir(ctrl().temporaryFolder()).filePath(QStringLiteral("PDFs"))));
 }
