@@ -2,6 +2,7 @@
 
 #include "Platform/Imaging/PhotoReader.h"
 
+#include "tests/support/HangGuard.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
 
@@ -432,6 +433,9 @@ TEST_F(HLImageValidate, APreviewIsWrittenAgainFromTheSourceAsItWas)
 
 TEST_F(HLImageValidate, FailuresWriteNothingAndSayWhy)
 {
+    // The imports run on this thread: one that hangs (a broken header read forever) ends the
+    // program here rather than at the runner's timeout.
+    const HangGuard guard("HLImageValidate.FailuresWriteNothingAndSayWhy", std::chrono::seconds(40));
     const QString broken = folder.file("broken.jpg");
     {
         QFile file(broken);
