@@ -42,6 +42,9 @@ public:
     void setKeepWhole(bool keep);
     // The whole picture the last read kept, its missing part left out; null when it decoded none.
     QImage wholePicture() const;
+    // What the reads found of a JPEG's data by walking it (or were told), for later reads of
+    // the same file; nothing before a JPEG is read.
+    std::optional<JpegIntegrity::Data> integrity() const { return m_integrity; }
 
     // Qt refuses decodes above its allocation limit (128 MB in Qt 6.4: about 33 megapixels).
     // Raised at start-up to what a 100-megapixel photo needs, of 16 bits a channel too, so large
