@@ -226,7 +226,8 @@ QImage HLImageHelper::hlImageOf(QSizeF size, const DrawBlock &drawBy)
 }
 
 QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, const PathBlock &preview,
-                                 float compress, QSizeF limit, QString *error, QString *warning)
+                                 float compress, QSizeF limit, QString *error, QString *warning,
+                                 std::optional<JpegIntegrity::Data> *keptData)
 {
     static_validate_object(path);
     static_validate_object(source);
@@ -238,6 +239,8 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
             *error = reason;
         return QSizeF(0, 0);
     };
+    if (keptData)
+        keptData->reset();
     const QString name = QFileInfo(path).fileName();
     QImageReader probe(path);
     probe.setDecideFormatFromContent(true);
@@ -253,6 +256,8 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
                                        [&] { return preview(name); }, compress, limit, error, &found, &picture)) {
             if (warning)
                 warning->clear();
+            if (keptData && !kept->isEmpty())
+                *keptData = checked;
             return *kept;
         }
     }
