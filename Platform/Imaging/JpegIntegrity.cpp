@@ -239,11 +239,6 @@ JpegIntegrity::Data JpegIntegrity::dataOf(const QString &path)
     return found;
 }
 
-bool JpegIntegrity::isCutShort(const QString &path)
-{
-    return dataOf(path).cutShort();
-}
-
 QRect JpegIntegrity::intactRect(const QImage &picture)
 {
     const QRect whole = picture.rect();

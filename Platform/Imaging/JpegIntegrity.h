@@ -24,10 +24,9 @@ public:
 
         bool cutShort() const { return endsEarly || mostCovered < 1.0; }
     };
+    // Walks every byte of the file (some milliseconds for a camera's photo of several MB):
+    // callers check a file once and pass what it found along.
     static Data dataOf(const QString &path);
-    // True when the JPEG file at path ends before its end-of-image marker, or its scans hold
-    // too little for the whole picture.
-    static bool isCutShort(const QString &path);
     // The part of a decoded picture left when the grey fill along one of its sides (the
     // bottom as stored, wherever turning the picture upright put it) is cut away; the whole
     // picture when there is none.

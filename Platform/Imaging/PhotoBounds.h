@@ -16,4 +16,9 @@ constexpr qint64 kMaximumPixels = 100'000'000;
 // decoded at: one that would need more is refused from its header, before its decode.
 constexpr qint64 kDecoderBytes = qint64(512) << 20;
 
+// The most a TIFF's decoder may hold of its file beside the largest picture decoded: libtiff
+// reads a compressed strip whole before decoding it, so a photo stored as one strip holds its
+// file as well as its picture. One that would need more is refused from its header.
+constexpr qint64 kStripBytes = qint64(128) << 20;
+
 } // namespace PhotoBounds

@@ -6,6 +6,13 @@
 
 #include <condition_variable>
 
+namespace {
+
+// Walks kept at most: far more files than an export draws at once, each a few bytes.
+constexpr size_t kMostChecked = 4096;
+
+} // namespace
+
 struct PhotoCache::Entry
 {
     bool done = false;
@@ -30,8 +37,9 @@ PhotoCache &PhotoCache::shared()
 QImage PhotoCache::photo(const QString &path, const QRect &region, const QSize &limit, QString *error)
 {
     const QFileInfo file(path);
-    const Key key{file.absoluteFilePath(), file.size(), file.lastModified().toMSecsSinceEpoch(),
-                  region.x(), region.y(), region.width(), region.height(), limit.width(), limit.height()};
+    const FileKey fileKey{file.absoluteFilePath(), file.size(), file.lastModified().toMSecsSinceEpoch()};
+    const Key key = std::tuple_cat(fileKey, std::make_tuple(region.x(), region.y(), region.width(), region.height(),
+                                                            limit.width(), limit.height()));
     std::unique_lock lock(m_mutex);
     auto found = m_entries.find(key);
     if (found != m_entries.end()) {
@@ -50,12 +58,22 @@ QImage PhotoCache::photo(const QString &path, const QRect &region, const QSize &
     auto entry = std::make_shared<Entry>();
     entry->recent = m_recent.insert(m_recent.end(), key);
     m_entries.emplace(key, entry);
+    PhotoReader reader(path);
+    if (const auto checked = m_checked.find(fileKey); checked != m_checked.end())
+        reader.setIntegrity(checked->second);
     lock.unlock();
 
-    QString reason;
-    QImage image = PhotoReader::load(path, limit, &reason, region);
+    reader.setLimit(limit);
+    reader.setRegion(region);
+    QImage image = reader.read();
+    const QString reason = reader.errorString();
 
     lock.lock();
+    if (const auto checked = reader.integrity()) {
+        if (m_checked.size() >= kMostChecked)
+            m_checked.clear();
+        m_checked.emplace(fileKey, *checked);
+    }
     entry->image = image;
     entry->error = reason;
     entry->done = true;

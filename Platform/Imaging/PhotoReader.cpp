@@ -4,6 +4,7 @@
 #include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/JpegIntegrity.h"
 #include "Platform/Imaging/PhotoBounds.h"
+#include "Platform/Imaging/TiffStrips.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,11 +45,16 @@ bool tooLarge(const QSize &size)
 // Why Qt's reader would refuse to allocate the picture it decodes a photo of this size into,
 // in the format its header gives (4 bytes a pixel where it gives none); empty when it would
 // not. A photo of 32-bit floating-point colour takes 16 bytes a pixel.
+qint64 pictureBytes(const QSize &stored, QImage::Format format)
+{
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(stored.width()) * bits + 31) / 32 * 4 * stored.height();
+}
+
 QString allocationRefusal(const QString &path, const QSize &stored, QImage::Format format)
 {
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    const qint64 bytes = (qint64(stored.width()) * bits + 31) / 32 * 4 * stored.height();
+    const qint64 bytes = pictureBytes(stored, format);
     if (limit <= 0 || bytes <= limit)
         return {};
     return QStringLiteral("Cannot read %1: its %2 × %3 pixels decode to %4 MB, more than the %5 MB one photo may take")
@@ -57,6 +63,26 @@ QString allocationRefusal(const QString &path, const QSize &stored, QImage::Form
         .arg(stored.height())
         .arg((bytes + (1 << 20) - 1) >> 20)
         .arg(limit >> 20);
+}
+
+// Why the TIFF at path would take more than a photo may, its picture and the compressed strip
+// its decoder holds whole beside it; empty when it would not.
+QString stripRefusal(const QString &path, const QSize &stored, QImage::Format format)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    const qint64 strip = TiffStrips::largestCompressed(path);
+    const qint64 bytes = pictureBytes(stored, format) + strip;
+    const qint64 most = limit + PhotoBounds::kStripBytes;
+    if (limit <= 0 || strip == 0 || bytes <= most)
+        return {};
+    return QStringLiteral("Cannot read %1: its %2 × %3 pixels decode to %4 MB with the %5 MB strip they are stored "
+                          "in, more than the %6 MB one photo may take")
+        .arg(path)
+        .arg(stored.width())
+        .arg(stored.height())
+        .arg((bytes + (1 << 20) - 1) >> 20)
+        .arg((strip + (1 << 20) - 1) >> 20)
+        .arg(most >> 20);
 }
 
 // size with each side divided by by, rounded up as the JPEG decoder rounds its reductions.
@@ -177,6 +203,21 @@ void PhotoReader::setLimit(const QSize &limit)
 void PhotoReader::setRegion(const QRect &region)
 {
     m_region = region;
+}
+
+void PhotoReader::setIntegrity(const JpegIntegrity::Data &data)
+{
+    m_integrity = data;
+}
+
+void PhotoReader::setKeepWhole(bool keep)
+{
+    m_keepWhole = keep;
+}
+
+QImage PhotoReader::wholePicture() const
+{
+    return m_whole;
 }
 
 PhotoReader::CancelScope::CancelScope(std::function<bool()> cancelled)
@@ -302,6 +343,7 @@ QImage PhotoReader::read()
     m_warning.clear();
     m_cancelled = false;
     m_dataRanOut = false;
+    m_whole = QImage();
     const QFileInfo info(m_path);
     if (!info.exists())
         return failed(QStringLiteral("No such file: %1").arg(m_path));
@@ -360,8 +402,11 @@ QImage PhotoReader::readWithQt(QIODevice &file)
             return failed(refusal);
     }
     // Scans that cannot cover most of the frame would be decoded into the grey of its header's
-    // size, and each later read would pay for that again.
-    const JpegIntegrity::Data data = jpeg ? JpegIntegrity::dataOf(m_path) : JpegIntegrity::Data();
+    // size, and each later read would pay for that again. The walk passes over every byte of
+    // the file, so it is made once a reader.
+    if (jpeg && !m_integrity)
+        m_integrity = JpegIntegrity::dataOf(m_path);
+    const JpegIntegrity::Data data = jpeg ? *m_integrity : JpegIntegrity::Data();
     if (data.mostCovered < kIntactShare)
         return failed(incomplete(m_path));
     const QImageIOHandler::Transformations turn = reader.transformation();
@@ -374,7 +419,10 @@ QImage PhotoReader::readWithQt(QIODevice &file)
                           .arg(stored.height()));
     }
     if (!jpeg && stored.isValid()) {
-        const QString refusal = allocationRefusal(m_path, stored, reader.imageFormat());
+        const QImage::Format format = reader.imageFormat();
+        QString refusal = allocationRefusal(m_path, stored, format);
+        if (refusal.isEmpty() && reader.format() == "tiff")
+            refusal = stripRefusal(m_path, stored, format);
         if (!refusal.isEmpty())
             return failed(refusal);
     }
@@ -393,6 +441,11 @@ QImage PhotoReader::readWithQt(QIODevice &file)
             usable = intactRectOf(image);
             if (usable.isEmpty())
                 return {};
+        }
+        if (m_keepWhole) {
+            m_whole = (usable == image.rect() ? std::move(image) : image.copy(usable)).convertToFormat(kFormat);
+            image = m_whole;
+            usable = image.rect();
         }
         return cutAndFitted(std::move(image), usable);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Imaging/JpegIntegrity.h"
+
 #include <QImage>
 #include <QImageIOHandler>
 #include <QRect>
@@ -30,6 +32,19 @@ public:
     // limit then applies to the part. JPEG decodes just the rows and columns it covers. An
     // empty region reads the whole photo.
     void setRegion(const QRect &region);
+    // What JpegIntegrity found of the file, when its caller has checked it already: the reads
+    // take it rather than walk the file again. Reads of a file it does not fit (one changed
+    // since) fail or warn as the decoder finds it, as for any damaged file.
+    void setIntegrity(const JpegIntegrity::Data &data);
+    // Keeps the whole upright picture a read decodes on its way to a part or a reduction of it
+    // (a JPEG cut short is decoded whole, then its missing part left out), for wholePicture():
+    // one who needs both then decodes the photo once.
+    void setKeepWhole(bool keep);
+    // The whole picture the last read kept, its missing part left out; null when it decoded none.
+    QImage wholePicture() const;
+    // What the reads found of a JPEG's data by walking it (or were told), for later reads of
+    // the same file; nothing before a JPEG is read.
+    std::optional<JpegIntegrity::Data> integrity() const { return m_integrity; }
 
     // Qt refuses decodes above its allocation limit (128 MB in Qt 6.4: about 33 megapixels).
     // Raised at start-up to what a 100-megapixel photo needs, of 16 bits a channel too, so large
@@ -105,6 +120,9 @@ private:
     QImage cutAndFitted(QImage image, const QRect &usable);
 
     QString m_path;
+    std::optional<JpegIntegrity::Data> m_integrity;
+    bool m_keepWhole = false;
+    QImage m_whole;
     QSize m_limit;
     QRect m_region;
     QString m_error;

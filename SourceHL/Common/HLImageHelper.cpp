@@ -99,15 +99,36 @@ bool linkOrCopy(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+// The photo at path fitted inside limit (none: whole), by a reader told what the import found
+// of its data where checked is given (a JPEG's is walked once an import); the whole picture
+// kept when keepWhole is given, where the read decoded it on its way.
+QImage readChecked(const QString &path, const JpegIntegrity::Data *checked, const QSize &limit, QString *error,
+                   QString *warning = nullptr, QImage *keepWhole = nullptr)
+{
+    PhotoReader reader(path);
+    if (checked)
+        reader.setIntegrity(*checked);
+    reader.setLimit(limit);
+    reader.setKeepWhole(keepWhole != nullptr);
+    QImage picture = reader.read();
+    *error = reader.errorString();
+    if (warning)
+        *warning = reader.warning();
+    if (keepWhole)
+        *keepWhole = reader.wholePicture();
+    return picture;
+}
+
 // The photo at path, whose upright size is upright, at the size hlLimitInsideImageOf gives for
 // limit: decoded straight at it where the format reduces while decoding (JPEG), then averaged
 // onto it when the decoder lands a pixel off.
-QImage reducedInside(const QString &path, QSize upright, QSizeF limit, QString *error, QString *warning = nullptr)
+QImage reducedInside(const QString &path, const JpegIntegrity::Data *checked, QSize upright, QSizeF limit,
+                     QString *error, QString *warning = nullptr, QImage *keepWhole = nullptr)
 {
     // The box fitted, cut to whole pixels.
     const QSizeF inside = HLImageHelper::maxInsideSize(QSizeF(upright), limit);
     const QSize reduced(std::max(1, int(inside.width())), std::max(1, int(inside.height())));
-    QImage picture = PhotoReader::load(path, reduced, error, {}, warning);
+    QImage picture = readChecked(path, checked, reduced, error, warning, keepWhole);
     if (!picture.isNull() && picture.size() != reduced)
         picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;
@@ -150,26 +171,28 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
 // wherever it is read. It is still decoded once, which proves it whole; straight at the
 // preview's size when one is needed, as JPEG reduces while decoding. The photo reader's rule
 // decides whether it can be decoded at all, before anything is written. Nothing, and nothing
-// written, for one the decode finds cut short: only the part that decoded is kept of it.
-std::optional<QSizeF> keptJpeg(const QString &path, QSize upright, const QString &sourcePath,
-                               const std::function<QString()> &previewPath, float compress, QSizeF limit,
-                               QString *error)
+// written, for one the decode finds cut short: only the part that decoded is kept of it, which
+// whole holds then when that decode made it, and warning says why.
+std::optional<QSizeF> keptJpeg(const QString &path, const JpegIntegrity::Data &checked, QSize upright,
+                               const QString &sourcePath, const std::function<QString()> &previewPath,
+                               float compress, QSizeF limit, QString *error, QString *warning, QImage *whole)
 {
-    QString reason, warning;
+    QString reason;
     auto failed = [&] {
         if (error)
             *error = reason;
         return QSizeF(0, 0);
     };
     const bool reduce = upright.width() > limit.width() && upright.height() > limit.height();
-    const QImage picture = reduce ? reducedInside(path, upright, limit, &reason, &warning)
-                                  : PhotoReader::load(path, {}, &reason, {}, &warning);
+    const QImage picture = reduce ? reducedInside(path, &checked, upright, limit, &reason, warning, whole)
+                                  : readChecked(path, &checked, {}, &reason, warning, whole);
     // A reduction may be Qt's, which passes over data that runs out and fills the rest grey: a
     // side of that grey is looked into at the full size, which the bounded decoder reads.
-    if (reduce && warning.isEmpty() && !picture.isNull() && JpegIntegrity::intactRect(picture) != picture.rect())
-        PhotoReader::load(path, {}, &reason, {}, &warning);
-    if (!warning.isEmpty())
+    if (reduce && warning->isEmpty() && !picture.isNull() && JpegIntegrity::intactRect(picture) != picture.rect())
+        readChecked(path, &checked, {}, &reason, warning, whole);
+    if (!warning->isEmpty())
         return std::nullopt;
+    *whole = QImage();
     if (picture.isNull())
         return failed();
     if (!linkOrCopy(path, sourcePath, &reason))
@@ -203,7 +226,8 @@ QImage HLImageHelper::hlImageOf(QSizeF size, const DrawBlock &drawBy)
 }
 
 QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, const PathBlock &preview,
-                                 float compress, QSizeF limit, QString *error, QString *warning)
+                                 float compress, QSizeF limit, QString *error, QString *warning,
+                                 std::optional<JpegIntegrity::Data> *keptData)
 {
     static_validate_object(path);
     static_validate_object(source);
@@ -215,19 +239,33 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
             *error = reason;
         return QSizeF(0, 0);
     };
+    if (keptData)
+        keptData->reset();
     const QString name = QFileInfo(path).fileName();
     QImageReader probe(path);
     probe.setDecideFormatFromContent(true);
     const QSize stored = probe.size();
-    if (warning)
-        warning->clear();
-    if (probe.format() == "jpeg" && stored.isValid() && !JpegIntegrity::isCutShort(path)) {
+    // A JPEG's data is walked once an import, and every read of it told what the walk found.
+    const bool jpeg = probe.format() == "jpeg";
+    const JpegIntegrity::Data checked = jpeg ? JpegIntegrity::dataOf(path) : JpegIntegrity::Data();
+    QString found;
+    QImage picture;
+    if (jpeg && stored.isValid() && !checked.cutShort()) {
         const bool turned = probe.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        if (const auto kept = keptJpeg(path, turned ? stored.transposed() : stored, source(name),
-                                       [&] { return preview(name); }, compress, limit, error))
+        if (const auto kept = keptJpeg(path, checked, turned ? stored.transposed() : stored, source(name),
+                                       [&] { return preview(name); }, compress, limit, error, &found, &picture)) {
+            if (warning)
+                warning->clear();
+            if (keptData && !kept->isEmpty())
+                *keptData = checked;
             return *kept;
+        }
     }
-    const QImage picture = PhotoReader::load(path, {}, &reason, {}, warning);
+    // A JPEG the decode found cut short is not decoded again: its part that decoded is kept.
+    if (picture.isNull())
+        picture = readChecked(path, &checked, {}, &reason, &found);
+    if (warning)
+        *warning = found;
     if (picture.isNull())
         return failed();
     // Transparency would turn black in a JPEG; such photos are kept as PNG.
@@ -276,7 +314,7 @@ bool HLImageHelper::hlRemakePreview(const QString &source, const QString &previe
         }
         return true;
     }
-    const QImage picture = reducedInside(source, upright, limit, &reason);
+    const QImage picture = reducedInside(source, nullptr, upright, limit, &reason);
     if (picture.isNull())
         return failed();
     // Transparency would turn black in a JPEG, as in hlValidate.

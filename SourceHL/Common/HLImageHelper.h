@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Foundation/HLAssert.h"
+#include "Platform/Imaging/JpegIntegrity.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -53,9 +55,12 @@ public:
     // spite of a fault (a JPEG cut short keeps the part that decoded) says so in warning.
     // A JPEG is kept as it is, turned only when read, as a second name (hard link) of path where
     // the file system allows: path must be the program's own copy, which nothing writes again,
-    // and source(name) must not exist yet. The size answered and the preview are upright.
+    // and source(name) must not exist yet. The size answered and the preview are upright. Such
+    // a JPEG's data is walked once (JpegIntegrity); what the walk found is given in keptData,
+    // for the reads of the source that follow, which is null when it was not kept as it is.
     static QSizeF hlValidate(const QString &path, const PathBlock &source, const PathBlock &preview,
-                             float compress, QSizeF limit, QString *error = nullptr, QString *warning = nullptr);
+                             float compress, QSizeF limit, QString *error = nullptr, QString *warning = nullptr,
+                             std::optional<JpegIntegrity::Data> *keptData = nullptr);
     // Writes the preview of a photo kept by hlValidate again from the source it kept, as
     // hlValidate wrote it: reduced inside limit when the source is larger than limit in both
     // directions (decoded at that size where the format allows), else none, any file at

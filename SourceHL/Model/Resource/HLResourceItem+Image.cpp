@@ -25,12 +25,15 @@ const QStringList imageExtensions = {
 
 // The thumbnail from the photo reader at its reduced size (JPEG decodes scaled natively), the
 // same picture that limiting the whole one outside the box would give, then bounded. cancelled
-// says whether a null one was stopped by the read's cancel.
-QImage thumbnailOf(const QString &path, bool *cancelled = nullptr)
+// says whether a null one was stopped by the read's cancel; checked is what the import found
+// of the file's data, when it has walked it.
+QImage thumbnailOf(const QString &path, bool *cancelled = nullptr, const std::optional<JpegIntegrity::Data> &checked = {})
 {
     const QSizeF size = PhotoReader::uprightSize(path);
     const bool reduce = size.width() > thumbnailBox.width() && size.height() > thumbnailBox.height();
     PhotoReader reader(path);
+    if (checked)
+        reader.setIntegrity(*checked);
     reader.setLimit(reduce ? HLImageHelper::minOutsideSize(size, thumbnailBox).toSize() : QSize());
     const QImage image = reader.read();
     if (cancelled)
@@ -44,18 +47,22 @@ QVariantMap preprocessImage(const QString &path, QString *reason)
     const QDir folder = placed.dir();
     bool previewWritten = false;
     QString warning;
+    std::optional<JpegIntegrity::Data> keptData;
     const QSizeF size = HLImageHelper::hlValidate(
         path, [&folder](const QString &) { return folder.filePath(QStringLiteral("Source")); },
         [&folder, &previewWritten](const QString &) {
             previewWritten = true;
             return folder.filePath(QStringLiteral("Preview"));
         },
-        compression, previewLimit, reason, &warning);
+        compression, previewLimit, reason, &warning, &keptData);
     if (size.isEmpty())
         return {};
     bool cancelled = false;
-    const QImage thumbnail =
-        thumbnailOf(folder.filePath(previewWritten ? QStringLiteral("Preview") : QStringLiteral("Source")), &cancelled);
+    // Without a preview the thumbnail is read from the source, which the import has walked when
+    // it kept the photo as it is.
+    const QImage thumbnail = previewWritten
+                                 ? thumbnailOf(folder.filePath(QStringLiteral("Preview")), &cancelled)
+                                 : thumbnailOf(folder.filePath(QStringLiteral("Source")), &cancelled, keptData);
     if (thumbnail.isNull()) {
         if (reason)
             *reason = cancelled ? QStringLiteral("Reading %1 was cancelled").arg(path)

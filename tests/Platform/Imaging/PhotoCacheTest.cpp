@@ -1,5 +1,6 @@
 #include "Platform/Imaging/PhotoCache.h"
 
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,22 @@ TEST(PhotoCache, ChangedFilesAreReadAfreshAndFailuresAreNotKept)
     EXPECT_FALSE(error.isEmpty());
     writePhoto(folder, "later.png", Qt::green);
     EXPECT_EQ(cache.photo(later, QRect(), QSize()).pixelColor(1, 1), QColor(Qt::green));
+}
+
+// What was found of a JPEG's data holds only while the file stays as it was: once cut short,
+// a part of it that is missing is refused, not drawn in the decoder's grey.
+TEST(PhotoCache, AJpegChangedOnDiskIsJudgedAfresh)
+{
+    TestFolder folder;
+    const QString path = folder.file("photo.jpg");
+    const QByteArray whole = MediaFixtures::jpegWithOrientation(MediaFixtures::texturedPhoto(320, 240), 0);
+    ASSERT_TRUE(MediaFixtures::writeBytes(path, whole));
+    PhotoCache cache(qint64(64) << 20);
+    QString error;
+    EXPECT_FALSE(cache.photo(path, QRect(0, 0, 160, 120), QSize(), &error).isNull()) << error.toStdString();
+    ASSERT_TRUE(MediaFixtures::writeBytes(path, whole.left(whole.size() / 2)));
+    EXPECT_TRUE(cache.photo(path, QRect(0, 120, 160, 120), QSize(), &error).isNull());
+    EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
 }
 
 TEST(PhotoCache, KeepsTheMostRecentWithinItsBound)

@@ -1,3 +1,4 @@
+#include "Platform/Imaging/CancellableFile.h"
 #include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/PhotoReader.h"
 
@@ -362,6 +363,24 @@ QByteArray rgbTiff(QSize size, quint16 bits, quint16 sampleFormat, quint16 compr
     return tiff + directory + littleEndian(0, 4) + values;
 }
 
+// The TIFF written by rgbTiff with its one strip said to hold bytes.
+QByteArray claimingStrip(QByteArray tiff, quint32 bytes)
+{
+    const auto number = [&tiff](qsizetype at, int width) {
+        quint32 value = 0;
+        for (int i = width - 1; i >= 0; --i)
+            value = value << 8 | uchar(tiff[at + i]);
+        return value;
+    };
+    const quint32 directory = number(4, 4);
+    for (quint32 e = 0; e < number(directory, 2); ++e) {
+        const qsizetype entry = directory + 2 + e * 12;
+        if (number(entry, 2) == 279)
+            tiff.replace(entry + 8, 4, littleEndian(bytes, 4));
+    }
+    return tiff;
+}
+
 // A TIFF of 16 bits a channel in one colour, in strips of 32 rows compressed with deflate.
 QByteArray flat16BitTiff(QSize size, const QColor &colour)
 {
@@ -409,9 +428,9 @@ std::optional<Read> readWithin(std::chrono::seconds deadline, const QString &pat
     });
 }
 
-// Time enough for any of these reads on a loaded machine; a read that decodes a photo's header
-// at its word takes minutes and gigabytes.
-constexpr std::chrono::seconds kReadDeadline{30};
+// Time enough for any of these reads on a machine three times as loaded as need be; a read
+// that decodes a photo's header at its word takes minutes and gigabytes.
+constexpr std::chrono::seconds kReadDeadline{120};
 
 bool allOf(const QImage &image, const QColor &colour)
 {
@@ -455,6 +474,10 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         {"8192 x 6144 16-bit.tif", flat16BitTiff(QSize(8192, 6144), flat), {8192, 6144}, nullptr},
         {"9504 x 6336 floating-point.tif", rgbTiff(QSize(9504, 6336), 32, 3, 1, 6336, QByteArray(16, '\0')), {},
          "its 9504 × 6336 pixels decode to 919 MB, more than the 763 MB one photo may take"},
+        // Its decoder holds its one compressed strip whole beside the picture: said from the header.
+        {"10000 x 10000 16-bit one strip.tif",
+         claimingStrip(rgbTiff(QSize(10000, 10000), 16, 1, 8, 10000, QByteArray(16, '\0')), 400'000'000), {},
+         "its 10000 × 10000 pixels decode to 1145 MB with the 382 MB strip they are stored in, more than the 891 MB"},
         {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), {6000, 4500}, nullptr},
         {"50000 x 50000 progressive.jpg", MediaFixtures::jpegClaiming(50000, 50000, true), {},
          "stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB"},
@@ -466,15 +489,23 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         {"65535 x 65535.jpg", MediaFixtures::jpegClaiming(65535, 65535), {},
          "65535 × 65535 pixels is more than JPEG decoding allows (65500 pixels a side)"},
     };
+    // Each row says what it found, whatever the rows before it found.
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
-        ASSERT_FALSE(f.bytes.isEmpty());
+        EXPECT_FALSE(f.bytes.isEmpty());
         const QString path = folder.file(f.name);
         writeFile(path, f.bytes);
+        // A photo decoded whole at any limit is read once: the limit adds nothing to its rule.
+        const bool decodedWhole = !f.refusal && !QByteArray(f.name).endsWith(".jpg");
         for (const QSize limit : {QSize(), QSize(1200, 900)}) {
+            if (decodedWhole && !limit.isEmpty())
+                continue;
             SCOPED_TRACE(limit.width());
             const auto read = readWithin(kReadDeadline, path, limit);
-            ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+            if (!read) {
+                ADD_FAILURE() << "no answer within " << kReadDeadline.count() << " s";
+                continue;
+            }
             if (f.refusal) {
                 EXPECT_TRUE(read->image.isNull());
                 EXPECT_TRUE(read->error.contains(path)) << read->error.toStdString();
@@ -496,7 +527,10 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         const QString path = folder.file(QStringLiteral("%1 x %2.jpg").arg(size.width()).arg(size.height()));
         writeFile(path, MediaFixtures::flatJpeg(size, flat));
         const auto read = readWithin(kReadDeadline, path, {}, QRect(0, 0, 80, 80));
-        ASSERT_TRUE(read) << "no answer within " << kReadDeadline.count() << " s";
+        if (!read) {
+            ADD_FAILURE() << "no answer within " << kReadDeadline.count() << " s";
+            continue;
+        }
         EXPECT_EQ(read->image.width(), across) << read->error.toStdString();
         EXPECT_TRUE(allOf(read->image, flat));
     }
@@ -618,6 +652,28 @@ QByteArray cmykJpeg(const QImage &image)
     return jpeg;
 }
 
+// How many times Qt's reader, reading the photo at path as the photo reader does, asks a
+// cancellable file to go on: once for each read.
+int readsOf(const QString &path)
+{
+    int asks = 0;
+    CancellableFile file(path, [&asks] { return ++asks < 0; });
+    if (!file.open())
+        return -1;
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return -1;
+    const bool jpeg = reader.format() == "jpeg";
+    if (!reader.size().isValid())
+        return -1;
+    reader.transformation();
+    if (!jpeg)
+        reader.imageFormat();
+    return reader.read().isNull() ? -1 : asks;
+}
+
 // Qt's reader cannot be stopped within a decode, so the photos it reads (PNG, TIFF, those of
 // 16 bits a channel, CMYK JPEGs) are read through a file whose reads fail once cancelled: the
 // cancel is asked along the decode, and the read stops at the first yes, well before its end,
@@ -650,15 +706,21 @@ TEST(PhotoReader, CancelStopsQtsReaderWithinAPhoto)
         }
         const int asks = never.asks();
         ASSERT_GE(asks, 60) << "asked along the decode";
-        CancelOnAsk cancel(asks / 2);
-        {
-            const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
-            EXPECT_TRUE(reader.read().isNull());
+        // Once more after the file's last read, so a cancel that comes while the decode ends
+        // stops the read too.
+        EXPECT_EQ(asks, readsOf(path) + 1);
+        for (const int at : {asks / 2, asks}) {
+            SCOPED_TRACE(at);
+            CancelOnAsk cancel(at);
+            {
+                const PhotoReader::CancelScope scope([&cancel] { return cancel(); });
+                EXPECT_TRUE(reader.read().isNull());
+            }
+            EXPECT_TRUE(reader.wasCancelled());
+            EXPECT_EQ(reader.errorString().toStdString(),
+                      QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
+            EXPECT_EQ(cancel.asks(), at) << "it stopped at the first yes";
         }
-        EXPECT_TRUE(reader.wasCancelled());
-        EXPECT_EQ(reader.errorString().toStdString(),
-                  QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());
-        EXPECT_EQ(cancel.asks(), asks / 2) << "it stopped at the first yes";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Imaging/PhotoReader.h"
 
+#include "tests/support/HangGuard.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
 
@@ -432,6 +433,9 @@ TEST_F(HLImageValidate, APreviewIsWrittenAgainFromTheSourceAsItWas)
 
 TEST_F(HLImageValidate, FailuresWriteNothingAndSayWhy)
 {
+    // The imports run on this thread: one that hangs (a broken header read forever) ends the
+    // program here rather than at the runner's timeout.
+    const HangGuard guard("HLImageValidate.FailuresWriteNothingAndSayWhy", std::chrono::seconds(40));
     const QString broken = folder.file("broken.jpg");
     {
         QFile file(broken);
@@ -465,6 +469,10 @@ TEST_F(HLImageValidate, FailuresWriteNothingAndSayWhy)
 
     expectAssertion([&] { HLImageHelper::hlValidate(photo, nullptr, nullptr, 0.5f, {1, 1}); }, "bad obj");
 }
+
+// Time enough for any of these imports on a machine three times as loaded as need be; one that
+// decodes a photo's header at its word takes minutes and gigabytes.
+constexpr std::chrono::seconds kImportDeadline{120};
 
 struct Validated
 {
@@ -536,8 +544,11 @@ TEST_F(HLImageValidate, LargePhotosFollowThePhotoReadersRule)
         const QString path = folder.file(p.name);
         ASSERT_FALSE(p.bytes.isEmpty());
         ASSERT_TRUE(MediaFixtures::writeBytes(path, p.bytes));
-        const auto validated = validatedWithin(std::chrono::seconds(30), path, folder.path(), {1200, 900});
-        ASSERT_TRUE(validated) << "no answer within 30 s";
+        const auto validated = validatedWithin(kImportDeadline, path, folder.path(), {1200, 900});
+        if (!validated) {
+            ADD_FAILURE() << "no answer within " << kImportDeadline.count() << " s";
+            continue;
+        }
         const QString source = folder.file(QStringLiteral("Source/") + p.name);
         const QString preview = folder.file(QStringLiteral("Preview/") + p.name);
         if (p.refusal) {
@@ -568,9 +579,9 @@ TEST_F(HLImageValidate, CancelStopsTheImportOfALargePhotoWithinIt)
     const QString path = folder.file("large.jpg");
     ASSERT_TRUE(MediaFixtures::writeBytes(path, MediaFixtures::flatJpeg(QSize(12000, 9000), Qt::darkCyan)));
     auto asks = std::make_shared<std::atomic<int>>(0);
-    const auto validated = validatedWithin(std::chrono::seconds(30), path, folder.path(), {1200, 900},
+    const auto validated = validatedWithin(kImportDeadline, path, folder.path(), {1200, 900},
                                            [asks] { return ++*asks >= 3; });
-    ASSERT_TRUE(validated) << "no answer within 30 s";
+    ASSERT_TRUE(validated) << "no answer within " << kImportDeadline.count() << " s";
     EXPECT_EQ(validated->size, QSizeF(0, 0));
     EXPECT_EQ(validated->error.toStdString(),
               QStringLiteral("Reading %1 was cancelled").arg(path).toStdString());

@@ -13,9 +13,11 @@
 #include "tests/support/ForgedRecord.h"
 #include "tests/support/TestFolder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +290,27 @@ TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
         EXPECT_TRUE(reason.contains(input(name))) << reason.toStdString();
         EXPECT_TRUE(reason.contains("cut short")) << reason.toStdString();
     }
+
+    // A progressive photo whose later scans are missing, closed with the marker, is found cut
+    // short only by its decode, at the preview's size: it is kept whole, with less detail, from
+    // the picture that decode made.
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(texturedPhoto(1600, 1200)));
+    }
+    ASSERT_TRUE(writeBytes(input("progressive closed.jpg"), progressive.left(progressive.size() * 3 / 5) + end));
+    const auto detail = import(HLResourceTypeImage, input("progressive closed.jpg"), &reason);
+    ASSERT_NE(detail, nullptr) << reason.toStdString();
+    EXPECT_TRUE(detail->importWarning().contains(QStringLiteral("%1 is cut short").arg(input("progressive closed.jpg"))))
+        << detail->importWarning().toStdString();
+    EXPECT_EQ(detail->imageResolution(), QSizeF(1600, 1200));
+    detail->setBLoadSource(true);
+    EXPECT_EQ(detail->imageSource().size(), QSize(1600, 1200));
+    detail->setBLoadSource(false);
 }
 
 // A cancel anywhere in a photo's import, from its first read through its decode to the read
