@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 60000; // far past what a loaded machine takes
+constexpr int kDeadlineMs = 60000; // far past what a loaded machine takes to start or open
+constexpr int kKeyDeadlineMs = 20000; // far past what a loaded machine takes to answer a key
 
 class KeysOnDesktop : public ::testing::Test
 {
@@ -83,14 +84,14 @@ protected:
     }
 
     // Whether a window whose title matches came up (or, shown false, went) by the deadline.
-    bool windowTitled(const QString &pattern, bool shown = true) const
+    bool windowTitled(const QString &pattern, bool shown = true, int deadlineMs = kDeadlineMs) const
     {
-        QDeadlineTimer deadline(kDeadlineMs);
+        QDeadlineTimer deadline(deadlineMs);
         while (!deadline.hasExpired()) {
             if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
                 == shown)
                 return true;
-            QTest::qWait(100);
+            QTest::qWait(200);
         }
         return false;
     }
@@ -108,7 +109,7 @@ protected:
     {
         QTest::qWait(1000);
         type(QStringLiteral("ctrl+o"));
-        if (!windowTitled(QStringLiteral("^Open Project")))
+        if (!windowTitled(QStringLiteral("^Open Project"), true, kKeyDeadlineMs))
             return ::testing::AssertionFailure() << "Ctrl+O went nowhere";
         return ::testing::AssertionSuccess();
     }
@@ -124,7 +125,7 @@ protected:
     void closePanel() const
     {
         type(QStringLiteral("Escape"));
-        ASSERT_TRUE(windowTitled(QStringLiteral("^Open Project"), false)) << "the Open panel stayed";
+        ASSERT_TRUE(windowTitled(QStringLiteral("^Open Project"), false, kKeyDeadlineMs)) << "the Open panel stayed";
     }
 
     // The program launched as a file manager launches it.
@@ -173,7 +174,7 @@ TEST_F(KeysOnDesktop, TheWindowsShortcutsAnswerAfterEachBusySheet)
     closePanel();
 
     type(QStringLiteral("ctrl+shift+s"));
-    ASSERT_TRUE(windowTitled(QStringLiteral("^Save Project"))) << "Ctrl+Shift+S went nowhere";
+    ASSERT_TRUE(windowTitled(QStringLiteral("^Save Project"), true, kKeyDeadlineMs)) << "Ctrl+Shift+S went nowhere";
     choose(m_out.file(QStringLiteral("KeysC")));
     ASSERT_TRUE(showsProject("KeysC")) << "the save as";
     ASSERT_TRUE(ctrlOShowsTheOpenPanel()) << "after the save as";

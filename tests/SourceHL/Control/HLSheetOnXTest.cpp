@@ -72,7 +72,7 @@ TEST(HLSheetOnX, TheWindowManagersCloseOfTheWindowBehindASheetStopsItsWork)
     ClosingWindow window;
     window.resize(400, 300);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, int(kFinishDeadline.count())));
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
     int cancels = 0;
     busy.startBusingOn(&window, [&cancels] { ++cancels; });
@@ -142,8 +142,8 @@ TEST(HLSheetOnX, TheWindowsShortcutsAnswerAfterEachSheet)
             down();
             QCoreApplication::processEvents();
             typeCtrlO();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return opens > before; }, int(kFinishDeadline.count())))
-                << "Ctrl+O went nowhere after the sheet";
+            // Far past what a loaded machine takes to answer a key.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return opens > before; }, 20000)) << "Ctrl+O went nowhere after the sheet";
         }
     }
 }
