@@ -41,9 +41,8 @@ QImage hlSnapshot(QWidget *view)
 
 bool hlCanDrop(const QWidget *view)
 {
-    if (!view)
+    if (!view || view->window()->property(kHLBlockedBySheet).toBool())
         return false;
-    // A sheet is a window-modal dialog, so it is the active modal widget while shown.
     const QWidget *modal = QApplication::activeModalWidget();
     return !modal || modal == view->window();
 }

@@ -9,6 +9,8 @@ class QWidget;
 
 // The widget as it is drawn now, at the size of its bounds.
 QImage hlSnapshot(QWidget *view);
+// The property a sheet drawn inside a window sets on that window while it blocks it.
+inline constexpr char kHLBlockedBySheet[] = "hlBlockedBySheet";
 // Whether the view may take a drop or a command now: no sheet on its window and no other
 // window modal.
 bool hlCanDrop(const QWidget *view);

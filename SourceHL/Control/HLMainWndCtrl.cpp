@@ -44,6 +44,7 @@
 #include "widgets/HLUIWindowTitleView.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLayout>
 #include <QPointer>

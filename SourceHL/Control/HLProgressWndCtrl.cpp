@@ -20,19 +20,21 @@ void HLProgressWndCtrl::p_makeWindow()
 {
     m_window = new HLSheet;
     m_window->setObjectName(QStringLiteral("HLProgressWndCtrl"));
-    auto *layout = new QVBoxLayout(m_window);
+    QWidget *panel = m_window->panel();
+    auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->setSpacing(8);
-    m_vProgress = new QProgressBar(m_window);
+    m_vProgress = new QProgressBar(panel);
     m_vProgress->setObjectName(QStringLiteral("vProgress"));
     m_vProgress->setRange(0, kBarRange);
     m_vProgress->setTextVisible(false);
     m_vProgress->setFixedWidth(260);
-    m_tldProgress = new QLabel(m_window);
+    m_tldProgress = new QLabel(panel);
     m_tldProgress->setObjectName(QStringLiteral("tldProgress"));
     m_tldProgress->setAlignment(Qt::AlignCenter);
-    m_btnCancel = new QPushButton(QObject::tr("Cancel"), m_window);
+    m_btnCancel = new QPushButton(QObject::tr("Cancel"), panel);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setFocusPolicy(Qt::NoFocus); // the window's focus stays where it was
     QObject::connect(m_btnCancel, &QPushButton::clicked, m_window, [this] {
         m_btnCancel->setEnabled(false);
         if (m_blkCancel)

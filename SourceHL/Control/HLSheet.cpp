@@ -1,130 +1,96 @@
 #include "SourceHL/Control/HLSheet.h"
 
 #include "Platform/Foundation/HLNotificationCenter.h"
+#include "widgets/HLViewHelper.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWindow>
 
-#include <cstdlib>
-#include <functional>
-
-#include <xcb/xcb.h>
+#include <algorithm>
 
 namespace {
 
-xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+bool isQuitOrEscape(const QKeyEvent *key)
 {
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    return key->key() == Qt::Key_Escape || key->matches(QKeySequence::Quit)
+           || (key->key() == Qt::Key_Q && key->modifiers() == Qt::ControlModifier);
 }
-
-// The window manager's request to close a window (WM_DELETE_WINDOW) on X. Qt drops it when a
-// modal window blocks that window, so closing the window behind a sheet would do nothing at
-// all; closing reports each one, and consumes those it takes.
-class WindowManagerClose : public QAbstractNativeEventFilter
-{
-public:
-    WindowManagerClose(xcb_connection_t *connection, std::function<bool(WId window)> closing)
-        : m_protocols(atomNamed(connection, "WM_PROTOCOLS")), m_delete(atomNamed(connection, "WM_DELETE_WINDOW")),
-          m_closing(std::move(closing))
-    {
-    }
-
-    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto *request = reinterpret_cast<const xcb_client_message_event_t *>(event);
-        if (request->format != 32 || request->type != m_protocols || request->data.data32[0] != m_delete)
-            return false;
-        return m_closing(WId(request->window));
-    }
-
-private:
-    xcb_atom_t m_protocols;
-    xcb_atom_t m_delete;
-    std::function<bool(WId)> m_closing;
-};
 
 } // namespace
 
-HLSheet::HLSheet()
+HLSheet::HLSheet() : m_panel(new QWidget(this))
 {
-    setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor::fromRgbF(0.25, 0.25, 0.25, 1.0));
     setPalette(palette);
-    setWindowModality(Qt::WindowModal);
+    // Nothing on the sheet takes the focus: the window's stays where it was.
+    setFocusPolicy(Qt::NoFocus);
+    hide();
 }
 
-HLSheet::~HLSheet()
+void HLSheet::setCancelButton(QAbstractButton *button)
 {
-    if (m_blockedClose)
-        qApp->removeNativeEventFilter(m_blockedClose.get());
+    m_cancel = button;
+    if (button)
+        button->setFocusPolicy(Qt::NoFocus);
 }
 
-void HLSheet::paintEvent(QPaintEvent *event)
+void HLSheet::paintEvent(QPaintEvent *)
 {
-    QDialog::paintEvent(event);
+    // Only the panel is drawn: the window shows through around it.
     QPainter painter(this);
+    const QRect panel = m_panel->geometry();
+    painter.fillRect(panel, palette().color(QPalette::Window));
     painter.setPen(QColor::fromRgbF(0.08, 0.08, 0.08));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.drawRect(panel.adjusted(0, 0, -1, -1));
+}
+
+void HLSheet::p_place()
+{
+    const QWidget *window = parentWidget();
+    if (!window)
+        return;
+    setGeometry(window->rect());
+    m_panel->adjustSize();
+    // Over the upper middle of the window it blocks.
+    m_panel->move(std::max(0, (width() - m_panel->width()) / 2), height() / 4);
 }
 
 void HLSheet::showOn(QWidget *window)
 {
+    QWidget *blocked = parentWidget();
+    if (window && window != blocked) {
+        if (blocked)
+            blocked->setProperty(kHLBlockedBySheet, false);
+        setParent(window);
+        blocked = window;
+    }
+    if (blocked) {
+        blocked->setProperty(kHLBlockedBySheet, true);
+        qApp->installEventFilter(this);
+        p_place();
+        raise();
+        show();
+        // A panel that led to the work may have left the keyboard with no window (on a bare X
+        // server no window manager gives it back): the window takes it, so Escape reaches the
+        // sheet and the window's keys work once it goes.
+        const QWindow *focus = QGuiApplication::focusWindow();
+        if ((!focus || !focus->isVisible()) && blocked->windowHandle())
+            blocked->windowHandle()->requestActivate();
+    }
     HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStartBusyingNotification"));
-    if (window && parentWidget() != window)
-        setParent(window, Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowModality(Qt::WindowModal);
-    show();
-    // Other platforms (the offscreen one too) may answer for X without a connection of their own.
-    const auto *x11 = QGuiApplication::platformName() == QLatin1String("xcb")
-                          ? qApp->nativeInterface<QNativeInterface::QX11Application>()
-                          : nullptr;
-    if (!m_blockedClose && x11 && x11->connection()) {
-        // A close of the window behind the sheet is a close of the sheet: it stops the work
-        // that can be stopped, and the window stays.
-        m_blockedClose = std::make_unique<WindowManagerClose>(x11->connection(), [this](WId closed) {
-            QWidget *blocked = parentWidget();
-            if (!isVisible() || !blocked || !blocked->testAttribute(Qt::WA_WState_Created) || blocked->winId() != closed)
-                return false;
-            QMetaObject::invokeMethod(this, [this] { p_cancel(); }, Qt::QueuedConnection);
-            return true;
-        });
-        qApp->installNativeEventFilter(m_blockedClose.get());
-    }
-    if (window) {
-        // Over the upper middle of the window it blocks.
-        const QRect area = window->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + area.height() / 4);
-    }
 }
 
 void HLSheet::takeDown()
 {
-    HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStopBusyingNotification"));
-    // A hidden window that had the keyboard hands it to none: without a window manager to pick
-    // the next one, the blocked window's keys and shortcuts would go nowhere until the user left
-    // it and came back. It is asked for again, also when the system has given the sheet the
-    // keyboard but Qt has not heard so yet (the blocked window then still counts as active).
-    QWidget *blocked = parentWidget();
-    const QWidget *active = QApplication::activeWindow();
-    const bool keyboardIsOurs = active && (active == this || active == blocked);
+    qApp->removeEventFilter(this);
     hide();
-    if (keyboardIsOurs && blocked && blocked->isVisible() && blocked->windowHandle())
-        blocked->windowHandle()->requestActivate();
+    if (QWidget *blocked = parentWidget())
+        blocked->setProperty(kHLBlockedBySheet, false);
+    HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStopBusyingNotification"));
 }
 
 bool HLSheet::p_cancel()
@@ -135,21 +101,71 @@ bool HLSheet::p_cancel()
     return true;
 }
 
-void HLSheet::keyPressEvent(QKeyEvent *event)
+bool HLSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    // The work behind the sheet decides when it goes; Escape and Quit only ask it to stop.
-    const bool quit = event->matches(QKeySequence::Quit)
-                      || (event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier);
-    if (event->key() == Qt::Key_Escape || quit) {
-        p_cancel();
-        return;
+    // Installed on the application while shown: it sees every event, so the type comes first.
+    const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+    case QEvent::Resize:
+        break;
+    default:
+        return false;
     }
-    QDialog::keyPressEvent(event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    QWidget *blocked = parentWidget();
+    if (!widget || !blocked || widget->window() != blocked)
+        return false;
+    switch (type) {
+    case QEvent::Resize:
+        if (widget == blocked)
+            p_place();
+        return false;
+    case QEvent::Close:
+        // The window manager's close of the window is a close of the sheet: it stops the work
+        // that can be stopped, and the window stays.
+        if (widget != blocked || !event->spontaneous())
+            return false;
+        p_cancel();
+        event->ignore();
+        return true;
+    case QEvent::ShortcutOverride:
+        // Taken, so that no shortcut of the window runs: the key comes as a press instead.
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+        // The work behind the sheet decides when it goes; Escape and Quit only ask it to stop.
+        if (isQuitOrEscape(static_cast<QKeyEvent *>(event)))
+            p_cancel();
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        // The pointer reaches the sheet's own controls only.
+        return widget != this && !isAncestorOf(widget);
+    }
 }
 
 void HLSheet::closeEvent(QCloseEvent *event)
 {
-    // Nor may the window manager's close: the sheet stays up until its job ends.
+    // Nor may a close of the sheet itself: it stays up until its job ends.
     p_cancel();
     event->ignore();
 }

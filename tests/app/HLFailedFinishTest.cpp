@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -58,19 +60,29 @@ TEST(HLFailedFinish, TheBusySheetGoesDownAndTheWaitingLaunchHearsNo)
     }));
     QObject::connect(window, &QWidget::windowTitleChanged, [&failing] { HL_ASSERT(!failing, "wrong para"); });
 
+    // The refusal goes out before the failure is reported, so once the report is in the
+    // waiting launch has its answer at once: a launch left waiting is seen in seconds.
+    const auto refusedOnceReported = [&reports](const std::shared_future<HandOver> &handed) {
+        if (!QTest::qWaitFor([&reports] { return !reports.isEmpty(); }, int(kFinishDeadline.count())))
+            return ::testing::AssertionFailure() << "no failure was reported";
+        const HandOver heard = HandOverTest::handOverResult(handed, std::chrono::seconds(20));
+        if (heard != HandOver::Refused)
+            return ::testing::AssertionFailure() << "the waiting launch heard " << int(heard) << ", not a refusal";
+        return ::testing::AssertionSuccess();
+    };
     const struct
     {
         const char *finish;
-        std::function<HandOver()> handOver;
+        std::function<::testing::AssertionResult()> handOver;
     } cases[] = {
-        {"the open's", [&] { return HandOverTest::handOverBeside(name, saved); }},
+        {"the open's", [&] { return refusedOnceReported(HandOverTest::startHandOver(name, saved)); }},
         // Unsaved changes, saved first under a new name at the question's Save.
         {"the save's",
          [&] {
              QTest::mouseClick(window->btnAddText, Qt::LeftButton);
              AlertAnswers question({QStringLiteral("Save")});
              PanelAnswer panel({out.file(QStringLiteral("Again"))});
-             const HandOver heard = HandOverTest::handOverBeside(name, saved);
+             const auto heard = refusedOnceReported(HandOverTest::startHandOver(name, saved));
              EXPECT_TRUE(question.allAnswered());
              EXPECT_TRUE(panel.answered());
              return heard;
@@ -81,9 +93,9 @@ TEST(HLFailedFinish, TheBusySheetGoesDownAndTheWaitingLaunchHearsNo)
         ASSERT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
         reports.clear();
         failing = true;
-        EXPECT_EQ(handOver(), HandOver::Refused);
+        const ::testing::AssertionResult heard = handOver();
         failing = false;
-        ASSERT_TRUE(QTest::qWaitFor([&reports] { return !reports.isEmpty(); }, int(kFinishDeadline.count())));
+        ASSERT_TRUE(heard);
         EXPECT_EQ(reports, QStringList{QStringLiteral("wrong para")});
         ASSERT_FALSE(HLBusyWndCtrl::sharedBusyWndCtrl().window()->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -19,6 +19,7 @@
 #include "SourceHL/Editors/HLImageEditVCtrl.h"
 #include "SourceHL/Editors/HLAudioEditVCtrl.h"
 #include "widgets/HLColorWell.h"
+#include "widgets/HLViewHelper.h"
 #include "SourceHL/Editors/HLTextEditVCtrl.h"
 #include "SourceHL/View/HLAudioItemView.h"
 #include "SourceHL/View/HLTextDisplayView.h"
@@ -236,7 +237,7 @@ TEST_F(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
         ASSERT_TRUE(done);
         EXPECT_EQ(takeModalMessage(), QString());
         // The progress sheet goes after the items are in.
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, kHangGuardMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hlCanDrop(ctrl.window()); }, kHangGuardMs));
     }
     ASSERT_EQ(ctrl.oTimeline()->resourceItems().size(), 4);
 
@@ -373,7 +374,7 @@ TEST_F(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
     ctrl.mediaImport().p_addVideosAndImagesOutTo({photo, clip}, QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl.oTimeline()->resourceItems().size() == 2 && !ctrl.mediaImport().isImporting(); },
                                 kHangGuardMs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, kHangGuardMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hlCanDrop(ctrl.window()); }, kHangGuardMs));
     const QList<HLRenderItemView *> cells = ctrl.vCtrlContentline()->vCtrlTimeline().arySlidItemViews();
     ASSERT_EQ(cells.size(), 2);
     const float untrimmed = ctrl.oTimeline()->dDuration();
@@ -467,7 +468,7 @@ TEST_F(ProjectEndToEnd, ACropDrawnByItsHandleIsTheCropSavedAndExported)
     ctrl.mediaImport().p_addVideosAndImagesOutTo({photo}, QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl.oTimeline()->resourceItems().size() == 1 && !ctrl.mediaImport().isImporting(); },
                                 kHangGuardMs));
-    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, kHangGuardMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hlCanDrop(ctrl.window()); }, kHangGuardMs));
     HLRenderItemView *cell = ctrl.vCtrlContentline()->vCtrlTimeline().arySlidItemViews().value(0);
     ASSERT_TRUE(cell);
     HLImageEditVCtrl &pane = *ctrl.vCtrlImageEdit();

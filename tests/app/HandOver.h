@@ -36,12 +36,13 @@ inline std::shared_future<HandOver> startHandOver(const QString &name, const QSt
 }
 
 // What the hand-over ended with; one that has not ended by the deadline fails the test.
-inline HandOver handOverResult(const std::shared_future<HandOver> &handed)
+inline HandOver handOverResult(const std::shared_future<HandOver> &handed,
+                               std::chrono::milliseconds within = kFinishDeadline)
 {
-    QDeadlineTimer deadline(kFinishDeadline);
+    QDeadlineTimer deadline(within);
     while (handed.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
         if (deadline.hasExpired()) {
-            ADD_FAILURE() << "the hand-over did not end within " << kFinishDeadline.count() / 1000 << " s";
+            ADD_FAILURE() << "the hand-over did not end within " << within.count() / 1000 << " s";
             return HandOver::NoProgram;
         }
         QCoreApplication::processEvents();

@@ -40,7 +40,6 @@ namespace {
 
 using ScreenShots::save;
 using ScreenShots::settle;
-using ScreenShots::withSheet;
 
 // Grabs the next modal window of type T that comes up, once it has drawn for settling
 // milliseconds, and answers it with Escape.
@@ -151,7 +150,7 @@ int main(int argc, char **argv)
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
     busy.startBusingOn(window);
     settle(1000);
-    ok = save(withSheet(window, busy.window()), out, QStringLiteral("main-window-busy-sheet.png")) && ok;
+    ok = save(window->grab().toImage(), out, QStringLiteral("main-window-busy-sheet.png")) && ok;
     busy.stopBusing();
     settle(1000);
 
@@ -159,7 +158,7 @@ int main(int argc, char **argv)
     progress.startProgress(12, window, [] {});
     progress.updateProgress(3);
     settle(1000);
-    ok = save(withSheet(window, progress.window()), out, QStringLiteral("main-window-progress-sheet.png")) && ok;
+    ok = save(window->grab().toImage(), out, QStringLiteral("main-window-progress-sheet.png")) && ok;
     progress.stopProgress();
     settle(1000);
 

@@ -1,28 +1,32 @@
-// The sheets on a display of their own (Xvfb), where the window manager's requests arrive as
-// the X events a desktop sends: a close of a window a modal sheet blocks never reaches the
-// window through Qt, so only a real one shows what the program does with it.
+// The sheets on a desktop of their own (Xvfb and openbox), where the window manager's requests
+// and the keys arrive as the X events a desktop sends and the window manager decides which window
+// has the keyboard: only a real one shows what the program does with them.
 #include "SourceHL/Control/HLBusyWndCtrl.h"
-#include "SourceHL/Control/HLSheet.h"
+#include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "tests/support/FinishWait.h"
+#include "tests/support/XDesktop.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 namespace {
+
+// Whether a window manager runs on the test's display.
+bool windowManaged = false;
 
 xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
 {
@@ -68,7 +72,7 @@ TEST(HLSheetOnX, TheWindowManagersCloseOfTheWindowBehindASheetStopsItsWork)
     ClosingWindow window;
     window.resize(400, 300);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, int(kFinishDeadline.count())));
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
     int cancels = 0;
     busy.startBusingOn(&window, [&cancels] { ++cancels; });
@@ -91,11 +95,21 @@ TEST(HLSheetOnX, TheWindowManagersCloseOfTheWindowBehindASheetStopsItsWork)
     EXPECT_EQ(cancels, 1);
 }
 
-// A sheet that took the keyboard hands it back to the window it blocked as it goes: with no
-// window manager here to pick the next window, nothing else would, and the window's shortcuts
-// would go nowhere.
-TEST(HLSheetOnX, TheWindowBehindASheetHasTheKeyboardAgainWhenTheSheetGoes)
+// Ctrl+O typed on the desktop's keyboard, into whichever window the window manager gave it to.
+void typeCtrlO()
 {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+o")}), 0)
+        << "xdotool could not type";
+}
+
+// With a window manager, a sheet that took the keyboard as it showed and went before the
+// program heard so left its window deaf to keys: the window manager had already made the window
+// active again, so nothing told the program. A sheet drawn inside its window never takes the
+// keyboard: the window's shortcuts answer after each sheet, however quickly its job ends.
+TEST(HLSheetOnX, TheWindowsShortcutsAnswerAfterEachSheet)
+{
+    if (!windowManaged)
+        GTEST_SKIP() << "no window manager (openbox) or xdotool to run under; scripts/install-deps installs them";
     QWidget window;
     window.resize(400, 300);
     int opens = 0;
@@ -105,60 +119,33 @@ TEST(HLSheetOnX, TheWindowBehindASheetHasTheKeyboardAgainWhenTheSheetGoes)
     window.addAction(&open);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, int(kFinishDeadline.count())));
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
-    busy.startBusingOn(&window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return busy.window() && QApplication::activeWindow() == busy.window(); }))
-        << "the sheet never took the keyboard";
-
-    busy.stopBusing();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !busy.window()->isVisible(); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
-        << "the window did not get the keyboard back";
-    QTest::keyClick(window.windowHandle(), Qt::Key_O, Qt::ControlModifier);
-    EXPECT_EQ(opens, 1);
-}
-
-// An X server of the test's own; its display number, or -1.
-int startServer(pid_t *server)
-{
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    *server = ::fork();
-    if (*server == 0) {
-        ::close(ready[0]);
-        const QByteArray fd = QByteArray::number(ready[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x800x24",
-                 static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    char number[16] = {};
-    const ssize_t got = *server > 0 ? ::read(ready[0], number, sizeof number - 1) : -1;
-    ::close(ready[0]);
-    return got > 0 ? std::atoi(number) : -1;
-}
-
-// A server that answers: two servers started at once may both pick the same free display,
-// and the one that loses it gives up.
-int startAnsweringServer(pid_t *server)
-{
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const int display = startServer(server);
-        if (display >= 0) {
-            xcb_connection_t *connection = xcb_connect((":" + QByteArray::number(display)).constData(), nullptr);
-            const bool answers = !xcb_connection_has_error(connection);
-            xcb_disconnect(connection);
-            if (answers)
-                return display;
-        }
-        if (*server > 0) {
-            ::kill(*server, SIGTERM);
-            ::waitpid(*server, nullptr, 0);
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+    const struct
+    {
+        const char *sheet;
+        std::function<void()> up;
+        std::function<void()> down;
+    } sheets[] = {
+        {"the busy sheet", [&] { busy.startBusingOn(&window); }, [&] { busy.stopBusing(); }},
+        {"the progress sheet", [&] { progress.startProgress(40, &window); }, [&] { progress.stopProgress(); }},
+    };
+    for (const auto &[sheet, up, down] : sheets) {
+        SCOPED_TRACE(sheet);
+        // Jobs that end at once, as a quick open's does, and one that lasts a while.
+        for (const int lasting : {0, 0, 0, 300, 0, 0, 0}) {
+            SCOPED_TRACE(lasting);
+            const int before = opens;
+            up();
+            QTest::qWait(lasting);
+            down();
+            QCoreApplication::processEvents();
+            typeCtrlO();
+            // Far past what a loaded machine takes to answer a key.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return opens > before; }, 20000)) << "Ctrl+O went nowhere after the sheet";
         }
     }
-    return -1;
 }
 
 } // namespace
@@ -168,20 +155,16 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
-    pid_t server = -1;
-    const int display = startAnsweringServer(&server);
-    if (display < 0) {
-        std::fprintf(stderr, "no X server (Xvfb) could be started for the test\n");
+    const bool managed =
+        XDesktop::canStart(true) && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    XDesktop desktop;
+    if (!desktop.start(managed)) {
+        std::fprintf(stderr, "no X server (Xvfb) or window manager (openbox) could be started for the test\n");
         return 1;
     }
-    ::setenv("DISPLAY", (":" + QByteArray::number(display)).constData(), 1);
+    windowManaged = managed;
+    ::setenv("DISPLAY", desktop.display().constData(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    int result = 1;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-    return result;
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -5,11 +5,15 @@
 #include "tests/support/NamedControl.h"
 #include "widgets/HLViewHelper.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,49 @@ TEST_F(HLSheetsTest, SheetsStayUpUntilTheirJobEnds)
     runQueued();
     EXPECT_FALSE(busy.window()->isVisible());
     EXPECT_FALSE(progress.window()->isVisible());
+}
+
+// While a sheet is up its window takes no clicks and runs no shortcut; Escape typed into the
+// window presses the sheet's Cancel. The window keeps the keyboard and its focus throughout.
+TEST_F(HLSheetsTest, TheWindowTakesNoInputWhileASheetIsUp)
+{
+    int opens = 0;
+    QAction open(&window);
+    open.setShortcut(QKeySequence::Open);
+    QObject::connect(&open, &QAction::triggered, [&opens] { ++opens; });
+    window.addAction(&open);
+    auto *button = new QPushButton(QStringLiteral("Add"), &window);
+    button->setGeometry(10, 10, 80, 30);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    button->setFocus();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    int cancels = 0;
+    busy.startBusingOn(&window, [&cancels] { ++cancels; });
+    runQueued();
+    ASSERT_TRUE(busy.window()->isVisible());
+    QTest::keyClick(window.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Space); // the focused button's own key
+    EXPECT_EQ(opens, 0);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(hlCanDrop(button));
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    busy.stopBusing();
+    runQueued();
+
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    QTest::keyClick(window.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(hlCanDrop(button));
 }
 
 } // namespace

@@ -1,0 +1,194 @@
+// The program itself on a desktop with a window manager (Xvfb and openbox), typed at as a user
+// types: a project opened as a file manager opens it, and the window's shortcuts after each busy
+// sheet. Only there does the window manager, not the program, decide which window has the
+// keyboard as a sheet comes and goes.
+#include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "SourceHL/Model/Render/HLQuartzPool.h"
+#include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "tests/support/SampleProject.h"
+#include "tests/support/TestFolder.h"
+#include "tests/support/TestProject.h"
+#include "tests/support/XDesktop.h"
+
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr int kDeadlineMs = 60000; // far past what a loaded machine takes to start or open
+constexpr int kKeyDeadlineMs = 20000; // far past what a loaded machine takes to answer a key
+
+class KeysOnDesktop : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The program knows only the shipped slideshow templates.
+        HLQuartzPool::setupOf(QStringLiteral(SLIDESHOW_SOURCE_DIR "/Resources/Templates/Slideshow"),
+                              HLRenderTypeSlideshow);
+        TestProject::setUpTemplates(TestProject::ProbeLayout::MiddleHalf);
+        HLProjectContents::registerCoding();
+    }
+
+    void SetUp() override
+    {
+        if (!XDesktop::canStart(true) || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "Xvfb, openbox or xdotool is missing; scripts/install-deps installs them";
+        ASSERT_TRUE(m_desktop.start(true)) << "no X server with a window manager could be started";
+        // Settings, the single-instance socket and caches of the test's own.
+        QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_desktop.display()));
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            m_environment.insert(QString::fromLatin1(name), m_home.path());
+        TestProject::setUpPools(m_media);
+        HLProjectContents project = SampleProject::make(m_media, QStringLiteral("KenBurns"));
+        ASSERT_TRUE(project.timeline) << "the media could not be made";
+        HLTimelineItem::ResourceItems photos;
+        while (project.timeline->mtAryItems().size() + photos.size() < 40) {
+            photos.push_back(TestProject::importPhoto(m_media, QColor::fromHsv(int(photos.size()) * 9, 200, 200)));
+            ASSERT_TRUE(photos.back());
+        }
+        project.timeline->addOutTo(photos, QString());
+        for (const char *name : {"KeysA", "KeysB"})
+            HLProjectPackage::write(project.archivedData(), m_out.file(QString::fromLatin1(name) + ".qlbyprj"));
+    }
+
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished();
+        }
+    }
+
+    QString package(const char *name) const { return m_out.file(QString::fromLatin1(name) + ".qlbyprj"); }
+
+    // Whether xdotool did what it was told (a search that found no window fails).
+    bool xdotool(const QStringList &arguments) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(m_environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        return tool.waitForFinished(kDeadlineMs) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+
+    // Whether a window whose title matches came up (or, shown false, went) by the deadline.
+    bool windowTitled(const QString &pattern, bool shown = true, int deadlineMs = kDeadlineMs) const
+    {
+        QDeadlineTimer deadline(deadlineMs);
+        while (!deadline.hasExpired()) {
+            if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+                == shown)
+                return true;
+            QTest::qWait(200);
+        }
+        return false;
+    }
+
+    // The main window showing the project of that name: its work is done and its sheet gone.
+    bool showsProject(const char *name) const
+    {
+        return windowTitled(QStringLiteral("^%1([ *]|$)").arg(QLatin1String(name)));
+    }
+
+    void type(const QString &keys) const { ASSERT_TRUE(xdotool({QStringLiteral("key"), keys})); }
+
+    // Ctrl+O typed a second after the sheet went, as a user would: the Open panel comes.
+    ::testing::AssertionResult ctrlOShowsTheOpenPanel() const
+    {
+        QTest::qWait(1000);
+        type(QStringLiteral("ctrl+o"));
+        if (!windowTitled(QStringLiteral("^Open Project"), true, kKeyDeadlineMs))
+            return ::testing::AssertionFailure() << "Ctrl+O went nowhere";
+        return ::testing::AssertionSuccess();
+    }
+
+    // In the panel that is up, the package chosen by its path.
+    void choose(const QString &path) const
+    {
+        QTest::qWait(500); // the panel's name field takes the keys once it has drawn
+        ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path}));
+        type(QStringLiteral("Return"));
+    }
+
+    void closePanel() const
+    {
+        type(QStringLiteral("Escape"));
+        ASSERT_TRUE(windowTitled(QStringLiteral("^Open Project"), false, kKeyDeadlineMs)) << "the Open panel stayed";
+    }
+
+    // The program launched as a file manager launches it.
+    void launch(const QString &project)
+    {
+        m_program.setProcessEnvironment(m_environment);
+        m_program.start(QStringLiteral(SLIDESHOW_PROGRAM), {project});
+        ASSERT_TRUE(m_program.waitForStarted(kDeadlineMs));
+    }
+
+    // Ctrl+Q: the program ends.
+    void quit()
+    {
+        type(QStringLiteral("ctrl+q"));
+        ASSERT_TRUE(m_program.waitForFinished(kDeadlineMs)) << "Ctrl+Q went nowhere";
+        EXPECT_EQ(m_program.exitCode(), 0);
+    }
+
+    XDesktop m_desktop;
+    TestFolder m_home;
+    TestFolder m_media;
+    TestFolder m_out;
+    QProcessEnvironment m_environment;
+    QProcess m_program;
+};
+
+// Each busy sheet in turn, and then the program started again at once on the project.
+TEST_F(KeysOnDesktop, TheWindowsShortcutsAnswerAfterEachBusySheet)
+{
+    launch(package("KeysA"));
+    ASSERT_TRUE(showsProject("KeysA")) << "the open named on the command line";
+    ASSERT_TRUE(ctrlOShowsTheOpenPanel()) << "after the open named on the command line";
+
+    choose(package("KeysB"));
+    ASSERT_TRUE(showsProject("KeysB")) << "the open from the panel";
+    ASSERT_TRUE(ctrlOShowsTheOpenPanel()) << "after the open from the panel";
+    closePanel();
+
+    QProcess second;
+    second.setProcessEnvironment(m_environment);
+    second.start(QStringLiteral(SLIDESHOW_PROGRAM), {package("KeysA")});
+    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    ASSERT_EQ(second.exitCode(), 0) << "the second launch did not hand its project over";
+    ASSERT_TRUE(showsProject("KeysA")) << "the open handed over";
+    ASSERT_TRUE(ctrlOShowsTheOpenPanel()) << "after the open handed over";
+    closePanel();
+
+    type(QStringLiteral("ctrl+shift+s"));
+    ASSERT_TRUE(windowTitled(QStringLiteral("^Save Project"), true, kKeyDeadlineMs)) << "Ctrl+Shift+S went nowhere";
+    choose(m_out.file(QStringLiteral("KeysC")));
+    ASSERT_TRUE(showsProject("KeysC")) << "the save as";
+    ASSERT_TRUE(ctrlOShowsTheOpenPanel()) << "after the save as";
+    closePanel();
+
+    quit();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        launch(package("KeysA"));
+        ASSERT_TRUE(showsProject("KeysA")) << "the open named on the command line";
+        ASSERT_TRUE(ctrlOShowsTheOpenPanel()) << "after the open named on the command line, started again";
+        closePanel();
+        quit();
+    }
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#pragma once
+
+// A desktop of a test's own: an X server (Xvfb) and, where asked, a window manager (openbox) on
+// it, as on a user's desktop, where the window manager decides which window has the keyboard.
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <xcb/xcb.h>
+
+class XDesktop
+{
+public:
+    XDesktop() = default;
+    XDesktop(const XDesktop &) = delete;
+    XDesktop &operator=(const XDesktop &) = delete;
+    ~XDesktop()
+    {
+        stop(m_windowManager);
+        stop(m_server);
+    }
+
+    // Whether the programs a desktop needs are installed (scripts/install-deps installs them).
+    static bool canStart(bool windowManager)
+    {
+        return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+               && (!windowManager || !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty());
+    }
+
+    // Starts the server and, with windowManager, openbox managing it; false when either failed.
+    bool start(bool windowManager)
+    {
+        for (int attempt = 0; attempt < 5 && m_display < 0; ++attempt)
+            startAnsweringServer();
+        if (m_display < 0)
+            return false;
+        if (!windowManager)
+            return true;
+        m_windowManager = ::fork();
+        if (m_windowManager == 0) {
+            ::setenv("DISPLAY", display().constData(), 1);
+            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        return m_windowManager > 0 && windowManagerRuns();
+    }
+
+    // ":N", for DISPLAY.
+    QByteArray display() const { return ":" + QByteArray::number(m_display); }
+
+private:
+    static void stop(pid_t &process)
+    {
+        if (process > 0) {
+            ::kill(process, SIGTERM);
+            ::waitpid(process, nullptr, 0);
+        }
+        process = -1;
+    }
+
+    // The server's display number, or -1.
+    int startServer()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return -1;
+        m_server = ::fork();
+        if (m_server == 0) {
+            ::close(ready[0]);
+            const QByteArray fd = QByteArray::number(ready[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                     "1280x800x24", static_cast<char *>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char number[16] = {};
+        const ssize_t got = m_server > 0 ? ::read(ready[0], number, sizeof number - 1) : -1;
+        ::close(ready[0]);
+        return got > 0 ? std::atoi(number) : -1;
+    }
+
+    // Two servers started at once may both pick the same free display, and the one that loses
+    // it gives up: a server counts once it answers.
+    void startAnsweringServer()
+    {
+        const int display = startServer();
+        if (display >= 0) {
+            xcb_connection_t *connection = xcb_connect((":" + QByteArray::number(display)).constData(), nullptr);
+            const bool answers = !xcb_connection_has_error(connection);
+            xcb_disconnect(connection);
+            if (answers) {
+                m_display = display;
+                return;
+            }
+        }
+        stop(m_server);
+    }
+
+    // Waits until the window manager has said it manages the screen (_NET_SUPPORTING_WM_CHECK
+    // on the root window).
+    bool windowManagerRuns() const
+    {
+        xcb_connection_t *connection = xcb_connect(display().constData(), nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return false;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const char *name = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t *atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        bool runs = false;
+        QDeadlineTimer deadline(60000);
+        while (atom && !runs && !deadline.hasExpired() && ::waitpid(m_windowManager, nullptr, WNOHANG) == 0) {
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            runs = property && xcb_get_property_value_length(property) > 0;
+            std::free(property);
+            if (!runs)
+                QThread::msleep(20);
+        }
+        std::free(atom);
+        xcb_disconnect(connection);
+        return runs;
+    }
+
+    pid_t m_server = -1;
+    pid_t m_windowManager = -1;
+    int m_display = -1;
+};
