@@ -60,7 +60,8 @@ void setUp()
     setFolder("XDG_DATA_HOME", home() + "/.local/share");
     setFolder("XDG_STATE_HOME", home() + "/.local/state");
     setFolder("XDG_RUNTIME_DIR", home());
-    setenv("FONTCONFIG_FILE", HL_TEST_FONTS_CONF, 1);
+    // A configuration given by the caller wins: a test runs a copy of itself on one of its own.
+    setenv("FONTCONFIG_FILE", HL_TEST_FONTS_CONF, 0);
 }
 
 } // namespace PrivateUser

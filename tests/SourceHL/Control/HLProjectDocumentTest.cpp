@@ -50,6 +50,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -506,6 +507,18 @@ TEST_F(HLProjectDocumentTest, TheQuestionAboutUnsavedChanges)
 enum class Command { New, Open, Close, CommandLine, Logout };
 enum class Answer { Save, SaveFails, DontSave, Cancel };
 
+void PrintTo(Command command, std::ostream *out)
+{
+    static const char *const names[] = {"New", "Open", "Close", "CommandLine", "Logout"};
+    *out << names[int(command)];
+}
+
+void PrintTo(Answer answer, std::ostream *out)
+{
+    static const char *const names[] = {"Save", "FailedSave", "DontSave", "Cancel"};
+    *out << names[int(answer)];
+}
+
 // Each command that leaves an edited project, with each answer to its question: one row each.
 class HLProjectDocumentUnsavedTest : public HLProjectDocumentTest,
                                      public ::testing::WithParamInterface<std::tuple<Command, Answer>>
@@ -593,9 +606,7 @@ TEST_P(HLProjectDocumentUnsavedTest, ChangesBehaveAsExpected)
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Command, Answer>> &row)
 {
-    static const char *const commands[] = {"New", "Open", "Close", "CommandLine", "Logout"};
-    static const char *const answers[] = {"Save", "FailedSave", "DontSave", "Cancel"};
-    return std::string(commands[int(std::get<0>(row.param))]) + answers[int(std::get<1>(row.param))];
+    return ::testing::PrintToString(std::get<0>(row.param)) + ::testing::PrintToString(std::get<1>(row.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, HLProjectDocumentUnsavedTest,
