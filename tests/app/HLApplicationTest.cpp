@@ -4,6 +4,7 @@
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "app/AppDelegate.h"
 #include "app/HLApplication.h"
+#include "tests/support/PrivateUser.h"
 #include "tests/support/WheelSweep.h"
 
 #include <QAbstractItemView>
@@ -226,6 +227,7 @@ TEST(AppDelegateTest, EditMenuHoldsTheCommandsOfTheLines)
 
 int main(int argc, char **argv)
 {
+    PrivateUser::setUp();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     HLApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -9,6 +9,7 @@
 #include "export/ui/ExportWndCtrl.h"
 #include "Platform/Foundation/HLThreads.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
+#include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLPlayLoop.h"
@@ -30,9 +31,9 @@ namespace {
 constexpr int kHangGuardMs = 1800000; // only stops a hung run; ThreadSanitizer is slow
 constexpr quint64 kSecond = 1'000'000'000; // machine clock ticks
 
-// While a modal window of the export is up, each turn of the event loop moves the main
-// window's play head as a user's drags and plays would: a press on the progress line at the
-// next place, and every fourth turn a play of one tick of the driven clock.
+// While a modal window of the export is up, the main window's play head moves a hundred times
+// a second, as a user's drags and plays would: a press on the progress line at the next
+// place, and every fourth time a play of one tick of the driven clock.
 class Scrubber
 {
 public:
@@ -40,7 +41,7 @@ public:
     {
         ctrl.playLoop().setClock([this] { return m_now; });
         QObject::connect(&m_timer, &QTimer::timeout, [this] { p_scrub(); });
-        m_timer.start(0);
+        m_timer.start(10);
     }
     ~Scrubber() { m_ctrl.p_stopPlaying(); }
 
@@ -106,8 +107,10 @@ TEST_F(ExportWhileScrubbing, AMovieAndADiscImageAreMadeWhileThePreviewIsScrubbed
     ASSERT_EQ(HLThreads::count(), 2);
     HLMainWndCtrl &ctrl = mainWndCtrl();
     TestProject::setUpPools(media);
-    const HLProjectContents project = SampleProject::make(media, QStringLiteral("Dissolve"));
+    HLProjectContents project = SampleProject::make(media, QStringLiteral("Dissolve"));
     ASSERT_TRUE(project.timeline) << "fixtures could not be made";
+    // Small pictures: the threads meet as often, and the movie and the disc cost little.
+    project.sizer->setSzRender(QSizeF(320, 180));
     ctrl.replaceProject(project);
     const float duration = ctrl.oTimeline()->dDuration();
     ASSERT_GT(duration, 4);

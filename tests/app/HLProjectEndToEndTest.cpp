@@ -4,6 +4,7 @@
 #include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
+#include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Control/HLAudioImport.h"
 #include "SourceHL/Control/HLAudiolineVCtrl.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
@@ -55,6 +56,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +105,32 @@ bool near(QColor a, QColor b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The project's size chosen in the Output Size window, as a user would before adding anything:
+// small, so that the movie costs little to render and encode while every check still sees it.
+void chooseSmallSize(HLMainWndCtrl &ctrl)
+{
+    const QSize small(320, 180);
+    QTimer fillIn;
+    fillIn.setInterval(5);
+    QObject::connect(&fillIn, &QTimer::timeout, [&] {
+        auto *sizes = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!sizes || !sizes->isVisible())
+            return;
+        fillIn.stop();
+        const QList<QLineEdit *> sides = sizes->findChildren<QLineEdit *>(); // width, height
+        ASSERT_EQ(sides.size(), 2);
+        typeInto(sides[0], QString::number(small.width()));
+        typeInto(sides[1], QString::number(small.height()));
+        for (QPushButton *button : sizes->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Apply"))
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    fillIn.start();
+    QTest::mouseClick(ctrl.window()->btnSize, Qt::LeftButton);
+    EXPECT_FALSE(fillIn.isActive());
+    ASSERT_EQ(ctrl.oSizer()->szRender(), QSizeF(small));
 }
 
 // Exports the open project from the export window as an H.264/AAC MP4 at 15 frames a second,
@@ -204,6 +232,7 @@ TEST_F(ProjectEndToEnd, AProjectNamedAtLaunchOpensThroughTheOpenPanelsJob)
 TEST_F(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
 {
     HLMainWndCtrl &ctrl = mainWndCtrl();
+    ASSERT_NO_FATAL_FAILURE(chooseSmallSize(ctrl));
     HLMainWindow *window = ctrl.window();
     HLProjectDocument &document = ctrl.document();
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
@@ -361,6 +390,7 @@ TEST_F(ProjectEndToEnd, AProjectMadeInTheWindowsIsSavedReopenedAndExported)
 TEST_F(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
 {
     HLMainWndCtrl &ctrl = mainWndCtrl();
+    ASSERT_NO_FATAL_FAILURE(chooseSmallSize(ctrl));
     HLMainWindow *window = ctrl.window();
     HLProjectDocument &document = ctrl.document();
     const QString photo = media.file(QStringLiteral("Halves.png"));
@@ -459,6 +489,7 @@ TEST_F(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
 TEST_F(ProjectEndToEnd, ACropDrawnByItsHandleIsTheCropSavedAndExported)
 {
     HLMainWndCtrl &ctrl = mainWndCtrl();
+    ASSERT_NO_FATAL_FAILURE(chooseSmallSize(ctrl));
     QImage picture(320, 160, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     QPainter(&picture).fillRect(0, 0, 80, 160, Qt::red);
@@ -574,6 +605,7 @@ void clickMiddle(QWidget *view)
 TEST_F(ProjectEndToEnd, TitleAndMusicEditedInTheirPanesReachTheMovie)
 {
     HLMainWndCtrl &ctrl = mainWndCtrl();
+    ASSERT_NO_FATAL_FAILURE(chooseSmallSize(ctrl));
     HLMainWindow *window = ctrl.window();
 
     QStringList photos;

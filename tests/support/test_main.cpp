@@ -1,3 +1,5 @@
+#include "tests/support/PrivateUser.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char **argv)
 {
+    PrivateUser::setUp();
     // Tests never need a screen; an explicit platform given by the caller wins.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TestApplication app(argc, argv);

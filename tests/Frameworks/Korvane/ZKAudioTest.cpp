@@ -229,8 +229,14 @@ TEST(ZKAudioResample, EveryLayoutFoldsDownToStereoAsFfmpegDoes)
         {"", 6, "unnamed.mkv", {"-c:a", "pcm_s16le"}},
     };
     constexpr int kFrames = 44100 * 3 / 2;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
+    // All the files in one run of ffmpeg, and its fold-downs of them in another: a run costs
+    // more to start than the work it does. Input n is the sound of file n.
+    QStringList make;
+    QStringList outputs;
+    QStringList foldDown;
+    QStringList references;
+    for (int n = 0; n < int(std::size(cases)); ++n) {
+        const auto &c = cases[n];
         // Channel i carries 0.125 × sin(2π (300 + 100 i) t).
         QStringList tones;
         QString pan = QStringLiteral("pan=%1c").arg(c.channels);
@@ -239,12 +245,21 @@ TEST(ZKAudioResample, EveryLayoutFoldsDownToStereoAsFfmpegDoes)
             pan += QStringLiteral("|c%1=c%1").arg(i);
         }
         const QString source = QStringLiteral("aevalsrc=exprs=%1:s=44100:d=1.5").arg(tones.join('|'));
-        const QStringList args{"-f", "lavfi", "-i", *c.layout ? source + QStringLiteral(":c=") + c.layout : source};
-        const QStringList unnamed = *c.layout ? QStringList() : QStringList{"-af", pan};
+        const QString stream = QString::number(n) + QStringLiteral(":a");
         const QString path = folder.file(c.file);
-        ASSERT_TRUE(MediaFixtures::runFFmpeg(args + unnamed + c.codec + QStringList{path}));
+        make += QStringList{"-f", "lavfi", "-i", *c.layout ? source + QStringLiteral(":c=") + c.layout : source};
+        outputs += QStringList{"-map", stream} + (*c.layout ? QStringList() : QStringList{"-af", pan}) + c.codec +
+                   QStringList{path};
+        foldDown += QStringList{"-i", path};
+        references += QStringList{"-map", stream, "-ac", "2", "-ar", "44100", "-f", "f32le",
+                                  folder.file(QStringLiteral("%1.f32").arg(c.file))};
+    }
+    ASSERT_TRUE(MediaFixtures::runFFmpeg(make + outputs));
+    ASSERT_TRUE(MediaFixtures::runFFmpeg(foldDown + references));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = folder.file(c.file);
         const QString reference = folder.file(QStringLiteral("%1.f32").arg(c.file));
-        ASSERT_TRUE(MediaFixtures::runFFmpeg({"-i", path, "-ac", "2", "-ar", "44100", "-f", "f32le", reference}));
         const QByteArray theirs = MediaFixtures::readBytes(reference);
         ASSERT_GE(theirs.size(), qsizetype(sizeof(float)) * 2 * kFrames);
 

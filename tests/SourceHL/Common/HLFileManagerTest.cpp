@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <memory>
@@ -20,32 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// The process's temporary session lives under a private cache folder, never the user's.
-// The session ends after main returns, so the folder goes with an exit handler registered
-// before the session starts (exit handlers run in reverse order).
-class PrivateCacheEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        QTemporaryDir cache;
-        cache.setAutoRemove(false);
-        ASSERT_TRUE(cache.isValid());
-        cachePath() = cache.path();
-        std::atexit([] { QDir(cachePath()).removeRecursively(); });
-        setenv("XDG_CACHE_HOME", QFile::encodeName(cachePath()).constData(), 1);
-    }
-
-    static QString &cachePath()
-    {
-        static QString path;
-        return path;
-    }
-};
-
-[[maybe_unused]] auto *const privateCache =
-    ::testing::AddGlobalTestEnvironment(new PrivateCacheEnvironment);
 
 // Sets an environment variable for the scope of a test.
 class ScopedEnv
@@ -173,7 +146,8 @@ TEST(HLFileManager, TempFilesAreUniqueAndInsideThisSession)
 {
     const QString session = HLFileManager::temporaryDirectory();
     ASSERT_FALSE(session.isEmpty());
-    EXPECT_TRUE(session.startsWith(PrivateCacheEnvironment::cachePath() + QLatin1Char('/')));
+    // Under the cache folder, the test program's own (tests/support/PrivateUser).
+    EXPECT_TRUE(session.startsWith(qEnvironmentVariable("XDG_CACHE_HOME") + QLatin1Char('/')));
     EXPECT_EQ(modeOf(session), mode_t(0700));
 
     const QString job = HLFileManager::tempFileDirectory(QStringLiteral("convert-timeline-audio"));

@@ -50,6 +50,9 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -501,96 +504,117 @@ TEST_F(HLProjectDocumentTest, TheQuestionAboutUnsavedChanges)
 
 // New, open, close, a project from the command line and logout, each answered with Save
 // (which succeeds or fails), Don't Save and Cancel.
-TEST_F(HLProjectDocumentTest, UnsavedChangesBehaveAsExpectedForEveryCommand)
+enum class Command { New, Open, Close, CommandLine, Logout };
+enum class Answer { Save, SaveFails, DontSave, Cancel };
+
+void PrintTo(Command command, std::ostream *out)
 {
+    static const char *const names[] = {"New", "Open", "Close", "CommandLine", "Logout"};
+    *out << names[int(command)];
+}
+
+void PrintTo(Answer answer, std::ostream *out)
+{
+    static const char *const names[] = {"Save", "FailedSave", "DontSave", "Cancel"};
+    *out << names[int(answer)];
+}
+
+// Each command that leaves an edited project, with each answer to its question: one row each.
+class HLProjectDocumentUnsavedTest : public HLProjectDocumentTest,
+                                     public ::testing::WithParamInterface<std::tuple<Command, Answer>>
+{
+};
+
+TEST_P(HLProjectDocumentUnsavedTest, ChangesBehaveAsExpected)
+{
+    const auto [command, answer] = GetParam();
     const QString other = out.file("Other.qlbyprj");
     ASSERT_TRUE(save(other));
-    const QString package = out.file("Trip.qlbyprj");
     document().setOpenPanel([other](QWidget *) { return other; });
+    // An edited project saved at package before.
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(save(package));
+    ctrl.setEdited(true);
+    ctrl.window()->show();
+    const auto timeline = ctrl.oTimeline();
+    const auto packageBefore = treeOf(package);
+    if (answer == Answer::SaveFails)
+        document().setWriteHooks(failingSwap());
 
-    enum class Command { New, Open, Close, CommandLine, Logout };
-    enum class Answer { Save, SaveFails, DontSave, Cancel };
-    const char *commandNames[] = {"new", "open", "close", "command line", "logout"};
-    const char *answerNames[] = {"save", "failed save", "don't save", "cancel"};
-    for (Command command : {Command::New, Command::Open, Command::Close, Command::CommandLine, Command::Logout}) {
-        for (Answer answer : {Answer::Save, Answer::SaveFails, Answer::DontSave, Answer::Cancel}) {
-            SCOPED_TRACE(std::string(commandNames[int(command)]) + ", " + answerNames[int(answer)]);
-            // An edited project saved at package before.
-            document().setWriteHooks({});
-            ctrl.replaceProject(SampleProject::make(media, QStringLiteral("Dissolve")));
-            ASSERT_TRUE(save(package));
-            ctrl.setEdited(true);
-            ctrl.window()->show(); // closed by an earlier round
-            terminated = 0;
-            const auto timeline = ctrl.oTimeline();
-            const auto packageBefore = treeOf(package);
-            if (answer == Answer::SaveFails)
-                document().setWriteHooks(failingSwap());
+    QStringList replies{answer == Answer::Cancel      ? "Cancel"
+                        : answer == Answer::DontSave ? "Don't Save"
+                                                     : "Save"};
+    if (answer == Answer::SaveFails)
+        replies << "OK";
+    AlertAnswers answers(replies);
+    QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
+    QSignalSpy opened(&document(), &HLProjectDocument::openFinished);
+    bool logoutMayEnd = false;
+    std::optional<HLOpenOutcome> answered; // what a second launch hears
+    switch (command) {
+    case Command::New: document().p_new(); break;
+    case Command::Open: document().p_open(); break;
+    case Command::Close: ctrl.window()->close(); break;
+    case Command::CommandLine:
+        document().tryToOpen(other, [&answered](HLOpenOutcome outcome) {
+            EXPECT_FALSE(answered.has_value()) << "answered twice";
+            answered = outcome;
+        });
+        break;
+    case Command::Logout: logoutMayEnd = document().sessionMayEnd(true); break;
+    }
+    const bool saving = answer == Answer::Save || answer == Answer::SaveFails;
+    if (saving && saved.isEmpty()) {
+        ASSERT_TRUE(finishesInTime(saved, "the save"));
+    }
+    const bool goesOn = answer == Answer::Save || answer == Answer::DontSave;
+    const bool opens = goesOn && (command == Command::Open || command == Command::CommandLine);
+    if (opens && opened.isEmpty()) {
+        ASSERT_TRUE(finishesInTime(opened, "the open"));
+    }
+    EXPECT_TRUE(answers.allAnswered());
 
-            QStringList replies{answer == Answer::Cancel      ? "Cancel"
-                                : answer == Answer::DontSave ? "Don't Save"
-                                                             : "Save"};
-            if (answer == Answer::SaveFails)
-                replies << "OK";
-            AlertAnswers answers(replies);
-            QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
-            QSignalSpy opened(&document(), &HLProjectDocument::openFinished);
-            bool logoutMayEnd = false;
-            std::optional<HLOpenOutcome> answered; // what a second launch hears
-            switch (command) {
-            case Command::New: document().p_new(); break;
-            case Command::Open: document().p_open(); break;
-            case Command::Close: ctrl.window()->close(); break;
-            case Command::CommandLine:
-                document().tryToOpen(other, [&answered](HLOpenOutcome outcome) {
-                    EXPECT_FALSE(answered.has_value()) << "answered twice";
-                    answered = outcome;
-                });
-                break;
-            case Command::Logout: logoutMayEnd = document().sessionMayEnd(true); break;
-            }
-            const bool saving = answer == Answer::Save || answer == Answer::SaveFails;
-            if (saving && saved.isEmpty()) {
-                ASSERT_TRUE(finishesInTime(saved, "the save"));
-            }
-            const bool goesOn = answer == Answer::Save || answer == Answer::DontSave;
-            const bool opens = goesOn && (command == Command::Open || command == Command::CommandLine);
-            if (opens && opened.isEmpty()) {
-                ASSERT_TRUE(finishesInTime(opened, "the open"));
-            }
-            EXPECT_TRUE(answers.allAnswered());
-
-            if (saving) {
-                EXPECT_EQ(saved.first().first().toBool(), answer == Answer::Save);
-            }
-            if (answer != Answer::Save) {
-                EXPECT_EQ(treeOf(package), packageBefore);
-            }
-            EXPECT_EQ(terminated, goesOn && command == Command::Close ? 1 : 0);
-            if (command == Command::Logout) {
-                EXPECT_EQ(logoutMayEnd, goesOn);
-            }
-            if (command == Command::CommandLine) {
-                // A failed save said why in its alert; the user's Cancel needs no word.
-                const HLOpenOutcome heard = opens                       ? HLOpenOutcome::Opened
-                                            : answer == Answer::Cancel ? HLOpenOutcome::Cancelled
-                                                                       : HLOpenOutcome::Refused;
-                EXPECT_EQ(answered, std::optional<HLOpenOutcome>(heard));
-            }
-            const bool replaced = goesOn && command != Command::Close && command != Command::Logout;
-            EXPECT_EQ(ctrl.oTimeline() != timeline, replaced);
-            if (!goesOn) {
-                EXPECT_TRUE(ctrl.window()->isWindowModified());
-                EXPECT_EQ(ctrl.strWorkDirectory(), package);
-            } else if (command == Command::New) {
-                EXPECT_EQ(title(), "Untitled");
-            } else if (opens) {
-                EXPECT_EQ(ctrl.strWorkDirectory(), other);
-                EXPECT_EQ(title(), "Other");
-            }
-        }
+    if (saving) {
+        EXPECT_EQ(saved.first().first().toBool(), answer == Answer::Save);
+    }
+    if (answer != Answer::Save) {
+        EXPECT_EQ(treeOf(package), packageBefore);
+    }
+    EXPECT_EQ(terminated, goesOn && command == Command::Close ? 1 : 0);
+    if (command == Command::Logout) {
+        EXPECT_EQ(logoutMayEnd, goesOn);
+    }
+    if (command == Command::CommandLine) {
+        // A failed save said why in its alert; the user's Cancel needs no word.
+        const HLOpenOutcome heard = opens                       ? HLOpenOutcome::Opened
+                                    : answer == Answer::Cancel ? HLOpenOutcome::Cancelled
+                                                               : HLOpenOutcome::Refused;
+        EXPECT_EQ(answered, std::optional<HLOpenOutcome>(heard));
+    }
+    const bool replaced = goesOn && command != Command::Close && command != Command::Logout;
+    EXPECT_EQ(ctrl.oTimeline() != timeline, replaced);
+    if (!goesOn) {
+        EXPECT_TRUE(ctrl.window()->isWindowModified());
+        EXPECT_EQ(ctrl.strWorkDirectory(), package);
+    } else if (command == Command::New) {
+        EXPECT_EQ(title(), "Untitled");
+    } else if (opens) {
+        EXPECT_EQ(ctrl.strWorkDirectory(), other);
+        EXPECT_EQ(title(), "Other");
     }
 }
+
+std::string rowName(const ::testing::TestParamInfo<std::tuple<Command, Answer>> &row)
+{
+    return ::testing::PrintToString(std::get<0>(row.param)) + ::testing::PrintToString(std::get<1>(row.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, HLProjectDocumentUnsavedTest,
+                         ::testing::Combine(::testing::Values(Command::New, Command::Open, Command::Close,
+                                                              Command::CommandLine, Command::Logout),
+                                            ::testing::Values(Answer::Save, Answer::SaveFails, Answer::DontSave,
+                                                              Answer::Cancel)),
+                         rowName);
 
 TEST_F(HLProjectDocumentTest, ProjectsFromOutsideAreCheckedFirst)
 {
