@@ -4,12 +4,12 @@
 // it, as on a user's desktop, where the window manager decides which window has the keyboard.
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,13 +43,20 @@ public:
             return false;
         if (!windowManager)
             return true;
+        // Openbox runs its startup command once it manages the screen: a window shown before
+        // that is taken as one that was already there, and is never given the keyboard.
+        const QByteArray ready = QDir::temp().filePath(QStringLiteral("xdesktop-%1-%2").arg(::getpid()).arg(m_display)).toLocal8Bit();
+        ::unlink(ready.constData());
+        const QByteArray startup = "touch " + ready;
         m_windowManager = ::fork();
         if (m_windowManager == 0) {
             ::setenv("DISPLAY", display().constData(), 1);
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+            ::execlp("openbox", "openbox", "--sm-disable", "--startup", startup.constData(), static_cast<char *>(nullptr));
             ::_exit(127);
         }
-        return m_windowManager > 0 && windowManagerRuns();
+        const bool runs = m_windowManager > 0 && windowManagerStarted(ready);
+        ::unlink(ready.constData());
+        return runs;
     }
 
     // ":N", for DISPLAY.
@@ -103,32 +110,16 @@ private:
         stop(m_server);
     }
 
-    // Waits until the window manager has said it manages the screen (_NET_SUPPORTING_WM_CHECK
-    // on the root window).
-    bool windowManagerRuns() const
+    // Waits until the window manager has run its startup command.
+    bool windowManagerStarted(const QByteArray &ready) const
     {
-        xcb_connection_t *connection = xcb_connect(display().constData(), nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            return false;
-        }
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        const char *name = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t *atom =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        bool runs = false;
         QDeadlineTimer deadline(60000);
-        while (atom && !runs && !deadline.hasExpired() && ::waitpid(m_windowManager, nullptr, WNOHANG) == 0) {
-            xcb_get_property_reply_t *property = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-            runs = property && xcb_get_property_value_length(property) > 0;
-            std::free(property);
-            if (!runs)
-                QThread::msleep(20);
+        while (!deadline.hasExpired() && ::waitpid(m_windowManager, nullptr, WNOHANG) == 0) {
+            if (::access(ready.constData(), F_OK) == 0)
+                return true;
+            QThread::msleep(20);
         }
-        std::free(atom);
-        xcb_disconnect(connection);
-        return runs;
+        return false;
     }
 
     pid_t m_server = -1;

@@ -4,6 +4,7 @@
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "tests/support/FinishWait.h"
+#include "tests/support/PrivateUser.h"
 #include "tests/support/XDesktop.h"
 
 #include <QAction>
@@ -152,6 +153,7 @@ TEST(HLSheetOnX, TheWindowsShortcutsAnswerAfterEachSheet)
 
 int main(int argc, char **argv)
 {
+    PrivateUser::setUp();
     ::testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
