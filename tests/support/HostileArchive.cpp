@@ -531,7 +531,7 @@ std::vector<Input> table(const QByteArray &archive, const std::function<bool(con
 {
     const QByteArray picture = noisePicture();
     // Each search starts past what the caps could let through.
-    const int values = int(std::min<quint64>(limits.values, 1'000'000'000));
+    const int values = int(std::min<quint64>(limits.values, 400'000'000)); // times 5 / 2 still an int
     const int payload = int(std::min<quint64>(limits.payload, 1'000'000'000));
     // Past the payload cap's worth of bytes, padding lets no more payload through.
     const qint64 mostPadding = qint64(2 * limits.payload / std::max<quint64>(1, limits.payloadPerByte));
