@@ -296,14 +296,14 @@ QByteArray noisePicture()
 }
 
 // What make(padding) gives with nearly the least padding admitted lets through (a sixteenth
-// more at most), or with 64 MB when that is not enough.
+// more at most), or with most bytes when that is not enough.
 QByteArray leastPadded(const std::function<QByteArray(qint64)> &make,
-                       const std::function<bool(const QByteArray &)> &admitted)
+                       const std::function<bool(const QByteArray &)> &admitted, qint64 most)
 {
     if (admitted(make(0)))
         return make(0);
     qint64 enough = 64 * 1024;
-    while (enough < (qint64(64) << 20) && !admitted(make(enough)))
+    while (enough < most && !admitted(make(enough)))
         enough *= 2;
     qint64 tooLittle = enough / 2;
     while (enough - tooLittle > enough / 16) {
@@ -495,10 +495,13 @@ QByteArray withClassName(const QByteArray &archive, const QString &name)
     return writer.write(writer.copy(root.get()));
 }
 
-std::vector<Input> recordsNamedMany(const QByteArray &archive)
+std::vector<Input> recordsNamedMany(const QByteArray &archive, const HLKeyedUnarchiver::Limits &limits)
 {
-    // Found within the caps on what a file may expand to: a clip's render item at 82 KB, the
-    // others at a million values.
+    // Found within the program's caps on what a file may expand to (a clip's render item at
+    // 82 KB, the others at a million values), and as many fewer as smaller caps let through.
+    const auto scaled = [&limits](int count) {
+        return std::max(2, int(quint64(count) * limits.values / HLKeyedUnarchiver::Limits().values));
+    };
     const auto ofResource = [](qint64 kind) {
         return [kind](plist_t record) {
             plist_t resource = plist_dict_get_item(record, "kNSCodingResource");
@@ -508,47 +511,59 @@ std::vector<Input> recordsNamedMany(const QByteArray &archive)
     };
     const auto clip = ofResource(1);
     const auto photo = ofResource(2);
+    const auto named = [](const char *what, int count) {
+        return QString::fromLatin1(what).arg(QLocale(QLocale::English).toString(count));
+    };
     return {
-        {QStringLiteral("a clip's render item named 1,000 times"),
-         withOneRecordNamed(archive, "HLSlideshowItem", 1'000, clip)},
-        {QStringLiteral("a clip's render item named 1,000 times, its thumbnail damaged"),
-         withOneRecordNamed(archive, "HLSlideshowItem", 1'000, clip, true)},
-        {QStringLiteral("one slideshow item named 3,299 times"), withOneRecordNamed(archive, "HLTimelineItem", 3'299)},
-        {QStringLiteral("a photo's render item named 14,482 times"),
-         withOneRecordNamed(archive, "HLSlideshowItem", 14'482, photo)},
+        {named("a clip's render item named %1 times", scaled(1'000)),
+         withOneRecordNamed(archive, "HLSlideshowItem", scaled(1'000), clip)},
+        {named("a clip's render item named %1 times, its thumbnail damaged", scaled(1'000)),
+         withOneRecordNamed(archive, "HLSlideshowItem", scaled(1'000), clip, true)},
+        {named("one slideshow item named %1 times", scaled(3'299)),
+         withOneRecordNamed(archive, "HLTimelineItem", scaled(3'299))},
+        {named("a photo's render item named %1 times", scaled(14'482)),
+         withOneRecordNamed(archive, "HLSlideshowItem", scaled(14'482), photo)},
     };
 }
 
-std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted)
+std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted,
+                         const HLKeyedUnarchiver::Limits &limits)
 {
     const QByteArray picture = noisePicture();
+    // Each search starts past what the caps could let through.
+    const int values = int(std::min<quint64>(limits.values, 400'000'000)); // times 5 / 2 still an int
+    const int payload = int(std::min<quint64>(limits.payload, 1'000'000'000));
+    // Past the payload cap's worth of bytes, padding lets no more payload through.
+    const qint64 mostPadding = qint64(2 * limits.payload / std::max<quint64>(1, limits.payloadPerByte));
+    const int longString = int(std::min<quint64>(limits.payload / 256, 1'000'000)); // a million with the program's caps
     const struct
     {
         const char *name; // %1 the size
         int largestTried;
         std::function<QByteArray(int)> make;
     } shapes[] = {
-        {"%1 references to one short string", 4'000'000, [&](int n) { return withSharedStrings(archive, n); }},
-        {"%1 references to one short string in a media's information", 4'000'000,
+        {"%1 references to one short string", 2 * values, [&](int n) { return withSharedStrings(archive, n); }},
+        {"%1 references to one short string in a media's information", 2 * values,
          [&](int n) { return withSharedText(archive, 5, n); }},
-        {"%1 references to a string of 1,000,000 characters in a media's information", 1'000,
-         [&](int n) { return withSharedText(archive, 1'000'000, n); }},
-        {"%1 references to a picture of 64 KB in a media's information", 8'000,
+        {"%1 references to a string of %2 characters in a media's information", payload / (1 << 18),
+         [&](int n) { return withSharedText(archive, longString, n); }},
+        {"%1 references to a picture of 64 KB in a media's information", payload / (1 << 15),
          [&](int n) { return withSharedPicture(archive, picture, n); }},
-        {"%1 references to a picture of 64 KB in a media's information, padded to what the caps let through", 4'000,
+        {"%1 references to a picture of 64 KB in a media's information, padded to what the caps let through",
+         payload / (1 << 16),
          [&](int n) {
              return leastPadded([&](qint64 padding) { return withSharedPicture(archive, picture, n, padding); },
-                                admitted);
+                                admitted, mostPadding);
          }},
         {"%1 levels of 2 references", 40, [&](int n) { return withSharedLevels(archive, n); }},
-        {"a class name of %1 characters", 60'000'000,
+        {"a class name of %1 characters", 60 * longString,
          [&](int n) { return withClassName(archive, QString(n, QLatin1Char('C'))); }},
-        {"%1 more objects declared than the file holds", 5'000'000,
+        {"%1 more objects declared than the file holds", 5 * values / 2,
          [&](int n) { return withObjectsDeclared(archive, n); }},
-        {"%1 more objects declared, in a file padded to hold them", 2'000'000,
+        {"%1 more objects declared, in a file padded to hold them", values,
          [&](int n) { return withObjectsDeclared(archive, n, n); }},
     };
-    std::vector<Input> inputs = recordsNamedMany(archive);
+    std::vector<Input> inputs = recordsNamedMany(archive, limits);
     for (const auto &shape : shapes) {
         // The largest size let through (admission shrinks as the size grows), or 1.
         int low = 1;
@@ -562,7 +577,11 @@ std::vector<Input> table(const QByteArray &archive, const std::function<bool(con
             else
                 high = middle - 1;
         }
-        inputs.push_back({QString::fromLatin1(shape.name).arg(QLocale(QLocale::English).toString(low)), shape.make(low)});
+        const QLocale english(QLocale::English);
+        QString name = QString::fromLatin1(shape.name).arg(english.toString(low));
+        if (name.contains(QLatin1String("%2")))
+            name = name.arg(english.toString(longString));
+        inputs.push_back({name, shape.make(low)});
     }
     return inputs;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Foundation/HLKeyedUnarchiver.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -56,15 +58,18 @@ QByteArray withOneRecordNamed(const QByteArray &archive, const char *holder, int
 
 // Records named many times, each decoded at each name unless refused: a clip's render item
 // named 1,000 times (also with its thumbnail damaged), one slideshow item named 3,299 times, a
-// photo's render item named 14,482 times.
-std::vector<Input> recordsNamedMany(const QByteArray &archive);
+// photo's render item named 14,482 times; as many fewer as limits hold fewer values than the
+// program's.
+std::vector<Input> recordsNamedMany(const QByteArray &archive, const HLKeyedUnarchiver::Limits &limits = {});
 
 // The table the tests and the benchmark open: the records named many times, then each
 // shape at the largest size admitted lets through: references to one short string at the top
-// level and in a media's information, references to a string of a million characters there,
-// references to a picture of 64 KB there (also in a file padded to what the caps let through),
-// levels of 2 references, a long class name, many more objects declared than the file holds
-// (also in a file padded to hold them).
-std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted);
+// level and in a media's information, references to a string of a million characters there
+// (shorter under a smaller payload cap), references to a picture of 64 KB there (also in a
+// file padded to what the caps let through), levels of 2 references, a long class name, many
+// more objects declared than the file holds (also in a file padded to hold them). Each search
+// starts past what limits, those admitted checks against, could let through.
+std::vector<Input> table(const QByteArray &archive, const std::function<bool(const QByteArray &)> &admitted,
+                         const HLKeyedUnarchiver::Limits &limits = {});
 
 } // namespace HostileArchive

@@ -413,14 +413,21 @@ QString recoveryAdvice(const HLPackageError &error)
     }
 }
 
+void step(const WriteHooks &hooks, Step which)
+{
+    if (hooks.beforeStep)
+        hooks.beforeStep(which);
+}
+
 // Keeps the complete project in folder as the one recovered copy beside package, unless the
 // copy there is newer: a save cut short again and again leaves one copy, the newest.
 void keepRecovered(const QString &package, const QString &folder, QStringList *notes,
-                   const std::atomic<bool> *cancelled, const Limits &limits)
+                   const std::atomic<bool> *cancelled, const Limits &limits, const WriteHooks &hooks)
 {
     const QString kept = recoveredName(package);
     const QFileInfo there(kept);
     try {
+        step(hooks, Step::KeepRecovered);
         if (!there.exists() && !there.isSymLink()) {
             HLPackageFiles::moveIntoPlace(folder, kept);
         } else if (!isPackage(kept)) {
@@ -466,14 +473,14 @@ bool sameData(const QString &folder, const QString &package, const Limits &limit
 // owns are cleared. One that holds a complete project newer than the package and unlike it
 // is the user's latest work: it is kept under a visible name, and said in notes.
 void clearCutSaves(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled,
-                   const Limits &limits)
+                   const Limits &limits, const WriteHooks &hooks = {})
 {
     const QDateTime current = dataTime(package);
     HLPackageFiles::forEachAbandonedFolder(package, kStaging, [&](const QString &folder) {
         stopIfCancelled(cancelled);
         if ((!current.isValid() || dataTime(folder) > current) && isComplete(folder, cancelled, limits)
             && !sameData(folder, package, limits))
-            keepRecovered(package, folder, notes, cancelled, limits);
+            keepRecovered(package, folder, notes, cancelled, limits, hooks);
         else
             HLPackageFiles::removeTree(folder);
     });
@@ -568,12 +575,6 @@ QString readBackFailure(const QString &building, const HLPackageError &error)
     return reason.remove(kOpenAnotherCopy);
 }
 
-void step(const WriteHooks &hooks, Step which)
-{
-    if (hooks.beforeStep)
-        hooks.beforeStep(which);
-}
-
 // What the save of encoded would write past what a project may hold, as the open judges it
 // (empty: nothing). The writer stores a picture named in several places once only by chance:
 // the data is judged by the most and the least it may take, so that what is saved opens again.
@@ -618,7 +619,7 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         return HLFileClone::linkFolder(from, to, reason, error);
     };
     const auto flushTree = hooks.flushTree ? hooks.flushTree : HLPackageFiles::flushTree;
-    clearCutSaves(target, notes, nullptr, limits);
+    clearCutSaves(target, notes, nullptr, limits, hooks);
 
     QString building;
     try {

@@ -27,8 +27,10 @@ namespace HLProjectPackage {
 inline const QString kArchiveProjectData = QStringLiteral("ProjectData");
 inline const QString kArchiveProjectExten = QStringLiteral("qlbyprj");
 
-// The steps of a save, in order; the seam of the tests can fail any of them.
-enum class Step { MakeFolder, CopyMedia, WriteArchive, Flush, Verify, Swap };
+// The steps of a save, in order; the seam of the tests can fail any of them. Before them, a
+// newer copy a save cut short left is kept under its visible name (KeepRecovered), when there
+// is one.
+enum class Step { MakeFolder, CopyMedia, WriteArchive, Flush, Verify, Swap, KeepRecovered };
 
 struct WriteHooks
 {

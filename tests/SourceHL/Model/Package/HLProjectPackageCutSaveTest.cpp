@@ -253,6 +253,30 @@ TEST_F(CutSave, ACopyTheFolderRefusesIsAdvisedByItsCause)
     EXPECT_EQ(leftovers(out.path()).size(), 1);
 }
 
+// A disk too full for the newer copy to take its visible name: the note gives the system's
+// reason and says to make room, and the save itself goes on, the copy left where it waits.
+TEST_F(CutSave, ACopyTheFullDiskRefusesIsAdvisedToMakeRoom)
+{
+    setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
+    cutSaveAt(Step::Swap);
+    cutSavesBack();
+    const QString kept = out.file("Holiday (recovered).qlbyprj");
+    HLProjectPackage::WriteHooks hooks;
+    hooks.beforeStep = [&](Step step) {
+        if (step == Step::KeepRecovered)
+            throw HLPackageError(QStringLiteral("Cannot create “%1”: %2").arg(kept, std::strerror(ENOSPC)), ENOSPC);
+    };
+    QStringList notes;
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package, hooks, &notes));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << notes.front().toStdString();
+    EXPECT_TRUE(notes.front().endsWith("Make room on its disk and open the project again."))
+        << notes.front().toStdString();
+    EXPECT_EQ(notes.front().count(kept), 1) << "the place said once: " << notes.front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_EQ(leftovers(out.path()).size(), 1);
+}
+
 // Earlier versions named a save's staging folder after the project's whole name, however long
 // (today a name past 64 bytes gives a digest): a cut save of that naming is still found, and
 // kept when newer, as any other.

@@ -1,3 +1,4 @@
+#include "PackageOpenLimits.h"
 #include "PackageOpenTest.h"
 
 #include "Platform/Foundation/HLChildProcess.h"
@@ -114,12 +115,12 @@ QByteArray flipped(QByteArray bytes, qsizetype at, int bit)
 }
 
 // The reason a child program (package_open_child) gives for refusing package, or what else
-// happened. It is ended when it has not answered by the deadline: an entry that blocks the
-// read (a pipe opened for reading waits for a writer) fails the case in seconds instead of
-// hanging the suite.
+// happened. It is ended when it has not answered by the deadline, ten times what it takes on
+// a machine loaded many times over: an entry that blocks the read (a pipe opened for reading
+// waits for a writer) fails the case instead of hanging the suite.
 QString childReadError(const QString &package)
 {
-    constexpr auto kDeadline = std::chrono::seconds(15);
+    constexpr auto kDeadline = std::chrono::seconds(60);
     HLChildProcess::Request request;
     request.program = QStringLiteral(PACKAGE_OPEN_CHILD);
     request.arguments = {package};
@@ -175,10 +176,14 @@ protected:
 };
 
 // Entries that would block the open for good, read memory without end, or carry another file
-// of the user into the next save: each is refused by name, at once. Each open runs in a child
-// ended at a deadline, so that one that blocks fails instead of hanging.
+// of the user into the next save: each is refused by name, at once. An open that could block
+// or read without end (a pipe, a device) runs in a child ended at a deadline, so that it fails
+// instead of hanging; the others run here, under a small cap on the project data.
 TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
 {
+    HLProjectPackage::Limits limits;
+    limits.dataBytes = 1 << 20;
+    ASSERT_LT(archive.size(), limits.dataBytes);
     const QString photoName = mediaFile(*photo());
     const QString source = QFileInfo(photoName).fileName();
     // The user knows the media by its name, never by its files inside the package.
@@ -188,17 +193,19 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
         const char *name;
         std::function<void()> damage;
         QString said;
+        bool mayBlock = false;
     };
     const Case cases[] = {
-        {"project data is a pipe", [&] { replaceWithFifo(data()); }, "ProjectData"},
+        {"project data is a pipe", [&] { replaceWithFifo(data()); }, "ProjectData", true},
         {"project data links to a pipe outside",
          [&] {
              replaceWithFifo(outside.file("pipe"));
              replaceWithLink(data(), outside.file("pipe"));
          },
-         "ProjectData"},
-        {"project data links to /dev/zero", [&] { replaceWithLink(data(), "/dev/zero"); }, "ProjectData"},
-        {"project data links to /dev/urandom", [&] { replaceWithLink(data(), "/dev/urandom"); }, "ProjectData"},
+         "ProjectData", true},
+        {"project data links to /dev/zero", [&] { replaceWithLink(data(), "/dev/zero"); }, "ProjectData", true},
+        {"project data links to /dev/urandom", [&] { replaceWithLink(data(), "/dev/urandom"); }, "ProjectData",
+         true},
         {"project data links to a good copy outside", [&] { replaceWithLink(data(), outsideCopyOf("ProjectData")); },
          "ProjectData"},
         {"project data is a folder",
@@ -210,16 +217,17 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
         {"project data past the cap",
          [&] {
              QFile file(data());
-             ASSERT_TRUE(file.resize(HLProjectPackage::Limits().dataBytes + 1)); // sparse: takes no room
+             ASSERT_TRUE(file.resize(limits.dataBytes + 1));
          },
-         "its data is larger than the 256.0 MB a project may hold"},
+         "its data is larger than the 1.0 MB a project may hold"},
         {"photo links to /etc/passwd", [&] { replaceWithLink(photoFile(), "/etc/passwd"); }, media + " holds a link"},
         {"photo links to a copy outside", [&] { replaceWithLink(photoFile(), outsideCopyOf(photoName)); },
          media + " holds a link"},
         {"photo links inside the package", [&] { replaceWithLink(photoFile(), data()); }, media + " holds a link"},
-        {"photo is a pipe", [&] { replaceWithFifo(photoFile()); }, media + " holds something that is not a file"},
+        {"photo is a pipe", [&] { replaceWithFifo(photoFile()); }, media + " holds something that is not a file",
+         true},
         {"a pipe beside the photo", [&] { replaceWithFifo(photoFolder() + "/Preview"); },
-         media + " holds something that is not a file"},
+         media + " holds something that is not a file", true},
         {"a link beside the photo", [&] { replaceWithLink(photoFolder() + "/Extra", "/proc/self/environ"); },
          media + " holds a link"},
         {"photo folder links outside",
@@ -244,7 +252,16 @@ TEST_F(HostilePackage, LinksPipesAndDevicesAreRefusedByName)
         QDir(package).removeRecursively();
         ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package));
         c.damage();
-        const QString error = childReadError(package);
+        QString error;
+        if (c.mayBlock) {
+            error = childReadError(package);
+        } else {
+            try {
+                HLProjectPackage::read(package, nullptr, nullptr, limits);
+            } catch (const HLPackageError &refused) {
+                error = refused.message();
+            }
+        }
         EXPECT_TRUE(error.contains("Holiday") && error.contains(c.said)) << error.toStdString();
         EXPECT_FALSE(error.contains(photo()->strHashID())) << error.toStdString();
     }
@@ -496,18 +513,31 @@ TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
 }
 
 // Archives shaped to cost much from a little, each at the largest size the open's checks let
-// through, read by a child program held to 300 MB of address space (and, so that a read
-// without end fails instead of hanging, two minutes of processor time): each is refused with
-// a reason or opens.
+// through, read by a child program held in address space (and, so that a read without end
+// fails instead of hanging, to two minutes of processor time): each is refused with a reason
+// or opens. What a read may cost follows the caps, so the same faults show under caps a
+// sixteenth of the program's, in a sixteenth of the memory (300 MB under the program's caps;
+// the sample project itself opens in 1 MB).
 TEST_F(HostilePackage, CostlyArchivesAreRefusedOrOpenInBoundedMemory)
 {
-    const auto admitted = [](const QByteArray &bytes) {
-        return HLKeyedUnarchiver::problemOf(bytes, HLKeyedUnarchiver::Options()).isEmpty();
+    constexpr int kScale = 16;
+    HLProjectPackage::Limits limits;
+    limits.dataBytes /= kScale;
+    limits.archive.fileBytes /= kScale;
+    limits.archive.values /= kScale;
+    limits.archive.payload /= kScale;
+    limits.archive.payloadAllowance /= kScale;
+    HLKeyedUnarchiver::Options options;
+    options.limits = limits.archive;
+    const auto admitted = [&options](const QByteArray &bytes) {
+        return HLKeyedUnarchiver::problemOf(bytes, options).isEmpty();
     };
-    for (const HostileArchive::Input &input : HostileArchive::table(archive, admitted)) {
+    const QString megabytes = QString::number(300 / kScale);
+    for (const HostileArchive::Input &input : HostileArchive::table(archive, admitted, limits.archive)) {
         SCOPED_TRACE(input.name.toStdString());
         replaceData(input.bytes);
-        const ChildProcess child = ChildProcess::run(PACKAGE_OPEN_CHILD, {package, "300", "120"}, true);
+        const ChildProcess child = ChildProcess::run(
+            PACKAGE_OPEN_CHILD, QStringList{package, megabytes, "120"} + PackageOpenLimits::arguments(limits), true);
         const QByteArray answer = child.output.trimmed().split('\n').last();
         EXPECT_TRUE(child.exitCode == 0 || (child.exitCode == 3 && answer.contains("Holiday")))
             << child.exitCode << " " << answer.left(300).toStdString();

@@ -1,9 +1,12 @@
-// package_open_child PACKAGE [MEGABYTES [SECONDS]]: reads the package with at most MEGABYTES of
-// address space beyond what the program has mapped before the read (its libraries alone map
-// some 270 MB), and SECONDS of processor time (0: no limit). Prints "opened CPU" (exit 0) or "refused CPU
+// package_open_child PACKAGE [MEGABYTES [SECONDS [CAP=VALUE ...]]]: reads the package with at
+// most MEGABYTES of address space beyond what the program has mapped before the read (its
+// libraries alone map some 270 MB), and SECONDS of processor time (0: no limit), under the
+// program's caps or those given (PackageOpenLimits). Prints "opened CPU" (exit 0) or "refused CPU
 // REASON" (exit 3), CPU the processor seconds of the read alone; a read the limits end exits
 // otherwise, or dies. Each note of the read is printed first, "note: NOTE". With
 // PACKAGE_OPEN_USER=UID in its environment it reads as that user (the tests run as root).
+#include "PackageOpenLimits.h"
+
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -41,6 +44,9 @@ int main(int argc, char **argv)
     if (argc < 2)
         return 2;
     QCoreApplication app(argc, argv);
+    HLProjectPackage::Limits limits;
+    if (!PackageOpenLimits::parse(app.arguments().mid(4), &limits))
+        return 2;
     HLResourceItem::configureForAudio();
     HLResourceItem::configureForVideo();
     HLResourceItem::configureForImage();
@@ -65,7 +71,7 @@ int main(int argc, char **argv)
     const double start = processorSeconds();
     QStringList notes;
     try {
-        HLProjectPackage::read(QString::fromLocal8Bit(argv[1]), &notes);
+        HLProjectPackage::read(QString::fromLocal8Bit(argv[1]), &notes, nullptr, limits);
     } catch (const HLPackageError &error) {
         std::printf("refused %.3f %s\n", processorSeconds() - start, error.what());
         return 3;
