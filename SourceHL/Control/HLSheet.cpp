@@ -93,12 +93,10 @@ void HLSheet::takeDown()
     HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStopBusyingNotification"));
 }
 
-bool HLSheet::p_cancel()
+void HLSheet::p_cancel()
 {
-    if (!m_cancel || m_cancel->isHidden() || !m_cancel->isEnabled())
-        return false;
-    m_cancel->click();
-    return true;
+    if (m_cancel && !m_cancel->isHidden() && m_cancel->isEnabled())
+        m_cancel->click();
 }
 
 bool HLSheet::eventFilter(QObject *watched, QEvent *event)
@@ -165,7 +163,7 @@ bool HLSheet::eventFilter(QObject *watched, QEvent *event)
 
 void HLSheet::closeEvent(QCloseEvent *event)
 {
-    // Nor may a close of the sheet itself: it stays up until its job ends.
+    // A close of the sheet itself does not take it down either: it stays up until its job ends.
     p_cancel();
     event->ignore();
 }

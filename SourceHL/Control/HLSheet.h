@@ -31,8 +31,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Presses the cancel button where there is one to press; true when it was pressed.
-    bool p_cancel();
+    // Presses the cancel button where there is one to press.
+    void p_cancel();
     // Covers the window, the panel in its upper middle.
     void p_place();
 

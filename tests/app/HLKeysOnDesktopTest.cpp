@@ -12,15 +12,11 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -44,13 +40,10 @@ protected:
         if (!XDesktop::canStart(true) || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "Xvfb, openbox or xdotool is missing; scripts/install-deps installs them";
         ASSERT_TRUE(m_desktop.start(true)) << "no X server with a window manager could be started";
-        // Settings, the single-instance socket and caches of the test's own.
-        QFile::setPermissions(m_home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The program gets the test program's own home (settings, single-instance socket, caches).
         m_environment = QProcessEnvironment::systemEnvironment();
         m_environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_desktop.display()));
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            m_environment.insert(QString::fromLatin1(name), m_home.path());
         TestProject::setUpPools(m_media);
         HLProjectContents project = SampleProject::make(m_media, QStringLiteral("KenBurns"));
         ASSERT_TRUE(project.timeline) << "the media could not be made";
@@ -145,7 +138,6 @@ protected:
     }
 
     XDesktop m_desktop;
-    TestFolder m_home;
     TestFolder m_media;
     TestFolder m_out;
     QProcessEnvironment m_environment;
