@@ -837,6 +837,15 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         ASSERT_FALSE(image.isNull()) << error.toStdString();
         EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(closed))) << warning.toStdString();
     }
+    // So too turned and read in part, which is decoded whole before its cut: that decode is the
+    // first to find its data running out.
+    const QString turned = folder.file("turned progressive closed.jpg");
+    writeFile(turned, MediaFixtures::withOrientation(MediaFixtures::readBytes(closed), 6));
+    QString error, warning;
+    const QImage part = PhotoReader::load(turned, {}, &error, QRect(0, 0, 120, 160), &warning);
+    ASSERT_FALSE(part.isNull()) << error.toStdString();
+    EXPECT_EQ(part.size(), QSize(120, 160));
+    EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(turned))) << warning.toStdString();
 }
 
 TEST(PhotoReader, ReadsHeicWithItsOrientation)
