@@ -8,7 +8,7 @@
 
 namespace {
 
-// Walks kept at most: far more files than an export draws at once, each a few bytes.
+// Walks kept at most: far more files than an export draws at once, each a path and a few numbers.
 constexpr size_t kMostChecked = 4096;
 
 } // namespace

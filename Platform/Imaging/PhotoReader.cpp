@@ -42,15 +42,17 @@ bool tooLarge(const QSize &size)
     return tooLarge(size.width(), size.height());
 }
 
-// Why Qt's reader would refuse to allocate the picture it decodes a photo of this size into,
-// in the format its header gives (4 bytes a pixel where it gives none); empty when it would
-// not. A photo of 32-bit floating-point colour takes 16 bytes a pixel.
+// The bytes of the picture Qt's reader decodes a photo of this size into, in the format its
+// header gives (4 bytes a pixel where it gives none). A photo of 32-bit floating-point colour
+// takes 16 bytes a pixel.
 qint64 pictureBytes(const QSize &stored, QImage::Format format)
 {
     const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
     return (qint64(stored.width()) * bits + 31) / 32 * 4 * stored.height();
 }
 
+// Why Qt's reader would refuse to allocate the picture it decodes a photo of this size into;
+// empty when it would not.
 QString allocationRefusal(const QString &path, const QSize &stored, QImage::Format format)
 {
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
@@ -436,6 +438,7 @@ QImage PhotoReader::readWithQt(QIODevice &file)
         if (image.isNull())
             return image;
         QRect usable = image.rect();
+        // The whole read's own decode may be the first to find the data running out.
         if (cutShort || m_dataRanOut) {
             image = std::move(image).convertToFormat(kFormat);
             usable = intactRectOf(image);

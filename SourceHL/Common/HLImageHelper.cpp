@@ -99,39 +99,26 @@ bool linkOrCopy(const QString &from, const QString &to, QString *error)
     return true;
 }
 
-// The photo at path fitted inside limit (none: whole), by a reader told what the import found
-// of its data where checked is given (a JPEG's is walked once an import); the whole picture
-// kept when keepWhole is given, where the read decoded it on its way.
-QImage readChecked(const QString &path, const JpegIntegrity::Data *checked, const QSize &limit, QString *error,
-                   QString *warning = nullptr, QImage *keepWhole = nullptr)
-{
-    PhotoReader reader(path);
-    if (checked)
-        reader.setIntegrity(*checked);
-    reader.setLimit(limit);
-    reader.setKeepWhole(keepWhole != nullptr);
-    QImage picture = reader.read();
-    *error = reader.errorString();
-    if (warning)
-        *warning = reader.warning();
-    if (keepWhole)
-        *keepWhole = reader.wholePicture();
-    return picture;
-}
-
-// The photo at path, whose upright size is upright, at the size hlLimitInsideImageOf gives for
-// limit: decoded straight at it where the format reduces while decoding (JPEG), then averaged
-// onto it when the decoder lands a pixel off.
-QImage reducedInside(const QString &path, const JpegIntegrity::Data *checked, QSize upright, QSizeF limit,
-                     QString *error, QString *warning = nullptr, QImage *keepWhole = nullptr)
+// The photo reader's picture, whose upright size is upright, at the size hlLimitInsideImageOf
+// gives for limit: decoded straight at it where the format reduces while decoding (JPEG), then
+// averaged onto it when the decoder lands a pixel off. The reader says why when it is null.
+QImage reducedInside(PhotoReader &reader, QSize upright, QSizeF limit)
 {
     // The box fitted, cut to whole pixels.
     const QSizeF inside = HLImageHelper::maxInsideSize(QSizeF(upright), limit);
     const QSize reduced(std::max(1, int(inside.width())), std::max(1, int(inside.height())));
-    QImage picture = readChecked(path, checked, reduced, error, warning, keepWhole);
+    reader.setLimit(reduced);
+    QImage picture = reader.read();
     if (!picture.isNull() && picture.size() != reduced)
         picture = picture.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return picture;
+}
+
+// The photo reader's whole picture; the reader says why when it is null.
+QImage wholeOf(PhotoReader &reader)
+{
+    reader.setLimit({});
+    return reader.read();
 }
 
 bool writePicture(const QImage &image, const QString &path, bool png, float quality, QString *error)
@@ -172,10 +159,10 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
 // preview's size when one is needed, as JPEG reduces while decoding. The photo reader's rule
 // decides whether it can be decoded at all, before anything is written. Nothing, and nothing
 // written, for one the decode finds cut short: only the part that decoded is kept of it, which
-// whole holds then when that decode made it, and warning says why.
-std::optional<QSizeF> keptJpeg(const QString &path, const JpegIntegrity::Data &checked, QSize upright,
-                               const QString &sourcePath, const std::function<QString()> &previewPath,
-                               float compress, QSizeF limit, QString *error, QString *warning, QImage *whole)
+// the reader then holds whole where its decode made it, and its warning says why.
+std::optional<QSizeF> keptJpeg(PhotoReader &reader, const QString &path, QSize upright, const QString &sourcePath,
+                               const std::function<QString()> &previewPath, float compress, QSizeF limit,
+                               QString *error)
 {
     QString reason;
     auto failed = [&] {
@@ -184,15 +171,15 @@ std::optional<QSizeF> keptJpeg(const QString &path, const JpegIntegrity::Data &c
         return QSizeF(0, 0);
     };
     const bool reduce = upright.width() > limit.width() && upright.height() > limit.height();
-    const QImage picture = reduce ? reducedInside(path, &checked, upright, limit, &reason, warning, whole)
-                                  : readChecked(path, &checked, {}, &reason, warning, whole);
+    const QImage picture = reduce ? reducedInside(reader, upright, limit) : wholeOf(reader);
+    reason = reader.errorString();
     // A reduction may be Qt's, which passes over data that runs out and fills the rest grey: a
     // side of that grey is looked into at the full size, which the bounded decoder reads.
-    if (reduce && warning->isEmpty() && !picture.isNull() && JpegIntegrity::intactRect(picture) != picture.rect())
-        readChecked(path, &checked, {}, &reason, warning, whole);
-    if (!warning->isEmpty())
+    if (reduce && reader.warning().isEmpty() && !picture.isNull()
+        && JpegIntegrity::intactRect(picture) != picture.rect())
+        wholeOf(reader);
+    if (!reader.warning().isEmpty())
         return std::nullopt;
-    *whole = QImage();
     if (picture.isNull())
         return failed();
     if (!linkOrCopy(path, sourcePath, &reason))
@@ -248,12 +235,14 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
     // A JPEG's data is walked once an import, and every read of it told what the walk found.
     const bool jpeg = probe.format() == "jpeg";
     const JpegIntegrity::Data checked = jpeg ? JpegIntegrity::dataOf(path) : JpegIntegrity::Data();
-    QString found;
-    QImage picture;
+    PhotoReader reader(path);
+    if (jpeg)
+        reader.setIntegrity(checked);
+    reader.setKeepWhole(true);
     if (jpeg && stored.isValid() && !checked.cutShort()) {
         const bool turned = probe.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        if (const auto kept = keptJpeg(path, checked, turned ? stored.transposed() : stored, source(name),
-                                       [&] { return preview(name); }, compress, limit, error, &found, &picture)) {
+        if (const auto kept = keptJpeg(reader, path, turned ? stored.transposed() : stored, source(name),
+                                       [&] { return preview(name); }, compress, limit, error)) {
             if (warning)
                 warning->clear();
             if (keptData && !kept->isEmpty())
@@ -262,10 +251,12 @@ QSizeF HLImageHelper::hlValidate(const QString &path, const PathBlock &source, c
         }
     }
     // A JPEG the decode found cut short is not decoded again: its part that decoded is kept.
+    QImage picture = reader.wholePicture();
     if (picture.isNull())
-        picture = readChecked(path, &checked, {}, &reason, &found);
+        picture = wholeOf(reader);
     if (warning)
-        *warning = found;
+        *warning = reader.warning();
+    reason = reader.errorString();
     if (picture.isNull())
         return failed();
     // Transparency would turn black in a JPEG; such photos are kept as PNG.
@@ -314,7 +305,9 @@ bool HLImageHelper::hlRemakePreview(const QString &source, const QString &previe
         }
         return true;
     }
-    const QImage picture = reducedInside(source, nullptr, upright, limit, &reason);
+    PhotoReader reader(source);
+    const QImage picture = reducedInside(reader, upright, limit);
+    reason = reader.errorString();
     if (picture.isNull())
         return failed();
     // Transparency would turn black in a JPEG, as in hlValidate.

@@ -10,11 +10,13 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -206,36 +208,51 @@ struct JpegFailure
     std::jmp_buf jump;
 };
 
-// Encodes rows of one colour into the compressor; no object with a destructor in this frame,
+// How a fixture's JPEG is stored, beside libjpeg's defaults.
+struct JpegShape
+{
+    J_COLOR_SPACE space = JCS_RGB;
+    int components = 3;
+    int quality = 75;
+    bool progressive = false;
+    bool scanPerComponent = false; // one sequential scan a component, as some writers store them
+};
+
+// Encodes the rows row(y) gives into the compressor; no object with a destructor in this frame,
 // which an error leaves by longjmp. False when the library failed.
-bool encodeFlat(jpeg_compress_struct *info, JpegFailure *failure, unsigned char **bytes, unsigned long *length,
-                const JSAMPLE *row, bool progressive)
+bool encodeRows(jpeg_compress_struct *info, JpegFailure *failure, unsigned char **bytes, unsigned long *length,
+                const JpegShape &shape, const std::function<JSAMPLE *(int)> &row)
 {
     if (setjmp(failure->jump))
         return false;
     jpeg_mem_dest(info, bytes, length);
     jpeg_set_defaults(info);
-    jpeg_set_quality(info, 85, TRUE);
-    if (progressive)
+    jpeg_set_quality(info, shape.quality, TRUE);
+    if (shape.progressive)
         jpeg_simple_progression(info);
+    jpeg_scan_info scans[3] = {};
+    if (shape.scanPerComponent) {
+        for (int c = 0; c < 3; ++c) {
+            scans[c].comps_in_scan = 1;
+            scans[c].component_index[0] = c;
+            scans[c].Se = 63;
+        }
+        info->scan_info = scans;
+        info->num_scans = 3;
+    }
     jpeg_start_compress(info, TRUE);
-    JSAMPROW line = const_cast<JSAMPLE *>(row);
-    while (info->next_scanline < info->image_height)
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW line = row(int(info->next_scanline));
         jpeg_write_scanlines(info, &line, 1);
+    }
     jpeg_finish_compress(info);
     return true;
 }
 
-} // namespace
-
-QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive)
+// A JPEG of size stored as shape says, its rows from row(y) (shape.components samples a
+// pixel); empty when libjpeg failed.
+QByteArray encodedJpeg(QSize size, const JpegShape &shape, const std::function<JSAMPLE *(int)> &row)
 {
-    std::vector<JSAMPLE> row(size_t(size.width()) * 3);
-    for (size_t x = 0; x < row.size(); x += 3) {
-        row[x] = JSAMPLE(colour.red());
-        row[x + 1] = JSAMPLE(colour.green());
-        row[x + 2] = JSAMPLE(colour.blue());
-    }
     jpeg_compress_struct info;
     JpegFailure failure;
     info.err = jpeg_std_error(&failure.manager);
@@ -245,15 +262,62 @@ QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive)
     jpeg_create_compress(&info);
     info.image_width = JDIMENSION(size.width());
     info.image_height = JDIMENSION(size.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = shape.components;
+    info.in_color_space = shape.space;
     unsigned char *bytes = nullptr;
     unsigned long length = 0;
-    const bool encoded = encodeFlat(&info, &failure, &bytes, &length, row.data(), progressive);
+    const bool encoded = encodeRows(&info, &failure, &bytes, &length, shape, row);
     jpeg_destroy_compress(&info);
     QByteArray jpeg = encoded ? QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length)) : QByteArray();
     std::free(bytes);
     return jpeg;
+}
+
+// One row of size's width in colour, three samples a pixel.
+std::vector<JSAMPLE> flatRow(QSize size, const QColor &colour)
+{
+    std::vector<JSAMPLE> row(size_t(size.width()) * 3);
+    for (size_t x = 0; x < row.size(); x += 3) {
+        row[x] = JSAMPLE(colour.red());
+        row[x + 1] = JSAMPLE(colour.green());
+        row[x + 2] = JSAMPLE(colour.blue());
+    }
+    return row;
+}
+
+} // namespace
+
+QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive)
+{
+    std::vector<JSAMPLE> row = flatRow(size, colour);
+    JpegShape shape;
+    shape.quality = 85;
+    shape.progressive = progressive;
+    return encodedJpeg(size, shape, [&row](int) { return row.data(); });
+}
+
+QByteArray scanPerComponentJpeg(QSize size, const QColor &colour)
+{
+    std::vector<JSAMPLE> row = flatRow(size, colour);
+    JpegShape shape;
+    shape.scanPerComponent = true;
+    return encodedJpeg(size, shape, [&row](int) { return row.data(); });
+}
+
+QByteArray cmykJpeg(const QImage &image)
+{
+    std::vector<JSAMPLE> row(size_t(image.width()) * 4);
+    JpegShape shape;
+    shape.space = JCS_CMYK;
+    shape.components = 4;
+    return encodedJpeg(image.size(), shape, [&](int y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const JSAMPLE ink[] = {JSAMPLE(qRed(p)), JSAMPLE(qGreen(p)), JSAMPLE(qBlue(p)), JSAMPLE(255)};
+            std::copy(std::begin(ink), std::end(ink), row.begin() + x * 4);
+        }
+        return row.data();
+    });
 }
 
 QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive, bool fullColour)

@@ -67,6 +67,12 @@ QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation);
 // A JPEG of size in one colour, encoded a row at a time, so that photos of a hundred
 // megapixels and more cost little to make; stored in several scans when progressive.
 QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive = false);
+// A sequential JPEG of size in one colour stored a scan a colour component (Y, then Cb, then
+// Cr), as some writers store them.
+QByteArray scanPerComponentJpeg(QSize size, const QColor &colour);
+// A JPEG in CMYK whose inks are image's red, green and blue, black left out; the photo reader
+// leaves such files to Qt's reader.
+QByteArray cmykJpeg(const QImage &image);
 // A JPEG whose frame header claims width × height over 16 × 16 pixels of data, as a damaged or
 // forged file does; progressive when asked, its colour kept at full size (4:4:4) when asked
 // rather than halved both ways.

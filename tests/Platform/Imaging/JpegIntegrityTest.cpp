@@ -7,11 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
-#include <jpeglib.h> // after <cstdio>, which it needs
 
 namespace {
 
@@ -42,45 +37,6 @@ QByteArray coveringAbout(double share, const TestFolder &folder)
     const double density = JpegIntegrity::dataOf(probe).mostCovered * 16;
     const int rows = int(std::ceil(kStored.height() * density / share / 16)) * 16;
     return claimingRows(stored, rows);
-}
-
-// A sequential JPEG of one scan a colour component (Y, then Cb, then Cr), as some writers store
-// them.
-QByteArray scanPerComponent(QSize size, const QColor &colour)
-{
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char *bytes = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &bytes, &length);
-    info.image_width = JDIMENSION(size.width());
-    info.image_height = JDIMENSION(size.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_scan_info scans[3] = {};
-    for (int c = 0; c < 3; ++c) {
-        scans[c].comps_in_scan = 1;
-        scans[c].component_index[0] = c;
-        scans[c].Se = 63;
-    }
-    info.scan_info = scans;
-    info.num_scans = 3;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row;
-    for (int x = 0; x < size.width(); ++x)
-        row.insert(row.end(), {JSAMPLE(colour.red()), JSAMPLE(colour.green()), JSAMPLE(colour.blue())});
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray jpeg(reinterpret_cast<const char *>(bytes), qsizetype(length));
-    std::free(bytes);
-    return jpeg;
 }
 
 } // namespace
@@ -125,7 +81,7 @@ TEST(JpegIntegrity, ScansThatCoverLessThanTheirFrameAreCutShort)
 TEST(JpegIntegrity, OneComponentStoppingEarlyCutsTheFileShort)
 {
     TestFolder folder;
-    const QByteArray whole = scanPerComponent(kStored, kFlat);
+    const QByteArray whole = MediaFixtures::scanPerComponentJpeg(kStored, kFlat);
     ASSERT_FALSE(whole.isEmpty());
     const QString wholePath = folder.file("whole.jpg");
     ASSERT_TRUE(MediaFixtures::writeBytes(wholePath, whole));

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <limits>
@@ -27,10 +26,6 @@
 #include <optional>
 #include <thread>
 #include <utility>
-#include <vector>
-
-#include <jpeglib.h> // after <cstdio>, which it needs
-
 
 namespace {
 
@@ -619,39 +614,6 @@ TEST(PhotoReader, CancelStopsTheDecodeOfALargePhotoWithinIt)
     }
 }
 
-// A JPEG in CMYK, which the photo reader leaves to Qt's reader.
-QByteArray cmykJpeg(const QImage &image)
-{
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char *bytes = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &bytes, &length);
-    info.image_width = JDIMENSION(image.width());
-    info.image_height = JDIMENSION(image.height());
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t(image.width()) * 4);
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, int(info.next_scanline));
-            const JSAMPLE ink[] = {JSAMPLE(qRed(p)), JSAMPLE(qGreen(p)), JSAMPLE(qBlue(p)), JSAMPLE(255)};
-            std::copy(std::begin(ink), std::end(ink), row.begin() + x * 4);
-        }
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray jpeg(reinterpret_cast<const char *>(bytes), qsizetype(length));
-    std::free(bytes);
-    return jpeg;
-}
-
 // How many times Qt's reader, reading the photo at path as the photo reader does, asks a
 // cancellable file to go on: once for each read.
 int readsOf(const QString &path)
@@ -691,7 +653,7 @@ TEST(PhotoReader, CancelStopsQtsReaderWithinAPhoto)
         // In strips of 16 rows, as many writers store it; Qt's own strips hold 4 MB each.
         {"strips.tif", rgbTiff(photo.size(), 8, 1, 1, 16, QByteArray(photo.width() * 3 * 16, '\x50'))},
         {"16-bit.png", encoded(photo.convertToFormat(QImage::Format_RGBX64), "PNG")},
-        {"cmyk.jpg", cmykJpeg(photo)},
+        {"cmyk.jpg", MediaFixtures::cmykJpeg(photo)},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
@@ -875,6 +837,15 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         ASSERT_FALSE(image.isNull()) << error.toStdString();
         EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(closed))) << warning.toStdString();
     }
+    // So too turned and read in part, which is decoded whole before its cut: that decode is the
+    // first to find its data running out.
+    const QString turned = folder.file("turned progressive closed.jpg");
+    writeFile(turned, MediaFixtures::withOrientation(MediaFixtures::readBytes(closed), 6));
+    QString error, warning;
+    const QImage part = PhotoReader::load(turned, {}, &error, QRect(0, 0, 120, 160), &warning);
+    ASSERT_FALSE(part.isNull()) << error.toStdString();
+    EXPECT_EQ(part.size(), QSize(120, 160));
+    EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(turned))) << warning.toStdString();
 }
 
 TEST(PhotoReader, ReadsHeicWithItsOrientation)
