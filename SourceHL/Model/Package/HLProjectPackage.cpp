@@ -226,9 +226,13 @@ const auto megabytes = &HLArchiveMeasure::megabytes;
 const QString kSplitProject = QStringLiteral(
     "Remove some photos, clips or titles from it, or move part of it into a new project, and save again.");
 
-// A project whose encoding the archiver refused for its size.
-const QString kTooLargeToStore =
-    QStringLiteral("Its photos, clips and titles would take more than a project may hold. ") + kSplitProject;
+// What the user hears when the archiver refused the project for its size: what it refused is
+// for the log.
+QString tooLargeToStore(const QString &target, const HLArchiveTooLarge &error)
+{
+    qWarning("Cannot save the project %s: %s", qPrintable(target), error.what());
+    return QStringLiteral("Its photos, clips and titles would take more than a project may hold. ") + kSplitProject;
+}
 
 // The bytes of the package's project data, of a size it may have.
 QByteArray readData(const QString &package, const Limits &limits)
@@ -676,8 +680,8 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         if (renamed) {
             try {
                 encoded = copy->archivedData();
-            } catch (const HLArchiveTooLarge &) {
-                throw HLPackageError(kTooLargeToStore);
+            } catch (const HLArchiveTooLarge &error) {
+                throw HLPackageError(tooLargeToStore(target, error));
             } catch (const HLArchiveError &error) {
                 throw HLPackageError(unstorable(target, error));
             }
@@ -814,9 +818,7 @@ QByteArray archiveForSave(const QString &path, bool edited, const std::function<
         return encode();
     } catch (const HLArchiveTooLarge &error) {
         const QString target = QFileInfo(path).absoluteFilePath();
-        qWarning("Cannot save the project %s: %s", qPrintable(target), error.what());
-        saveFailed(target, QStringLiteral("it is too large to save"),
-                   kTooLargeToStore);
+        saveFailed(target, QStringLiteral("it is too large to save"), tooLargeToStore(target, error));
     } catch (const HLArchiveError &error) {
         const QString target = QFileInfo(path).absoluteFilePath();
         saveFailed(target, QStringLiteral("its project data could not be written"), unstorable(target, error, edited));
