@@ -18,16 +18,14 @@
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HostileArchive.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/PlistBytes.h"
 #include "tests/support/ProcStatus.h"
 #include "tests/support/TestProject.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 
 #include <plist/plist.h>
 
@@ -44,50 +42,6 @@ double processorSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-QByteArray noisePng(quint32 seed)
-{
-    QImage picture(kPictureSide, kPictureSide, QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x)
-            line[x] = seed = seed * 1664525u + 1013904223u;
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return png;
-}
-
-// Gives every value under the key "Thumbnail" a picture of its own.
-void ownPictures(plist_t node, quint32 &seed)
-{
-    if (plist_get_node_type(node) == PLIST_ARRAY) {
-        for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
-            ownPictures(plist_array_get_item(node, i), seed);
-        return;
-    }
-    if (plist_get_node_type(node) != PLIST_DICT)
-        return;
-    plist_dict_iter iter = nullptr;
-    plist_dict_new_iter(node, &iter);
-    for (;;) {
-        char *name = nullptr;
-        plist_t item = nullptr;
-        plist_dict_next_item(node, iter, &name, &item);
-        if (!item)
-            break;
-        if (qstrcmp(name, "Thumbnail") == 0 && plist_get_node_type(item) == PLIST_DATA) {
-            const QByteArray png = noisePng(++seed);
-            plist_set_data_val(item, png.constData(), quint64(png.size()));
-        } else {
-            ownPictures(item, seed);
-        }
-        std::free(name);
-    }
-    std::free(iter);
 }
 
 // Runs one size: "photos MB values save open resave peak" or "photos refused: why".
@@ -112,11 +66,14 @@ int runOne(int photos)
         // Encoded as the window's save encodes it, which refuses a project too large to store.
         const QByteArray small =
             HLProjectPackage::archiveForSave(package, true, [&] { return project.archivedData(); });
-        plist_t root = nullptr;
-        plist_from_bin(small.constData(), uint32_t(small.size()), &root);
+        // Every thumbnail a picture of its own.
         quint32 seed = 0;
-        ownPictures(root, seed);
-        data = binaryPlistOf(root);
+        data = HostileArchive::withEditedValues(small, [&seed](const QString &key, plist_t value) {
+            if (key == QLatin1String("Thumbnail") && plist_get_node_type(value) == PLIST_DATA) {
+                const QByteArray png = MediaFixtures::noisePng({kPictureSide, kPictureSide}, ++seed);
+                plist_set_data_val(value, png.constData(), quint64(png.size()));
+            }
+        });
         project = HLProjectContents();
         double start = processorSeconds();
         HLProjectPackage::write(data, package);

@@ -74,7 +74,6 @@ public:
     // What fromData would refuse of the file an archiver measured (HLKeyedArchiver::measuring),
     // whatever its size between the measure's bounds (empty: nothing).
     static QString problemOf(const HLArchiveMeasure &measure, const Limits &limits);
-    static QString problemOf(const HLArchiveMeasure &measure) { return problemOf(measure, Limits()); }
 
     HLKeyedUnarchiver(HLKeyedUnarchiver &&) noexcept;
     HLKeyedUnarchiver &operator=(HLKeyedUnarchiver &&) noexcept;

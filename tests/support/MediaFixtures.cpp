@@ -352,6 +352,21 @@ QImage numberedPhoto(int k)
     return image;
 }
 
+QByteArray noisePng(QSize size, quint32 seed)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = seed = seed * 1664525u + 1013904223u;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "PNG").write(picture);
+    return png;
+}
+
 QImage texturedPhoto(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);

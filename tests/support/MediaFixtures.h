@@ -82,6 +82,8 @@ QByteArray jpegClaiming(quint16 width, quint16 height, bool progressive = false,
 QImage texturedPhoto(int width, int height);
 // A 1600 × 1200 photo told apart by its colours and its number k drawn large.
 QImage numberedPhoto(int k);
+// A PNG of size pixels of noise, which hardly compresses, that no two seeds make alike.
+QByteArray noisePng(QSize size, quint32 seed);
 // Writes image in the Qt format ("JPEG", "PNG", "TIFF", "WEBP", "BMP"); false on failure.
 bool writeImage(const QString &path, const QImage &image, const char *format);
 // HEIC through libheif, shown turned as the EXIF orientation (1 to 8) says; false when this

@@ -226,9 +226,13 @@ const auto megabytes = &HLArchiveMeasure::megabytes;
 const QString kSplitProject = QStringLiteral(
     "Remove some photos, clips or titles from it, or move part of it into a new project, and save again.");
 
-// A project whose encoding the archiver refused for its size.
-const QString kTooLargeToStore =
-    QStringLiteral("Its photos, clips and titles would take more than a project may hold. ") + kSplitProject;
+// What the user hears when the archiver refused the project for its size: what it refused is
+// for the log.
+QString tooLargeToStore(const QString &target, const HLArchiveTooLarge &error)
+{
+    qWarning("Cannot save the project %s: %s", qPrintable(target), error.what());
+    return QStringLiteral("Its photos, clips and titles would take more than a project may hold. ") + kSplitProject;
+}
 
 // The bytes of the package's project data, of a size it may have.
 QByteArray readData(const QString &package, const Limits &limits)
@@ -316,6 +320,18 @@ QString largestOf(const HLArchiveMeasure::Repeated &largest)
                              : QStringLiteral("%1 of %2 is in it").arg(what, size);
 }
 
+// What of measured data, of up to most bytes, is past what a project may hold, as what it
+// would "take up to …" or "hold …" (empty: nothing).
+QString pastLimits(const HLArchiveMeasure &measure, quint64 most, const Limits &limits)
+{
+    if (most > quint64(limits.dataBytes))
+        return QStringLiteral("take up to %1, more than the %2 a project may hold")
+            .arg(megabytes(most), megabytes(quint64(limits.dataBytes)));
+    if (const QString problem = HLKeyedUnarchiver::problemOf(measure, limits.archive); !problem.isEmpty())
+        return QStringLiteral("hold %1").arg(problem);
+    return QString();
+}
+
 // What opens can be saved as this program writes it: a text or picture the file names in many
 // places is written at each, equal texts once, and what the model does not read not at all.
 // What the save's read-back would refuse is refused here, saying what is too large.
@@ -333,15 +349,9 @@ void checkSavable(const HLProjectContents &contents, const QString &package, con
                                                             .arg(error.reason());
         throw HLPackageError(refused.arg(displayName(package), held));
     }
-    QString what;
-    if (measure.mostBytes > quint64(limits.dataBytes))
-        what = QStringLiteral("its project data would take up to %1, more than the %2 a project may hold")
-                   .arg(megabytes(measure.mostBytes), megabytes(quint64(limits.dataBytes)));
-    else if (const QString problem = HLKeyedUnarchiver::problemOf(measure, limits.archive); !problem.isEmpty())
-        what = QStringLiteral("its project data would hold %1").arg(problem);
-    if (!what.isEmpty())
-        throw HLPackageError(refused.arg(displayName(package), what + QStringLiteral(" (") + largestOf(measure.largest)
-                                                                   + QLatin1Char(')')));
+    if (const QString past = pastLimits(measure, measure.mostBytes, limits); !past.isEmpty())
+        throw HLPackageError(refused.arg(displayName(package), QStringLiteral("its project data would %1 (%2)")
+                                                                   .arg(past, largestOf(measure.largest))));
 }
 
 HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,
@@ -581,13 +591,8 @@ QString readBackFailure(const QString &building, const HLPackageError &error)
 QString tooLarge(const QByteArray &encoded, const Limits &limits)
 {
     const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(encoded);
-    const quint64 most = std::max(quint64(encoded.size()), measure.mostBytes);
-    if (most > quint64(limits.dataBytes))
-        return QStringLiteral("It would take up to %1, more than the %2 a project may hold. %3")
-            .arg(megabytes(most), megabytes(quint64(limits.dataBytes)), kSplitProject);
-    if (const QString problem = HLKeyedUnarchiver::problemOf(measure, limits.archive); !problem.isEmpty())
-        return QStringLiteral("It would hold %1. %2").arg(problem, kSplitProject);
-    return QString();
+    const QString past = pastLimits(measure, std::max(quint64(encoded.size()), measure.mostBytes), limits);
+    return past.isEmpty() ? QString() : QStringLiteral("It would %1. %2").arg(past, kSplitProject);
 }
 
 // The save of write(): listed, when given, is the media the snapshot names.
@@ -675,13 +680,11 @@ void writePackage(const QByteArray &snapshot, const std::vector<Media> *listed, 
         if (renamed) {
             try {
                 encoded = copy->archivedData();
-            } catch (const HLArchiveTooLarge &) {
-                throw HLPackageError(kTooLargeToStore);
+            } catch (const HLArchiveTooLarge &error) {
+                throw HLPackageError(tooLargeToStore(target, error));
             } catch (const HLArchiveError &error) {
                 throw HLPackageError(unstorable(target, error));
             }
-        }
-        if (renamed) {
             if (const QString large = tooLarge(encoded, limits); !large.isEmpty())
                 throw HLPackageError(large);
         }
@@ -815,9 +818,7 @@ QByteArray archiveForSave(const QString &path, bool edited, const std::function<
         return encode();
     } catch (const HLArchiveTooLarge &error) {
         const QString target = QFileInfo(path).absoluteFilePath();
-        qWarning("Cannot save the project %s: %s", qPrintable(target), error.what());
-        saveFailed(target, QStringLiteral("it is too large to save"),
-                   kTooLargeToStore);
+        saveFailed(target, QStringLiteral("it is too large to save"), tooLargeToStore(target, error));
     } catch (const HLArchiveError &error) {
         const QString target = QFileInfo(path).absoluteFilePath();
         saveFailed(target, QStringLiteral("its project data could not be written"), unstorable(target, error, edited));

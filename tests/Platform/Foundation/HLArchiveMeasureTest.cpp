@@ -223,7 +223,7 @@ TEST(HLArchiveMeasureTest, TheReaderRefusesWhatAMeasureShowsTooLarge)
         const auto record = notes(c.records, [&](Note &n, int) { n.text = text; });
         HLKeyedArchiver measuring = HLKeyedArchiver::measuring();
         measuring.encodeObject("kNSCodingRoot", record);
-        const QString problem = HLKeyedUnarchiver::problemOf(measuring.measure());
+        const QString problem = HLKeyedUnarchiver::problemOf(measuring.measure(), HLKeyedUnarchiver::Limits());
         EXPECT_EQ(!problem.isEmpty(), c.refused) << problem.toStdString();
         if (c.refused) {
             EXPECT_TRUE(problem.contains("texts and pictures of 57.2 MB once read")) << problem.toStdString();

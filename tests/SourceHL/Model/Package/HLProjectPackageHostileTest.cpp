@@ -23,12 +23,12 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/HostileArchive.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MediaFixtures.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtEndian>
@@ -573,14 +573,7 @@ TEST_F(HostilePackage, ARecordNamedTwiceIsRefusedBeforeItIsDecoded)
 TEST_F(HostilePackage, DataShapedToGrowAHundredTimesIsRefusedAsTooLarge)
 {
     // Noise, which hardly compresses: 100 KB, larger than the rest of the file.
-    QImage noise(160, 160, QImage::Format_ARGB32);
-    QRandomGenerator generator(3);
-    for (int y = 0; y < noise.height(); ++y)
-        generator.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    noise.save(&buffer, "PNG");
+    const QByteArray png = MediaFixtures::noisePng({160, 160}, 3);
     replaceData(HostileArchive::withSharedPicture(archive, png, 100));
     // Without the allowance every file has, a file may grow to 32 times its bytes at most.
     HLProjectPackage::Limits limits;

@@ -5,9 +5,8 @@
 #include "SourceHL/Model/Textline/HLTextItem.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "tests/support/MediaFixtures.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -101,22 +100,6 @@ void putInPlace(QByteArray &file, int tag, const QByteArray &content, bool asDat
     ASSERT_GT(found, 0);
 }
 
-// A PNG of size pixels that no two seeds make alike, as it compresses: hardly.
-QByteArray noisePng(QSize size, quint32 seed)
-{
-    QImage picture(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = seed = seed * 1664525u + 1013904223u;
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "PNG").write(picture);
-    return png;
-}
-
 // The PNG grown to bytes by a comment before its end.
 QByteArray grownPng(const QByteArray &png, qsizetype bytes)
 {
@@ -155,7 +138,7 @@ protected:
         Node root = parsed(saved());
         quint32 seed = 0;
         forEachUnder(root.get(), "Thumbnail", [&](plist_t thumbnail) {
-            const QByteArray png = noisePng({200, 200}, ++seed);
+            const QByteArray png = MediaFixtures::noisePng({200, 200}, ++seed);
             plist_set_data_val(thumbnail, png.constData(), quint64(png.size()));
         });
         return binaryPlistOf(root.release());
@@ -269,7 +252,7 @@ public:
 
 const QByteArray &thumbnail()
 {
-    static const QByteArray png = noisePng({200, 200}, 1);
+    static const QByteArray png = MediaFixtures::noisePng({200, 200}, 1);
     return png;
 }
 
