@@ -31,7 +31,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <functional>
 
 namespace {
 
