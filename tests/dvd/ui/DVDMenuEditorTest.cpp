@@ -104,6 +104,15 @@ QComboBox *pickTitle(ExportDVDMenuEditCtrl &editor, const DVDMenuEditObject &men
     return control<QComboBox>(editor, "itemTextFontNameBtn");
 }
 
+// Picks the button in the middle of the menu, whose picture pane then shows.
+void pickButton(ExportDVDMenuEditCtrl &editor)
+{
+    DVDMenuEditView *canvas = editor.menuEditView();
+    const QPoint button = widgetPoint(canvas, QPointF(360, 270));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, button);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+}
+
 } // namespace
 
 TEST(ExportDVDMenuEditCtrl, ClicksPickAndDragsMoveTheObjectsInsideTheMenu)
@@ -205,11 +214,8 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
     ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     whileOpen(editor, [&] {
-        DVDMenuEditView *canvas = editor.menuEditView();
-        const QPoint button = widgetPoint(canvas, QPointF(360, 270));
-        QTest::mousePress(canvas, Qt::LeftButton, {}, button);
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
-        ASSERT_EQ(canvas->currentEditItem(), menu->dvdItem);
+        pickButton(editor);
+        ASSERT_EQ(editor.menuEditView()->currentEditItem(), menu->dvdItem);
         auto &item = *menu->dvdItem;
         EXPECT_EQ(control<QLineEdit>(editor, "shadowPointXLable")->text(), "0");
         EXPECT_EQ(control<QLineEdit>(editor, "shadowPointYLable")->text(), "0");
@@ -455,10 +461,7 @@ TEST(ExportDVDMenuEditCtrl, FrameRendersRunOneAtATimeOffTheWindowsThread)
         };
     });
     whileOpen(editor, [&] {
-        DVDMenuEditView *canvas = editor.menuEditView();
-        const QPoint button = widgetPoint(canvas, QPointF(360, 270));
-        QTest::mousePress(canvas, Qt::LeftButton, {}, button);
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+        pickButton(editor);
         control<QSlider>(editor, "menuItemImageTimeBtn")->setValue(2000);
         EXPECT_TRUE(editor.isLoadingPicture());
         ASSERT_TRUE(QTest::qWaitFor([&] { return renders->running == 1; })); // the first render, held
@@ -518,10 +521,7 @@ TEST(ExportDVDMenuEditCtrl, APictureFileIsReadOffTheWindowsThread)
     editor.setLoadingPictureChanged([&] { ++told; });
     bool answered = false;
     whileOpen(editor, [&] {
-        DVDMenuEditView *canvas = editor.menuEditView();
-        const QPoint button = widgetPoint(canvas, QPointF(360, 270));
-        QTest::mousePress(canvas, Qt::LeftButton, {}, button);
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+        pickButton(editor);
         control<QRadioButton>(editor, "menuItemFileModeBtn")->click();
         offered = wide;
         control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
@@ -596,10 +596,7 @@ TEST(ExportDVDMenuEditCtrl, AnOvertakenPictureFileReadChangesNothing)
             EXPECT_FALSE(QTest::qWaitFor([&] { return item.localImage.size() != shown; }, 1000));
         };
         whileOpen(editor, [&] {
-            DVDMenuEditView *canvas = editor.menuEditView();
-            const QPoint button = widgetPoint(canvas, QPointF(360, 270));
-            QTest::mousePress(canvas, Qt::LeftButton, {}, button);
-            QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+            pickButton(editor);
             control<QRadioButton>(editor, "menuItemFileModeBtn")->click();
             auto *choose = control<QPushButton>(editor, "menuItemLocalImageChooseBtn");
             offered = first;

@@ -91,6 +91,13 @@ struct HeldSearch
     }
 };
 
+// Counts in flows the exports that Start begins, each written to path.
+void countExportsTo(ExportDVDWndCtrl &tab, const QString &path, int &flows)
+{
+    tab.setFlowMade([&flows](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
+    tab.setOutputPanel([path](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return path; });
+}
+
 QString sizeText(ExportDVDWndCtrl &tab, double movieSeconds, double menuSeconds)
 {
     return DVDExportTabRules::sizeText(tab.exportDVDBitrate(), zk_ff_time_from_double(movieSeconds), menuSeconds);
@@ -333,9 +340,7 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
     int flows = 0;
-    tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
-    tab.setOutputPanel(
-        [&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return folder.file("disc.iso"); });
+    countExportsTo(tab, folder.file("disc.iso"), flows);
     control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
     ASSERT_TRUE(tabIsReady(tab));
@@ -624,9 +629,7 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
     int flows = 0;
-    tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
-    tab.setOutputPanel(
-        [&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return folder.file("disc.iso"); });
+    countExportsTo(tab, folder.file("disc.iso"), flows);
     bool waited = false;
     QTimer::singleShot(0, [&] {
         t.exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
