@@ -25,28 +25,32 @@ bool turnUntil(const std::function<bool()> &done, int limitMs = 10000)
 // hangs); shared with the jobs, which may outlast a test that fails.
 struct HeldJobs
 {
+    using Latest = HLLatestJob<std::shared_ptr<const int>>;
     struct Job
     {
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
-        std::atomic<bool> ended{false};
+        std::atomic<bool> freed{false}; // the job's result has gone
     };
     std::vector<Job> jobs;
     explicit HeldJobs(size_t count) : jobs(count) {}
 
-    static HLLatestJob<int>::Work work(const std::shared_ptr<HeldJobs> &held, int n)
+    // Job n's result is n, whose last copy goes once its outcome has arrived or been dropped.
+    static Latest::Work work(const std::shared_ptr<HeldJobs> &held, int n)
     {
         return [held, n] {
-            Job &job = held->jobs[size_t(n)];
-            job.released.wait_for(std::chrono::seconds(20));
-            job.ended = true;
-            return n;
+            held->jobs[size_t(n)].released.wait_for(std::chrono::seconds(20));
+            return std::shared_ptr<const int>(new int(n), [held, n](const int *result) {
+                held->jobs[size_t(n)].freed = true;
+                delete result;
+            });
         };
     }
+    // Lets job n end, and waits until its outcome has arrived or been dropped.
     void end(int n)
     {
         jobs[size_t(n)].release.set_value();
-        ASSERT_TRUE(turnUntil([&] { return jobs[size_t(n)].ended.load(); }));
+        ASSERT_TRUE(turnUntil([&] { return jobs[size_t(n)].freed.load(); }));
     }
 };
 
@@ -58,18 +62,17 @@ TEST(HLLatestJob, OnlyTheLatestJobsOutcomeArrives)
     for (const bool earlierEndsFirst : {true, false}) {
         SCOPED_TRACE(earlierEndsFirst ? "the earlier ending first" : "the earlier ending last");
         const auto held = std::make_shared<HeldJobs>(2);
-        HLLatestJob<int> latest;
+        HeldJobs::Latest latest;
         std::vector<int> arrived;
         for (int n : {0, 1})
-            latest.start(HeldJobs::work(held, n), [&arrived, n](HLLatestJob<int>::Outcome outcome) {
-                EXPECT_EQ(outcome.result, n);
+            latest.start(HeldJobs::work(held, n), [&arrived, n](HeldJobs::Latest::Outcome outcome) {
+                EXPECT_TRUE(outcome.result && *outcome.result && **outcome.result == n);
                 arrived.push_back(n);
             });
         for (int n : earlierEndsFirst ? std::vector{0, 1} : std::vector{1, 0}) {
             const size_t before = arrived.size();
             held->end(n);
-            // An outcome that would arrive comes right after its job ended.
-            EXPECT_EQ(turnUntil([&] { return arrived.size() > before; }, n == 0 ? 500 : 10000), n == 1) << n;
+            EXPECT_EQ(arrived.size() > before, n == 1) << n;
         }
         EXPECT_EQ(arrived, std::vector<int>{1});
         EXPECT_FALSE(latest.isPending());
@@ -95,8 +98,8 @@ TEST(HLLatestJob, NoOutcomeArrivesAfterADropOrItsOwnersEnd)
         SCOPED_TRACE(dropped ? "dropped" : "its owner gone");
         const auto held = std::make_shared<HeldJobs>(1);
         auto arrived = std::make_shared<bool>(false);
-        auto latest = std::make_unique<HLLatestJob<int>>();
-        latest->start(HeldJobs::work(held, 0), [arrived](HLLatestJob<int>::Outcome) { *arrived = true; });
+        auto latest = std::make_unique<HeldJobs::Latest>();
+        latest->start(HeldJobs::work(held, 0), [arrived](HeldJobs::Latest::Outcome) { *arrived = true; });
         if (dropped) {
             latest->drop();
             EXPECT_FALSE(latest->isPending());
@@ -104,6 +107,6 @@ TEST(HLLatestJob, NoOutcomeArrivesAfterADropOrItsOwnersEnd)
             latest.reset();
         }
         held->end(0);
-        EXPECT_FALSE(turnUntil([&] { return *arrived; }, 500));
+        EXPECT_FALSE(*arrived);
     }
 }

@@ -104,6 +104,15 @@ QComboBox *pickTitle(ExportDVDMenuEditCtrl &editor, const DVDMenuEditObject &men
     return control<QComboBox>(editor, "itemTextFontNameBtn");
 }
 
+// Picks the button in the middle of the menu, whose picture pane then shows.
+void pickButton(ExportDVDMenuEditCtrl &editor)
+{
+    DVDMenuEditView *canvas = editor.menuEditView();
+    const QPoint button = widgetPoint(canvas, QPointF(360, 270));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, button);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+}
+
 } // namespace
 
 TEST(ExportDVDMenuEditCtrl, ClicksPickAndDragsMoveTheObjectsInsideTheMenu)
@@ -205,11 +214,8 @@ TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
     ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
     auto menu = setUpMenu(editor);
     whileOpen(editor, [&] {
-        DVDMenuEditView *canvas = editor.menuEditView();
-        const QPoint button = widgetPoint(canvas, QPointF(360, 270));
-        QTest::mousePress(canvas, Qt::LeftButton, {}, button);
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
-        ASSERT_EQ(canvas->currentEditItem(), menu->dvdItem);
+        pickButton(editor);
+        ASSERT_EQ(editor.menuEditView()->currentEditItem(), menu->dvdItem);
         auto &item = *menu->dvdItem;
         EXPECT_EQ(control<QLineEdit>(editor, "shadowPointXLable")->text(), "0");
         EXPECT_EQ(control<QLineEdit>(editor, "shadowPointYLable")->text(), "0");
@@ -455,10 +461,7 @@ TEST(ExportDVDMenuEditCtrl, FrameRendersRunOneAtATimeOffTheWindowsThread)
         };
     });
     whileOpen(editor, [&] {
-        DVDMenuEditView *canvas = editor.menuEditView();
-        const QPoint button = widgetPoint(canvas, QPointF(360, 270));
-        QTest::mousePress(canvas, Qt::LeftButton, {}, button);
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+        pickButton(editor);
         control<QSlider>(editor, "menuItemImageTimeBtn")->setValue(2000);
         EXPECT_TRUE(editor.isLoadingPicture());
         ASSERT_TRUE(QTest::qWaitFor([&] { return renders->running == 1; })); // the first render, held
@@ -518,10 +521,7 @@ TEST(ExportDVDMenuEditCtrl, APictureFileIsReadOffTheWindowsThread)
     editor.setLoadingPictureChanged([&] { ++told; });
     bool answered = false;
     whileOpen(editor, [&] {
-        DVDMenuEditView *canvas = editor.menuEditView();
-        const QPoint button = widgetPoint(canvas, QPointF(360, 270));
-        QTest::mousePress(canvas, Qt::LeftButton, {}, button);
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+        pickButton(editor);
         control<QRadioButton>(editor, "menuItemFileModeBtn")->click();
         offered = wide;
         control<QPushButton>(editor, "menuItemLocalImageChooseBtn")->click();
@@ -572,7 +572,7 @@ TEST(ExportDVDMenuEditCtrl, AnOvertakenPictureFileReadChangesNothing)
         {
             std::promise<void> release;
             std::shared_future<void> released = release.get_future().share();
-            std::atomic<bool> ended{false};
+            std::atomic<bool> freed{false}; // the last copy of its picture has gone
         };
         const auto reads = std::make_shared<std::map<QString, Read>>();
         reads->try_emplace(first);
@@ -580,26 +580,38 @@ TEST(ExportDVDMenuEditCtrl, AnOvertakenPictureFileReadChangesNothing)
         ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
         const auto menu = setUpMenu(editor);
         const DVDMenuItemEditObject &item = *menu->dvdItem;
+        // A picture read tells when its last copy goes: dropped, once its outcome has reached the
+        // window; taken, never while the button keeps it.
+        struct Kept
+        {
+            QImage picture;
+            std::shared_ptr<std::map<QString, Read>> reads;
+            QString path;
+        };
         editor.setPictureReader([reads](const QString &path, QString *why) {
-            const QImage picture = PhotoReader::load(path, {}, why);
-            Read &read = reads->at(path);
-            read.released.wait_for(std::chrono::seconds(20));
-            read.ended = true;
-            return picture;
+            auto *kept = new Kept{PhotoReader::load(path, {}, why), reads, path};
+            reads->at(path).released.wait_for(std::chrono::seconds(20));
+            const QImage &picture = kept->picture;
+            return QImage(
+                picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(), picture.format(),
+                [](void *info) {
+                    const auto *kept = static_cast<Kept *>(info);
+                    kept->reads->at(kept->path).freed = true;
+                    delete kept;
+                },
+                kept);
         });
         QString offered;
         editor.setOpenPanel([&](QWidget *) { return offered; });
-        // The first read ends, and what it read would reach the window right after: it does not.
+        // The first read ends, and its outcome reaches the window: the button lets its picture go.
         const auto firstEndsUnseen = [&](QSize shown) {
             reads->at(first).release.set_value();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return reads->at(first).ended.load(); }, 10000));
-            EXPECT_FALSE(QTest::qWaitFor([&] { return item.localImage.size() != shown; }, 1000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return reads->at(first).freed.load(); }, 10000))
+                << "the button kept the overtaken read's picture";
+            EXPECT_EQ(item.localImage.size(), shown);
         };
         whileOpen(editor, [&] {
-            DVDMenuEditView *canvas = editor.menuEditView();
-            const QPoint button = widgetPoint(canvas, QPointF(360, 270));
-            QTest::mousePress(canvas, Qt::LeftButton, {}, button);
-            QTest::mouseRelease(canvas, Qt::LeftButton, {}, button);
+            pickButton(editor);
             control<QRadioButton>(editor, "menuItemFileModeBtn")->click();
             auto *choose = control<QPushButton>(editor, "menuItemLocalImageChooseBtn");
             offered = first;

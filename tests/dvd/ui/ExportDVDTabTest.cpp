@@ -91,6 +91,13 @@ struct HeldSearch
     }
 };
 
+// Counts in flows the exports that Start begins, each written to path.
+void countExportsTo(ExportDVDWndCtrl &tab, const QString &path, int &flows)
+{
+    tab.setFlowMade([&flows](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
+    tab.setOutputPanel([path](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return path; });
+}
+
 QString sizeText(ExportDVDWndCtrl &tab, double movieSeconds, double menuSeconds)
 {
     return DVDExportTabRules::sizeText(tab.exportDVDBitrate(), zk_ff_time_from_double(movieSeconds), menuSeconds);
@@ -333,9 +340,7 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
     int flows = 0;
-    tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
-    tab.setOutputPanel(
-        [&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return folder.file("disc.iso"); });
+    countExportsTo(tab, folder.file("disc.iso"), flows);
     control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
     ASSERT_TRUE(tabIsReady(tab));
@@ -434,7 +439,7 @@ TEST(ExportDVDWndCtrl, AnEarlierBurnerSearchEndingLastIsDropped)
     {
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
-        std::atomic<bool> ended{false};
+        std::atomic<bool> freed{false}; // the burner it found has gone
     };
     const auto searches = std::make_shared<std::array<Search, 2>>();
     const auto calls = std::make_shared<std::atomic<int>>(0);
@@ -444,8 +449,12 @@ TEST(ExportDVDWndCtrl, AnEarlierBurnerSearchEndingLastIsDropped)
             return Devices{};
         Search &search = (*searches)[n];
         search.released.wait_for(std::chrono::seconds(20));
-        search.ended = true;
-        return Devices{std::make_shared<FakeDrive>(n == 0 ? QStringLiteral("Gone") : QStringLiteral("Plugged In"))};
+        // Dropped, its list goes once it has reached the window; taken, the pop-up keeps it.
+        return Devices{std::shared_ptr<FakeDrive>(
+            new FakeDrive(n == 0 ? QStringLiteral("Gone") : QStringLiteral("Plugged In")), [searches, n](FakeDrive *drive) {
+                (*searches)[size_t(n)].freed = true;
+                delete drive;
+            })};
     };
     ExportWndCtrl exportCtrl;
     ExportDVDWndCtrl tab(exportCtrl, lister);
@@ -458,9 +467,8 @@ TEST(ExportDVDWndCtrl, AnEarlierBurnerSearchEndingLastIsDropped)
     (*searches)[1].release.set_value();
     EXPECT_TRUE(QTest::qWaitFor([&] { return burners->currentText() == QStringLiteral("Plugged In"); }, 10000));
     (*searches)[0].release.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (*searches)[0].ended.load(); }, 10000));
-    // Its list, were it taken, would reach the window right after it ended.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return burners->currentText() != QStringLiteral("Plugged In"); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (*searches)[0].freed.load(); }, 10000))
+        << "the earlier search's list was kept";
     EXPECT_EQ(burners->count(), 1);
     EXPECT_EQ(burners->currentText(), QStringLiteral("Plugged In"));
     control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToDevice);
@@ -478,16 +486,30 @@ TEST(ExportDVDWndCtrl, AnEarlierBackgroundReadEndingLastIsDropped)
     std::promise<void> release;
     const std::shared_future<void> released = release.get_future().share();
     // Shared with the reads, which may outlast a test that fails.
-    const auto firstEnded = std::make_shared<std::atomic<bool>>(false);
+    const auto firstFreed = std::make_shared<std::atomic<bool>>(false);
     Tab t({std::make_shared<FakeDrive>()});
     ExportDVDWndCtrl &tab = *t.tab;
-    tab.setBackgroundReader([first, firstEnded, released](const QString &path, QString *why) {
+    // The first file's picture tells when its last copy goes: dropped, once its outcome has
+    // reached the window; taken, never while the menu keeps it.
+    struct Kept
+    {
+        QImage picture;
+        std::shared_ptr<std::atomic<bool>> freed;
+    };
+    tab.setBackgroundReader([first, firstFreed, released](const QString &path, QString *why) {
         const QImage picture = PhotoReader::load(path, {}, why);
-        if (path == first) {
-            released.wait_for(std::chrono::seconds(20));
-            *firstEnded = true;
-        }
-        return picture;
+        if (path != first)
+            return picture;
+        released.wait_for(std::chrono::seconds(20));
+        auto *kept = new Kept{picture, firstFreed};
+        return QImage(
+            picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(), picture.format(),
+            [](void *info) {
+                const auto *kept = static_cast<Kept *>(info);
+                *kept->freed = true;
+                delete kept;
+            },
+            kept);
     });
     QString offered;
     tab.setOpenPanel([&](QWidget *, const QString &) { return offered; });
@@ -506,9 +528,8 @@ TEST(ExportDVDWndCtrl, AnEarlierBackgroundReadEndingLastIsDropped)
     choose(second);
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab.dvdMenuEdit()->bgImage.size() == QSize(40, 30); }, 10000));
     release.set_value();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return firstEnded->load(); }, 10000));
-    // Its picture, were it taken, would reach the window right after it ended.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return tab.dvdMenuEdit()->bgImage.size() != QSize(40, 30); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstFreed->load(); }, 10000)) << "the first file's picture was kept";
+    EXPECT_EQ(tab.dvdMenuEdit()->bgImage.size(), QSize(40, 30));
     EXPECT_EQ(backgrounds->currentText(), "second.png");
     EXPECT_TRUE(tabIsReady(tab));
 }
@@ -624,9 +645,7 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
     int flows = 0;
-    tab.setFlowMade([&](const std::shared_ptr<ConvertProgressFlow> &) { ++flows; });
-    tab.setOutputPanel(
-        [&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) { return folder.file("disc.iso"); });
+    countExportsTo(tab, folder.file("disc.iso"), flows);
     bool waited = false;
     QTimer::singleShot(0, [&] {
         t.exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
