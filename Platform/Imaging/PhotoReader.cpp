@@ -67,12 +67,12 @@ QString allocationRefusal(const QString &path, const QSize &stored, QImage::Form
         .arg(limit >> 20);
 }
 
-// Why the TIFF at path would take more than a photo may, its picture and the compressed strip
-// its decoder holds whole beside it; empty when it would not.
-QString stripRefusal(const QString &path, const QSize &stored, QImage::Format format)
+// Why the TIFF whose strips are found would take more than a photo may, its picture and the
+// compressed strip its decoder holds whole beside it; empty when it would not.
+QString stripRefusal(const QString &path, const QSize &stored, QImage::Format format, const TiffStrips::Found &strips)
 {
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    const qint64 strip = TiffStrips::largestCompressed(path);
+    const qint64 strip = strips.largestCompressed;
     const qint64 bytes = pictureBytes(stored, format) + strip;
     const qint64 most = limit + PhotoBounds::kStripBytes;
     if (limit <= 0 || strip == 0 || bytes <= most)
@@ -422,9 +422,14 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     }
     if (!jpeg && stored.isValid()) {
         const QImage::Format format = reader.imageFormat();
+        const bool tiff = reader.format() == "tiff";
+        const TiffStrips::Found strips = tiff ? TiffStrips::of(m_path) : TiffStrips::Found();
+        // Its decoder would find that only after taking what the strip claims.
+        if (strips.pastTheEnd)
+            return failed(cutOrDamaged(m_path, QStringLiteral("a strip of its picture runs past the end of the file")));
         QString refusal = allocationRefusal(m_path, stored, format);
-        if (refusal.isEmpty() && reader.format() == "tiff")
-            refusal = stripRefusal(m_path, stored, format);
+        if (refusal.isEmpty())
+            refusal = stripRefusal(m_path, stored, format, strips);
         if (!refusal.isEmpty())
             return failed(refusal);
     }
