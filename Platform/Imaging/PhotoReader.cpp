@@ -442,20 +442,7 @@ QImage PhotoReader::readWithQt(QIODevice &file)
         QImage image = readWhole(reader, severalScans(), turn);
         if (image.isNull())
             return image;
-        QRect usable = image.rect();
-        // The whole read's own decode may be the first to find the data running out.
-        if (cutShort || m_dataRanOut) {
-            image = std::move(image).convertToFormat(kFormat);
-            usable = intactRectOf(image);
-            if (usable.isEmpty())
-                return {};
-        }
-        if (m_keepWhole) {
-            m_whole = (usable == image.rect() ? std::move(image) : image.copy(usable)).convertToFormat(kFormat);
-            image = m_whole;
-            usable = image.rect();
-        }
-        return cutAndFitted(std::move(image), usable);
+        return partOfWhole(std::move(image), cutShort);
     }
     // The limit applies to the upright picture; the decoder scales before it turns.
     const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
@@ -465,6 +452,10 @@ QImage PhotoReader::readWithQt(QIODevice &file)
         const std::optional<QImage> decoded = decodeJpeg(fittedInside(stored, limit), turn, severalScans);
         if (!decoded)
             return {};
+        // At its stored size the decode gives a file of several scans cut short whole, its
+        // missing part grey: that picture is the one to cut, not a decode more.
+        if (!decoded->isNull() && m_dataRanOut)
+            return partOfWhole(*decoded, true);
         if (!decoded->isNull())
             return *decoded;
         if (m_dataRanOut)
@@ -550,6 +541,24 @@ QImage PhotoReader::readLargeJpeg(const QSize &stored, QImageIOHandler::Transfor
     if (size != image.size())
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+QImage PhotoReader::partOfWhole(QImage image, bool cutShort)
+{
+    QRect usable = image.rect();
+    // The whole read's own decode may be the first to find the data running out.
+    if (cutShort || m_dataRanOut) {
+        image = std::move(image).convertToFormat(kFormat);
+        usable = intactRectOf(image);
+        if (usable.isEmpty())
+            return {};
+    }
+    if (m_keepWhole) {
+        m_whole = (usable == image.rect() ? std::move(image) : image.copy(usable)).convertToFormat(kFormat);
+        image = m_whole;
+        usable = image.rect();
+    }
+    return cutAndFitted(std::move(image), usable);
 }
 
 QImage PhotoReader::cutAndFitted(QImage image, const QRect &usable)

@@ -764,7 +764,9 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         }
     }
     // A progressive photo whose later scans are missing, closed with the marker, is taken with
-    // less detail, and says so.
+    // less detail, and says so. Only a decode finds it cut: at its stored size that decode's
+    // picture is the one taken and kept; at less, the reduced decode that finds it is followed
+    // by one whole decode, whose picture is kept for a caller that needs it too.
     QByteArray progressive;
     {
         QBuffer buffer(&progressive);
@@ -775,19 +777,27 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
     }
     const QString closed = folder.file("progressive closed.jpg");
     writeFile(closed, progressive.left(progressive.size() * 3 / 5) + QByteArray("\xFF\xD9", 2));
-    for (const QSize limit : {QSize(), QSize(160, 160)}) {
+    for (const auto &[limit, decodes] : {std::pair{QSize(), 1}, std::pair{QSize(160, 160), 2}}) {
         SCOPED_TRACE(limit.width());
-        QString error, warning;
-        const QImage image = PhotoReader::load(closed, limit, &error, {}, &warning);
-        ASSERT_FALSE(image.isNull()) << error.toStdString();
-        EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(closed))) << warning.toStdString();
+        PhotoReader reader(closed);
+        reader.setLimit(limit);
+        reader.setKeepWhole(true);
+        const int before = JpegDecoder::decodesBegun();
+        const QImage image = reader.read();
+        EXPECT_EQ(JpegDecoder::decodesBegun() - before, decodes);
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_TRUE(reader.warning().contains(QStringLiteral("%1 is cut short").arg(closed)))
+            << reader.warning().toStdString();
+        EXPECT_EQ(reader.wholePicture().size(), picture.size());
     }
     // So too turned and read in part, which is decoded whole before its cut: that decode is the
     // first to find its data running out.
     const QString turned = folder.file("turned progressive closed.jpg");
     writeFile(turned, MediaFixtures::withOrientation(MediaFixtures::readBytes(closed), 6));
     QString error, warning;
+    const int before = JpegDecoder::decodesBegun();
     const QImage part = PhotoReader::load(turned, {}, &error, QRect(0, 0, 120, 160), &warning);
+    EXPECT_EQ(JpegDecoder::decodesBegun() - before, 1);
     ASSERT_FALSE(part.isNull()) << error.toStdString();
     EXPECT_EQ(part.size(), QSize(120, 160));
     EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(turned))) << warning.toStdString();
