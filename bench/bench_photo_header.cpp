@@ -3,25 +3,31 @@
 // claims more than its data holds (50000 × 50000 and 10000 × 10000 progressive, 10000 × 10000
 // sequential, over 16 × 16 pixels, against those 16 × 16 pixels), a photo over 100 megapixels
 // its camera recorded turned (against the same photo upright), a 16-bit photo (against the same
-// picture in 8 bits). With an argument the file given is the one shape, against the 16 × 16
-// progressive photo. Each import runs in a process of its own that has read a small JPEG and PNG
-// first, so that no shape pays for loading the readers; the best of kRuns of each, taken in turn.
-// Prints each shape's outcome, wall time and the memory its import added to the process's peak,
-// then "ratio photo header memory <the largest of added memory ÷ its baseline's>" and, last,
-// "ratio photo header <the largest of wall time ÷ its baseline's>"; an import counts as taking
-// at least kLeastSeconds and adding at least kLeastAddedKib.
+// picture in 8 bits), a TIFF in one deflated strip and a BigTIFF in one (against the same
+// pixels in a TIFF of deflated strips of 16 rows, as most writers store it), that TIFF of
+// strips (against the same pixels in a PNG), and a JPEG cut short, sequential and progressive
+// (against the same JPEG whole). With an argument the file given is the one shape, against the
+// 16 × 16 progressive photo. Each import runs in a process of its own that has read a small
+// JPEG and PNG first, so that no shape pays for loading the readers; the best of kRuns of each,
+// taken in turn. Prints each shape's outcome, wall time and the memory its import added to the
+// process's peak, then "ratio photo header memory <the largest of added memory ÷ its
+// baseline's>" and, last, "ratio photo header <the largest of wall time ÷ its baseline's>"; an
+// import counts as taking at least kLeastSeconds and adding at least kLeastAddedKib.
 #include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ProcStatus.h"
+#include "tests/support/TiffFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -124,6 +130,33 @@ QImage gradient(QSize size, QImage::Format format)
     return image;
 }
 
+// image in deflated strips of rowsPerStrip rows (0: one strip), 8 bits a channel.
+QByteArray tiffOf(const QImage &image, int rowsPerStrip, bool big)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const int rows = rowsPerStrip > 0 ? rowsPerStrip : rgb.height();
+    QList<QByteArray> strips;
+    for (int top = 0; top < rgb.height(); top += rows) {
+        QByteArray strip;
+        for (int y = top; y < std::min(top + rows, rgb.height()); ++y)
+            strip.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+        strips.append(TiffFixture::deflated(strip));
+    }
+    return TiffFixture::bytesOf({.size = rgb.size(), .compression = 8, .rowsPerStrip = rowsPerStrip, .big = big},
+                                strips);
+}
+
+QByteArray jpegOf(const QImage &image, bool progressive)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(image) ? jpeg : QByteArray();
+}
+
 // A shape and the baseline it is measured against, with the best of their imports.
 struct Row
 {
@@ -174,6 +207,8 @@ int main(int argc, char **argv)
     const auto file = [&dir](const char *name) { return dir.filePath(QString::fromUtf8(name)); };
     const QColor green(40, 160, 90);
     const QByteArray large = MediaFixtures::flatJpeg(QSize(12000, 9000), green);
+    const QImage photo = MediaFixtures::texturedPhoto(4000, 3000);
+    const QByteArray sequential = jpegOf(photo, false), progressive = jpegOf(photo, true);
     const struct
     {
         const char *name;
@@ -187,6 +222,15 @@ int main(int argc, char **argv)
         {"10000 x 10000 header.jpg", MediaFixtures::jpegClaiming(10000, 10000)},
         {"12000 x 9000.jpg", large},
         {"12000 x 9000 turned.jpg", MediaFixtures::withOrientation(large, 6)},
+        {"4000 x 3000 one strip.tif", tiffOf(photo, 0, false)},
+        {"4000 x 3000 one strip BigTIFF.tif", tiffOf(photo, 0, true)},
+        {"4000 x 3000 strips.tif", tiffOf(photo, 16, false)},
+        {"4000 x 3000.jpg", sequential},
+        // What a failed copy leaves: the data stops, no end marker.
+        {"4000 x 3000 cut.jpg", sequential.left(sequential.size() * 9 / 10)},
+        {"4000 x 3000 progressive.jpg", progressive},
+        // Its later scans missing, closed with the end marker.
+        {"4000 x 3000 progressive cut.jpg", progressive.left(progressive.size() * 3 / 5) + QByteArray("\xFF\xD9", 2)},
     };
     for (const auto &photo : photos) {
         if (!write(file(photo.name), photo.bytes))
@@ -194,7 +238,8 @@ int main(int argc, char **argv)
     }
     if (!write(file("warm.png"), gradient(QSize(16, 16), QImage::Format_RGB32))
         || !write(file("4000 x 3000 16-bit.png"), gradient(QSize(4000, 3000), QImage::Format_RGBX64))
-        || !write(file("4000 x 3000.png"), gradient(QSize(4000, 3000), QImage::Format_RGB32)))
+        || !write(file("4000 x 3000.png"), gradient(QSize(4000, 3000), QImage::Format_RGB32))
+        || !write(file("4000 x 3000 textured.png"), photo))
         return 2;
 
     std::vector<Row> rows;
@@ -207,6 +252,11 @@ int main(int argc, char **argv)
             {file("10000 x 10000 header.jpg"), file("16 x 16.jpg")},
             {file("12000 x 9000 turned.jpg"), file("12000 x 9000.jpg")},
             {file("4000 x 3000 16-bit.png"), file("4000 x 3000.png")},
+            {file("4000 x 3000 one strip.tif"), file("4000 x 3000 strips.tif")},
+            {file("4000 x 3000 one strip BigTIFF.tif"), file("4000 x 3000 strips.tif")},
+            {file("4000 x 3000 strips.tif"), file("4000 x 3000 textured.png")},
+            {file("4000 x 3000 cut.jpg"), file("4000 x 3000.jpg")},
+            {file("4000 x 3000 progressive cut.jpg"), file("4000 x 3000 progressive.jpg")},
         };
     }
     for (int run = 0; run < kRuns; ++run) {

@@ -287,8 +287,20 @@ std::optional<JpegDecoder::Header> JpegDecoder::header(const QString &path)
     return header;
 }
 
+namespace {
+
+std::atomic<int> g_decodesBegun{0};
+
+} // namespace
+
+int JpegDecoder::decodesBegun()
+{
+    return g_decodesBegun.load();
+}
+
 QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel &cancel, Outcome *outcome)
 {
+    ++g_decodesBegun;
     const auto answer = [outcome](Outcome said, QImage picture = {}) {
         if (outcome)
             *outcome = said;
@@ -328,9 +340,10 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel 
                                                 : Outcome::Damaged;
         }
     }
+    const QSize stored(int(info.image_width), int(info.image_height));
     jpeg_destroy_decompress(&info);
     // A file of several scans cut short gives what decoded, the rest grey, at its own size.
-    if (said == Outcome::CutShort && !picture.isNull() && watch.passOverDamage && size.isEmpty())
+    if (said == Outcome::CutShort && !picture.isNull() && watch.passOverDamage && (size.isEmpty() || size == stored))
         return answer(said, picture);
     if (said != Outcome::Decoded)
         return answer(said);

@@ -45,4 +45,8 @@ public:
     // one cut short only at its stored size, its missing part grey.
     static QImage decode(const QString &path, const QSize &size = {}, const Cancel &cancel = {},
                          Outcome *outcome = nullptr);
+
+    // How many decodes this process has begun, of any outcome: tests see a photo decoded no
+    // more often than its read needs.
+    static int decodesBegun();
 };

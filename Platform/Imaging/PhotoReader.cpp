@@ -67,12 +67,12 @@ QString allocationRefusal(const QString &path, const QSize &stored, QImage::Form
         .arg(limit >> 20);
 }
 
-// Why the TIFF at path would take more than a photo may, its picture and the compressed strip
-// its decoder holds whole beside it; empty when it would not.
-QString stripRefusal(const QString &path, const QSize &stored, QImage::Format format)
+// Why the TIFF whose strips are found would take more than a photo may, its picture and the
+// compressed strip its decoder holds whole beside it; empty when it would not.
+QString stripRefusal(const QString &path, const QSize &stored, QImage::Format format, const TiffStrips::Found &strips)
 {
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    const qint64 strip = TiffStrips::largestCompressed(path);
+    const qint64 strip = strips.largestCompressed;
     const qint64 bytes = pictureBytes(stored, format) + strip;
     const qint64 most = limit + PhotoBounds::kStripBytes;
     if (limit <= 0 || strip == 0 || bytes <= most)
@@ -422,9 +422,14 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     }
     if (!jpeg && stored.isValid()) {
         const QImage::Format format = reader.imageFormat();
+        const bool tiff = reader.format() == "tiff";
+        const TiffStrips::Found strips = tiff ? TiffStrips::of(m_path) : TiffStrips::Found();
+        // Its decoder would find that only after taking what the strip claims.
+        if (strips.pastTheEnd)
+            return failed(cutOrDamaged(m_path, QStringLiteral("a strip of its picture runs past the end of the file")));
         QString refusal = allocationRefusal(m_path, stored, format);
-        if (refusal.isEmpty() && reader.format() == "tiff")
-            refusal = stripRefusal(m_path, stored, format);
+        if (refusal.isEmpty())
+            refusal = stripRefusal(m_path, stored, format, strips);
         if (!refusal.isEmpty())
             return failed(refusal);
     }
@@ -437,20 +442,7 @@ QImage PhotoReader::readWithQt(QIODevice &file)
         QImage image = readWhole(reader, severalScans(), turn);
         if (image.isNull())
             return image;
-        QRect usable = image.rect();
-        // The whole read's own decode may be the first to find the data running out.
-        if (cutShort || m_dataRanOut) {
-            image = std::move(image).convertToFormat(kFormat);
-            usable = intactRectOf(image);
-            if (usable.isEmpty())
-                return {};
-        }
-        if (m_keepWhole) {
-            m_whole = (usable == image.rect() ? std::move(image) : image.copy(usable)).convertToFormat(kFormat);
-            image = m_whole;
-            usable = image.rect();
-        }
-        return cutAndFitted(std::move(image), usable);
+        return partOfWhole(std::move(image), cutShort);
     }
     // The limit applies to the upright picture; the decoder scales before it turns.
     const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
@@ -460,6 +452,10 @@ QImage PhotoReader::readWithQt(QIODevice &file)
         const std::optional<QImage> decoded = decodeJpeg(fittedInside(stored, limit), turn, severalScans);
         if (!decoded)
             return {};
+        // At its stored size the decode gives a file of several scans cut short whole, its
+        // missing part grey: that picture is the one to cut, not a decode more.
+        if (!decoded->isNull() && m_dataRanOut)
+            return partOfWhole(*decoded, true);
         if (!decoded->isNull())
             return *decoded;
         if (m_dataRanOut)
@@ -545,6 +541,24 @@ QImage PhotoReader::readLargeJpeg(const QSize &stored, QImageIOHandler::Transfor
     if (size != image.size())
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
+}
+
+QImage PhotoReader::partOfWhole(QImage image, bool cutShort)
+{
+    QRect usable = image.rect();
+    // The whole read's own decode may be the first to find the data running out.
+    if (cutShort || m_dataRanOut) {
+        image = std::move(image).convertToFormat(kFormat);
+        usable = intactRectOf(image);
+        if (usable.isEmpty())
+            return {};
+    }
+    if (m_keepWhole) {
+        m_whole = (usable == image.rect() ? std::move(image) : image.copy(usable)).convertToFormat(kFormat);
+        image = m_whole;
+        usable = image.rect();
+    }
+    return cutAndFitted(std::move(image), usable);
 }
 
 QImage PhotoReader::cutAndFitted(QImage image, const QRect &usable)

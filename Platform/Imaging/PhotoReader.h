@@ -115,6 +115,10 @@ private:
     // The part of a JPEG cut short that decoded, with the warning set; an empty rect, with
     // the error set, when too little of it did.
     QRect intactRectOf(const QImage &picture);
+    // The part asked for of a whole upright picture, fitted inside the limit: of its intact
+    // part, with the warning set, when cutShort or the decode found the data running out; the
+    // picture kept when asked. Null, the error set, when too little of it decoded.
+    QImage partOfWhole(QImage image, bool cutShort);
     // The region cut out of the usable part of a whole upright picture, then fitted inside
     // the limit.
     QImage cutAndFitted(QImage image, const QRect &usable);

@@ -1,7 +1,6 @@
 #include "Platform/Imaging/PixelPool.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include "Platform/Foundation/HLThreads.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -41,10 +40,14 @@ struct PixelPool::State
         std::size_t size;
     };
 
-    State(int readyCount, std::size_t keptBytes) : readyCount(readyCount), keptBytes(keptBytes) {}
+    State(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking)
+        : readyCount(readyCount), keptBytes(keptBytes), beforeMaking(std::move(beforeMaking))
+    {
+    }
 
     const int readyCount;
     const std::size_t keptBytes;
+    const std::function<void()> beforeMaking;
     mutable std::mutex mutex;
     std::condition_variable wake;          // the maker has work, or the pool ends
     mutable std::condition_variable ready; // the maker made a buffer or has nothing to make
@@ -95,9 +98,11 @@ struct PixelPool::State
 
     void makeReady()
     {
-        // Only while nothing else wants the processor.
-        const sched_param none{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+        // Background work, never taking the processor from a running thread. Not the idle
+        // class: a thread of that class waits seconds to minutes for a processor on a loaded
+        // machine, and the program's end waits for each of its threads to get one, its windows
+        // shown till then; a thread of the least share waits seconds too.
+        HLThreads::becomeBackground();
         std::unique_lock lock(mutex);
         for (;;) {
             ready.notify_all();
@@ -106,6 +111,8 @@ struct PixelPool::State
                 return;
             const std::size_t size = toMake();
             lock.unlock();
+            if (beforeMaking)
+                beforeMaking();
             auto *data = static_cast<unsigned char *>(std::aligned_alloc(64, size));
             if (data)
                 std::memset(data, 0, size); // the first touch is the cost kept off the caller
@@ -125,8 +132,8 @@ struct PixelPool::State
     }
 };
 
-PixelPool::PixelPool(int readyCount, std::size_t keptBytes)
-    : m_state(std::make_shared<State>(readyCount, keptBytes))
+PixelPool::PixelPool(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking)
+    : m_state(std::make_shared<State>(readyCount, keptBytes, std::move(beforeMaking)))
 {
 }
 
@@ -142,8 +149,9 @@ PixelPool::~PixelPool()
         m_state->unusedBytes = 0;
     }
     m_state->wake.notify_all();
+    // The maker holds the state it works on, so it may end after the pool.
     if (m_state->maker.joinable())
-        m_state->maker.join();
+        m_state->maker.detach();
 }
 
 PixelPool &PixelPool::shared()
@@ -171,7 +179,7 @@ QImage PixelPool::image(QSize size, QImage::Format format)
         if (!m_state->maker.joinable() && !m_state->makerFailed) {
             // Without a thread to make them, no buffer is kept ready; the pool still lends.
             try {
-                m_state->maker = std::thread([state = m_state.get()] { state->makeReady(); });
+                m_state->maker = std::thread([state = m_state] { state->makeReady(); });
             } catch (const std::system_error &) {
                 m_state->makerFailed = true;
             }

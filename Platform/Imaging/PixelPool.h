@@ -4,14 +4,15 @@
 #include <QSize>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 // Memory for pictures of a preview's size, kept in use: a picture made here takes a buffer whose
 // pages the system has already handed over, and its buffer comes back when the last picture
 // sharing it goes. Touching a fresh picture's pages for the first time costs the system more than
 // decoding a photo into them. A few buffers of each of the sizes last asked for are kept ready,
-// made by a thread that runs only while the processors have nothing else to do. Safe on any
-// thread.
+// made by a background thread, which never takes a processor from a running thread; no end
+// waits for it. Safe on any thread.
 class PixelPool
 {
 public:
@@ -21,9 +22,12 @@ public:
     static constexpr std::size_t kSmallest = std::size_t(1) << 20;
 
     // readyCount buffers of each of the three sizes last asked for are kept ready; unused buffers
-    // hold at most keptBytes in all.
-    PixelPool(int readyCount, std::size_t keptBytes);
-    // Pictures may outlive their pool: their buffers are then freed as they go.
+    // hold at most keptBytes in all. beforeMaking, when given, runs on the maker before each
+    // buffer it makes: a test holds the maker there as a loaded machine would.
+    PixelPool(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking = {});
+    // Returns at once, whether the maker runs or not: a maker still waiting for a processor ends
+    // when it gets one, and frees what it holds then. Pictures may outlive their pool: their
+    // buffers are then freed as they go.
     ~PixelPool();
     PixelPool(const PixelPool &) = delete;
     PixelPool &operator=(const PixelPool &) = delete;

@@ -3,14 +3,25 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
-constexpr quint16 kCompression = 259, kStripByteCounts = 279, kTileByteCounts = 325;
-constexpr quint16 kShort = 3, kLong = 4;
+constexpr quint16 kCompression = 259, kStripOffsets = 273, kStripByteCounts = 279, kTileOffsets = 324,
+                  kTileByteCounts = 325;
+constexpr quint16 kShort = 3, kLong = 4, kLong8 = 16;
 constexpr quint16 kUncompressed = 1;
 // More strips than a picture of 65535 rows a strip has; a directory claiming more is damaged.
-constexpr quint32 kMostCounts = 1 << 20;
+constexpr quint64 kMostCounts = 1 << 20;
+
+// The layout of a classic TIFF (32-bit offsets) or a BigTIFF (64-bit).
+struct Layout
+{
+    int countWidth;  // of the directory's count of entries
+    int entryWidth;  // of an entry
+    int offsetWidth; // of an offset, and of an entry's values kept inside it
+};
+constexpr Layout kClassic{2, 12, 4}, kBig{8, 20, 8};
 
 class Bytes
 {
@@ -19,77 +30,102 @@ public:
 
     bool readHeader()
     {
-        const QByteArray head = m_file.read(8);
-        if (head.size() != 8 || (head.left(4) != QByteArray("II*\0", 4) && head.left(4) != QByteArray("MM\0*", 4)))
+        const QByteArray head = m_file.read(16);
+        if (head.size() < 8 || (head.left(2) != "II" && head.left(2) != "MM"))
             return false;
         m_little = head[0] == 'I';
-        m_directory = number(head.constData() + 4, 4);
+        const quint64 version = number(head.constData() + 2, 2);
+        if (version == 42) {
+            m_layout = kClassic;
+        } else if (version == 43 && head.size() == 16 && number(head.constData() + 4, 2) == 8) {
+            m_layout = kBig;
+        } else {
+            return false;
+        }
+        m_directory = number(head.constData() + 4 + (m_layout.offsetWidth == 8 ? 4 : 0), m_layout.offsetWidth);
         return true;
     }
 
-    quint32 directory() const { return m_directory; }
+    const Layout &layout() const { return m_layout; }
+    quint64 directory() const { return m_directory; }
 
-    quint32 number(const char *at, int width) const
+    quint64 number(const char *at, int width) const
     {
-        quint32 value = 0;
+        quint64 value = 0;
         for (int i = 0; i < width; ++i) {
-            const quint32 byte = uchar(at[m_little ? width - 1 - i : i]);
+            const quint64 byte = uchar(at[m_little ? width - 1 - i : i]);
             value = value << 8 | byte;
         }
         return value;
     }
 
-    QByteArray at(qint64 offset, qint64 length)
+    QByteArray at(quint64 offset, quint64 length)
     {
-        if (!m_file.seek(offset))
+        if (offset > quint64(m_file.size()) || length > quint64(m_file.size()) || !m_file.seek(qint64(offset)))
             return {};
-        const QByteArray bytes = m_file.read(length);
-        return bytes.size() == length ? bytes : QByteArray();
+        const QByteArray bytes = m_file.read(qint64(length));
+        return quint64(bytes.size()) == length ? bytes : QByteArray();
     }
 
 private:
     QFile &m_file;
     bool m_little = true;
-    quint32 m_directory = 0;
+    Layout m_layout = kClassic;
+    quint64 m_directory = 0;
 };
 
 } // namespace
 
-qint64 TiffStrips::largestCompressed(const QString &path)
+TiffStrips::Found TiffStrips::of(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     Bytes bytes(file);
     if (!bytes.readHeader())
-        return 0;
-    const QByteArray count = bytes.at(bytes.directory(), 2);
+        return {};
+    const Layout &layout = bytes.layout();
+    const QByteArray count = bytes.at(bytes.directory(), layout.countWidth);
     if (count.isEmpty())
-        return 0;
-    const quint32 entries = bytes.number(count.constData(), 2);
-    const QByteArray directory = bytes.at(bytes.directory() + 2, qint64(entries) * 12);
+        return {};
+    const quint64 entries = bytes.number(count.constData(), layout.countWidth);
+    const QByteArray directory = bytes.at(bytes.directory() + layout.countWidth, entries * layout.entryWidth);
     if (directory.isEmpty())
-        return 0;
-    qint64 largest = 0;
+        return {};
+    QList<quint64> offsets, counts;
     bool compressed = false; // none given: stored uncompressed
-    for (quint32 e = 0; e < entries; ++e) {
-        const char *entry = directory.constData() + e * 12;
-        const quint32 tag = bytes.number(entry, 2), type = bytes.number(entry + 2, 2);
-        const quint32 values = bytes.number(entry + 4, 4);
-        if (type != kShort && type != kLong)
+    for (quint64 e = 0; e < entries; ++e) {
+        const char *entry = directory.constData() + e * layout.entryWidth;
+        const quint64 tag = bytes.number(entry, 2), type = bytes.number(entry + 2, 2);
+        const quint64 values = bytes.number(entry + 4, layout.offsetWidth);
+        const char *inside = entry + 4 + layout.offsetWidth;
+        if (type != kShort && type != kLong && type != kLong8)
             continue;
-        const int width = type == kShort ? 2 : 4;
+        const int width = type == kShort ? 2 : type == kLong ? 4 : 8;
         if (tag == kCompression) {
-            compressed = bytes.number(entry + 8, width) != kUncompressed;
+            compressed = bytes.number(inside, width) != kUncompressed;
             continue;
         }
-        if ((tag != kStripByteCounts && tag != kTileByteCounts) || values == 0 || values > kMostCounts)
+        QList<quint64> *list = tag == kStripOffsets || tag == kTileOffsets         ? &offsets
+                               : tag == kStripByteCounts || tag == kTileByteCounts ? &counts
+                                                                                   : nullptr;
+        if (!list || values == 0 || values > kMostCounts)
             continue;
-        const QByteArray counts = qint64(values) * width <= 4
-                                      ? QByteArray(entry + 8, 4)
-                                      : bytes.at(bytes.number(entry + 8, 4), qint64(values) * width);
-        for (quint32 v = 0; v < values && !counts.isEmpty(); ++v)
-            largest = std::max<qint64>(largest, bytes.number(counts.constData() + v * width, width));
+        const QByteArray held = values * width <= quint64(layout.offsetWidth)
+                                    ? QByteArray(inside, layout.offsetWidth)
+                                    : bytes.at(bytes.number(inside, layout.offsetWidth), values * width);
+        for (quint64 v = 0; v < values && !held.isEmpty(); ++v)
+            list->append(bytes.number(held.constData() + v * width, width));
     }
-    return compressed ? largest : 0;
+    Found found;
+    const quint64 fileSize = quint64(file.size());
+    for (qsizetype s = 0; s < counts.size(); ++s) {
+        const quint64 bytesOfStrip = counts[s];
+        if (compressed)
+            found.largestCompressed = std::max(
+                found.largestCompressed, qint64(std::min<quint64>(bytesOfStrip, std::numeric_limits<qint64>::max())));
+        if (s < offsets.size() && (offsets[s] > fileSize || bytesOfStrip > fileSize - offsets[s]))
+            found.pastTheEnd = true;
+    }
+    return found;
 }

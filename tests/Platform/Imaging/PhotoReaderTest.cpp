@@ -4,6 +4,7 @@
 
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TestFolder.h"
+#include "tests/support/TiffFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -257,14 +258,6 @@ QByteArray bigEndian32(quint32 value)
     return QByteArray(bytes, 4);
 }
 
-QByteArray littleEndian(quint32 value, int bytes)
-{
-    QByteArray le;
-    for (int i = 0; i < bytes; ++i, value >>= 8)
-        le.append(char(value & 0xFF));
-    return le;
-}
-
 // A row of pixels of the colour, each channel at 16 bits in the byte order asked for.
 QByteArray pixels16Bit(int width, const QColor &colour, bool bigEndian)
 {
@@ -311,83 +304,21 @@ QByteArray flat16BitPng(QSize size, const QColor &colour)
            + chunk(idat) + chunk("IEND");
 }
 
-// An RGB TIFF of the given bits a channel (sampleFormat 1: whole numbers, 3: floating point)
-// whose strips of rowsPerStrip rows each hold strip, compressed as compression says.
-QByteArray rgbTiff(QSize size, quint16 bits, quint16 sampleFormat, quint16 compression, int rowsPerStrip,
-                   const QByteArray &strip)
-{
-    QByteArray tiff = QByteArray("II*\0", 4) + littleEndian(0, 4);
-    QList<quint32> offsets, counts;
-    for (int y = 0; y < size.height(); y += rowsPerStrip) {
-        offsets.append(quint32(tiff.size()));
-        counts.append(quint32(strip.size()));
-        tiff += strip;
-    }
-    if (tiff.size() % 2)
-        tiff += '\0';
-    constexpr quint16 kShort = 3, kLong = 4;
-    const struct
-    {
-        quint16 tag, type;
-        QList<quint32> values;
-    } entries[] = {
-        {256, kLong, {quint32(size.width())}}, {257, kLong, {quint32(size.height())}},
-        {258, kShort, {bits, bits, bits}},     {259, kShort, {compression}},
-        {262, kShort, {2}},                    {273, kLong, offsets},
-        {277, kShort, {3}},                    {278, kLong, {quint32(rowsPerStrip)}},
-        {279, kLong, counts},                  {284, kShort, {1}},
-        {339, kShort, {sampleFormat, sampleFormat, sampleFormat}},
-    };
-    const qsizetype count = sizeof entries / sizeof entries[0];
-    tiff.replace(4, 4, littleEndian(quint32(tiff.size()), 4));
-    QByteArray directory = littleEndian(quint32(count), 2), values;
-    const quint32 valuesAt = quint32(tiff.size() + 2 + count * 12 + 4);
-    for (const auto &entry : entries) {
-        const int width = entry.type == kShort ? 2 : 4;
-        QByteArray bytes;
-        for (const quint32 value : entry.values)
-            bytes += littleEndian(value, width);
-        directory += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) + littleEndian(quint32(entry.values.size()), 4);
-        if (bytes.size() <= 4) {
-            directory += bytes.leftJustified(4, '\0');
-        } else {
-            directory += littleEndian(valuesAt + quint32(values.size()), 4);
-            values += bytes;
-        }
-    }
-    return tiff + directory + littleEndian(0, 4) + values;
-}
-
-// The TIFF written by rgbTiff with its one strip said to hold bytes.
-QByteArray claimingStrip(QByteArray tiff, quint32 bytes)
-{
-    const auto number = [&tiff](qsizetype at, int width) {
-        quint32 value = 0;
-        for (int i = width - 1; i >= 0; --i)
-            value = value << 8 | uchar(tiff[at + i]);
-        return value;
-    };
-    const quint32 directory = number(4, 4);
-    for (quint32 e = 0; e < number(directory, 2); ++e) {
-        const qsizetype entry = directory + 2 + e * 12;
-        if (number(entry, 2) == 279)
-            tiff.replace(entry + 8, 4, littleEndian(bytes, 4));
-    }
-    return tiff;
-}
-
 // A TIFF of 16 bits a channel in one colour, in strips of 32 rows compressed with deflate.
 QByteArray flat16BitTiff(QSize size, const QColor &colour)
 {
     constexpr int kRows = 32;
-    const QByteArray rows = pixels16Bit(size.width(), colour, false).repeated(kRows);
-    QByteArray strip(qsizetype(compressBound(uLong(rows.size()))), '\0');
-    uLongf length = uLongf(strip.size());
-    if (compress2(reinterpret_cast<Bytef *>(strip.data()), &length, reinterpret_cast<const Bytef *>(rows.constData()),
-                  uLong(rows.size()), 1) != Z_OK)
-        return {};
-    strip.truncate(qsizetype(length));
-    return rgbTiff(size, 16, 1, 8, kRows, strip);
+    const QByteArray strip = TiffFixture::deflated(pixels16Bit(size.width(), colour, false).repeated(kRows));
+    return TiffFixture::bytesOf({.size = size, .bits = 16, .compression = 8, .rowsPerStrip = kRows},
+                                QList<QByteArray>((size.height() + kRows - 1) / kRows, strip));
+}
+
+// A 10000 × 10000 TIFF of 16 bits a channel in one deflated strip said to hold claimed bytes.
+QByteArray oneStripClaiming(quint64 claimed, bool big)
+{
+    return TiffFixture::bytesOf(
+        {.size = QSize(10000, 10000), .bits = 16, .compression = 8, .big = big, .claimedBytes = claimed},
+        {QByteArray(16, '\0')});
 }
 
 // What a read on a thread of its own gave, or nothing when it had not answered by the deadline:
@@ -456,6 +387,7 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         QByteArray bytes;
         QSize whole;         // the size read with no limit; empty where refused
         const char *refusal; // what the reason says
+        qint64 length = 0;   // the file's length where longer than its bytes, made up by a hole
     } files[] = {
         {"16000 x 16000.png", pngHeaderOf(16000, 16000), {}, "more than 100 megapixels"},
         {"10001 x 10000.png", pngHeaderOf(10001, 10000), {}, "more than 100 megapixels"},
@@ -467,12 +399,21 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         // may (32-bit floating point, 16 bytes a pixel) is too large, not damaged.
         {"8192 x 6144 16-bit.png", flat16BitPng(QSize(8192, 6144), flat), {8192, 6144}, nullptr},
         {"8192 x 6144 16-bit.tif", flat16BitTiff(QSize(8192, 6144), flat), {8192, 6144}, nullptr},
-        {"9504 x 6336 floating-point.tif", rgbTiff(QSize(9504, 6336), 32, 3, 1, 6336, QByteArray(16, '\0')), {},
+        {"9504 x 6336 floating-point.tif",
+         TiffFixture::bytesOf({.size = QSize(9504, 6336), .bits = 32, .sampleFormat = 3}, {QByteArray(16, '\0')}),
+         {},
          "its 9504 × 6336 pixels decode to 919 MB, more than the 763 MB one photo may take"},
-        // Its decoder holds its one compressed strip whole beside the picture: said from the header.
-        {"10000 x 10000 16-bit one strip.tif",
-         claimingStrip(rgbTiff(QSize(10000, 10000), 16, 1, 8, 10000, QByteArray(16, '\0')), 400'000'000), {},
-         "its 10000 × 10000 pixels decode to 1145 MB with the 382 MB strip they are stored in, more than the 891 MB"},
+        // Its decoder holds its one compressed strip whole beside the picture: said from the
+        // header, classic TIFF or BigTIFF. The file holds the strip it claims (as a hole).
+        {"10000 x 10000 16-bit one strip.tif", oneStripClaiming(400'000'000, false), {},
+         "its 10000 × 10000 pixels decode to 1145 MB with the 382 MB strip they are stored in, more than the 891 MB",
+         400'000'016},
+        {"10000 x 10000 16-bit one strip BigTIFF.tif", oneStripClaiming(400'000'000, true), {},
+         "its 10000 × 10000 pixels decode to 1145 MB with the 382 MB strip they are stored in, more than the 891 MB",
+         400'000'016},
+        // A strip claiming more than the file holds is damage, not size.
+        {"10000 x 10000 16-bit claiming 2 GB.tif", oneStripClaiming(2'000'000'000, false), {},
+         "cut short or damaged (a strip of its picture runs past the end of the file)"},
         {"12000 x 9000.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), flat), {6000, 4500}, nullptr},
         {"50000 x 50000 progressive.jpg", MediaFixtures::jpegClaiming(50000, 50000, true), {},
          "stored in several scans (progressive), whose decoding takes 7152 MB, more than the 512 MB"},
@@ -490,6 +431,9 @@ TEST(PhotoReader, PhotosOfMoreThanAHundredMegapixelsAreReducedOrRefusedForTheirR
         EXPECT_FALSE(f.bytes.isEmpty());
         const QString path = folder.file(f.name);
         writeFile(path, f.bytes);
+        if (f.length) {
+            ASSERT_TRUE(QFile::resize(path, f.length));
+        }
         // A photo decoded whole at any limit is read once: the limit adds nothing to its rule.
         const bool decodedWhole = !f.refusal && !QByteArray(f.name).endsWith(".jpg");
         for (const QSize limit : {QSize(), QSize(1200, 900)}) {
@@ -651,7 +595,8 @@ TEST(PhotoReader, CancelStopsQtsReaderWithinAPhoto)
     } files[] = {
         {"textured.png", encoded(photo, "PNG")},
         // In strips of 16 rows, as many writers store it; Qt's own strips hold 4 MB each.
-        {"strips.tif", rgbTiff(photo.size(), 8, 1, 1, 16, QByteArray(photo.width() * 3 * 16, '\x50'))},
+        {"strips.tif", TiffFixture::bytesOf({.size = photo.size(), .rowsPerStrip = 16},
+                                            QList<QByteArray>(photo.height() / 16, QByteArray(photo.width() * 3 * 16, '\x50')))},
         {"16-bit.png", encoded(photo.convertToFormat(QImage::Format_RGBX64), "PNG")},
         {"cmyk.jpg", MediaFixtures::cmykJpeg(photo)},
     };
@@ -819,7 +764,9 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         }
     }
     // A progressive photo whose later scans are missing, closed with the marker, is taken with
-    // less detail, and says so.
+    // less detail, and says so. Only a decode finds it cut: at its stored size that decode's
+    // picture is the one taken and kept; at less, the reduced decode that finds it is followed
+    // by one whole decode, whose picture is kept for a caller that needs it too.
     QByteArray progressive;
     {
         QBuffer buffer(&progressive);
@@ -830,19 +777,27 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
     }
     const QString closed = folder.file("progressive closed.jpg");
     writeFile(closed, progressive.left(progressive.size() * 3 / 5) + QByteArray("\xFF\xD9", 2));
-    for (const QSize limit : {QSize(), QSize(160, 160)}) {
+    for (const auto &[limit, decodes] : {std::pair{QSize(), 1}, std::pair{QSize(160, 160), 2}}) {
         SCOPED_TRACE(limit.width());
-        QString error, warning;
-        const QImage image = PhotoReader::load(closed, limit, &error, {}, &warning);
-        ASSERT_FALSE(image.isNull()) << error.toStdString();
-        EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(closed))) << warning.toStdString();
+        PhotoReader reader(closed);
+        reader.setLimit(limit);
+        reader.setKeepWhole(true);
+        const int before = JpegDecoder::decodesBegun();
+        const QImage image = reader.read();
+        EXPECT_EQ(JpegDecoder::decodesBegun() - before, decodes);
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_TRUE(reader.warning().contains(QStringLiteral("%1 is cut short").arg(closed)))
+            << reader.warning().toStdString();
+        EXPECT_EQ(reader.wholePicture().size(), picture.size());
     }
     // So too turned and read in part, which is decoded whole before its cut: that decode is the
     // first to find its data running out.
     const QString turned = folder.file("turned progressive closed.jpg");
     writeFile(turned, MediaFixtures::withOrientation(MediaFixtures::readBytes(closed), 6));
     QString error, warning;
+    const int before = JpegDecoder::decodesBegun();
     const QImage part = PhotoReader::load(turned, {}, &error, QRect(0, 0, 120, 160), &warning);
+    EXPECT_EQ(JpegDecoder::decodesBegun() - before, 1);
     ASSERT_FALSE(part.isNull()) << error.toStdString();
     EXPECT_EQ(part.size(), QSize(120, 160));
     EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(turned))) << warning.toStdString();

@@ -1,7 +1,10 @@
 #include "Platform/Imaging/PixelPool.h"
 
+#include "tests/support/HangGuard.h"
+
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -101,6 +104,30 @@ TEST(PixelPool, PlainPicturesLeaveThePoolAloneOnTheirThreadOnly)
     EXPECT_EQ(pool.unusedCount(), 3);
     const QImage back = pool.image(kPreview, QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(back.constBits(), lent);
+}
+
+// A maker held before its next buffer, as a machine busy with other work holds a thread of the
+// least share: the pool's end returns all the same, and the maker, once it runs, ends and lets
+// go of everything the pool held.
+TEST(PixelPool, ItsEndWaitsForNoMakerAndTheMakerFreesThePoolWhenItRuns)
+{
+    const HangGuard guard("the end of a pool whose maker is held", std::chrono::seconds(10));
+    std::promise<void> held, released, stateFreed;
+    std::shared_future<void> release = released.get_future().share();
+    std::future<void> freed = stateFreed.get_future();
+    std::once_flag first;
+    // The hook, and so the signal, goes with the pool's state.
+    auto pool = std::make_unique<PixelPool>(
+        2, std::size_t(64) << 20,
+        [&, release, freedSignal = std::shared_ptr<void>(nullptr, [&stateFreed](void *) { stateFreed.set_value(); })] {
+            std::call_once(first, [&] { held.set_value(); });
+            release.wait();
+        });
+    pool->image(kPreview, QImage::Format_ARGB32_Premultiplied); // starts the maker
+    held.get_future().wait();
+    pool.reset();
+    released.set_value();
+    freed.wait();
 }
 
 } // namespace
