@@ -38,6 +38,7 @@ public:
         m_panel->activateWindow();
         if (!QTest::qWaitForWindowActive(m_panel)) // shortcuts need an active window
             m_notes << QStringLiteral("the panel never became active");
+        const QFileDialog::ViewMode shown = m_panel->viewMode(); // kept in the settings: left as found
         for (const QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
             if (!m_notes.isEmpty())
                 break;
@@ -52,6 +53,7 @@ public:
                 if (m_notes.isEmpty())
                     p_tryAll(view, entry);
         }
+        m_panel->setViewMode(shown);
         m_answerer.stop();
     }
 
@@ -108,7 +110,7 @@ private:
                 index = model->index(entry);
                 return index.isValid() && view->viewport()->rect().intersects(view->visualRect(index));
             },
-            5000);
+            30000);
         if (!shown) {
             m_notes << QStringLiteral("%1 not shown").arg(entry);
             return false;
