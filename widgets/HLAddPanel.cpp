@@ -1,9 +1,9 @@
 #include "widgets/HLAddPanel.h"
 
+#include "widgets/HLFilePanel.h"
 #include "widgets/HLPanelFolder.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
@@ -27,13 +27,10 @@ QStringList hl_runAddPanel(QWidget *window, HLAddPanelKind kind)
 {
     const bool media = kind == HLAddPanelKind::Media;
     const QString key = media ? QStringLiteral("AddMedia") : QStringLiteral("AddAudio");
-    QFileDialog panel(window);
-    panel.setWindowModality(Qt::WindowModal);
-    panel.setOption(QFileDialog::DontUseNativeDialog);
+    HLFilePanel panel(window, HLFilePanel::Open);
     panel.setFileMode(QFileDialog::ExistingFiles);
     panel.setAcceptMode(QFileDialog::AcceptOpen);
     panel.setLabelText(QFileDialog::Accept, tr("Add"));
-    hl_fitPanelColumns(panel);
     panel.setDirectory(
         hl_panelStartFolder(key, media ? QStandardPaths::PicturesLocation : QStandardPaths::MusicLocation));
     if (media) {

@@ -1,11 +1,8 @@
 #include "widgets/HLPanelFolder.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QSettings>
-#include <QTreeView>
 
 namespace {
 
@@ -29,16 +26,4 @@ void hl_rememberPanelFolder(const QString &key, const QString &folder)
 {
     if (!folder.isEmpty())
         QSettings().setValue(settingsKey(key), QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
-}
-
-void hl_fitPanelColumns(QFileDialog &panel)
-{
-    auto *details = panel.findChild<QTreeView *>(QStringLiteral("treeView"));
-    if (!details)
-        return;
-    QHeaderView *header = details->header();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->setResizeContentsPrecision(0); // the rows in view: a photo folder may hold thousands
 }

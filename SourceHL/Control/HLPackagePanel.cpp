@@ -36,15 +36,13 @@ QString HLPackagePanel::Icons::type(const QFileInfo &info) const
     return isPackageFolder(info) ? tr("Project") : QFileIconProvider::type(info);
 }
 
-HLPackagePanel::HLPackagePanel(QWidget *parent, Mode mode) : QFileDialog(parent), m_mode(mode)
+// The widget panel (every HLFilePanel is one): only it lets packages be files.
+HLPackagePanel::HLPackagePanel(QWidget *parent, Mode mode)
+    : HLFilePanel(parent, mode == Open ? HLFilePanel::Open : HLFilePanel::Save), m_mode(mode)
 {
-    // The widget panel: only it lets packages be files.
-    setOption(QFileDialog::DontUseNativeDialog);
     setIconProvider(&m_icons);
-    setWindowModality(Qt::WindowModal);
     setNameFilter(tr("Projects (*.%1)").arg(HLProjectPackage::kArchiveProjectExten));
     setDirectory(hl_panelStartFolder(folderKey(mode), QStandardPaths::DocumentsLocation));
-    hl_fitPanelColumns(*this);
     if (mode == Open) {
         setWindowTitle(tr("Open Project"));
         setFileMode(QFileDialog::ExistingFile);
@@ -94,7 +92,7 @@ bool HLPackagePanel::eventFilter(QObject *watched, QEvent *event)
     }
     const QString package = index.isValid() ? p_packageAt(index) : QString();
     if (package.isEmpty())
-        return QFileDialog::eventFilter(watched, event);
+        return HLFilePanel::eventFilter(watched, event);
     p_choose(package);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFileDialog>
+#include "widgets/HLFilePanel.h"
+
 #include <QFileIconProvider>
 #include <QString>
 
@@ -8,7 +9,7 @@
 // document: it shows as a file and is picked, never entered (a double-click or Return on one
 // opens it). Naming an existing package in the save panel asks to replace it; a place inside
 // a package is never chosen. Each starts where it was last used, Documents the first time.
-class HLPackagePanel : public QFileDialog
+class HLPackagePanel : public HLFilePanel
 {
     Q_OBJECT
 public:

@@ -14,12 +14,12 @@
 #include "SourceHL/View/HLQuartzPreviewView.h"
 #include "widgets/HLAlert.h"
 #include "widgets/HLColorWell.h"
+#include "widgets/HLFilePanel.h"
 #include "widgets/HLGradientView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -378,8 +378,7 @@ void HLSlideshowEditVCtrl::changeQuartzName(const QString &name)
 
 void HLSlideshowEditVCtrl::p_chooseBackImageFromPanel()
 {
-    QFileDialog panel(m_view->window());
-    panel.setWindowModality(Qt::WindowModal);
+    HLFilePanel panel(m_view->window(), HLFilePanel::Open);
     panel.setFileMode(QFileDialog::ExistingFile);
     panel.setLabelText(QFileDialog::Accept, tr("Select"));
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())

@@ -23,12 +23,12 @@
 #include "Platform/Foundation/HLLog.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "widgets/HLAlert.h"
+#include "widgets/HLFilePanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,9 +87,7 @@ void setSlider(QSlider *slider, double value)
 } // namespace
 
 ExportDVDMenuEditCtrl::ExportDVDMenuEditCtrl(std::shared_ptr<DVDMenuEditObject> menu, QWidget *parent)
-    : m_openPanel([](QWidget *window) {
-          return QFileDialog::getOpenFileName(window, QStringLiteral("Choose a Picture"));
-      }),
+    : m_openPanel([](QWidget *window) { return HLFilePanel::openFile(window, QStringLiteral("Choose a Picture")); }),
       // Upright, as the photo shows elsewhere, and read no larger than a button is drawn (a JPEG
       // decodes reduced).
       m_pictureReader(

@@ -32,12 +32,12 @@
 #include "Platform/Foundation/HLLog.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "widgets/HLAlert.h"
+#include "widgets/HLFilePanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,7 +89,7 @@ QString outputSuffix(ExportDVDWndCtrl::OutputType type)
 
 QString defaultOutputPanel(QWidget *window, ExportDVDWndCtrl::OutputType type, const QString &fileName)
 {
-    QFileDialog panel(window, QStringLiteral("Export DVD"));
+    HLFilePanel panel(window, HLFilePanel::Save, QStringLiteral("Export DVD"));
     panel.setLabelText(QFileDialog::Accept, QStringLiteral("Export"));
     if (type == ExportDVDWndCtrl::BurnToFolder) {
         panel.setFileMode(QFileDialog::Directory);
@@ -134,7 +134,7 @@ struct ExportDVDWndCtrl::BurnerLister
 
 ExportDVDWndCtrl::ExportDVDWndCtrl(ExportWndCtrl &exportWindow, DeviceList devices)
     : m_exportWindow(&exportWindow), m_progressCtrl(&exportWindow.progressCtrl()), m_outputPanel(&defaultOutputPanel),
-      m_openPanel([](QWidget *window, const QString &title) { return QFileDialog::getOpenFileName(window, title); }),
+      m_openPanel(&HLFilePanel::openFile),
       m_revealer(&FileManagerReveal::reveal),
       // Upright, as the photo shows elsewhere, and no larger than a menu can use.
       m_backgroundReader([](const QString &path, QString *why) { return PhotoReader::load(path, kMenuBgLimit, why); })

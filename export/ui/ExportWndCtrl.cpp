@@ -7,11 +7,11 @@
 #include "export/ui/TemplateViewItem.h"
 #include "Frameworks/Korvane/ZKTime.h"
 #include "Platform/Foundation/HLLog.h"
+#include "widgets/HLFilePanel.h"
 #include "widgets/HLWindowBar.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -420,7 +420,7 @@ void ExportWndCtrl::exportToVideoFile()
 
 QString ExportWndCtrl::p_defaultSavePanel(QWidget *window, const QString &container, const QString &fileName)
 {
-    QFileDialog panel(window, QStringLiteral("Export to Video"));
+    HLFilePanel panel(window, HLFilePanel::Save, QStringLiteral("Export to Video"));
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setNameFilter(QStringLiteral("%1 movie (*.%2)").arg(container.toUpper(), container));
     panel.setDefaultSuffix(container);

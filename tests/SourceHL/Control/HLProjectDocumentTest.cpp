@@ -21,6 +21,7 @@
 #include "tests/support/FinishWait.h"
 #include "tests/support/HostileArchive.h"
 #include "tests/support/ModalWatch.h"
+#include "tests/support/PanelMischief.h"
 #include "tests/support/SampleProject.h"
 #include "tests/support/TestProject.h"
 #include "tests/support/UserHome.h"
@@ -788,6 +789,18 @@ TEST(HLPackagePanelTest, ProjectPanelsStartInDocumentsThenWhereTheyWereUsed)
         EXPECT_EQ(run(typed), mode == HLPackagePanel::Open ? package : shows + "/New.qlbyprj");
         run({});
         EXPECT_EQ(started, (QStringList{home.folder("Documents"), shows})) << mode;
+    }
+}
+
+// Neither project panel deletes, renames or moves what it shows; the save panel makes a new
+// folder.
+TEST(HLPackagePanelTest, NeitherProjectPanelDeletesWhatItShows)
+{
+    UserHome home;
+    for (const HLPackagePanel::Mode mode : {HLPackagePanel::Open, HLPackagePanel::Save}) {
+        SCOPED_TRACE(mode);
+        expectPanelKeepsFiles(home.folder("Documents"), "Old Show.qlbyprj", mode == HLPackagePanel::Save,
+                              [mode] { HLPackagePanel::run(nullptr, mode); });
     }
 }
 

@@ -1,0 +1,66 @@
+#include "widgets/HLFilePanel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QTreeView>
+
+HLFilePanel::HLFilePanel(QWidget *window, Use use, const QString &title) : QFileDialog(window, title)
+{
+    setWindowModality(Qt::WindowModal);
+    // The same panel on every desktop; the native ones have none of the widgets fixed below.
+    setOption(QFileDialog::DontUseNativeDialog);
+    // An open panel's model writes nothing: no new folder, no renaming, no drop.
+    setOption(QFileDialog::ReadOnly, use == Open);
+    p_keepFilesAsTheyAre();
+    p_fitColumns();
+}
+
+QString HLFilePanel::openFile(QWidget *window, const QString &title)
+{
+    HLFilePanel panel(window, Open, title);
+    panel.setFileMode(QFileDialog::ExistingFile);
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return {};
+    return panel.selectedFiles().constFirst();
+}
+
+// A save panel's model must write, for New Folder: what else the widgets offer that writes goes.
+void HLFilePanel::p_keepFilesAsTheyAre()
+{
+    // The menu's Rename and Delete: hidden, and cut from what they did, whoever triggers them.
+    for (const QLatin1String name : {QLatin1String("qt_rename_action"), QLatin1String("qt_delete_action")}) {
+        if (QAction *action = findChild<QAction *>(name)) {
+            action->setVisible(false);
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+        }
+    }
+    const QList<QKeySequence> deleteKeys = QKeySequence::keyBindings(QKeySequence::Delete);
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
+        if (view->objectName() != QLatin1String("listView") && view->objectName() != QLatin1String("treeView"))
+            continue;
+        for (QShortcut *shortcut : view->findChildren<QShortcut *>())
+            if (deleteKeys.contains(shortcut->key()))
+                delete shortcut;
+        // No renaming by F2; New Folder still opens the name editor itself.
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // A drop on a folder would move the files dropped into it.
+        view->setDragDropMode(QAbstractItemView::NoDragDrop);
+    }
+}
+
+// The size, kind and date as wide as what they show, the name taking the rest, so that none is
+// cut short at the panel's first size.
+void HLFilePanel::p_fitColumns()
+{
+    auto *details = findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!details)
+        return;
+    QHeaderView *header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setResizeContentsPrecision(0); // the rows in view: a photo folder may hold thousands
+}
