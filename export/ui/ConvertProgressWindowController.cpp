@@ -118,7 +118,9 @@ void ConvertProgressWindowController::runFlow(const std::shared_ptr<ConvertProgr
     m_cancelButton->setEnabled(true);
     updateConvertVideoStatus();
     updateProgressWithValue(0);
-    m_job = std::make_unique<HLJob>([flow, question = std::make_shared<UndrawnPhotoQuestion>(m_window)](HLJobState &state) {
+    // A photo the flow's slideshow cannot draw is asked about over this window while the job runs.
+    const auto question = std::make_shared<UndrawnPhotoQuestion>(m_window);
+    m_job = std::make_unique<HLJob>([flow, question](HLJobState &state) {
         const HLUndrawnPhotos::Asking asking(
             flow->undrawnPhotos(), [&](const HLUndrawnPhotos::Photo &photo) { return question->goOn(photo, state); },
             state);

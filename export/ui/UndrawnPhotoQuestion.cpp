@@ -40,9 +40,8 @@ bool UndrawnPhotoQuestion::goOn(const HLUndrawnPhotos::Photo &photo, const HLJob
     auto asked = std::make_shared<Asked>();
     std::future<bool> answer = asked->answer.get_future();
     HLDispatch::onMain([asked, photo, parent = m_parent] {
-        auto *box = new HLAlert(QMessageBox::Warning, QStringLiteral("Export"),
-                                QStringLiteral("“%1” cannot be drawn.").arg(hlQuoted(photo.name)), QMessageBox::NoButton,
-                                parent);
+        const QString text = QStringLiteral("“%1” cannot be drawn.").arg(hlQuoted(photo.name));
+        auto *box = new HLAlert(QMessageBox::Warning, QStringLiteral("Export"), text, QMessageBox::NoButton, parent);
         box->setTextFormat(Qt::PlainText);
         box->setObjectName(QStringLiteral("undrawnPhotoQuestion"));
         box->setAttribute(Qt::WA_DeleteOnClose);

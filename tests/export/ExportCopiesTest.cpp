@@ -273,7 +273,8 @@ TEST_F(ExportCopies, AskOnceAboutAPhotoCutShortAndGoOnOrStop)
             EXPECT_EQ(job.errorString(), QString());
             const QStringList lines = movie->undrawnPhotos()->lines();
             ASSERT_EQ(lines.size(), 1);
-            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("“%1”: ").arg(cut->imageName()))) << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("“%1”: ").arg(cut->imageName())))
+                << lines[0].toStdString();
             QFile::remove(path);
         }
     }

@@ -95,8 +95,8 @@ QImage HLBackEditSlideshow::p_safedImageOf(QSizeF size, HLUndrawnPhotos *undrawn
     const QRect region = HLImageHelper::pixelRectOf(whole, HLImageHelper::limitCroppedRatioRect(whole, size));
     QString error;
     QString warning;
-    const QImage photo =
-        PhotoCache::shared().photo(m_oBack->sourcePath(), region, size.toSize().expandedTo(QSize(1, 1)), &error, &warning);
+    const QSize limit = size.toSize().expandedTo(QSize(1, 1));
+    const QImage photo = PhotoCache::shared().photo(m_oBack->sourcePath(), region, limit, &error, &warning);
     if (photo.isNull() || !warning.isEmpty())
         hlReportUndrawnPhoto(undrawn, *m_oBack, photo.isNull() ? error : warning);
     return photo;

@@ -198,7 +198,8 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
         drawn.transpose();
     QString error;
     QString warning;
-    const QImage photo = PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1)), &error, &warning);
+    const QImage photo =
+        PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1)), &error, &warning);
     if (photo.isNull() || !warning.isEmpty())
         hlReportUndrawnPhoto(undrawn, *m_oResource, photo.isNull() ? error : warning);
     return Picture::fromImage(photo);

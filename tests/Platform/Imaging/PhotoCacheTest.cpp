@@ -42,7 +42,8 @@ void replaceKeepingTimes(const QString &path, const QByteArray &bytes, bool inPl
     do {
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
         after = statusOf(path);
-    } while (inPlace && after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    } while (inPlace && after.st_ctim.tv_sec == before.st_ctim.tv_sec
+             && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
     ASSERT_EQ(after.st_size, before.st_size);
     ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);

@@ -41,6 +41,11 @@ void expectAskedAbout(const AlertAnswers &question, const QString &name, const D
     EXPECT_FALSE(asked.informativeText.contains(project.folder.path())) << asked.informativeText.toStdString();
 }
 
+QString answerOf(bool goOn)
+{
+    return goOn ? QStringLiteral("Go On") : QStringLiteral("Stop");
+}
+
 void expectNoticeNames(const AlertAnswers &notice, const QString &name)
 {
     ASSERT_EQ(notice.seen().size(), 1);
@@ -67,7 +72,7 @@ TEST(UndrawnPhotoWindows, TheMovieAsksAboutAPhotoItCannotDraw)
         const QString target = project.folder.file(QStringLiteral("movie"));
         ctrl.setSavePanel([&](QWidget *, const QString &, const QString &) { return target; });
         QTimer::singleShot(0, [&] { QTest::mouseClick(control<QPushButton>(ctrl, "exportButton"), Qt::LeftButton); });
-        const AlertAnswers question({{goOn ? QStringLiteral("Go On") : QStringLiteral("Stop"), QStringLiteral("cannot be drawn.")}});
+        const AlertAnswers question({{answerOf(goOn), QStringLiteral("cannot be drawn.")}});
         const AlertAnswers notice({{QStringLiteral("OK"), QStringLiteral("The movie is written.")}});
         ctrl.exportMovie(project.exportMovie());
         expectAskedAbout(question, name, project);
@@ -97,7 +102,7 @@ TEST(UndrawnPhotoWindows, TheDiscAsksAboutAPhotoItCannotDraw)
             EXPECT_TRUE(tabIsReady(tab));
             control<QPushButton>(tab, "dvdStartBurnBtn")->click();
         });
-        const AlertAnswers question({{goOn ? QStringLiteral("Go On") : QStringLiteral("Stop"), QStringLiteral("cannot be drawn.")}});
+        const AlertAnswers question({{answerOf(goOn), QStringLiteral("cannot be drawn.")}});
         const AlertAnswers notice({{QStringLiteral("OK"), QStringLiteral("The DVD folder is written.")}});
         t.exportCtrl.exportMovie(project.exportMovie());
         expectAskedAbout(question, name, project);
