@@ -4,6 +4,7 @@
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "SourceHL/Model/Render/HLTextlineRender.h"
+#include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "SourceHL/Model/Render/HLTimelineRender.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
@@ -115,6 +116,7 @@ void VEExportCopies::p_make()
         const auto textlineRender =
             HLTextlineRender::textlineRenderOf(copy.textline, m_textlineFreely, copy.sizer, m_textPool);
         HL_ASSERT(timelineRender && textlineRender, "wrong copy");
+        timelineRender->setOUndrawnPhotos(m_undrawnPhotos);
         blocks.push_back(exportFrameBlockOf(timelineRender, textlineRender));
         renderers.push_back(timelineRender);
         renderers.push_back(textlineRender);

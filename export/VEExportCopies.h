@@ -14,6 +14,7 @@ class HLKeyedArchiver;
 class HLQuartzPool;
 class HLTextlineRender;
 class HLTimelineRender;
+class HLUndrawnPhotos;
 
 // The copies of the project an export renders on, one for each of the converter's picture
 // workers, so that it never renders on the project the preview and the play heads go on using.
@@ -45,6 +46,8 @@ public:
 
     // The copies, made when they are not yet.
     const std::vector<HLProjectContents> &copies();
+    // Where the copies' renderers tell of the photos they could not draw.
+    std::shared_ptr<HLUndrawnPhotos> undrawnPhotos() const { return m_undrawnPhotos; }
 
 private:
     VEExportCopies() = default;
@@ -58,6 +61,7 @@ private:
     std::shared_ptr<HLQuartzPool> m_slideshowPool;
     std::shared_ptr<HLQuartzPool> m_transitionPool;
     std::shared_ptr<HLQuartzPool> m_textPool;
+    std::shared_ptr<HLUndrawnPhotos> m_undrawnPhotos = std::make_shared<HLUndrawnPhotos>();
 
     std::mutex m_mutex; // the making
     bool m_made = false;

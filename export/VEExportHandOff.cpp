@@ -106,11 +106,12 @@ std::shared_ptr<VETimelineExportMovie> exportMovieOf(const HLProjectContents &pr
                                                      VEExportCopies::Reading reading)
 {
     HL_ASSERT(project.sizer && project.timeline && project.textline && project.audioline, "wrong paras");
-    const auto blocks = VEExportCopies::of(project, timelineRender, textlineRender,
-                                           ZKVideoConverter::pictureWorkers(), std::move(reading))
-                            ->frameBlocks();
+    const auto copies = VEExportCopies::of(project, timelineRender, textlineRender, ZKVideoConverter::pictureWorkers(),
+                                           std::move(reading));
+    const auto blocks = copies->frameBlocks();
     // Without the frame blocks, frames are rendered one at a time on the first copy.
     auto movie = exportMovieOf(project.sizer->szRender(), *project.timeline, *project.audioline, blocks.front());
     movie->setFrameBlocks(blocks);
+    movie->setUndrawnPhotos(copies->undrawnPhotos());
     return movie;
 }

@@ -2,9 +2,12 @@
 
 #include "Platform/Imaging/PhotoReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <condition_variable>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -18,6 +21,7 @@ struct PhotoCache::Entry
     bool done = false;
     QImage image;
     QString error;
+    QString warning;
     std::condition_variable ready;
     std::list<Key>::iterator recent;
 };
@@ -34,10 +38,20 @@ PhotoCache &PhotoCache::shared()
     return cache;
 }
 
-QImage PhotoCache::photo(const QString &path, const QRect &region, const QSize &limit, QString *error)
+PhotoCache::FileKey PhotoCache::p_fileKeyOf(const QString &path)
 {
-    const QFileInfo file(path);
-    const FileKey fileKey{file.absoluteFilePath(), file.size(), file.lastModified().toMSecsSinceEpoch()};
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    struct stat status = {};
+    if (::stat(QFile::encodeName(absolute).constData(), &status) != 0)
+        return {absolute, 0, 0, -1, 0};
+    return {absolute, quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+            qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
+}
+
+QImage PhotoCache::photo(const QString &path, const QRect &region, const QSize &limit, QString *error,
+                         QString *warning)
+{
+    const FileKey fileKey = p_fileKeyOf(path);
     const Key key = std::tuple_cat(fileKey, std::make_tuple(region.x(), region.y(), region.width(), region.height(),
                                                             limit.width(), limit.height()));
     std::unique_lock lock(m_mutex);
@@ -45,11 +59,12 @@ QImage PhotoCache::photo(const QString &path, const QRect &region, const QSize &
     if (found != m_entries.end()) {
         const std::shared_ptr<Entry> entry = found->second;
         entry->ready.wait(lock, [&] { return entry->done; });
-        if (entry->image.isNull()) {
-            if (error)
-                *error = entry->error;
+        if (error)
+            *error = entry->error;
+        if (warning)
+            *warning = entry->warning;
+        if (entry->image.isNull())
             return {};
-        }
         // It may have been let go while this thread waited.
         if (const auto kept = m_entries.find(key); kept != m_entries.end() && kept->second == entry)
             m_recent.splice(m_recent.end(), m_recent, entry->recent);
@@ -67,6 +82,7 @@ QImage PhotoCache::photo(const QString &path, const QRect &region, const QSize &
     reader.setRegion(region);
     QImage image = reader.read();
     const QString reason = reader.errorString();
+    const QString warned = reader.warning();
 
     lock.lock();
     if (const auto checked = reader.integrity()) {
@@ -76,6 +92,7 @@ QImage PhotoCache::photo(const QString &path, const QRect &region, const QSize &
     }
     entry->image = image;
     entry->error = reason;
+    entry->warning = warned;
     entry->done = true;
     entry->ready.notify_all();
     if (image.isNull()) {
@@ -89,6 +106,8 @@ QImage PhotoCache::photo(const QString &path, const QRect &region, const QSize &
     }
     if (error)
         *error = reason;
+    if (warning)
+        *warning = warned;
     return image;
 }
 

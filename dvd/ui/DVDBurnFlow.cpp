@@ -9,8 +9,9 @@
 #include <QFileInfo>
 
 DVDBurnFlow::DVDBurnFlow(std::shared_ptr<Trevanel> dvd, std::shared_ptr<DVDBurn> burner, QString name,
-                         std::shared_ptr<DVDBurnQuestionDialogs> questions)
-    : m_dvd(std::move(dvd)), m_burner(std::move(burner)), m_name(std::move(name)), m_questions(std::move(questions))
+                         std::shared_ptr<DVDBurnQuestionDialogs> questions, std::shared_ptr<HLUndrawnPhotos> undrawn)
+    : m_dvd(std::move(dvd)), m_burner(std::move(burner)), m_name(std::move(name)), m_questions(std::move(questions)),
+      m_undrawn(std::move(undrawn))
 {
 }
 
@@ -59,8 +60,10 @@ bool DVDBurnFlow::isBurning() const
 void DVDBurnFlow::finish(ConvertProgressWindowController &window, const HLJobState &state)
 {
     // Once the burn has talked to the user (its outcome, a declined retry) nothing more is said.
-    if (state.outcome() == HLJobState::Outcome::Succeeded)
+    if (state.outcome() == HLJobState::Outcome::Succeeded) {
+        window.showUndrawnPhotos(QStringLiteral("The DVD is burned."));
         window.showRateApplicationWindow();
+    }
     else if (state.outcome() == HLJobState::Outcome::Failed && m_questions->alertsShown() == 0)
         window.showFailure(QStringLiteral("The DVD could not be made."), state.errorString());
 }

@@ -6,7 +6,10 @@
 
 #include <QFileInfo>
 
-DVDFileOutputFlow::DVDFileOutputFlow(std::unique_ptr<DVDOutputJob> output) : m_output(std::move(output)) {}
+DVDFileOutputFlow::DVDFileOutputFlow(std::unique_ptr<DVDOutputJob> output, std::shared_ptr<HLUndrawnPhotos> undrawn)
+    : m_output(std::move(output)), m_undrawn(std::move(undrawn))
+{
+}
 
 DVDFileOutputFlow::~DVDFileOutputFlow() = default;
 

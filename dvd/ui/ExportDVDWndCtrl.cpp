@@ -937,7 +937,7 @@ void ExportDVDWndCtrl::dvdStartBurn()
         burner->setDevice(m_dvdBurn->device());
         auto questions = std::make_shared<DVDBurnQuestionDialogs>(m_progressCtrl->window());
         qCInfo(hlLog) << "start burn";
-        p_handOver(std::make_shared<DVDBurnFlow>(dvd, burner, name, questions));
+        p_handOver(std::make_shared<DVDBurnFlow>(dvd, burner, name, questions, m_timeline_movie->undrawnPhotos()));
         return;
     }
     const auto type = OutputType(outputType());
@@ -950,13 +950,14 @@ void ExportDVDWndCtrl::dvdStartBurn()
     // The image and package panels asked before returning a name that is taken: that file is
     // replaced. A folder gets the disc's name inside the chosen one, or a free one beside it.
     qCInfo(hlLog) << "start burn file";
+    const auto undrawn = m_timeline_movie->undrawnPhotos();
     if (type == BurnToISO)
-        p_handOver(std::make_shared<DVDFileOutputFlow>(DVDOutputJob::iso(dvd, path, name, true)));
+        p_handOver(std::make_shared<DVDFileOutputFlow>(DVDOutputJob::iso(dvd, path, name, true), undrawn));
     else if (type == BurnToFolder)
         p_handOver(std::make_shared<DVDFileOutputFlow>(
-            DVDOutputJob::media(dvd, QDir(path).filePath(DVDDiscName::folderName(name)))));
+            DVDOutputJob::media(dvd, QDir(path).filePath(DVDDiscName::folderName(name))), undrawn));
     else
-        p_handOver(std::make_shared<DVDFileOutputFlow>(DVDOutputJob::media(dvd, path, true)));
+        p_handOver(std::make_shared<DVDFileOutputFlow>(DVDOutputJob::media(dvd, path, true), undrawn));
 }
 
 void ExportDVDWndCtrl::p_handOver(std::shared_ptr<ConvertProgressFlow> flow)

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class ConvertProgressWindowController;
+class HLUndrawnPhotos;
 
 // One long job the progress window runs under its modal window: a movie conversion, or a
 // DVD folder, image or burn. The window runs the flow as an HLJob, shows its progress and
@@ -23,6 +26,10 @@ public:
     virtual double progress(const HLJobState &state) const { return state.progress(); }
     // Any thread: the burn step runs, which the status line names.
     virtual bool isBurning() const { return false; }
+    // Where the slideshow the job renders tells of the photos it cannot draw; none for a job
+    // that renders none. The window asks about each while the job runs, and its written notice
+    // names them.
+    virtual std::shared_ptr<HLUndrawnPhotos> undrawnPhotos() const { return nullptr; }
     // Main thread, after the window has closed: shows what the job left (reveals a result,
     // reports a failure). state is final.
     virtual void finish(ConvertProgressWindowController &window, const HLJobState &state) = 0;

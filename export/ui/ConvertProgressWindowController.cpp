@@ -2,8 +2,10 @@
 
 #include "export/ui/ConvertVideoFlow.h"
 #include "export/ui/FileManagerReveal.h"
+#include "export/ui/UndrawnPhotoQuestion.h"
 #include "Platform/Foundation/HLJob.h"
 #include "SourceHL/Common/HLFileManager.h"
+#include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "widgets/HLAlert.h"
 
 #include <QCloseEvent>
@@ -28,6 +30,8 @@ constexpr int kBarRange = 1000;
 // While a job runs the bar stops short of the end: the end is shown once it has succeeded.
 constexpr double kRunningMax = 0.99;
 constexpr int kRefreshMs = 200;
+// Said after what was made when a photo could not be drawn in it.
+const QString kNotEveryPhoto = QStringLiteral(" Not every photo could be drawn in it.");
 
 } // namespace
 
@@ -114,7 +118,14 @@ void ConvertProgressWindowController::runFlow(const std::shared_ptr<ConvertProgr
     m_cancelButton->setEnabled(true);
     updateConvertVideoStatus();
     updateProgressWithValue(0);
-    m_job = std::make_unique<HLJob>([flow](HLJobState &state) { return flow->run(state); });
+    // A photo the flow's slideshow cannot draw is asked about over this window while the job runs.
+    const auto question = std::make_shared<UndrawnPhotoQuestion>(m_window);
+    m_job = std::make_unique<HLJob>([flow, question](HLJobState &state) {
+        const HLUndrawnPhotos::Asking asking(
+            flow->undrawnPhotos(), [&](const HLUndrawnPhotos::Photo &photo) { return question->goOn(photo, state); },
+            state);
+        return flow->run(state);
+    });
     QPointer<QDialog> window = m_window;
     m_job->start([this, window](const HLJobState &state) {
         if (!window)
@@ -178,10 +189,14 @@ void ConvertProgressWindowController::selectOutputDVDFile(const QString &path, c
     const Revealer revealer = m_revealer ? *m_revealer
                                          : FileManagerReveal::isAvailable() ? Revealer(&FileManagerReveal::reveal)
                                                                             : Revealer();
-    HLAlert notice(QMessageBox::Information, QStringLiteral("Export"), message, QMessageBox::Ok,
+    // What it lacks: the photos it could not draw, which the user chose to go on without.
+    const QStringList undrawn = p_undrawnLines();
+    HLAlert notice(QMessageBox::Information, QStringLiteral("Export"),
+                   undrawn.isEmpty() ? message : message + kNotEveryPhoto, QMessageBox::Ok,
                    m_window ? m_window->parentWidget() : nullptr);
     notice.setObjectName(QStringLiteral("writtenNotice"));
     notice.setInformation(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    notice.addList(undrawn);
     // Room for a path on one line, as far as it goes.
     notice.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 360px; }"));
     QPushButton *show = revealer ? notice.addButton(QStringLiteral("Show in Folder"), QMessageBox::ActionRole) : nullptr;
@@ -209,6 +224,24 @@ void ConvertProgressWindowController::showRateApplicationWindow()
 {
     if (ratePrompt())
         ratePrompt()();
+}
+
+QStringList ConvertProgressWindowController::p_undrawnLines() const
+{
+    const auto undrawn = m_flow ? m_flow->undrawnPhotos() : nullptr;
+    return undrawn ? undrawn->lines() : QStringList();
+}
+
+void ConvertProgressWindowController::showUndrawnPhotos(const QString &message)
+{
+    const QStringList undrawn = p_undrawnLines();
+    if (undrawn.isEmpty())
+        return;
+    HLAlert notice(QMessageBox::Information, QStringLiteral("Export"), message + kNotEveryPhoto, QMessageBox::Ok,
+                   m_window ? m_window->parentWidget() : nullptr);
+    notice.setObjectName(QStringLiteral("writtenNotice"));
+    notice.addList(undrawn);
+    notice.exec();
 }
 
 void ConvertProgressWindowController::showFailure(const QString &message, const QString &information)

@@ -60,6 +60,9 @@ public:
     void showRateApplicationWindow();
     // An alert over the window's parent with the failure's reason.
     void showFailure(const QString &message, const QString &information);
+    // A notice over the window's parent that says message and names the photos the running
+    // flow's slideshow could not draw; nothing when it drew every one.
+    void showUndrawnPhotos(const QString &message);
 
     QDialog *window() const { return m_window; }
     QLabel *convertVideoStatus() const { return m_convertVideoStatus; }
@@ -79,6 +82,8 @@ protected:
 
 private:
     void p_makeWindow(QWidget *parent);
+    // One line a photo the flow's slideshow could not draw; empty when it drew every one.
+    QStringList p_undrawnLines() const;
 
     QPointer<QDialog> m_window;
     QLabel *m_convertVideoStatus = nullptr;

@@ -1,5 +1,6 @@
 #include "export/ui/ConvertVideoFlow.h"
 
+#include "export/VETimelineExportMovie.h"
 #include "export/VETimelineExportMovieConverter.h"
 #include "export/ui/ConvertProgressWindowController.h"
 #include "Platform/Foundation/HLJob.h"
@@ -20,6 +21,12 @@ bool ConvertVideoFlow::run(HLJobState &state)
         return false;
     }
     return true;
+}
+
+std::shared_ptr<HLUndrawnPhotos> ConvertVideoFlow::undrawnPhotos() const
+{
+    const auto movie = m_converter->timeline();
+    return movie ? movie->undrawnPhotos() : nullptr;
 }
 
 void ConvertVideoFlow::finish(ConvertProgressWindowController &window, const HLJobState &state)

@@ -14,6 +14,7 @@ public:
     explicit ConvertVideoFlow(std::shared_ptr<VETimelineExportMovieConverter> converter);
 
     bool run(HLJobState &state) override;
+    std::shared_ptr<HLUndrawnPhotos> undrawnPhotos() const override;
     void finish(ConvertProgressWindowController &window, const HLJobState &state) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Common/HLRenderSizer.h"
+#include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Render/HLRenderContextPool.h"
@@ -20,8 +21,10 @@
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/HangGuard.h"
+#include "tests/support/MediaFixtures.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -67,17 +70,22 @@ protected:
         return project;
     }
 
-    // The most threads the process ran while the project was exported.
-    qsizetype exportPeakThreads(const HLProjectContents &project, const QString &name)
+    static ZKFFMovieFileOutputFormat format()
     {
         ZKFFMovieFileOutputFormat format = zk_get_default_movie_file_ouput_format();
         format.width = 160;
         format.height = 120;
         format.framerate = kFps;
         format.frameTime = 1;
+        return format;
+    }
+
+    // The most threads the process ran while the project was exported.
+    qsizetype exportPeakThreads(const HLProjectContents &project, const QString &name)
+    {
         VETimelineExportMovieConverter job;
         job.setTimeline(exportMovieOf(project, *timelineRender, *textlineRender, VEExportCopies::TakenHere{}));
-        job.setMovieOutputFormat(format);
+        job.setMovieOutputFormat(format());
         job.setPath(folder.file(name));
         job.startConvert();
         qsizetype peak = 0;
@@ -207,6 +215,68 @@ TEST_F(ExportCopies, AnEditRightAfterTheStartWaitsForTheSnapshotAndIsNotInTheCop
     for (const HLProjectContents &copy : copies->copies()) {
         ASSERT_EQ(copy.timeline->aryItems().size(), 2);
         EXPECT_EQ(copy.timeline->aryItems().first()->strSSID(), gone);
+    }
+}
+
+// A photo whose media file is cut short after its import, in place, as a failed copy or a full
+// disc leaves it, would be drawn black, or as a part. The export asks once about it, however many
+// frames and copies draw it, naming the media as the user knows it and saying why, never by its
+// file inside the package. Going on writes the movie and keeps the photo for the written notice;
+// stopping cancels the export and leaves no movie.
+TEST_F(ExportCopies, AskOnceAboutAPhotoCutShortAndGoOnOrStop)
+{
+    const struct
+    {
+        const char *name;
+        double kept; // of the media file
+        bool goOn;
+    } cases[] = {
+        {"half of it, going on", 0.5, true},   // nothing of it drawn
+        {"most of it, stopping", 0.95, false}, // a part of it drawn
+        {"most of it, going on", 0.95, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cut = ExportProject::importPhoto(folder, MediaFixtures::texturedPhoto(320, 240), "JPEG");
+        ASSERT_TRUE(cut);
+        const HLProjectContents project = projectOf({ExportProject::importPhoto(folder, Qt::red), cut});
+        const QByteArray bytes = MediaFixtures::readBytes(cut->sourcePath());
+        ASSERT_TRUE(MediaFixtures::writeBytes(cut->sourcePath(), bytes.left(qsizetype(bytes.size() * c.kept))));
+        const QString path = folder.file(QStringLiteral("movie.mp4"));
+        VETimelineExportMovieConverter job;
+        const auto movie = exportMovieOf(project, *timelineRender, *textlineRender, VEExportCopies::TakenHere{});
+        job.setTimeline(movie);
+        job.setMovieOutputFormat(format());
+        job.setPath(path);
+        std::vector<HLUndrawnPhotos::Photo> asked;
+        {
+            const HLUndrawnPhotos::Asking asking(
+                movie->undrawnPhotos(),
+                [&](const HLUndrawnPhotos::Photo &photo) {
+                    asked.push_back(photo);
+                    return c.goOn;
+                },
+                *job.jobState());
+            job.startConvert();
+            const auto deadline = std::chrono::steady_clock::now() + 5min; // only stops a hung job
+            while (!job.isFinished() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(5ms);
+            ASSERT_TRUE(job.isFinished());
+        }
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].name, cut->imageName());
+        EXPECT_TRUE(asked[0].reason.contains(QStringLiteral("cut short"))) << asked[0].reason.toStdString();
+        EXPECT_FALSE(asked[0].reason.contains(folder.path())) << asked[0].reason.toStdString();
+        EXPECT_EQ(job.isCancelled(), !c.goOn);
+        EXPECT_EQ(QFile::exists(path), c.goOn);
+        if (c.goOn) {
+            EXPECT_EQ(job.errorString(), QString());
+            const QStringList lines = movie->undrawnPhotos()->lines();
+            ASSERT_EQ(lines.size(), 1);
+            EXPECT_TRUE(lines[0].startsWith(QStringLiteral("“%1”: ").arg(cut->imageName())))
+                << lines[0].toStdString();
+            QFile::remove(path);
+        }
     }
 }
 

@@ -72,10 +72,11 @@ void setDecodeSize(const HLResourceItem &resource, QSizeF limit, HLRenderMode mo
 // The picture of one slide, made later on the render thread from what the model held when the
 // task was made: copies of the render item's edits and of the owner's slide frame. A null
 // picture when there is none (the frame draws the barrier in its place).
-// layout: the composition of the owner's template, which places a preview photo.
+// layout: the composition of the owner's template, which places a preview photo. A photo that
+// cannot be drawn is told to undrawn, when given.
 HLRenderCache::Task pictureTask(const HLRenderCache &cache, const std::shared_ptr<HLSlideshowItem> &current,
                                 const std::shared_ptr<HLSlideshowItem> &next, HLRenderMode mode, QSize size,
-                                std::shared_ptr<const Composition> layout)
+                                std::shared_ptr<const Composition> layout, std::shared_ptr<HLUndrawnPhotos> undrawn)
 {
     const std::shared_ptr<HLRenderItem> renderItem = cache.oRenderItem();
     std::shared_ptr<HLSlideshowItem> owner = current;
@@ -98,7 +99,7 @@ HLRenderCache::Task pictureTask(const HLRenderCache &cache, const std::shared_pt
         // Loads are asked through the model's render item, which keeps them until syncLoad
         // gives them back; the edits come from the copy. The crop is cut first, at full detail.
         Picture picture = renderItem->originalImage(mode, videoTime, limit, resident, edits->oCrop().get(),
-                                                    edits->oRotate().get(), placed);
+                                                    edits->oRotate().get(), placed, undrawn.get());
         if (!picture.isNull()) {
             picture = edits->oEffect()->render(picture);
             picture = edits->oRotate()->render(picture);
@@ -267,7 +268,8 @@ void HLTimelineRender::p_syncPool(const Caches &caches, const std::shared_ptr<HL
     }
     m_oRenderPool->syncWith(caches, [&](const HLRenderCache &cache) {
         const auto quartz = m_oSlideshowPool->quartzOf(cache.place().strTemplate);
-        return pictureTask(cache, current, next, mode, size, quartz ? quartz->oContent() : nullptr);
+        return pictureTask(cache, current, next, mode, size, quartz ? quartz->oContent() : nullptr,
+                           m_oUndrawnPhotos);
     });
 }
 
@@ -400,7 +402,8 @@ void HLTimelineRender::p_updateBackground(const HLSlideshowItem &item, HLSlidesh
     const bool flagChanged = item.oBackEdit()->bBackground() != render.hasBackground();
     if (render.oBackgroundFrom() == from && !flagChanged)
         return;
-    render.updateBackground(Picture::fromImage(item.oBackEdit()->backgroundOf(render.szSize())), from);
+    render.updateBackground(
+        Picture::fromImage(item.oBackEdit()->backgroundOf(render.szSize(), m_oUndrawnPhotos.get())), from);
 }
 
 HLTimelineRender::IndexSet HLTimelineRender::p_indexSetOf(const HLSlideshowItem &item, float metaTime) const

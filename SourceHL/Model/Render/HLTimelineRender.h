@@ -29,6 +29,7 @@ class HLSlideshowItem;
 class HLSlideshowRender;
 class HLTimelineItem;
 class HLTransitionRender;
+class HLUndrawnPhotos;
 
 // Turns the timeline into one picture at a time it is given: the slideshow item playing then,
 // through its slideshow template with background and slides, or inside its closing transition
@@ -90,6 +91,9 @@ public:
     std::shared_ptr<HLQuartzPool> oSlideshowPool() const { return m_oSlideshowPool; }
     std::shared_ptr<HLQuartzPool> oTransitionPool() const { return m_oTransitionPool; }
     std::shared_ptr<HLRenderPool> oRenderPool() const { return m_oRenderPool; }
+    // Where an export's renderer tells of the photos it could not draw as they were imported;
+    // none for the preview's. Set before the first frame.
+    void setOUndrawnPhotos(std::shared_ptr<HLUndrawnPhotos> undrawn) { m_oUndrawnPhotos = std::move(undrawn); }
     std::shared_ptr<HLSlideshowRender> oSlideshowNow() const { return m_oSlideshowNow; }
     std::shared_ptr<HLTransitionRender> oTransitionNow() const { return m_oTransitionNow; }
     const IndexSet &oLastIndexes() const { return m_oLastIndexes; }
@@ -140,6 +144,7 @@ private:
     std::shared_ptr<HLQuartzPool> m_oSlideshowPool;
     std::shared_ptr<HLQuartzPool> m_oTransitionPool;
     std::shared_ptr<HLRenderPool> m_oRenderPool;
+    std::shared_ptr<HLUndrawnPhotos> m_oUndrawnPhotos;
     bool m_bIsSpecialNow = false;
     bool m_bIsSpecialPre = false;
     std::shared_ptr<HLSlideshowRender> m_oSlideshowNow;

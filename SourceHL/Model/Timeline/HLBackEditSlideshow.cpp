@@ -6,6 +6,7 @@
 #include "SourceHL/Common/HLColorHelper.h"
 #include "SourceHL/Common/HLImageHelper.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
+#include "SourceHL/Model/Timeline/HLUndrawnPhotoReport.h"
 
 std::shared_ptr<HLBackEditSlideshow> HLBackEditSlideshow::backEdit()
 {
@@ -65,12 +66,12 @@ bool HLBackEditSlideshow::isEqual(const HLBackEditSlideshow &other) const
     return other.m_oBack->isEqual(*m_oBack);
 }
 
-QImage HLBackEditSlideshow::backgroundOf(QSizeF size) const
+QImage HLBackEditSlideshow::backgroundOf(QSizeF size, HLUndrawnPhotos *undrawn) const
 {
     if (!m_bBackground)
         return {};
     if (m_enBackType != 0)
-        return p_safedImageOf(size);
+        return p_safedImageOf(size, undrawn);
     return p_colorImageOf(size);
 }
 
@@ -82,7 +83,7 @@ QImage HLBackEditSlideshow::p_colorImageOf(QSizeF size) const
     return HLImageHelper::hlGradientImageOf(size, start, end, angle);
 }
 
-QImage HLBackEditSlideshow::p_safedImageOf(QSizeF size) const
+QImage HLBackEditSlideshow::p_safedImageOf(QSizeF size, HLUndrawnPhotos *undrawn) const
 {
     if (!m_oBack)
         return {};
@@ -92,7 +93,13 @@ QImage HLBackEditSlideshow::p_safedImageOf(QSizeF size) const
     if (whole.isEmpty())
         return {};
     const QRect region = HLImageHelper::pixelRectOf(whole, HLImageHelper::limitCroppedRatioRect(whole, size));
-    return PhotoCache::shared().photo(m_oBack->sourcePath(), region, size.toSize().expandedTo(QSize(1, 1)));
+    QString error;
+    QString warning;
+    const QSize limit = size.toSize().expandedTo(QSize(1, 1));
+    const QImage photo = PhotoCache::shared().photo(m_oBack->sourcePath(), region, limit, &error, &warning);
+    if (photo.isNull() || !warning.isEmpty())
+        hlReportUndrawnPhoto(undrawn, *m_oBack, photo.isNull() ? error : warning);
+    return photo;
 }
 
 QImage HLBackEditSlideshow::previewImage() const

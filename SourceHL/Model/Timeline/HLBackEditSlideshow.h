@@ -11,6 +11,7 @@
 
 class HLKeyedUnarchiver;
 class HLResourceItem;
+class HLUndrawnPhotos;
 
 // The background of a slideshow item: off, a colour, a two-colour gradient across or
 // upwards, or a picture from the media store.
@@ -28,8 +29,9 @@ public:
     bool isEqual(const HLBackEditSlideshow &other) const;
 
     // The background picture at size, or a null image when the background is off or its
-    // picture is missing.
-    QImage backgroundOf(QSizeF size) const;
+    // picture is missing. A picture that cannot be drawn as it was imported is told to undrawn,
+    // when given.
+    QImage backgroundOf(QSizeF size, HLUndrawnPhotos *undrawn = nullptr) const;
     // The preview picture of the background resource; null without one.
     QImage previewImage() const;
 
@@ -64,7 +66,7 @@ public:
 
 private:
     QImage p_colorImageOf(QSizeF size) const;
-    QImage p_safedImageOf(QSizeF size) const;
+    QImage p_safedImageOf(QSizeF size, HLUndrawnPhotos *undrawn) const;
 
     HLDirtyMark m_oDirty;
     bool m_bBackground = false;

@@ -11,6 +11,7 @@
 #include "SourceHL/Model/Timeline/HLRenderEditEffect.h"
 #include "SourceHL/Model/Timeline/HLRenderEditRotate.h"
 #include "SourceHL/Model/Timeline/HLRenderEditTrim.h"
+#include "SourceHL/Model/Timeline/HLUndrawnPhotoReport.h"
 
 #include <cmath>
 #include <utility>
@@ -171,7 +172,7 @@ QImage HLRenderItem::p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool per
 }
 
 Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned,
-                                         const PlacedLimit &placed) const
+                                         const PlacedLimit &placed, HLUndrawnPhotos *undrawn) const
 {
     // Read straight at the size drawn: the export's from the photo, the preview's from its
     // stored preview, which decoded whole and then reduced cost most of a jump's first frame.
@@ -179,8 +180,10 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
     QSize stored = exporting ? m_oResource->imageResolution().toSize() : QSize();
     if (stored.isEmpty())
         stored = PhotoReader::uprightSize(file);
-    if (stored.isEmpty())
+    if (stored.isEmpty()) {
+        hlReportUndrawnPhoto(undrawn, *m_oResource, QStringLiteral("Cannot read %1: it holds no picture").arg(file));
         return {};
+    }
     const QRect region = cut == kWhole ? QRect() : HLImageHelper::pixelRectOf(stored, cut);
     const QSizeF part = region.isNull() ? QSizeF(stored) : QSizeF(region.size());
     if (part.isEmpty())
@@ -193,19 +196,25 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
         drawn = halvingCovering(upright, HLImageHelper::maxInsideSize(upright, drawn).boundedTo(upright));
     if (turned)
         drawn.transpose();
-    return Picture::fromImage(PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1))));
+    QString error;
+    QString warning;
+    const QImage photo =
+        PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1)), &error, &warning);
+    if (photo.isNull() || !warning.isEmpty())
+        hlReportUndrawnPhoto(undrawn, *m_oResource, photo.isNull() ? error : warning);
+    return Picture::fromImage(photo);
 }
 
 Picture HLRenderItem::originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,
                                     const HLRenderEditCrop *crop, const HLRenderEditRotate *rotate,
-                                    const PlacedLimit &placed)
+                                    const PlacedLimit &placed, HLUndrawnPhotos *undrawn)
 {
     const QRectF kept = crop ? crop->ratioRect() : kWhole;
     const QRectF cut = rotate ? rotate->unturnedRect(kept) : kept;
     const bool turned = rotate && !rotate->isNormal();
     const bool exporting = mode != HLRenderModePreview;
     if (m_oResource->enType() != HLResourceTypeVideo)
-        return p_photoAtDrawnSize(exporting, limit, cut, turned, placed);
+        return p_photoAtDrawnSize(exporting, limit, cut, turned, placed, undrawn);
 
     QImage image = p_loadedFrame(mode, time, persistent);
     if (image.isNull())

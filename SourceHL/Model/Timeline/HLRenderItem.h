@@ -17,6 +17,7 @@ class HLRenderEditEffect;
 class HLRenderEditRotate;
 class HLRenderEditTrim;
 class HLResourceItem;
+class HLUndrawnPhotos;
 class Picture;
 
 // The mode of a picture request: preview pictures or full-size sources.
@@ -59,10 +60,12 @@ public:
     // Persistent keeps a clip loaded until releaseLoaded(). Null without a picture.
     // A preview photo's limit may be given by placed instead, from the size of its kept part as
     // turned; the stored preview is read at the smallest of its halvings that covers the limit.
+    // A photo that cannot be drawn as it was imported (none, or only a part of it) is told to
+    // undrawn, when given.
     using PlacedLimit = std::function<QSizeF(QSizeF upright)>;
     Picture originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,
                           const HLRenderEditCrop *crop = nullptr, const HLRenderEditRotate *rotate = nullptr,
-                          const PlacedLimit &placed = {});
+                          const PlacedLimit &placed = {}, HLUndrawnPhotos *undrawn = nullptr);
     // Gives back the loads that persistent requests and the edited preview keep.
     void releaseLoaded();
     // Whether it holds a load that releaseLoaded() would give back.
@@ -94,7 +97,7 @@ private:
     QImage p_loadedFrame(HLRenderMode mode, HLMediaTime time, bool persistent);
     // The photo's part cut (of the upright photo, in ratios) decoded to fit limit.
     Picture p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRectF &cut, bool turned,
-                               const PlacedLimit &placed) const;
+                               const PlacedLimit &placed, HLUndrawnPhotos *undrawn) const;
 
     std::shared_ptr<HLResourceItem> m_oResource;
     std::shared_ptr<HLRenderEditCrop> m_oCrop;

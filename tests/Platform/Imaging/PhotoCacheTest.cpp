@@ -5,12 +5,60 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// Puts bytes at path in place of the file there, written over in place or renamed over it, and
+// gives it back the modification time it had, as a restore or `touch -r` does. Its status change
+// time moves on, once the clock's tick has passed the old one's.
+void replaceKeepingTimes(const QString &path, const QByteArray &bytes, bool inPlace)
+{
+    const struct stat before = statusOf(path);
+    if (inPlace) {
+        ASSERT_TRUE(MediaFixtures::writeBytes(path, bytes));
+    } else {
+        const QString beside = path + QStringLiteral(".new");
+        ASSERT_TRUE(MediaFixtures::writeBytes(beside, bytes));
+        ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()), 0);
+    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    struct stat after = {};
+    do {
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        after = statusOf(path);
+    } while (inPlace && after.st_ctim.tv_sec == before.st_ctim.tv_sec
+             && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+QByteArray bmpOf(const QColor &colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
 
 QString writePhoto(const TestFolder &folder, const QString &name, const QColor &colour, QSize size = {64, 48})
 {
@@ -75,6 +123,46 @@ TEST(PhotoCache, AJpegChangedOnDiskIsJudgedAfresh)
     ASSERT_TRUE(MediaFixtures::writeBytes(path, whole.left(whole.size() / 2)));
     EXPECT_TRUE(cache.photo(path, QRect(0, 120, 160, 120), QSize(), &error).isNull());
     EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
+}
+
+// A file written over with its size and modification time given back is another picture, whether
+// written in place or put there by a rename.
+TEST(PhotoCache, AFileReplacedWithItsSizeAndTimeKeptIsReadAfresh)
+{
+    for (const bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace ? "in place" : "renamed over");
+        TestFolder folder;
+        const QString path = folder.file("a.bmp");
+        ASSERT_TRUE(MediaFixtures::writeBytes(path, bmpOf(Qt::red)));
+        PhotoCache cache(qint64(64) << 20);
+        EXPECT_EQ(cache.photo(path, QRect(), QSize()).pixelColor(1, 1), QColor(Qt::red));
+        replaceKeepingTimes(path, bmpOf(Qt::blue), inPlace);
+        EXPECT_EQ(cache.photo(path, QRect(), QSize()).pixelColor(1, 1), QColor(Qt::blue));
+    }
+}
+
+// What a JPEG's walk found is of the file as it was: one written over in place, its size and
+// modification time given back, is walked again.
+TEST(PhotoCache, AJpegWrittenOverWithItsSizeAndTimeKeptIsWalkedAgain)
+{
+    TestFolder folder;
+    const QString path = folder.file("photo.jpg");
+    // A header that claims far more than its data, then a whole photo of the same length: both
+    // end at their end-of-image marker, whatever follows.
+    QByteArray claiming = MediaFixtures::jpegClaiming(640, 480);
+    QByteArray whole = MediaFixtures::flatJpeg(QSize(16, 16), Qt::red);
+    const qsizetype length = std::max(claiming.size(), whole.size());
+    claiming.append(length - claiming.size(), '\0');
+    whole.append(length - whole.size(), '\0');
+    ASSERT_TRUE(MediaFixtures::writeBytes(path, claiming));
+    PhotoCache cache(qint64(64) << 20);
+    QString error;
+    ASSERT_TRUE(cache.photo(path, QRect(), QSize(), &error).isNull());
+    ASSERT_TRUE(error.contains("cut short")) << error.toStdString();
+    replaceKeepingTimes(path, whole, true);
+    const QImage read = cache.photo(path, QRect(), QSize(), &error);
+    ASSERT_FALSE(read.isNull()) << error.toStdString();
+    EXPECT_EQ(read.size(), QSize(16, 16));
 }
 
 TEST(PhotoCache, KeepsTheMostRecentWithinItsBound)

@@ -22,8 +22,6 @@
 
 namespace {
 
-using Devices = std::vector<std::shared_ptr<DVDBurnDevice>>;
-
 // Starts a burn from the DVD tab of the export window, which runs the flow before it returns.
 void burnThroughTheTab(ExportWndCtrl &exportCtrl, ExportDVDWndCtrl &tab, int copies,
                        std::shared_ptr<DVDBurnFlow> *made = nullptr)

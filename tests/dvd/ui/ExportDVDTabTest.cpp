@@ -50,24 +50,6 @@
 
 namespace {
 
-using Devices = std::vector<std::shared_ptr<DVDBurnDevice>>;
-
-// The DVD tab, switched to as the user does (its controls are made then).
-struct Tab
-{
-    explicit Tab(Devices listed = {}) : devices(std::make_shared<Devices>(std::move(listed)))
-    {
-        tab = std::make_unique<ExportDVDWndCtrl>(exportCtrl, [devices = devices] { return *devices; });
-        exportCtrl.progressCtrl().setRevealer([this](const QString &path) { revealed << path; });
-        exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
-    }
-    // Shared with the lister: a search may outlast the tab.
-    std::shared_ptr<Devices> devices;
-    ExportWndCtrl exportCtrl;
-    std::unique_ptr<ExportDVDWndCtrl> tab;
-    QStringList revealed;
-};
-
 // A search for burners held until the test lets it go (or a deadline passes, so that a failing
 // test never hangs); what it uses is its own, as it may outlast the tab.
 struct HeldSearch
