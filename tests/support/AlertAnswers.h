@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ShownText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -35,6 +37,7 @@ public:
         QString text;
         QString informativeText;
         QStringList buttons;
+        QString shown; // the text and the information as the alert draws them
     };
     const QList<Seen> &seen() const { return m_seen; }
     bool allAnswered() const { return m_steps.empty(); }
@@ -78,7 +81,7 @@ private:
         if (button && !button->isEnabled())
             return;
         m_answered = alert;
-        Seen seen{alert->text(), alert->informativeText(), {}};
+        Seen seen{alert->text(), alert->informativeText(), {}, shownText(alert)};
         for (QAbstractButton *each : alert->buttons())
             seen.buttons << each->text();
         m_seen << seen;
