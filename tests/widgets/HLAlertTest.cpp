@@ -1,4 +1,5 @@
 #include "widgets/HLAlert.h"
+#include "tests/support/HostileNames.h"
 #include "tests/support/ShownText.h"
 
 #include <QAbstractButton>
@@ -90,10 +91,9 @@ TEST(HLAlert, AnyListFitsTheScreenAndStaysWholeInTheDetails)
 // looks like markup draws no link, no bold and no picture.
 TEST(HLAlert, NamesShowAsTyped)
 {
-    for (const QString name : {QStringLiteral("<a href=mailto:x>Click me.jpg"), QStringLiteral("<b>bold</b>.png"),
-                               QStringLiteral("&amp;.jpg"), QStringLiteral("<img src=x.png>.jpg")}) {
+    for (const QString &name : hostileNames()) {
         SCOPED_TRACE(name.toStdString());
-        const QString quoted = QStringLiteral("“%1”").arg(name);
+        const QString quoted = QStringLiteral("“%1.jpg”").arg(name);
         HLAlert alert(QMessageBox::Warning, QString(), quoted + QStringLiteral(" cannot be used."), QMessageBox::Ok);
         alert.setInformation(QStringLiteral("There is nothing at %1.").arg(quoted));
         alert.addList({quoted + QStringLiteral(": not a photo or a video.")});
