@@ -4,23 +4,26 @@
 #include <QMessageBox>
 #include <QTextDocument>
 
-// What a reader sees in a label: its text as it is when the label shows plain text, else what
-// the markup draws (a file named "<a href=…>x.jpg" drawn as a link reads "x.jpg").
-inline QString shownText(const QLabel *label)
+// What a reader sees of text shown in format: the text as it is when it is plain, else what
+// the markup draws (a file named "<a href=…>x.jpg" drawn as a link reads "x.jpg"). A tool tip
+// is shown as Qt::AutoText.
+inline QString shownText(const QString &text, Qt::TextFormat format)
 {
-    if (!label)
-        return QString();
-    const Qt::TextFormat format = label->textFormat();
     const bool markup = format == Qt::RichText || format == Qt::MarkdownText ||
-                        (format == Qt::AutoText && Qt::mightBeRichText(label->text()));
+                        (format == Qt::AutoText && Qt::mightBeRichText(text));
     if (!markup)
-        return label->text();
+        return text;
     QTextDocument drawn;
     if (format == Qt::MarkdownText)
-        drawn.setMarkdown(label->text());
+        drawn.setMarkdown(text);
     else
-        drawn.setHtml(label->text());
+        drawn.setHtml(text);
     return drawn.toPlainText();
+}
+
+inline QString shownText(const QLabel *label)
+{
+    return label ? shownText(label->text(), label->textFormat()) : QString();
 }
 
 // An alert's text and information as the reader sees them, a line apart.
