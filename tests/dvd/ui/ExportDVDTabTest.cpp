@@ -314,7 +314,7 @@ TEST(ExportDVDWndCtrl, TheWindowAnswersWhileTheMenuButtonsPictureRenders)
             answered = QTest::qWaitFor([&] { return ticks >= 3; }, 10000) && !renderEnded;
             EXPECT_TRUE(t.exportCtrl.window()->isVisible());
             EXPECT_TRUE(tab.dvdMenuEdit()->dvdItem->videoImage().isNull());
-            EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
+            EXPECT_TRUE(tab.isPreparing());
             const qint64 preview = control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey();
             release.set_value();
             arrived = tabIsReady(tab) && control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey() != preview;
@@ -329,7 +329,7 @@ TEST(ExportDVDWndCtrl, TheWindowAnswersWhileTheMenuButtonsPictureRenders)
 
 // A picture file for the menu's button is read off the window's thread; until it has been read
 // Start waits, so that a disc never takes the menu without it, and then the tab's preview and
-// the disc show it.
+// the disc show it; pressed meanwhile, Start goes on once, with the picture.
 TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
 {
     // Only so that a test that fails never hangs.
@@ -339,8 +339,12 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
     ASSERT_TRUE(MediaFixtures::writeImage(picture, MediaFixtures::halves(300, 100), "PNG"));
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
-    int flows = 0;
-    countExportsTo(tab, folder.file("disc.iso"), flows);
+    // Where the image goes is asked as Start goes on: the user cancels there.
+    QList<QSize> startedWith;
+    tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) {
+        startedWith << tab.dvdMenuEdit()->dvdItem->localImage.size();
+        return QString();
+    });
     control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
     ASSERT_TRUE(tabIsReady(tab));
@@ -364,13 +368,16 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
         editor.window()->close();
     });
     control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
-    // The read is held: Start waits, and pressed anyway it makes no disc.
+    // The read is held: Start, pressed, waits and shows it has been taken.
     EXPECT_TRUE(tab.dvdMenuEdit()->dvdItem->useLocalImage);
+    EXPECT_TRUE(tab.isPreparing());
+    control<QPushButton>(tab, "dvdStartBurnBtn")->click();
     EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
-    tab.dvdStartBurn();
-    EXPECT_EQ(flows, 0);
+    EXPECT_TRUE(startedWith.isEmpty());
     release.set_value();
-    ASSERT_TRUE(tabIsReady(tab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !startedWith.isEmpty(); }, 10000)) << "Start never went on";
+    EXPECT_EQ(startedWith, QList<QSize>{QSize(300, 100)});
+    EXPECT_TRUE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
     EXPECT_EQ(tab.dvdMenuEdit()->dvdItem->localImage.size(), QSize(300, 100));
     EXPECT_NE(control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey(), preview);
     EXPECT_NE(tab.getDVDObj()->menus().front()->imageAtTime(0), discMenu);
@@ -423,7 +430,7 @@ TEST(ExportDVDWndCtrl, TheBurnerSearchHoldsUpOnlyABurn)
         if (output.startable)
             EXPECT_TRUE(tabIsReady(*tab)) << output.type; // the button's picture and background come
         else
-            EXPECT_FALSE(control<QPushButton>(*tab, "dvdStartBurnBtn")->isEnabled()) << output.type;
+            EXPECT_TRUE(tab->isPreparing()) << output.type;
     }
     EXPECT_FALSE(search.state->ended);
     tab.reset();
@@ -614,7 +621,8 @@ TEST(ExportDVDWndCtrl, AJobThatThrowsIsReportedInTheWindow)
 }
 
 // Start pressed right after the button's time was changed waits for that frame, rendered off the
-// window's thread; a render that fails leaves the reason to the export, which says it.
+// window's thread, and then goes on by itself, once; a render that fails leaves the reason to the
+// export, which says it.
 TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
 {
     TestFolder folder;
@@ -661,20 +669,22 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
             editor.window()->close();
         });
         control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
-        // The frame at 2 s is held: Start waits, and pressed anyway it makes no disc.
+        // The frame at 2 s is held: Start, pressed, waits and shows it has been taken.
+        EXPECT_TRUE(tab.isPreparing());
+        control<QPushButton>(tab, "dvdStartBurnBtn")->click();
         EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
-        tab.dvdStartBurn();
         waited = flows == 0 && !*heldEnded;
         release.set_value();
-        ASSERT_TRUE(tabIsReady(tab));
-        control<QPushButton>(tab, "dvdStartBurnBtn")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return flows > 0; }, 10000)) << "the press of Start was dropped";
+        if (flows == 0)
+            t.exportCtrl.window()->reject();
     });
     AlertAnswers failure({{QStringLiteral("OK"), QStringLiteral("The DVD could not be made.")}});
     t.exportCtrl.exportMovie(movie);
     EXPECT_TRUE(waited) << "Start did not wait for the frame";
     EXPECT_FALSE(*onWindowThread) << "a frame was rendered on the window's thread";
     EXPECT_TRUE(*heldEnded);
-    EXPECT_EQ(flows, 1);
+    ASSERT_EQ(flows, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return failure.allAnswered(); }, 60000)) << qPrintable(failure.said());
     ASSERT_EQ(failure.seen().size(), 1);
     EXPECT_TRUE(failure.seen()[0].informativeText.contains(reason)) << qPrintable(failure.said());
