@@ -703,7 +703,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
     {
         AlertAnswers answers({{QStringLiteral("Cancel"), QStringLiteral("The Slideshow size is 1280*720, is not 4:3 .")}});
         tab.dvdStartBurn();
-        EXPECT_TRUE(answers.allAnswered());
+        ASSERT_TRUE(answers.allAnswered()) << answers.said().toStdString();
     }
     {
         // 1000 × 720 is 0.0556 off 4:3: asked; Continue goes on to the burner's checks.
@@ -715,7 +715,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         AlertAnswers answers({{QStringLiteral("Continue"), QStringLiteral("The Slideshow size is 1000*720, is not 4:3 .")},
                               {QStringLiteral("OK"), QStringLiteral("NO Device.")}});
         tab.dvdStartBurn();
-        EXPECT_TRUE(answers.allAnswered());
+        ASSERT_TRUE(answers.allAnswered()) << answers.said().toStdString();
     }
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
     ASSERT_TRUE(tabIsReady(tab));
@@ -737,7 +737,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         ASSERT_TRUE(tabIsReady(tab));
         AlertAnswers answers({{QStringLiteral("OK"), QString::fromUtf8(c.message)}});
         tab.dvdStartBurn();
-        EXPECT_TRUE(answers.allAnswered()) << c.message;
+        ASSERT_TRUE(answers.allAnswered()) << c.message << "\n" << answers.said().toStdString();
     }
     EXPECT_EQ(flows, 0);
     EXPECT_EQ(drive->burns.load(), 0);
