@@ -690,6 +690,58 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
     EXPECT_TRUE(failure.seen()[0].informativeText.contains(reason)) << qPrintable(failure.said());
 }
 
+// A Start pressed while the menu's background is read is dropped when the user goes back to the
+// menu or the window closes: it never goes on behind their back.
+TEST(ExportDVDWndCtrl, AWaitingStartIsDroppedWhenTheUserTurnsAway)
+{
+    TestFolder folder;
+    const QString picture = folder.file("wide.png");
+    ASSERT_TRUE(MediaFixtures::writeImage(picture, MediaFixtures::halves(64, 48), "PNG"));
+    Tab t;
+    ExportDVDWndCtrl &tab = *t.tab;
+    int asked = 0; // where the image goes is asked as Start goes on
+    tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) {
+        ++asked;
+        return QString();
+    });
+    tab.setOpenPanel([&](QWidget *, const QString &) { return picture; });
+    control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
+    tab.exportMovie(windowTestMovie(3, QSizeF(640, 480)));
+    ASSERT_TRUE(tabIsReady(tab));
+    const struct
+    {
+        const char *name;
+        std::function<void()> turnAway;
+    } cases[] = {
+        {"the menu editor opened",
+         [&] {
+             QTimer::singleShot(0, [&] { tab.exportDVDMenuEditCtrl().window()->close(); });
+             control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
+         }},
+        {"the window closed", [&] { t.exportCtrl.window()->done(QDialog::Rejected); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> release;
+        tab.setBackgroundReader([released = release.get_future().share()](const QString &path, QString *why) {
+            released.wait_for(std::chrono::seconds(20)); // a failing test never hangs
+            return PhotoReader::load(path, {}, why);
+        });
+        auto *backgrounds = control<QComboBox>(tab, "dvdMenuImageBtn");
+        const int chooser = backgrounds->count() - 2;
+        backgrounds->setCurrentIndex(chooser);
+        emit backgrounds->activated(chooser);
+        ASSERT_TRUE(tab.isPreparing());
+        control<QPushButton>(tab, "dvdStartBurnBtn")->click();
+        c.turnAway();
+        release.set_value();
+        ASSERT_TRUE(tabIsReady(tab));
+        QCoreApplication::processEvents(); // where a start let go would go on
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
+    }
+}
+
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
 {
     auto drive = std::make_shared<FakeDrive>();
