@@ -238,9 +238,10 @@ TEST(HLDialogsReturnTest, OnlyTheOKTakesReturn)
         {tip.window(), QStringLiteral("Rate It Now")},
     };
     for (const auto &[window, ok] : dialogs) {
-        for (const QPushButton *button : window->findChildren<QPushButton *>())
+        for (const QPushButton *button : window->findChildren<QPushButton *>()) {
             if (button->text() != ok)
                 EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->text().toStdString();
+        }
     }
 }
 
