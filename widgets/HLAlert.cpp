@@ -17,6 +17,8 @@ constexpr int kListWidth = 360;
 HLAlert::HLAlert(Icon icon, const QString &title, const QString &text, StandardButtons buttons, QWidget *parent)
     : QMessageBox(icon, title, hlShortNames(text), buttons, parent)
 {
+    // A file named "<a href=…>" is a name, never a link.
+    setTextFormat(Qt::PlainText);
 }
 
 void HLAlert::setInformation(const QString &information)
@@ -48,6 +50,10 @@ void HLAlert::p_say()
     // The details hold every entry, as it is, when the summary left some out or shortened one.
     const QString details = whole.join(kParagraph);
     setDetailedText(hlShortNames(summary) == details ? QString() : details);
-    if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")); label && !summary.isEmpty())
+    auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (!label)
+        return;
+    label->setTextFormat(Qt::PlainText); // made with the first information, as rich as it looks
+    if (!summary.isEmpty())
         label->setMinimumWidth(kListWidth);
 }

@@ -7,7 +7,7 @@
 // An alert as the program shows every one. Names in what it says are shortened
 // (hlShortNames), so none runs off its edge; a list is said in a few lines with counts
 // (hlListSummary) and kept whole in its details, so no alert grows past the screen however
-// long the list.
+// long the list. What it says is plain text: names in it are never read as markup.
 class HLAlert : public QMessageBox
 {
 public:

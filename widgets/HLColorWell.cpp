@@ -6,6 +6,9 @@
 HLColorWell::HLColorWell(QWidget *parent) : QPushButton(parent)
 {
     setFixedSize(44, 22);
+    // In a dialog a button is pressed by Return when no other is the default: Return in a field
+    // must not open the colour chooser.
+    setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] {
         const QColor picked = QColorDialog::getColor(m_color, window(), QString(), QColorDialog::ShowAlphaChannel);
         if (picked.isValid())

@@ -51,6 +51,7 @@ Ambrelle::Ambrelle(QObject *parent)
     m_lblEmpty = new QLabel(m_view);
     m_lblEmpty->setAlignment(Qt::AlignCenter);
     m_lblEmpty->setWordWrap(true);
+    m_lblEmpty->setTextFormat(Qt::PlainText); // it names a folder
     column->addWidget(m_lblEmpty, 1);
 
     connect(m_ppBtnSource, &QComboBox::currentIndexChanged, this, &Ambrelle::chooseSource);

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QPixmap>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -86,7 +87,7 @@ QVariant AmbrelleMediaModel::data(const QModelIndex &index, int role) const
     const QString &path = m_paths[index.row()];
     switch (role) {
     case Qt::DisplayRole: return QFileInfo(path).fileName();
-    case Qt::ToolTipRole: return path;
+    case Qt::ToolTipRole: return Qt::convertFromPlainText(path, Qt::WhiteSpaceNoWrap); // tips read markup
     case PathRole: return path;
     case Qt::DecorationRole: {
         const QImage thumbnail = m_thumbnailer.thumbnailOf(path);

@@ -235,7 +235,9 @@ void HLMainWndCtrl::p_syncDerivedLines(const HLChange::Note &note)
 void HLMainWndCtrl::showTitle(const QString &name)
 {
     m_window->vWindowTitle->setStrTitle(name);
-    m_window->setWindowTitle(name + QStringLiteral("[*]"));
+    // "[*]" is where the title shows the edited mark; one in the name is doubled to stay as it is.
+    const QString mark = QStringLiteral("[*]");
+    m_window->setWindowTitle(QString(name).replace(mark, mark + mark) + mark);
 }
 
 bool HLMainWndCtrl::isEdited() const

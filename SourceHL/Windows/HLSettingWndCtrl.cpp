@@ -51,6 +51,7 @@ void HLSettingWndCtrl::p_loadWindow()
     auto *cancel = new QPushButton(tr("Cancel"), back);
     m_btnApply = new QPushButton(tr("Apply"), back);
     m_btnApply->setDefault(true);
+    cancel->setAutoDefault(false); // Return applies, even with Cancel focused
     buttons->addWidget(cancel);
     buttons->addWidget(m_btnApply);
     inner->addLayout(buttons);

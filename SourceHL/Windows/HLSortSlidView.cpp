@@ -35,6 +35,7 @@ void HLSortSlidView::setup(const QPushButton *pattern)
 {
     delete m_btnAdd;
     m_btnAdd = new QPushButton(this);
+    m_btnAdd->setAutoDefault(false); // Return in the sorter asks for no files
     if (pattern) {
         m_btnAdd->setText(pattern->text());
         m_btnAdd->setIcon(pattern->icon());

@@ -144,6 +144,7 @@ void HLSortWndCtrl::p_loadWindow()
     auto *bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(12, 8, 12, 8);
     m_btnAdd = new QPushButton(tr("Add Photos && Videos"), bottom);
+    m_btnAdd->setAutoDefault(false); // Return in the sorter asks for no files
     m_btnAdd->setIcon(HLNamedImage::icon(QStringLiteral("AddMedia")));
     bottomLayout->addWidget(m_btnAdd);
     bottomLayout->addStretch();

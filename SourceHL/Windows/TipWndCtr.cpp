@@ -105,6 +105,7 @@ void TipWndCtr::p_loadWindow()
     auto *no = new QPushButton(tr("No, Thanks"), bar);
     auto *yes = new QPushButton(tr("Rate It Now"), bar);
     yes->setDefault(true);
+    no->setAutoDefault(false); // Return rates, even with "No, Thanks" focused
     controls->addWidget(no);
     controls->addWidget(yes);
     layout->addWidget(bar);

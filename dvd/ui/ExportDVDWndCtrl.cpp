@@ -37,6 +37,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -151,6 +152,7 @@ ExportDVDWndCtrl::ExportDVDWndCtrl(ExportWndCtrl &exportWindow, DeviceList devic
     exportWindow.setDvdExportView(
         m_dvdExportView, [this](const std::shared_ptr<VETimelineExportMovie> &movie) { exportMovie(movie); },
         [this] { p_build(); });
+    connect(exportWindow.window(), &QDialog::finished, this, [this] { p_forgetWaitingStart(); });
 }
 
 ExportDVDWndCtrl::~ExportDVDWndCtrl()
@@ -581,7 +583,7 @@ void ExportDVDWndCtrl::p_menuBgImageLoaded(const QString &path, const QImage &pi
     loadDvdMenuEditPreviewView();
 }
 
-bool ExportDVDWndCtrl::p_isLoading() const
+bool ExportDVDWndCtrl::isPreparing() const
 {
     // A folder or an image needs no burner.
     return m_videoImageRender.isPending() || (m_deviceSearch.isPending() && isBurnToDevice()) ||
@@ -591,7 +593,25 @@ bool ExportDVDWndCtrl::p_isLoading() const
 
 void ExportDVDWndCtrl::p_updateStartButton()
 {
-    m_dvdStartBurnBtn->setEnabled(!p_isLoading());
+    m_dvdStartBurnBtn->setEnabled(!m_startWaiting);
+    if (m_startWaiting && !isPreparing())
+        QMetaObject::invokeMethod(this, [this] { p_startWhenPrepared(); }, Qt::QueuedConnection);
+}
+
+void ExportDVDWndCtrl::p_startWhenPrepared()
+{
+    if (!m_startWaiting || isPreparing())
+        return;
+    m_startWaiting = false;
+    p_updateStartButton();
+    dvdStartBurn();
+}
+
+void ExportDVDWndCtrl::p_forgetWaitingStart()
+{
+    m_startWaiting = false;
+    if (m_dvdStartBurnBtn)
+        p_updateStartButton();
 }
 
 void ExportDVDWndCtrl::loadDvdMenuEditPreviewView()
@@ -750,6 +770,7 @@ void ExportDVDWndCtrl::dvdMenuMusicChangeAction()
 
 void ExportDVDWndCtrl::dvdMenuMusicEditAction()
 {
+    p_forgetWaitingStart();
     if (m_menuAudio)
         m_backgroundMusicWindowCtrl->showWindowWithMovie(m_menuAudio);
     loadExportDVDFileSize();
@@ -808,6 +829,7 @@ ExportDVDMenuEditCtrl &ExportDVDWndCtrl::exportDVDMenuEditCtrl()
 
 void ExportDVDWndCtrl::dvdMenuFrameTitleEditAction()
 {
+    p_forgetWaitingStart();
     exportDVDMenuEditCtrl().showEditWindowModal();
     loadDvdMenuEditPreviewView();
 }
@@ -914,8 +936,13 @@ bool ExportDVDWndCtrl::alertDVDVideoSizeAspectContinue()
 
 void ExportDVDWndCtrl::dvdStartBurn()
 {
-    if (!m_timeline_movie || p_isLoading())
+    if (!m_timeline_movie)
         return;
+    if (isPreparing()) {
+        m_startWaiting = true;
+        p_updateStartButton();
+        return;
+    }
     loadDVDMenuEditView();
     if (!alertDVDVideoSizeAspectContinue())
         return;

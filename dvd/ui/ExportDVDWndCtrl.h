@@ -42,7 +42,8 @@ class ZKSegmentMovie;
 // export window and runs the DVD under the progress window. The tab's controls and its menu
 // are made when the user first switches to it, the menu editor when it is first opened; the
 // burners are looked for and the menu's pictures made off the main thread, and Start waits for
-// them (for the burners only when burning).
+// them (for the burners only when burning): pressed meanwhile, it shows it has been taken and goes
+// on once they have come.
 class ExportDVDWndCtrl : public QObject
 {
     Q_OBJECT
@@ -106,6 +107,9 @@ public:
     void exportDvdTypeBtnAction();
     void dvdDeviceAction();
     void dvdStartBurn();
+    // The button's picture, the burners (when burning), the background, or a picture file being
+    // read or a frame rendered for the button in the menu editor are on their way: Start waits.
+    bool isPreparing() const;
 
     void setOutputPanel(OutputPanel panel) { m_outputPanel = std::move(panel); }
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
@@ -144,10 +148,12 @@ private:
     // takes it once read; a file that cannot be read leaves the menu as it was, and says why.
     void loadDVDMenuBgImage(const QString &path);
     void p_menuBgImageLoaded(const QString &path, const QImage &picture, const QString &why);
-    // Start waits for the button's picture, the burners (when burning), the background, and a
-    // picture file being read or a frame rendered for the button in the menu editor.
+    // Start is taken while preparing, and goes on once prepared, after the result that ended the
+    // wait is in.
     void p_updateStartButton();
-    bool p_isLoading() const;
+    void p_startWhenPrepared();
+    // The user went back to the menu, or the window closed: a Start pressed meanwhile is dropped.
+    void p_forgetWaitingStart();
     void loadDvdMenuEditPreviewView();
     void loadDVDMenuEditState();
     void loadDVDMenuBgImageBtnSelection();
@@ -192,6 +198,7 @@ private:
     QPushButton *m_dvdMenuEditPreviewBtn = nullptr;
     QLabel *m_dvdMenuEditPreviewView = nullptr;
     QPushButton *m_dvdStartBurnBtn = nullptr;
+    bool m_startWaiting = false; // Start was pressed while preparing
 
     std::unique_ptr<DVDBurnNotification> m_dvdDeviceNotification;
     std::shared_ptr<DVDBurn> m_dvdBurn;

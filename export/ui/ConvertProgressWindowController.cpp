@@ -65,6 +65,7 @@ void ConvertProgressWindowController::p_makeWindow(QWidget *parent)
     m_convertVideoProgressLabel->setMinimumWidth(44);
     m_convertVideoProgressLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_cancelButton = new QPushButton(QStringLiteral("Cancel"), m_window);
+    m_cancelButton->setAutoDefault(false); // Return never cancels an export; Escape does
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
 
     auto *layout = new QVBoxLayout(m_window);

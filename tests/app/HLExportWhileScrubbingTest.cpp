@@ -156,10 +156,10 @@ TEST_F(ExportWhileScrubbing, AMovieAndADiscImageAreMadeWhileThePreviewIsScrubbed
             exporter.typeClickAction(QStringLiteral("Export to DVD"));
             QWidget *tab = exporter.vExportDVD();
             namedControl<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
-            // Start waits for the menu button's picture, rendered while the window shows.
+            // Start, pressed at once, goes on once the menu button's picture, rendered while the
+            // window shows, has come.
             QPushButton *start = namedControl<QPushButton>(tab, "dvdStartBurnBtn");
-            EXPECT_TRUE(QTest::qWaitFor([start] { return start->isEnabled(); }, kHangGuardMs))
-                << "the menu button's picture never came";
+            EXPECT_TRUE(start->isEnabled());
             start->click();
         });
         Scrubber scrubber(ctrl);

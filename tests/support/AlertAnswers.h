@@ -1,7 +1,10 @@
 #pragma once
 
+#include "tests/support/ShownText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
@@ -15,7 +18,8 @@
 // Answers the alerts that come up, in order. Each step clicks the button of its title once it
 // is enabled ("Escape" presses the Escape key); a step with a message waits for an alert whose
 // text holds it, and may look at the box (and change the world) first. What every answered
-// alert said is kept.
+// alert said is kept. An alert that no step waits for, left up past a hang guard, is closed and
+// said as unexpected, so that a test fails on it instead of hanging.
 class AlertAnswers
 {
 public:
@@ -35,6 +39,7 @@ public:
         QString text;
         QString informativeText;
         QStringList buttons;
+        QString shown; // the text and the information as the alert draws them
     };
     const QList<Seen> &seen() const { return m_seen; }
     bool allAnswered() const { return m_steps.empty(); }
@@ -44,6 +49,8 @@ public:
         QStringList lines;
         for (const Seen &alert : m_seen)
             lines << alert.text + QStringLiteral(" | ") + alert.informativeText;
+        for (const QString &text : m_unexpected)
+            lines << QStringLiteral("unexpected: ") + text;
         return lines.join(QLatin1Char('\n'));
     }
 
@@ -61,8 +68,10 @@ private:
         if (!alert || !alert->isVisible() || m_steps.empty() || alert == m_answered)
             return;
         Step &step = m_steps.front();
-        if (!alert->text().contains(step.message))
+        if (!alert->text().contains(step.message)) {
+            p_closeIfLeftUp(alert);
             return;
+        }
         if (step.look) {
             step.look(alert);
             step.look = {};
@@ -78,7 +87,7 @@ private:
         if (button && !button->isEnabled())
             return;
         m_answered = alert;
-        Seen seen{alert->text(), alert->informativeText(), {}};
+        Seen seen{alert->text(), alert->informativeText(), {}, shownText(alert)};
         for (QAbstractButton *each : alert->buttons())
             seen.buttons << each->text();
         m_seen << seen;
@@ -91,7 +100,25 @@ private:
             alert->reject();
     }
 
+    void p_closeIfLeftUp(QMessageBox *alert)
+    {
+        if (alert != m_waitedFor) {
+            m_waitedFor = alert;
+            m_leftUp = QDeadlineTimer(kHangGuardMs);
+            return;
+        }
+        if (!m_leftUp.hasExpired())
+            return;
+        m_unexpected << alert->text();
+        m_waitedFor = nullptr;
+        alert->reject();
+    }
+
+    static constexpr int kHangGuardMs = 10000;
     std::deque<Step> m_steps;
+    QPointer<QMessageBox> m_waitedFor; // an alert no step waits for, since m_leftUp began
+    QDeadlineTimer m_leftUp;
+    QStringList m_unexpected;
     QList<Seen> m_seen;
     QTimer m_timer;
     QPointer<QMessageBox> m_answered;

@@ -1,7 +1,10 @@
 #include "widgets/HLAlert.h"
+#include "tests/support/HostileNames.h"
+#include "tests/support/ShownText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -80,6 +83,30 @@ TEST(HLAlert, AnyListFitsTheScreenAndStaysWholeInTheDetails)
         QApplication::processEvents();
         EXPECT_TRUE(screen.contains(alert.frameGeometry()))
             << "details shown: " << alert.frameGeometry().width() << " × " << alert.frameGeometry().height() << " px";
+        alert.close();
+    }
+}
+
+// A name is shown as it was typed, in the text, the information and a list alike: one that
+// looks like markup draws no link, no bold and no picture.
+TEST(HLAlert, NamesShowAsTyped)
+{
+    for (const QString &name : hostileNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString quoted = QStringLiteral("“%1.jpg”").arg(name);
+        HLAlert alert(QMessageBox::Warning, QString(), quoted + QStringLiteral(" cannot be used."), QMessageBox::Ok);
+        alert.setInformation(QStringLiteral("There is nothing at %1.").arg(quoted));
+        alert.addList({quoted + QStringLiteral(": not a photo or a video.")});
+        alert.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&alert));
+        const QString shown = shownText(&alert);
+        EXPECT_TRUE(shown.startsWith(quoted + QStringLiteral(" cannot be used.\n"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("There is nothing at %1.").arg(quoted))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(quoted + QStringLiteral(": not a photo"))) << shown.toStdString();
+        for (const QLabel *label : alert.findChildren<QLabel *>())
+            EXPECT_FALSE(label->openExternalLinks() && label->textFormat() != Qt::PlainText &&
+                         Qt::mightBeRichText(label->text()))
+                << "a link may open from " << label->objectName().toStdString();
         alert.close();
     }
 }

@@ -1,12 +1,15 @@
 #include "Frameworks/Ambrelle/Ambrelle.h"
 #include "Frameworks/Ambrelle/AmbrelleMediaModel.h"
 #include "Frameworks/Ambrelle/AmbrelleThumbnailer.h"
+#include "tests/support/HostileNames.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/TestFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QMimeData>
 #include <QPixmap>
@@ -77,6 +80,34 @@ TEST_F(AmbrelleTest, ListsThePhotosAndClipsOfTheFolderAndItsFolders)
     ASSERT_TRUE(listed.wait(10000));
     EXPECT_EQ(browser.model().rowCount(), 0);
     EXPECT_FALSE(browser.vList()->isVisible());
+}
+
+// A folder or a file whose name looks like markup is shown by its name: in the tip of its
+// thumbnail and in the note of a folder with no media.
+TEST_F(AmbrelleTest, NamesShowAsTyped)
+{
+    for (const QString &name : hostileNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString named = folder->file(name);
+        const QString photo = named + QStringLiteral("/%1.png").arg(name);
+        ASSERT_TRUE(QDir().mkpath(named + QStringLiteral("/none")));
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(photo, "PNG"));
+        for (const QString &source : {named, named + QStringLiteral("/none")}) {
+            QSignalSpy listed(&browser.model(), &AmbrelleMediaModel::listed);
+            browser.setSources({{name, source}});
+            ASSERT_TRUE(listed.wait(10000));
+        }
+        EXPECT_EQ(shownText(browser.view()->findChild<QLabel *>()).toStdString(),
+                  QStringLiteral("No photos or videos in %1/none.").arg(named).toStdString());
+        QSignalSpy listed(&browser.model(), &AmbrelleMediaModel::listed);
+        browser.setSources({{name, named}});
+        ASSERT_TRUE(listed.wait(10000));
+        ASSERT_EQ(browser.model().paths(), QStringList{photo});
+        const QString tip = browser.model().index(0).data(Qt::ToolTipRole).toString();
+        EXPECT_EQ(shownText(tip, Qt::AutoText).toStdString(), photo.toStdString());
+    }
 }
 
 TEST_F(AmbrelleTest, ThumbnailsAreMadeOnWorkersAndKept)

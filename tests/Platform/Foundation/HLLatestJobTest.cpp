@@ -79,6 +79,31 @@ TEST(HLLatestJob, OnlyTheLatestJobsOutcomeArrives)
     }
 }
 
+// A job is pending from its start until the latest outcome arrives or is dropped: also after an
+// earlier job it replaced has ended, never after. The windows wait on it (Start waits while a
+// picture is on its way), so one that never said so would let them go on without it.
+TEST(HLLatestJob, IsPendingFromItsStartUntilTheLatestOutcome)
+{
+    const auto held = std::make_shared<HeldJobs>(3);
+    HeldJobs::Latest latest;
+    const auto start = [&](int n) { latest.start(HeldJobs::work(held, n), [](HeldJobs::Latest::Outcome) {}); };
+    EXPECT_FALSE(latest.isPending());
+    start(0);
+    EXPECT_TRUE(latest.isPending()) << "started";
+    start(1);
+    EXPECT_TRUE(latest.isPending()) << "started again";
+    held->end(0);
+    EXPECT_TRUE(latest.isPending()) << "the earlier one ended, the latest is held";
+    held->end(1);
+    EXPECT_FALSE(latest.isPending()) << "the latest arrived";
+    start(2);
+    EXPECT_TRUE(latest.isPending()) << "started after an arrival";
+    latest.drop();
+    EXPECT_FALSE(latest.isPending()) << "dropped";
+    held->end(2);
+    EXPECT_FALSE(latest.isPending());
+}
+
 // A job that throws hands its reason to the main thread; the program goes on.
 TEST(HLLatestJob, AThrowingJobHandsOverItsReason)
 {

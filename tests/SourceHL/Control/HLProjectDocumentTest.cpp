@@ -20,6 +20,7 @@
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
 #include "tests/support/HostileArchive.h"
+#include "tests/support/HostileNames.h"
 #include "tests/support/ModalWatch.h"
 #include "tests/support/PanelMischief.h"
 #include "tests/support/SampleProject.h"
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <atomic>
 #include <cerrno>
@@ -918,6 +920,34 @@ TEST_F(HLProjectDocumentTest, ACloseAsTheOpensSheetGoesDownFindsTheOpenOver)
         EXPECT_EQ(pressed, 0);
         EXPECT_EQ(terminated, terminatedBefore + row.terminates);
         EXPECT_TRUE(answers.seen().empty());
+    }
+}
+
+// A project is named as it is named in its alerts and in the window's title, however much its
+// name looks like markup or holds the title's edited mark.
+TEST_F(HLProjectDocumentTest, AProjectIsNamedAsItIsNamed)
+{
+    ASSERT_TRUE(QFile(out.file("file")).open(QIODevice::WriteOnly));
+    const QStringList names = hostileNames() << QStringLiteral("Trip [*] 2");
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        AlertAnswers answers({"OK", "OK"});
+        // Saved where a file stands for its folder: refused.
+        EXPECT_FALSE(save(out.file("file/" + name + ".qlbyprj")));
+        // Not a project: refused.
+        const QString notes = out.file(name + ".txt");
+        ASSERT_TRUE(QFile(notes).open(QIODevice::WriteOnly));
+        EXPECT_FALSE(document().tryToOpen(notes));
+        ASSERT_EQ(answers.seen().size(), 2);
+        EXPECT_TRUE(answers.seen()[0].shown.startsWith("The project “" + name + "” could not be saved.\n"))
+            << answers.seen()[0].shown.toStdString();
+        EXPECT_TRUE(answers.seen()[1].shown.startsWith("“" + name + ".txt” is not a project.\n"))
+            << answers.seen()[1].shown.toStdString();
+
+        ASSERT_TRUE(save(out.file(name + ".qlbyprj")));
+        ctrl.window()->winId(); // the title reaches the window system
+        EXPECT_EQ(ctrl.window()->windowHandle()->title().toStdString(), name.toStdString());
+        EXPECT_EQ(title(), name);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "SourceHL/View/HLTimelineTransitionBackView.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/DirectEditorContext.h"
+#include "tests/support/HostileNames.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ModalMessage.h"
 #include "tests/support/ModalWatch.h"
@@ -417,6 +418,21 @@ bool writeCut(const QString &whole, const QString &path, double share)
 {
     const QByteArray bytes = MediaFixtures::readBytes(whole);
     return MediaFixtures::writeBytes(path, bytes.left(qsizetype(double(bytes.size()) * share)));
+}
+
+// The import's report names a file as it is named, however much its name looks like markup.
+TEST_F(HLStripTest, AnImportNamesAFileAsItIsNamed)
+{
+    for (const QString &name : hostileNames()) {
+        SCOPED_TRACE(name.toStdString());
+        const QString notes = folder.file(QStringLiteral("in/%1.txt").arg(name));
+        ASSERT_TRUE(MediaFixtures::writeBytes(notes, "not a photo"));
+        ctrl().mediaImport().p_addVideosAndImagesOutTo({notes}, QString());
+        waitForImport();
+        const QString message = takeModalMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("“%1.txt”: not a photo or a video.").arg(name)))
+            << qPrintable(message);
+    }
 }
 
 // Files taken in spite of damage are named with what is wrong, beside the files left out; each

@@ -223,6 +223,28 @@ TEST(HLDialogsWheelTest, AWheelChangesOnlyAMenuTheUserFocused)
     }
 }
 
+// Return in a dialog presses its OK or nothing: no other of its buttons is the default, nor
+// becomes it when it has the focus.
+TEST(HLDialogsReturnTest, OnlyTheOKTakesReturn)
+{
+    HLSettingWndCtrl setting;
+    setting.setup([](quint64, qint64) {});
+    HLSizeWndCtrl size;
+    size.setup([](QSizeF) {});
+    TipWndCtr tip;
+    const std::pair<QWidget *, QString> dialogs[] = {
+        {setting.window(), QStringLiteral("Apply")},
+        {size.window(), QStringLiteral("Apply")},
+        {tip.window(), QStringLiteral("Rate It Now")},
+    };
+    for (const auto &[window, ok] : dialogs) {
+        for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (button->text() != ok)
+                EXPECT_FALSE(button->autoDefault() || button->isDefault()) << button->text().toStdString();
+        }
+    }
+}
+
 TEST(TipWndCtrTest, StoredValuesAndTheSilentEntry)
 {
     TestFolder folder;

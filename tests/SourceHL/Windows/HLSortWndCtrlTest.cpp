@@ -345,6 +345,22 @@ TEST_F(HLSortWndCtrlTest, AChoiceDoesNotSurviveClosing)
     EXPECT_EQ(allHashes(), original);
 }
 
+// Return asks for no files: neither Add button is the window's default.
+TEST_F(HLSortWndCtrlTest, ReturnAddsNothing)
+{
+    int asked = 0;
+    sorter.setPanel([&](QWidget *) {
+        ++asked;
+        return QStringList();
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sorter.window()));
+    for (QWidget *focused : std::initializer_list<QWidget *>{sorter.window(), tile(0)->btnAdd(), sorter.btnAdd()}) {
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_Return);
+    }
+    EXPECT_EQ(asked, 0);
+}
+
 TEST_F(HLSortWndCtrlTest, AddedFilesFromTheTilesButtonJoinThatItem)
 {
     const QString file = folder.path() + QStringLiteral("/added.png");

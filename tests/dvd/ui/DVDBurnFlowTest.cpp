@@ -39,6 +39,8 @@ void burnThroughTheTab(ExportWndCtrl &exportCtrl, ExportDVDWndCtrl &tab, int cop
         control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToDevice);
         EXPECT_TRUE(tabIsReady(tab));
         tab.dvdStartBurn();
+        if (!flow) // no burn began: the window would wait for the user, and the test hang
+            exportCtrl.window()->reject();
     });
     exportCtrl.exportMovie(windowTestMovie(2, QSizeF(640, 480)));
     ASSERT_TRUE(flow);

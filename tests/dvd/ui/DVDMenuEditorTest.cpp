@@ -208,6 +208,56 @@ TEST(ExportDVDMenuEditCtrl, AWheelChangesOnlyAFocusedControl)
     });
 }
 
+// Return in a typed field takes what was typed and does nothing more: no button of the editor
+// is pressed by it, and no dialog (a colour chooser) opens.
+TEST(ExportDVDMenuEditCtrl, ReturnInAFieldTakesItsValueAndOpensNothing)
+{
+    ExportDVDMenuEditCtrl editor(std::make_shared<DVDMenuEditObject>());
+    auto menu = setUpMenu(editor);
+    QStringList opened;
+    QTimer watch; // closes what opens over the editor, so that a fault fails instead of hanging
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == editor.window() || !modal->isVisible())
+            return;
+        opened << modal->metaObject()->className();
+        modal->close();
+    });
+    watch.start(1);
+    const struct
+    {
+        bool title; // the title picked, else the button
+        const char *field;
+        QString typed;
+        std::function<bool()> taken;
+    } cases[] = {
+        {false, "menuItemImageTimeLabel", QStringLiteral("00:00:03.50"),
+         [&] { return menu->dvdItem->videoImageTime == 3.5; }},
+        {false, "shadowPointXLable", QStringLiteral("4"), [&] { return menu->dvdItem->shadowOffset.width() == 4; }},
+        {true, "itemTextFontSizeLabel", QStringLiteral("40"), [&] { return menu->dvdText->text->textFontSize == 40; }},
+        {true, "itemTextStringLabel", QStringLiteral("Summer"),
+         [&] { return menu->dvdText->text->textString == QStringLiteral("Summer"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        whileOpen(editor, [&] {
+            if (c.title)
+                pickTitle(editor, *menu);
+            else
+                pickButton(editor);
+            auto *field = control<QLineEdit>(editor, c.field);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, c.typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_TRUE(c.taken());
+            EXPECT_TRUE(editor.window()->isVisible()) << "Return closed the editor";
+        });
+        EXPECT_TRUE(opened.isEmpty()) << "opened by Return: " << opened.join(u' ').toStdString();
+        opened.clear();
+    }
+}
+
 TEST(ExportDVDMenuEditCtrl, SettingsGoIntoThePickedObject)
 {
     TestFolder folder;

@@ -25,7 +25,7 @@ T *control(const ExportDVDWndCtrl &tab, const char *name)
 // deadline, so that a test never hangs on it).
 inline bool tabIsReady(const ExportDVDWndCtrl &tab)
 {
-    return QTest::qWaitFor([&] { return control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled(); }, 10000);
+    return QTest::qWaitFor([&] { return !tab.isPreparing(); }, 10000);
 }
 
 using Devices = std::vector<std::shared_ptr<DVDBurnDevice>>;

@@ -296,7 +296,7 @@ TEST(ExportDVDWndCtrl, TheWindowAnswersWhileTheMenuButtonsPictureRenders)
             answered = QTest::qWaitFor([&] { return ticks >= 3; }, 10000) && !renderEnded;
             EXPECT_TRUE(t.exportCtrl.window()->isVisible());
             EXPECT_TRUE(tab.dvdMenuEdit()->dvdItem->videoImage().isNull());
-            EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
+            EXPECT_TRUE(tab.isPreparing());
             const qint64 preview = control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey();
             release.set_value();
             arrived = tabIsReady(tab) && control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey() != preview;
@@ -311,7 +311,7 @@ TEST(ExportDVDWndCtrl, TheWindowAnswersWhileTheMenuButtonsPictureRenders)
 
 // A picture file for the menu's button is read off the window's thread; until it has been read
 // Start waits, so that a disc never takes the menu without it, and then the tab's preview and
-// the disc show it.
+// the disc show it; pressed meanwhile, Start goes on once, with the picture.
 TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
 {
     // Only so that a test that fails never hangs.
@@ -321,8 +321,12 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
     ASSERT_TRUE(MediaFixtures::writeImage(picture, MediaFixtures::halves(300, 100), "PNG"));
     Tab t;
     ExportDVDWndCtrl &tab = *t.tab;
-    int flows = 0;
-    countExportsTo(tab, folder.file("disc.iso"), flows);
+    // Where the image goes is asked as Start goes on: the user cancels there.
+    QList<QSize> startedWith;
+    tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) {
+        startedWith << tab.dvdMenuEdit()->dvdItem->localImage.size();
+        return QString();
+    });
     control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
     ASSERT_TRUE(tabIsReady(tab));
@@ -346,13 +350,16 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheButtonsPictureFile)
         editor.window()->close();
     });
     control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
-    // The read is held: Start waits, and pressed anyway it makes no disc.
+    // The read is held: Start, pressed, waits and shows it has been taken.
     EXPECT_TRUE(tab.dvdMenuEdit()->dvdItem->useLocalImage);
+    EXPECT_TRUE(tab.isPreparing());
+    control<QPushButton>(tab, "dvdStartBurnBtn")->click();
     EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
-    tab.dvdStartBurn();
-    EXPECT_EQ(flows, 0);
+    EXPECT_TRUE(startedWith.isEmpty());
     release.set_value();
-    ASSERT_TRUE(tabIsReady(tab));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !startedWith.isEmpty(); }, 10000)) << "Start never went on";
+    EXPECT_EQ(startedWith, QList<QSize>{QSize(300, 100)});
+    EXPECT_TRUE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
     EXPECT_EQ(tab.dvdMenuEdit()->dvdItem->localImage.size(), QSize(300, 100));
     EXPECT_NE(control<QLabel>(tab, "dvdMenuEditPreviewView")->pixmap().cacheKey(), preview);
     EXPECT_NE(tab.getDVDObj()->menus().front()->imageAtTime(0), discMenu);
@@ -405,7 +412,7 @@ TEST(ExportDVDWndCtrl, TheBurnerSearchHoldsUpOnlyABurn)
         if (output.startable)
             EXPECT_TRUE(tabIsReady(*tab)) << output.type; // the button's picture and background come
         else
-            EXPECT_FALSE(control<QPushButton>(*tab, "dvdStartBurnBtn")->isEnabled()) << output.type;
+            EXPECT_TRUE(tab->isPreparing()) << output.type;
     }
     EXPECT_FALSE(search.state->ended);
     tab.reset();
@@ -596,7 +603,8 @@ TEST(ExportDVDWndCtrl, AJobThatThrowsIsReportedInTheWindow)
 }
 
 // Start pressed right after the button's time was changed waits for that frame, rendered off the
-// window's thread; a render that fails leaves the reason to the export, which says it.
+// window's thread, and then goes on by itself, once; a render that fails leaves the reason to the
+// export, which says it.
 TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
 {
     TestFolder folder;
@@ -643,23 +651,77 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
             editor.window()->close();
         });
         control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
-        // The frame at 2 s is held: Start waits, and pressed anyway it makes no disc.
+        // The frame at 2 s is held: Start, pressed, waits and shows it has been taken.
+        EXPECT_TRUE(tab.isPreparing());
+        control<QPushButton>(tab, "dvdStartBurnBtn")->click();
         EXPECT_FALSE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
-        tab.dvdStartBurn();
         waited = flows == 0 && !*heldEnded;
         release.set_value();
-        ASSERT_TRUE(tabIsReady(tab));
-        control<QPushButton>(tab, "dvdStartBurnBtn")->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return flows > 0; }, 10000)) << "the press of Start was dropped";
+        if (flows == 0)
+            t.exportCtrl.window()->reject();
     });
     AlertAnswers failure({{QStringLiteral("OK"), QStringLiteral("The DVD could not be made.")}});
     t.exportCtrl.exportMovie(movie);
     EXPECT_TRUE(waited) << "Start did not wait for the frame";
     EXPECT_FALSE(*onWindowThread) << "a frame was rendered on the window's thread";
     EXPECT_TRUE(*heldEnded);
-    EXPECT_EQ(flows, 1);
+    ASSERT_EQ(flows, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return failure.allAnswered(); }, 60000)) << qPrintable(failure.said());
     ASSERT_EQ(failure.seen().size(), 1);
     EXPECT_TRUE(failure.seen()[0].informativeText.contains(reason)) << qPrintable(failure.said());
+}
+
+// A Start pressed while the menu's background is read is dropped when the user goes back to the
+// menu or the window closes: it never goes on behind their back.
+TEST(ExportDVDWndCtrl, AWaitingStartIsDroppedWhenTheUserTurnsAway)
+{
+    TestFolder folder;
+    const QString picture = folder.file("wide.png");
+    ASSERT_TRUE(MediaFixtures::writeImage(picture, MediaFixtures::halves(64, 48), "PNG"));
+    Tab t;
+    ExportDVDWndCtrl &tab = *t.tab;
+    int asked = 0; // where the image goes is asked as Start goes on
+    tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) {
+        ++asked;
+        return QString();
+    });
+    tab.setOpenPanel([&](QWidget *, const QString &) { return picture; });
+    control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
+    tab.exportMovie(windowTestMovie(3, QSizeF(640, 480)));
+    ASSERT_TRUE(tabIsReady(tab));
+    const struct
+    {
+        const char *name;
+        std::function<void()> turnAway;
+    } cases[] = {
+        {"the menu editor opened",
+         [&] {
+             QTimer::singleShot(0, [&] { tab.exportDVDMenuEditCtrl().window()->close(); });
+             control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
+         }},
+        {"the window closed", [&] { t.exportCtrl.window()->done(QDialog::Rejected); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> release;
+        tab.setBackgroundReader([released = release.get_future().share()](const QString &path, QString *why) {
+            released.wait_for(std::chrono::seconds(20)); // a failing test never hangs
+            return PhotoReader::load(path, {}, why);
+        });
+        auto *backgrounds = control<QComboBox>(tab, "dvdMenuImageBtn");
+        const int chooser = backgrounds->count() - 2;
+        backgrounds->setCurrentIndex(chooser);
+        emit backgrounds->activated(chooser);
+        ASSERT_TRUE(tab.isPreparing());
+        control<QPushButton>(tab, "dvdStartBurnBtn")->click();
+        c.turnAway();
+        release.set_value();
+        ASSERT_TRUE(tabIsReady(tab));
+        QCoreApplication::processEvents(); // where a start let go would go on
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
+    }
 }
 
 TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
@@ -675,7 +737,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
     {
         AlertAnswers answers({{QStringLiteral("Cancel"), QStringLiteral("The Slideshow size is 1280*720, is not 4:3 .")}});
         tab.dvdStartBurn();
-        EXPECT_TRUE(answers.allAnswered());
+        ASSERT_TRUE(answers.allAnswered()) << answers.said().toStdString();
     }
     {
         // 1000 × 720 is 0.0556 off 4:3: asked; Continue goes on to the burner's checks.
@@ -687,7 +749,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         AlertAnswers answers({{QStringLiteral("Continue"), QStringLiteral("The Slideshow size is 1000*720, is not 4:3 .")},
                               {QStringLiteral("OK"), QStringLiteral("NO Device.")}});
         tab.dvdStartBurn();
-        EXPECT_TRUE(answers.allAnswered());
+        ASSERT_TRUE(answers.allAnswered()) << answers.said().toStdString();
     }
     tab.exportMovie(windowTestMovie(3, QSizeF(1280, 720)));
     ASSERT_TRUE(tabIsReady(tab));
@@ -709,7 +771,7 @@ TEST(ExportDVDWndCtrl, StartAsksAboutTheShapeAndTheBurnerOneProblemAtATime)
         ASSERT_TRUE(tabIsReady(tab));
         AlertAnswers answers({{QStringLiteral("OK"), QString::fromUtf8(c.message)}});
         tab.dvdStartBurn();
-        EXPECT_TRUE(answers.allAnswered()) << c.message;
+        ASSERT_TRUE(answers.allAnswered()) << c.message << "\n" << answers.said().toStdString();
     }
     EXPECT_EQ(flows, 0);
     EXPECT_EQ(drive->burns.load(), 0);

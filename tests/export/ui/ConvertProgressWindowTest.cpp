@@ -90,6 +90,25 @@ TEST(ConvertProgressWindow, EscapeCancelsInsteadOfClosing)
     EXPECT_EQ(flow->outcome, HLJobState::Outcome::Cancelled);
 }
 
+// Return is no Cancel: whether the window or its Cancel button has the focus, the export goes on.
+TEST(ConvertProgressWindow, ReturnCancelsNothing)
+{
+    for (const bool onCancel : {false, true}) {
+        SCOPED_TRACE(onCancel ? "Cancel focused" : "the window");
+        ConvertProgressWindowController ctrl;
+        auto flow = std::make_shared<SteppedFlow>();
+        QTimer::singleShot(0, [&] {
+            QWidget *target = onCancel ? static_cast<QWidget *>(ctrl.cancelButton()) : ctrl.window();
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            flow->release = true;
+        });
+        ctrl.runFlow(flow);
+        EXPECT_FALSE(ctrl.isCancelled());
+        EXPECT_EQ(flow->outcome, HLJobState::Outcome::Succeeded);
+    }
+}
+
 // A conversion cancelled half-way: nothing new at the target, an older file there untouched,
 // nothing revealed.
 TEST(ConvertProgressWindow, CancelHalfWayLeavesTheTargetAsItWas)
