@@ -115,7 +115,7 @@ void HLAudioImport::p_finish(const std::weak_ptr<HLAudiolineItem> &started, cons
                              const QStringList &skipped, const QStringList &warned, const Feedback &feedback)
 {
     HLProgressWndCtrl::sharedProgressWndCtrl().stopProgress();
-    // Queued behind the sheet's going, so the window is free again when the clips show.
+    // The sheet has gone; the window stays busy until the clips are in.
     QPointer<HLAudioImport> self(this);
     HLDispatch::onMain([self, started, items, skipped, warned, feedback] {
         if (self)

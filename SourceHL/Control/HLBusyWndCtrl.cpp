@@ -55,7 +55,7 @@ void HLBusyWndCtrl::startBusingOn(QWidget *window, std::function<void()> cancel)
 
 void HLBusyWndCtrl::stopBusing()
 {
-    HLDispatch::onMain([this] { p_takeDown(); });
+    HLDispatch::onMain([this] { p_takeDown(); }, HLDispatch::isMainThread());
 }
 
 void HLBusyWndCtrl::stopBusingHere()

@@ -71,10 +71,12 @@ void HLProgressWndCtrl::updateProgress(qint64 index)
 
 void HLProgressWndCtrl::stopProgress()
 {
-    HLDispatch::onMain([this] {
-        if (m_window)
-            m_window->takeDown();
-    });
+    HLDispatch::onMain(
+        [this] {
+            if (m_window)
+                m_window->takeDown();
+        },
+        HLDispatch::isMainThread());
 }
 
 void HLProgressWndCtrl::p_updateUI(quint64 index, quint64 count)

@@ -251,7 +251,10 @@ TEST_F(KeysOnDesktop, TheWindowsShortcutsAnswerAfterEachBusySheet)
     ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
     ASSERT_EQ(second.exitCode(), 0) << "the second launch did not hand its project over";
     ASSERT_TRUE(showsProject("KeysB")) << "the open handed over with the menu open";
-    EXPECT_FALSE(menuOpen()) << "the File menu stayed open over the open's sheet";
+    if (menuOpen()) {
+        ADD_FAILURE() << "the File menu stayed open over the open's sheet";
+        type(QStringLiteral("Escape")); // so that what follows is tried all the same
+    }
 
     // A project handed over during an import of a PDF's pages waits for it; then the question
     // about the import's changes comes, and Save keeps the pages in the project that had them.

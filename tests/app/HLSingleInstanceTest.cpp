@@ -4,6 +4,7 @@
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLMediaImport.h"
+#include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "app/AppDelegate.h"
@@ -244,9 +245,15 @@ TEST(HLSingleInstance, AProjectHandedOverDuringAnImportOpensOnceItsPhotosAreIn)
     release();
     ASSERT_TRUE(arrived) << "the project was never handed over";
 
+    // The window free again wakes the project waiting for it: the question comes at once.
+    const HLSheet *importSheet = HLProgressWndCtrl::sharedProgressWndCtrl().window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ctrl.mediaImport().isImporting() && !importSheet->isVisible(); },
+                                int(kFinishDeadline.count())));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.seen().size(), 1) << "the project handed over still waits";
     EXPECT_EQ(handOverResult(handed), HandOver::Taken);
     ctrl.mediaImport().setFileHook({});
-    ASSERT_EQ(answers.seen().size(), 1) << answers.said().toStdString();
     EXPECT_TRUE(answers.seen()[0].informativeText.startsWith("Do you want to save changes"));
     EXPECT_EQ(ctrl.strWorkDirectory(), second);
     EXPECT_EQ(HLProjectPackage::read(first).resourceItems().size(), 3) << "the photos were lost";

@@ -685,7 +685,7 @@ TEST_F(HLProjectDocumentTest, NoCommandActsWhileTheWindowIsBusy)
     QCoreApplication::processEvents();
     ASSERT_FALSE(progress.window()->isHidden());
 
-    AlertAnswers answers(QStringList{});
+    AlertAnswers answers(QStringList(8, QStringLiteral("Escape"))); // whatever comes is seen, and goes
     QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
     QSignalSpy opened(&document(), &HLProjectDocument::openFinished);
     std::optional<HLOpenOutcome> outcome;

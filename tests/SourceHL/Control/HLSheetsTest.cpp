@@ -220,7 +220,7 @@ TEST_F(HLSheetsTest, KeysTypedIntoABusyWindowOnlyPressItsSheetsCancel)
 {
     int quits = 0;
     QAction quit(&window);
-    quit.setShortcut(QKeySequence::Quit);
+    quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // what QKeySequence::Quit is on a desktop
     QObject::connect(&quit, &QAction::triggered, [&quits] { ++quits; });
     window.addAction(&quit);
     auto *field = new QLineEdit(&window);
