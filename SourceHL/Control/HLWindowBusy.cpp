@@ -105,7 +105,6 @@ void HLWindowBusy::showSheet(HLSheet *sheet)
     if (!m_sheets.contains(sheet)) {
         m_sheets.append(sheet);
         sheet->setParent(m_layer);
-        p_place();
         sheet->show();
         p_hold();
     }

@@ -1,7 +1,7 @@
 // The program itself on a desktop with a window manager (Xvfb and openbox), typed at as a user
 // types: a project opened as a file manager opens it, the window's shortcuts after each busy
-// sheet, and projects handed over while the window is busy. Only there does the window manager, not the program, decide which window has the
-// keyboard as a sheet comes and goes.
+// sheet, and projects handed over while the window is busy. Only there does the window manager,
+// not the program, decide which window has the keyboard as a sheet comes and goes.
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
