@@ -3,6 +3,7 @@
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 #include "SourceHL/Windows/TipWndCtr.h"
 #include "app/ExportWindows.h"
 #include "app/HLOpenQueue.h"
@@ -68,13 +69,13 @@ void AppDelegate::applicationOpenFile(const QString &path, std::function<void(HL
         return;
     }
     if (!m_openQueue) {
+        QWidget *window = wCtrlMain().window();
         m_openQueue = std::make_unique<HLOpenQueue>(
-            [&document] { return !QApplication::activeModalWidget() && !document.isBusy(); },
+            [window] { return HLWindowBusy::isFree(window); },
             [&document](const QString &package, HLOpenQueue::Answer answer) {
                 document.tryToOpen(package, std::move(answer));
             });
-        connect(&document, &HLProjectDocument::saveFinished, m_openQueue.get(), &HLOpenQueue::wake);
-        connect(&document, &HLProjectDocument::openFinished, m_openQueue.get(), &HLOpenQueue::wake);
+        connect(&HLWindowBusy::of(window), &HLWindowBusy::freed, m_openQueue.get(), &HLOpenQueue::wake);
     }
     // Queued even when it is no project: the window tells the user why once it is free.
     m_openQueue->enqueue(path, std::move(answered));

@@ -26,8 +26,9 @@ public:
     void applicationDidFinishLaunching();
     // A project named on the command line or by a second launch: the window comes to the
     // front and opens it (an empty path only raises the window), at once or, while a dialog
-    // is up or a save or open runs, once the window is free. answered (may be empty) hears
-    // once what came of it, after any question, save, read and note of the window about it.
+    // or a sheet is up or an import, save or open runs, once the window is free (HLWindowBusy).
+    // answered (may be empty) hears once what came of it, after any question, save, read and
+    // note of the window about it.
     void applicationOpenFile(const QString &path, std::function<void(HLOpenOutcome outcome)> answered = {});
     // The main window's controller, made on first use.
     HLMainWndCtrl &wCtrlMain();

@@ -10,9 +10,9 @@
 #include <utility>
 
 // Projects handed in from outside (the command line, a second launch) wait here while the
-// window is not free (a dialog is up, a save or open runs) and are opened in order once it
-// is: none is dropped because the user was busy. Each may carry an answer, told once what came
-// of it.
+// window is not free (a dialog or a sheet is up, an import, save or open runs) and are opened
+// in order once it is: none is dropped because the user was busy. Each may carry an answer,
+// told once what came of it.
 class HLOpenQueue : public QObject
 {
     Q_OBJECT
@@ -30,7 +30,8 @@ public:
 
     // Opens path from the event loop, at once if the window is free, else once it is.
     void enqueue(const QString &path, Answer answered = {});
-    // Something that kept the window busy has ended: the next path is opened if it is free.
+    // Something that kept the window busy has ended (its HLWindowBusy freed it): the next path
+    // is opened if it is free.
     void wake();
 
 protected:

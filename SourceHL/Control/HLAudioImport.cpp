@@ -63,8 +63,10 @@ void HLAudioImport::p_audiolineBackInsertAudios(const QVariantMap &userInfo)
 void HLAudioImport::p_addAudios(const QStringList &paths, Feedback feedback)
 {
     m_host.stopPlayingAndEditing(); // like every edit of the lines
-    if (isImporting())
-        return; // the progress sheet covers the window until the running import ends
+    HLWindowBusy &window = HLWindowBusy::of(m_host.sheetHost());
+    if (window.isBusy())
+        return; // the project may be about to change, or the running import covers the window
+    m_busy = window.hold();
     QPointer<HLAudioImport> self(this);
     // Cancel keeps what was imported so far.
     HLProgressWndCtrl::sharedProgressWndCtrl().startProgress(quint64(paths.size()), m_host.sheetHost(), [self] {
@@ -113,7 +115,7 @@ void HLAudioImport::p_finish(const std::weak_ptr<HLAudiolineItem> &started, cons
                              const QStringList &skipped, const QStringList &warned, const Feedback &feedback)
 {
     HLProgressWndCtrl::sharedProgressWndCtrl().stopProgress();
-    // Queued behind the sheet's going, so the window is free again when the clips show.
+    // The sheet has gone; the window stays busy until the clips are in.
     QPointer<HLAudioImport> self(this);
     HLDispatch::onMain([self, started, items, skipped, warned, feedback] {
         if (self)
@@ -124,6 +126,8 @@ void HLAudioImport::p_finish(const std::weak_ptr<HLAudiolineItem> &started, cons
 void HLAudioImport::p_show(const std::weak_ptr<HLAudiolineItem> &started, const ResourceItems &items,
                            const QStringList &skipped, const QStringList &warned, const Feedback &feedback)
 {
+    // The window is free again once the clips are in, whatever happens on the way.
+    const HLWindowBusy::Hold held = std::move(m_busy);
     // The clips go only into the line the import was started for: a project opened since
     // has a line of its own.
     const auto audioline = started.lock();

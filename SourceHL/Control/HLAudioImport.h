@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceHL/Control/HLWindowBusy.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,8 @@ class HLResourceItem;
 // Music into the project: from the Add Audio panel and from files dropped on the audio line.
 // The files are copied into the session's audio pool on a background job under the progress
 // sheet; the new clips go into the audio line through the edit gate when it ends, the line
-// is laid out again and the preview follows. Files left out are named with their reason.
+// is laid out again and the preview follows. Files left out are named with their reason. The
+// window is busy from the start until the clips are in.
 class HLAudioImport : public QObject
 {
     Q_OBJECT
@@ -50,4 +53,5 @@ private:
 
     HLWindowHost &m_host;
     std::unique_ptr<HLJob> m_job;
+    HLWindowBusy::Hold m_busy; // the window, while an import runs
 };

@@ -21,15 +21,14 @@ void HLBusyWndCtrl::p_makeWindow()
     // Belongs to the window it is shown on, so it goes with that window.
     m_window = new HLSheet;
     m_window->setObjectName(QStringLiteral("HLBusyWndCtrl"));
-    QWidget *panel = m_window->panel();
-    auto *layout = new QVBoxLayout(panel);
+    auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(24, 20, 24, 20);
-    auto *progress = new QProgressBar(panel);
+    auto *progress = new QProgressBar(m_window);
     progress->setRange(0, 0); // indeterminate: it moves while the sheet is up
     progress->setTextVisible(false);
     progress->setFixedWidth(220);
     layout->addWidget(progress);
-    m_cancelButton = new QPushButton(QObject::tr("Cancel"), panel);
+    m_cancelButton = new QPushButton(QObject::tr("Cancel"), m_window);
     m_cancelButton->setObjectName(QStringLiteral("HLBusyCancel"));
     layout->addWidget(m_cancelButton, 0, Qt::AlignRight);
     QObject::connect(m_cancelButton, &QPushButton::clicked, m_window, [this] {
@@ -51,12 +50,12 @@ void HLBusyWndCtrl::startBusingOn(QWidget *window, std::function<void()> cancel)
         m_cancelButton->setVisible(bool(cancel));
         m_cancelButton->setEnabled(true);
         m_window->showOn(target);
-    });
+    }, HLDispatch::isMainThread());
 }
 
 void HLBusyWndCtrl::stopBusing()
 {
-    HLDispatch::onMain([this] { p_takeDown(); });
+    HLDispatch::onMain([this] { p_takeDown(); }, HLDispatch::isMainThread());
 }
 
 void HLBusyWndCtrl::stopBusingHere()

@@ -9,8 +9,8 @@
 
 // The shared busy sheet: a spinner that blocks a window while open, save or the first
 // phase of an import runs. Start and stop may be called from any thread; the window work
-// runs on the main thread in call order. Posts "HLWindowStartBusyingNotification" when
-// shown and "HLWindowStopBusyingNotification" when taken down.
+// runs on the main thread in call order, a start or stop made there at once, so the window is
+// busy, or free again, when it returns. The window's HLWindowBusy keeps it busy while the sheet is up.
 class HLBusyWndCtrl
 {
 public:

@@ -14,6 +14,7 @@
 #include "SourceHL/Control/HLPlayLoop.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 #include "SourceHL/Editors/HLImageEditVCtrl.h"
 #include "SourceHL/Editors/HLSlideshowEditVCtrl.h"
 #include "SourceHL/Editors/HLTransitionEditVCtrl.h"
@@ -287,8 +288,9 @@ void HLMainWndCtrl::setStrWorkDirectory(const QString &package)
 
 void HLMainWndCtrl::p_export()
 {
-    // An empty project has nothing to export (its shortcut reaches here as the button can't).
-    if (!blkExportMovie || !m_window->btnExport->isEnabled())
+    // An empty project has nothing to export (its shortcut reaches here as the button can't),
+    // and a busy window's project may be about to change.
+    if (!blkExportMovie || !m_window->btnExport->isEnabled() || HLWindowBusy::of(m_window.get()).isBusy())
         return;
     p_stopPlaying();
     p_stopEditing();

@@ -83,7 +83,8 @@ public:
     // returns when it has closed.
     std::function<void(const std::shared_ptr<VETimelineExportMovie> &movie)> blkExportMovie;
     // Export: stops playing and editing, waits for the preview, hands the project's movie
-    // source to the export window, and shows the play position again afterwards.
+    // source to the export window, and shows the play position again afterwards. Nothing
+    // while the window is busy.
     void p_export();
 
     bool bIsEditing() const { return m_bIsEditing; }

@@ -169,13 +169,15 @@ void HLMediaImport::p_addVideosAndImagesInTo(const QStringList &paths, const QSt
 void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feedback)
 {
     m_host.stopPlayingAndEditing();
-    if (m_bIsImporting)
-        return; // the progress sheet covers the window until the running import ends
+    QWidget *host = m_host.sheetHost();
+    HLWindowBusy &window = HLWindowBusy::of(host);
+    if (m_bIsImporting || window.isBusy())
+        return; // the project may be about to change, or the running import covers the window
     m_bIsImporting = true;
+    m_busy = window.hold();
     // PDF pages are turned into pictures first, in a folder of their own for this import.
     const QString pdfFolder = HLPDFPages::makeFolderFor(paths, m_host.temporaryFolder());
     const QSizeF renderSize = m_host.session()->oSizer()->szRender();
-    QWidget *host = m_host.sheetHost();
     auto items = std::make_shared<ResourceItems>();
     auto skipped = std::make_shared<QStringList>();
     auto warned = std::make_shared<QStringList>();
@@ -269,6 +271,8 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
         }
         HLWindowHost &host = self->m_host;
         self->m_bIsImporting = false;
+        // The window is free again once the items are in, whatever happens on the way.
+        const HLWindowBusy::Hold held = std::move(self->m_busy);
         // The items go only into the timeline the import was started for.
         const auto timeline = started.lock();
         const HLProjectSession &session = *host.session();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceHL/Control/HLWindowBusy.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,7 +18,8 @@ class HLTimelineItem;
 // Photos and clips into the project: from the open panel and from files dropped on the
 // strip. The files are copied into the session's pools on a background job under the
 // progress sheet, several files at once (one a thread, HLThreads::count()); the new items go
-// into the timeline through the edit gate when it ends, in the order they were chosen.
+// into the timeline through the edit gate when it ends, in the order they were chosen. The
+// window is busy from the start until the items are in.
 class HLMediaImport : public QObject
 {
     Q_OBJECT
@@ -55,5 +58,6 @@ private:
     HLWindowHost &m_host;
     std::unique_ptr<HLJob> m_job;
     bool m_bIsImporting = false;
+    HLWindowBusy::Hold m_busy; // the window, while an import runs
     std::function<void(const QString &path)> m_fileHook;
 };

@@ -20,21 +20,19 @@ void HLProgressWndCtrl::p_makeWindow()
 {
     m_window = new HLSheet;
     m_window->setObjectName(QStringLiteral("HLProgressWndCtrl"));
-    QWidget *panel = m_window->panel();
-    auto *layout = new QVBoxLayout(panel);
+    auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(24, 18, 24, 18);
     layout->setSpacing(8);
-    m_vProgress = new QProgressBar(panel);
+    m_vProgress = new QProgressBar(m_window);
     m_vProgress->setObjectName(QStringLiteral("vProgress"));
     m_vProgress->setRange(0, kBarRange);
     m_vProgress->setTextVisible(false);
     m_vProgress->setFixedWidth(260);
-    m_tldProgress = new QLabel(panel);
+    m_tldProgress = new QLabel(m_window);
     m_tldProgress->setObjectName(QStringLiteral("tldProgress"));
     m_tldProgress->setAlignment(Qt::AlignCenter);
-    m_btnCancel = new QPushButton(QObject::tr("Cancel"), panel);
+    m_btnCancel = new QPushButton(QObject::tr("Cancel"), m_window);
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setFocusPolicy(Qt::NoFocus); // the window's focus stays where it was
     QObject::connect(m_btnCancel, &QPushButton::clicked, m_window, [this] {
         m_btnCancel->setEnabled(false);
         if (m_blkCancel)
@@ -43,6 +41,7 @@ void HLProgressWndCtrl::p_makeWindow()
     layout->addWidget(m_vProgress);
     layout->addWidget(m_tldProgress);
     layout->addWidget(m_btnCancel, 0, Qt::AlignRight);
+    m_window->setCancelButton(m_btnCancel);
 }
 
 void HLProgressWndCtrl::startProgress(quint64 count, QWidget *window, std::function<void()> cancel)
@@ -58,7 +57,7 @@ void HLProgressWndCtrl::startProgress(quint64 count, QWidget *window, std::funct
         m_btnCancel->setEnabled(true);
         m_window->showOn(target);
         p_updateUI(0, count);
-    });
+    }, HLDispatch::isMainThread());
 }
 
 void HLProgressWndCtrl::updateProgress(qint64 index)
@@ -72,10 +71,12 @@ void HLProgressWndCtrl::updateProgress(qint64 index)
 
 void HLProgressWndCtrl::stopProgress()
 {
-    HLDispatch::onMain([this] {
-        if (m_window)
-            m_window->takeDown();
-    });
+    HLDispatch::onMain(
+        [this] {
+            if (m_window)
+                m_window->takeDown();
+        },
+        HLDispatch::isMainThread());
 }
 
 void HLProgressWndCtrl::p_updateUI(quint64 index, quint64 count)

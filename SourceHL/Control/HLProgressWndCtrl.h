@@ -13,7 +13,8 @@
 // The shared progress sheet: a bar and "done/all" while media is imported, and a Cancel
 // button when the import can be stopped. The counters
 // are written at once on the caller's thread (any thread); the window work runs on the
-// main thread in call order, each call showing the values it was made with. Posts the same two notifications as the busy sheet.
+// main thread in call order (a start or stop made there at once), each call showing the values
+// it was made with. The window's HLWindowBusy keeps it busy while the sheet is up.
 class HLProgressWndCtrl
 {
 public:

@@ -8,6 +8,7 @@
 #include "SourceHL/Control/HLPackagePanel.h"
 #include "SourceHL/Control/HLProjectSession.h"
 #include "SourceHL/Control/HLWindowHost.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "widgets/HLAlert.h"
@@ -47,6 +48,11 @@ HLProjectDocument::HLProjectDocument(HLWindowHost &host)
 }
 
 HLProjectDocument::~HLProjectDocument() = default;
+
+bool HLProjectDocument::isBusy() const
+{
+    return HLWindowBusy::of(m_host.sheetHost()).isBusy();
+}
 
 bool HLProjectDocument::isDocumentEdited() const
 {
@@ -91,6 +97,8 @@ bool HLProjectDocument::p_closeDirtyProject(const Completion &close, const Compl
 
 void HLProjectDocument::p_new()
 {
+    if (isBusy())
+        return;
     m_host.stopPlayingAndEditing();
     const auto fresh = [this] {
         m_host.replaceProject(m_host.emptyProject(kNewProjectSize));
@@ -104,6 +112,8 @@ void HLProjectDocument::p_new()
 
 void HLProjectDocument::p_open()
 {
+    if (isBusy())
+        return;
     m_host.stopPlayingAndEditing();
     if (p_closeDirtyProject({}, [this] { p_save([this] { p_openPanelThenOpen(); }); }, {}))
         p_openPanelThenOpen();
@@ -127,6 +137,8 @@ void HLProjectDocument::p_save(Completion f)
 
 void HLProjectDocument::p_saveAs(Completion f)
 {
+    if (isBusy())
+        return;
     m_host.stopPlaying();
     const QString path = m_savePanel(m_host.sheetHost());
     if (path.isEmpty())
@@ -146,7 +158,7 @@ void HLProjectDocument::p_saveAs(Completion f)
 
 void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
 {
-    if (m_job)
+    if (isBusy())
         return;
     m_host.stopPlaying();
     // A step of a drag held behind the render goes in first.
@@ -237,7 +249,7 @@ void HLProjectDocument::p_saved(const QString &path, quint64 generation,
 
 void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
 {
-    if (m_job) {
+    if (isBusy()) {
         if (answered)
             answered(HLOpenOutcome::Refused);
         return;
@@ -246,11 +258,6 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
     m_host.session()->gate().stopPreview();
     const QString package = packagePath(path);
     QPointer<HLProjectDocument> self(this);
-    // The open may be given up at any time: the window stays as it was before it.
-    HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost(), [self] {
-        if (self)
-            self->p_cancelOpen();
-    });
     const auto opened = std::make_shared<HLProjectContents>();
     const auto notes = std::make_shared<QStringList>(); // what the read mended or kept
     m_job = std::make_unique<HLJob>([package, opened, notes](HLJobState &state) {
@@ -259,6 +266,12 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
     });
     m_opening = true;
     m_openCancelled = false;
+    // The open may be given up at any time, from the moment the sheet is up: the window stays
+    // as it was before it.
+    HLBusyWndCtrl::sharedBusyWndCtrl().startBusingOn(m_host.sheetHost(), [self] {
+        if (self)
+            self->p_cancelOpen();
+    });
     // The result goes in and the sheet goes down in this one call: up to it, a close or Cancel
     // gives the open up; after it, the open is over and a close is a close of the window.
     m_job->start([self, package, opened, notes, answered](const HLJobState &state) {
@@ -325,8 +338,8 @@ bool HLProjectDocument::tryToOpen(const QString &path, Answer answered)
             once(outcome);
     };
     m_host.stopPlaying();
-    // Not while a sheet or another window holds the user's attention.
-    if (m_job || QApplication::activeModalWidget()) {
+    // Not while a sheet, work or another window holds the window.
+    if (!HLWindowBusy::isFree(m_host.sheetHost())) {
         answer(HLOpenOutcome::Refused);
         return false;
     }
@@ -357,7 +370,7 @@ bool HLProjectDocument::tryToOpen(const QString &path, Answer answered)
                 answer(HLOpenOutcome::Refused);
         });
         p_save(open);
-        if (!isBusy()) {
+        if (!m_job) {
             QObject::disconnect(*failed);
             answer(HLOpenOutcome::Cancelled);
         }
@@ -372,8 +385,8 @@ bool HLProjectDocument::windowShouldClose()
 {
     // An open is given up, and the window stays as it was before it.
     p_cancelOpen();
-    if (m_job)
-        return false; // the busy sheet is up; closing would lose the save under way
+    if (isBusy())
+        return false; // a sheet is up; closing would lose the work under way
     m_host.stopPlaying();
     const Completion terminate = m_terminate;
     if (!p_closeDirtyProject({}, [this, terminate] { p_save(terminate); }, {}))
@@ -386,10 +399,10 @@ bool HLProjectDocument::sessionMayEnd(bool canAsk)
 {
     if (!canAsk || !isDocumentEdited())
         return true;
-    if (m_job)
+    if (isBusy())
         return false;
     bool saving = false;
-    if (p_closeDirtyProject({}, [this, &saving] { p_save(); saving = isBusy(); }, {}))
+    if (p_closeDirtyProject({}, [this, &saving] { p_save(); saving = bool(m_job); }, {}))
         return true;
     if (!saving)
         return false; // cancelled, or no place to save to was chosen

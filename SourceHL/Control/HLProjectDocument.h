@@ -55,7 +55,7 @@ public:
     // "Save" runs save, "Don't Save" close, "Cancel" cancel (each may be empty).
     bool p_closeDirtyProject(const Completion &close, const Completion &save, const Completion &cancel);
     // A package handed in from outside (command line, a second launch). Refused while the
-    // window is busy; asks about unsaved changes first; true when the open started.
+    // window is not free (HLWindowBusy::isFree); asks about unsaved changes first; true when the open started.
     // answered (may be empty) hears once what came of it in the end: refused while busy, not a
     // project, a failed save before it or a failed read are Refused; the user's Cancel (of the
     // question, the save panel or the busy sheet) is Cancelled. A document that goes away
@@ -70,8 +70,9 @@ public:
     bool sessionMayEnd(bool canAsk);
 
     bool isDocumentEdited() const;
-    // A save or open is running.
-    bool isBusy() const { return bool(m_job); }
+    // The window is busy (HLWindowBusy): a sheet is up or work such as an import holds it.
+    // New, open, save and save as do nothing meanwhile.
+    bool isBusy() const;
 
     void setOpenPanel(Panel panel) { m_openPanel = std::move(panel); }
     void setSavePanel(Panel panel) { m_savePanel = std::move(panel); }

@@ -1,7 +1,7 @@
 // The program itself on a desktop with a window manager (Xvfb and openbox), typed at as a user
-// types: a project opened as a file manager opens it, and the window's shortcuts after each busy
-// sheet. Only there does the window manager, not the program, decide which window has the
-// keyboard as a sheet comes and goes.
+// types: a project opened as a file manager opens it, the window's shortcuts after each busy
+// sheet, and projects handed over while the window is busy. Only there does the window manager,
+// not the program, decide which window has the keyboard as a sheet comes and goes.
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
@@ -12,16 +12,41 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
 constexpr int kDeadlineMs = 60000; // far past what a loaded machine takes to start or open
 constexpr int kKeyDeadlineMs = 20000; // far past what a loaded machine takes to answer a key
+
+// A PDF whose pages take the renderer a while each: a dense tangle of lines, so that an import
+// of its pages lasts a few seconds.
+void writeSlowPDF(const QString &path, int pages)
+{
+    QPdfWriter pdf(path);
+    pdf.setResolution(72);
+    QPainter painter(&pdf);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            pdf.newPage();
+        for (int i = 0; i < 40000; ++i) {
+            painter.setPen(QPen(QColor::fromHsv((i * 7 + page * 40) % 360, 200, 200, 120), 1.5));
+            const int x = (i * 37) % 560;
+            const int y = (i * 53) % 780;
+            painter.drawLine(x, y, (x * 7 + 91) % 560, (y * 11 + 13) % 780);
+        }
+    }
+}
 
 class KeysOnDesktop : public ::testing::Test
 {
@@ -89,10 +114,57 @@ protected:
         return false;
     }
 
+    static QString titleOf(const char *name) { return QStringLiteral("^%1([ *]|$)").arg(QLatin1String(name)); }
+
     // The main window showing the project of that name: its work is done and its sheet gone.
-    bool showsProject(const char *name) const
+    bool showsProject(const char *name) const { return windowTitled(titleOf(name)); }
+
+    // Whether a menu of the program is open: a popup of its own, which no window manager manages.
+    bool menuOpen() const
     {
-        return windowTitled(QStringLiteral("^%1([ *]|$)").arg(QLatin1String(name)));
+        QProcess tool;
+        tool.setProcessEnvironment(m_environment);
+        tool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--class"), QStringLiteral("slideshow")});
+        if (!tool.waitForFinished(kDeadlineMs))
+            return false;
+        bool popup = false;
+        xcb_connection_t *connection = xcb_connect(m_desktop.display().constData(), nullptr);
+        for (const QByteArray &id : tool.readAllStandardOutput().split('\n')) {
+            if (id.trimmed().isEmpty())
+                continue;
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, xcb_window_t(id.trimmed().toUInt())), nullptr);
+            popup = popup || (attributes && attributes->override_redirect);
+            std::free(attributes);
+        }
+        xcb_disconnect(connection);
+        return popup;
+    }
+
+    // Whether an alert of the program is up (titled with its name alone).
+    bool alertShown() const
+    {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QStringLiteral("^Slideshow$")});
+    }
+
+    // A second launch handing project over to the running program; it ends once the project is in.
+    void handOver(QProcess &second, const QString &project) const
+    {
+        second.setProcessEnvironment(m_environment);
+        second.start(QStringLiteral(SLIDESHOW_PROGRAM), {project});
+        ASSERT_TRUE(second.waitForStarted(kDeadlineMs));
+    }
+
+    // A click at x, y of the window showing that project: (20, 10) is the File menu's title, (47,
+    // 80) the tool bar's Add Media.
+    void click(const char *name, int x, int y) const
+    {
+        ASSERT_TRUE(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             titleOf(name), QStringLiteral("mousemove"), QStringLiteral("--window"),
+                             QStringLiteral("%1"), QString::number(x), QString::number(y), QStringLiteral("click"),
+                             QStringLiteral("1")}));
     }
 
     void type(const QString &keys) const { ASSERT_TRUE(xdotool({QStringLiteral("key"), keys})); }
@@ -171,6 +243,44 @@ TEST_F(KeysOnDesktop, TheWindowsShortcutsAnswerAfterEachBusySheet)
     ASSERT_TRUE(showsProject("KeysC")) << "the save as";
     ASSERT_TRUE(ctrlOShowsTheOpenPanel()) << "after the save as";
     closePanel();
+
+    // The File menu open as a project is handed over: the open's sheet closes it.
+    click("KeysC", 20, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuOpen(); }, kKeyDeadlineMs)) << "the click opened no menu";
+    handOver(second, package("KeysB"));
+    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    ASSERT_EQ(second.exitCode(), 0) << "the second launch did not hand its project over";
+    ASSERT_TRUE(showsProject("KeysB")) << "the open handed over with the menu open";
+    if (menuOpen()) {
+        ADD_FAILURE() << "the File menu stayed open over the open's sheet";
+        type(QStringLiteral("Escape")); // so that what follows is tried all the same
+    }
+
+    // A project handed over during an import of a PDF's pages waits for it; then the question
+    // about the import's changes comes, and Save keeps the pages in the project that had them.
+    const QString pdf = m_out.file(QStringLiteral("Pages.pdf"));
+    writeSlowPDF(pdf, 6);
+    const size_t mediaBefore = HLProjectPackage::read(package("KeysB")).resourceItems().size();
+    click("KeysB", 47, 80);
+    ASSERT_TRUE(windowTitled(QStringLiteral("^Open"), true, kKeyDeadlineMs)) << "Add Media's panel did not come";
+    choose(pdf);
+    ASSERT_TRUE(windowTitled(QStringLiteral("^Open"), false, kKeyDeadlineMs)) << "Add Media's panel stayed";
+    handOver(second, package("KeysC"));
+    // The question comes before the project handed over: a title of that project first is an
+    // open that ran under the import.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return alertShown() || xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), titleOf("KeysC")});
+        },
+        kDeadlineMs));
+    ASSERT_TRUE(alertShown()) << "the project handed over opened under the import, with no question";
+    type(QStringLiteral("Return"));
+    ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
+    ASSERT_EQ(second.exitCode(), 0) << "the second launch did not hand its project over";
+    ASSERT_TRUE(showsProject("KeysC")) << "the open handed over after the import";
+    EXPECT_EQ(HLProjectPackage::read(package("KeysB")).resourceItems().size(), mediaBefore + 6)
+        << "the import's pages were not saved with the project that had them";
 
     quit();
     for (int run = 0; run < 2; ++run) {

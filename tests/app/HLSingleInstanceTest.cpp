@@ -1,8 +1,12 @@
 #include "app/HLSingleInstance.h"
 
 #include "SourceHL/Control/HLMainWindow.h"
+#include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
+#include "SourceHL/Control/HLMediaImport.h"
+#include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "app/AppDelegate.h"
 #include "tests/app/HandOver.h"
 #include "tests/support/AlertAnswers.h"
@@ -13,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,11 +26,21 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
 using namespace HandOverTest;
+
+// Whether the document saved its project to package.
+bool saves(HLProjectDocument &document, const QString &package)
+{
+    QSignalSpy saved(&document, &HLProjectDocument::saveFinished);
+    document.p_saveProjectTo(package);
+    return finishesInTime(saved, "the save") && saved.first().first().toBool();
+}
 
 TEST(HLSingleInstance, ASecondLaunchHandsItsProjectToTheFirstAndHearsWhetherItWasTaken)
 {
@@ -103,12 +118,7 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     HLProjectDocument &document = ctrl.document();
     TestFolder out;
     const QString package = out.file("Trip.qlbyprj");
-    {
-        QSignalSpy saved(&document, &HLProjectDocument::saveFinished);
-        document.p_saveProjectTo(package);
-        ASSERT_TRUE(finishesInTime(saved, "the save"));
-        ASSERT_TRUE(saved.first().first().toBool());
-    }
+    ASSERT_TRUE(saves(document, package));
     document.p_new();
     ASSERT_TRUE(ctrl.strWorkDirectory().isEmpty());
 
@@ -176,6 +186,77 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     }
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
     EXPECT_TRUE(ctrl.window()->isWindowModified());
+}
+
+// An import holds the window from its start until its photos are in: a project handed over
+// meanwhile waits for it, no open starts under it, and then the question about the unsaved
+// changes comes as usual; "Save" keeps the photos in the project that had them.
+TEST(HLSingleInstance, AProjectHandedOverDuringAnImportOpensOnceItsPhotosAreIn)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    HLProjectDocument &document = ctrl.document();
+    TestFolder out;
+    const QString first = out.file("First.qlbyprj");
+    const QString second = out.file("Second.qlbyprj");
+    ASSERT_TRUE(saves(document, second));
+    ASSERT_TRUE(saves(document, first));
+    QStringList photos;
+    for (int i = 0; i < 3; ++i) {
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(i * 90, 200, 200));
+        photos << out.file(QStringLiteral("photo%1.png").arg(i));
+        ASSERT_TRUE(photo.save(photos.last()));
+    }
+    // The import's first file is held until the test lets it go.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    const auto release = [&] {
+        std::lock_guard guard(lock);
+        released = true;
+        changed.notify_all();
+    };
+    ctrl.mediaImport().setFileHook([&](const QString &) {
+        std::unique_lock guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
+    });
+    ctrl.mediaImport().p_addVideosAndImagesOutTo(photos, QString());
+
+    const QString name = uniqueName();
+    HLSingleInstance instance;
+    bool received = false;
+    ASSERT_TRUE(instance.listen(name, [&](const QString &path, const HLSingleInstance::Answer &answer) {
+        received = true;
+        delegate.applicationOpenFile(path, answer);
+    }));
+    QSignalSpy opened(&document, &HLProjectDocument::openFinished);
+    AlertAnswers answers({"Save"});
+    const auto handed = startHandOver(name, second);
+    const bool arrived = QTest::qWaitFor([&] { return received; }, int(kFinishDeadline.count()));
+    // What the window does with the project runs from the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const HLSheet *openSheet = HLBusyWndCtrl::sharedBusyWndCtrl().window();
+    EXPECT_FALSE(openSheet && openSheet->isVisible()) << "an open started under the import";
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(answers.seen().empty()) << answers.said().toStdString();
+    release();
+    ASSERT_TRUE(arrived) << "the project was never handed over";
+
+    // The window free again wakes the project waiting for it: the question comes at once.
+    const HLSheet *importSheet = HLProgressWndCtrl::sharedProgressWndCtrl().window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ctrl.mediaImport().isImporting() && !importSheet->isVisible(); },
+                                int(kFinishDeadline.count())));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.seen().size(), 1) << "the project handed over still waits";
+    EXPECT_EQ(handOverResult(handed), HandOver::Taken);
+    ctrl.mediaImport().setFileHook({});
+    EXPECT_TRUE(answers.seen()[0].informativeText.startsWith("Do you want to save changes"));
+    EXPECT_EQ(ctrl.strWorkDirectory(), second);
+    EXPECT_EQ(HLProjectPackage::read(first).resourceItems().size(), 3) << "the photos were lost";
 }
 
 } // namespace

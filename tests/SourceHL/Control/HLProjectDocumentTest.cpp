@@ -7,6 +7,7 @@
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLPackagePanel.h"
+#include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
@@ -660,6 +661,70 @@ TEST_F(HLProjectDocumentTest, ProjectsFromOutsideAreCheckedFirst)
     ASSERT_TRUE(finishesInTime(opened, "the open"));
     EXPECT_NE(ctrl.oTimeline(), timeline);
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
+}
+
+// While an import's sheet is up no command of the document acts: no panel, no question, no
+// save, no open, no export, however it was reached (a menu left open, a call from outside), and
+// the project stays as it was.
+TEST_F(HLProjectDocumentTest, NoCommandActsWhileTheWindowIsBusy)
+{
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(save(package));
+    ctrl.setEdited(true);
+    const auto timeline = ctrl.oTimeline();
+    int panels = 0;
+    document().setOpenPanel([&panels](QWidget *) {
+        ++panels;
+        return QString();
+    });
+    document().setSavePanel([&panels](QWidget *) {
+        ++panels;
+        return QString();
+    });
+    int exports = 0;
+    ctrl.blkExportMovie = [&exports](const std::shared_ptr<VETimelineExportMovie> &) { ++exports; };
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+    progress.startProgress(80, ctrl.window(), [] {});
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(progress.window()->isHidden());
+
+    AlertAnswers answers(QStringList(8, QStringLiteral("Escape"))); // whatever comes is seen, and goes
+    QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
+    QSignalSpy opened(&document(), &HLProjectDocument::openFinished);
+    std::optional<HLOpenOutcome> outcome;
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"New", [&] { document().p_new(); }},
+        {"Open…", [&] { document().p_open(); }},
+        {"Save", [&] { document().p_save(); }},
+        {"Save As…", [&] { document().p_saveAs(); }},
+        {"a save to a place", [&] { document().p_saveProjectTo(out.file("Other.qlbyprj")); }},
+        {"an open of a place", [&] { document().p_openProjectFrom(package); }},
+        {"a project from outside",
+         [&] { EXPECT_FALSE(document().tryToOpen(package, [&](HLOpenOutcome said) { outcome = said; })); }},
+        {"Export…", [&] { ctrl.p_export(); }},
+    };
+    for (const auto &[name, run] : commands) {
+        SCOPED_TRACE(name);
+        run();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(document().isBusy());
+    }
+    EXPECT_EQ(panels, 0);
+    EXPECT_EQ(exports, 0);
+    EXPECT_TRUE(answers.seen().empty()) << answers.said().toStdString();
+    EXPECT_EQ(outcome, HLOpenOutcome::Refused);
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(ctrl.oTimeline(), timeline);
+    EXPECT_EQ(ctrl.strWorkDirectory(), package);
+    EXPECT_TRUE(ctrl.window()->isWindowModified());
+    EXPECT_FALSE(QFileInfo::exists(out.file("Other.qlbyprj")));
+
+    progress.stopProgress();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(document().isBusy());
+    document().p_saveAs();
+    EXPECT_EQ(panels, 1) << "Save As works again once the sheet is down";
 }
 
 // Save As onto an existing project's name replaces that project through the safe swap; it

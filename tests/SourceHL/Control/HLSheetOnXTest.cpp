@@ -53,6 +53,27 @@ void windowManagerCloses(QWidget &window)
     xcb_flush(connection);
 }
 
+// Sees the window manager's close of a window arrive, before any filter installed earlier does
+// anything with it.
+class CloseArrival : public QObject
+{
+public:
+    explicit CloseArrival(const QWidget &window) : m_window(window) { qApp->installEventFilter(this); }
+    ~CloseArrival() override { qApp->removeEventFilter(this); }
+    bool arrived = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && watched == &m_window && event->spontaneous())
+            arrived = true;
+        return false;
+    }
+
+private:
+    const QWidget &m_window;
+};
+
 class ClosingWindow : public QWidget
 {
 public:
@@ -80,10 +101,13 @@ TEST(HLSheetOnX, TheWindowManagersCloseOfTheWindowBehindASheetStopsItsWork)
     ASSERT_TRUE(QTest::qWaitFor([&] { return busy.window() && busy.window()->isVisible(); },
                                 int(kFinishDeadline.count())));
 
-    windowManagerCloses(window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cancels > 0; }, int(kFinishDeadline.count())))
-        << "the close never reached the work behind the sheet";
-    EXPECT_EQ(cancels, 1);
+    {
+        CloseArrival close(window);
+        windowManagerCloses(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return close.arrived; }, int(kFinishDeadline.count())))
+            << "the window manager's close never came";
+    }
+    EXPECT_EQ(cancels, 1) << "the close did not reach the work behind the sheet";
     EXPECT_EQ(window.closes, 0);
     EXPECT_TRUE(window.isVisible());
 

@@ -11,11 +11,15 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <QTimer>
 
 #include <thread>
 
@@ -27,6 +31,13 @@ void onWorker(const std::function<void()> &work)
 {
     std::thread worker(work);
     worker.join();
+}
+
+// A real click of the mouse on button, as the window receives it at that point.
+void clickThroughTheWindow(QWidget &window, QAbstractButton *button)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(&window, button->rect().center()));
 }
 
 // Runs what the worker queued for the main thread.
@@ -200,6 +211,175 @@ TEST_F(HLSheetsTest, TheWindowTakesNoInputWhileASheetIsUp)
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(hlCanDrop(button));
+}
+
+// Keys typed into a busy window reach none of its fields and run none of its commands, the Quit
+// keys included: only Escape and the Quit keys do anything, and that is to press the sheet's
+// Cancel.
+TEST_F(HLSheetsTest, KeysTypedIntoABusyWindowOnlyPressItsSheetsCancel)
+{
+    int quits = 0;
+    QAction quit(&window);
+    quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q)); // what QKeySequence::Quit is on a desktop
+    QObject::connect(&quit, &QAction::triggered, [&quits] { ++quits; });
+    window.addAction(&quit);
+    auto *field = new QLineEdit(&window);
+    field->setGeometry(10, 10, 200, 30);
+    field->show();
+    field->setFocus();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int cancels;
+    } keys[] = {
+        {"a letter", Qt::Key_X, Qt::NoModifier, 0},
+        {"Return", Qt::Key_Return, Qt::NoModifier, 0},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, 0},
+        {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier, 1},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, 1},
+    };
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+    for (const bool importing : {false, true}) {
+        for (const auto &typed : keys) {
+            SCOPED_TRACE(typed.name);
+            SCOPED_TRACE(importing ? "the progress sheet" : "the busy sheet");
+            int cancels = 0;
+            if (importing)
+                progress.startProgress(3, &window, [&cancels] { ++cancels; });
+            else
+                busy.startBusingOn(&window, [&cancels] { ++cancels; });
+            runQueued();
+            QTest::keyClick(window.windowHandle(), typed.key, typed.modifiers);
+            EXPECT_EQ(field->text(), QString());
+            EXPECT_EQ(quits, 0);
+            EXPECT_EQ(cancels, typed.cancels);
+            busy.stopBusing();
+            progress.stopProgress();
+            runQueued();
+        }
+    }
+    QTest::keyClick(window.windowHandle(), Qt::Key_X);
+    EXPECT_EQ(field->text(), QStringLiteral("x")) << "the window takes keys again";
+}
+
+// The sheet keeps its place in the upper middle of its window as the window is resized.
+TEST_F(HLSheetsTest, TheSheetFollowsItsWindowsSize)
+{
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    busy.startBusingOn(&window);
+    runQueued();
+    for (const QSize size : {QSize(900, 700), QSize(500, 300)}) {
+        window.resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }));
+        runQueued();
+        const QRect placed(busy.window()->mapTo(&window, QPoint(0, 0)), busy.window()->size());
+        EXPECT_EQ(placed.left(), (size.width() - placed.width()) / 2);
+        EXPECT_EQ(placed.top(), size.height() / 4);
+    }
+    busy.stopBusing();
+    runQueued();
+}
+
+// Two sheets up over one window at once (an open over an import): each Cancel is reached by the
+// pointer and by Escape, the latest first, and the window stays busy until both are down, with
+// one pair of notifications for the whole time.
+TEST_F(HLSheetsTest, TwoSheetsOverOneWindowEachKeepTheirCancel)
+{
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const bool byMouse : {true, false}) {
+        SCOPED_TRACE(byMouse ? "clicked" : "Escape");
+        int importCancels = 0;
+        int openCancels = 0;
+        progress.startProgress(5, &window, [&importCancels] { ++importCancels; });
+        busy.startBusingOn(&window, [&openCancels] { ++openCancels; });
+        runQueued();
+        ASSERT_TRUE(progress.window()->isVisible() && busy.window()->isVisible());
+        if (byMouse)
+            clickThroughTheWindow(window, progress.btnCancel());
+        else
+            QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        EXPECT_EQ(importCancels, byMouse ? 1 : 0);
+        EXPECT_EQ(openCancels, byMouse ? 0 : 1);
+        if (byMouse)
+            clickThroughTheWindow(window, busy.cancelButton());
+        else
+            QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        EXPECT_EQ(importCancels, 1);
+        EXPECT_EQ(openCancels, 1);
+
+        busy.stopBusing();
+        runQueued();
+        EXPECT_TRUE(progress.window()->isVisible());
+        EXPECT_FALSE(hlCanDrop(&window)) << "the first sheet down freed the window under the other";
+        EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification"}));
+        progress.stopProgress();
+        runQueued();
+        EXPECT_TRUE(hlCanDrop(&window));
+        EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"}));
+        notifications.clear();
+    }
+}
+
+// The Cancel of either sheet is pressed by a real click at its place in the window.
+TEST_F(HLSheetsTest, TheSheetsCancelTakesARealClick)
+{
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+    int cancels = 0;
+    busy.startBusingOn(&window, [&cancels] { ++cancels; });
+    runQueued();
+    clickThroughTheWindow(window, busy.cancelButton());
+    EXPECT_EQ(cancels, 1);
+    busy.stopBusing();
+    progress.startProgress(5, &window, [&cancels] { ++cancels; });
+    runQueued();
+    clickThroughTheWindow(window, progress.btnCancel());
+    EXPECT_EQ(cancels, 2);
+    progress.stopProgress();
+    runQueued();
+}
+
+// A menu open over the window as it becomes busy closes, whether shown from a menu bar or run
+// by exec: none of its commands can act on a window that is busy.
+TEST_F(HLSheetsTest, AMenuOpenAsTheWindowBecomesBusyCloses)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    for (const bool exec : {false, true}) {
+        SCOPED_TRACE(exec ? "exec" : "popup");
+        QMenu menu(&window);
+        menu.addAction(QStringLiteral("Save As…"));
+        const QPoint where = window.mapToGlobal(QPoint(20, 20));
+        bool openAsItShowed = false;
+        bool openAfter = true;
+        const auto sheetComes = [&] {
+            openAsItShowed = menu.isVisible();
+            busy.startBusingOn(&window);
+            openAfter = menu.isVisible() || QApplication::activePopupWidget();
+            menu.close(); // so that exec returns whatever happened
+        };
+        if (exec) {
+            QTimer::singleShot(0, &menu, sheetComes);
+            menu.exec(where);
+        } else {
+            menu.popup(where);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+            sheetComes();
+        }
+        EXPECT_TRUE(openAsItShowed);
+        EXPECT_FALSE(openAfter);
+        busy.stopBusing();
+        runQueued();
+    }
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <utility>
+
+class HLSheet;
+class QWidget;
+
+// The one owner of a window's busy state and of the sheets shown over it, and so the one answer
+// to "is this window free?". The window is busy while a sheet is up on it or work holds it (an
+// import from its start until its items are in). While busy it takes no input but its sheets'
+// pointer: keys and shortcuts are swallowed, and Escape, the Quit keys and the window manager's
+// close press the Cancel of the latest sheet that has one to press. A menu or popup open as it
+// becomes busy is closed, so none of its commands acts on a window that is busy.
+// "HLWindowStartBusyingNotification" is posted as the window becomes busy and
+// "HLWindowStopBusyingNotification" as it is free again. Main thread only.
+class HLWindowBusy : public QObject
+{
+    Q_OBJECT
+public:
+    // Keeps its window busy for as long as it lives.
+    class Hold
+    {
+    public:
+        Hold() = default;
+        Hold(Hold &&other) noexcept : m_owner(std::exchange(other.m_owner, nullptr)) {}
+        Hold &operator=(Hold &&other) noexcept;
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+        ~Hold() { release(); }
+        // The window is no longer held by this (once).
+        void release();
+
+    private:
+        friend class HLWindowBusy;
+        explicit Hold(HLWindowBusy *owner);
+        QPointer<HLWindowBusy> m_owner;
+    };
+
+    // The owner of window's top-level window, made on first use; it goes with that window.
+    static HLWindowBusy &of(QWidget *window);
+    // Nothing keeps window from new work now: it is not busy and no modal window is up.
+    static bool isFree(QWidget *window);
+
+    bool isBusy() const { return m_holds > 0; }
+    Hold hold();
+
+    // Shows sheet over the window, below those already up, until it is taken down. A sheet
+    // shown over another window is taken off it first.
+    void showSheet(HLSheet *sheet);
+    void takeDown(HLSheet *sheet);
+
+signals:
+    // The window became free: what waits for it may start.
+    void freed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit HLWindowBusy(QWidget *window);
+    void p_hold();
+    void p_release();
+    // The layer covers the window; the sheets lie in its upper middle, one under the other.
+    void p_place();
+    // Presses the Cancel of the latest sheet that has one to press.
+    void p_cancel();
+
+    QWidget *m_window;
+    QWidget *m_layer; // over the whole window while busy: the pointer reaches nothing under it
+    QList<QPointer<HLSheet>> m_sheets; // in the order they came up
+    int m_holds = 0;
+};
