@@ -167,6 +167,20 @@ struct HLKeyedArchiver::Private
         return png;
     }
 
+    // What the archive holds, measured before its pictures go into the table: the bytes of each
+    // picture not yet there are shared with it, not copied (encoded, when it has none yet).
+    HLArchiveMeasure measured() const
+    {
+        if (pictures.empty())
+            return HLArchiveTally::measureOf(root.get());
+        HLArchiveTally whole;
+        for (const Picture &picture : pictures)
+            whole.picture(pictureBytes(picture.where, picture.picture));
+        whole.pictureTable(pictureTable);
+        whole.add(root.get());
+        return whole.measure();
+    }
+
     // Puts each picture's bytes in the table once, encoding those that have none yet, and
     // points its places at its entry.
     void fillPictures()
@@ -381,13 +395,12 @@ HLArchiveMeasure HLKeyedArchiver::measure() const
 QByteArray HLKeyedArchiver::encodedData() const
 {
     HL_ASSERT(!d->tally, "a measuring archiver keeps nothing to encode");
-    d->fillPictures();
     // Whatever is written opens again: the reader's limits on what a file expands to hold here
-    // too, judged from what the archive holds before any of it is written.
-    const QString problem =
-        HLKeyedUnarchiver::problemOf(HLArchiveTally::measureOf(d->root.get()), HLKeyedUnarchiver::Limits());
+    // too, judged from what the archive holds before any of it is copied or written.
+    const QString problem = HLKeyedUnarchiver::problemOf(d->measured(), HLKeyedUnarchiver::Limits());
     if (!problem.isEmpty())
         throw HLArchiveTooLarge(QStringLiteral("cannot archive: %1").arg(problem));
+    d->fillPictures();
     char *bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(d->root.get(), &bytes, &length);

@@ -74,8 +74,9 @@ public:
     void encodeDictionary(const QString &key, const QVariantMap &value);
 
     // The whole archive as a binary property list. What the reader would refuse for its size
-    // (HLKeyedUnarchiver's own limits) throws HLArchiveTooLarge, measured before the list is
-    // written. Not while another thread uses the archiver.
+    // (HLKeyedUnarchiver's own limits) throws HLArchiveTooLarge, measured before any picture
+    // is copied into it or the list is written. Once, and not while another thread uses the
+    // archiver: nothing may be encoded into it after.
     QByteArray encodedData() const;
     // Writes encodedData() atomically: the old file stays as it was if anything fails. The
     // bytes written.

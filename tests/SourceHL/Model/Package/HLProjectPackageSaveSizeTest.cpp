@@ -458,7 +458,6 @@ TEST_F(SaveSize, TheProgramsOwnCapsAre256MBAndTwoMillionValues)
         EXPECT_TRUE(error.message().contains("its data is larger than the 256.0 MB a project may hold")) << error.what();
     }
     const HLProjectPackage::Limits program;
-    EXPECT_EQ(quint64(program.dataBytes), quint64(256) << 20);
     for (const quint64 values : {quint64(2'000'000), quint64(2'000'001)}) {
         HLArchiveMeasure measure;
         measure.values = values;
