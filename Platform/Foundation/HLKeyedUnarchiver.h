@@ -94,8 +94,10 @@ public:
     QString decodeString(const QString &key);
     QSizeF decodeSize(const QString &key);
     QColor decodeColor(const QString &key);
-    // Null for stored empty data; damaged PNG data is an error. The bytes are checked whole,
-    // not decoded: the picture is decoded when first asked for.
+    // A picture's data in its place (as format version 1 stored every one) or the entry of
+    // the table of pictures its place names. Null for stored empty data; damaged PNG data is
+    // an error. The bytes are checked whole, not decoded: the picture is decoded when first
+    // asked for, once for all the places that name it.
     HLStoredImage decodeImage(const QString &key);
     // The same, with a damaged picture taken as a null one and *damaged set, for a reader that
     // can make it again.
