@@ -1,24 +1,31 @@
-// Saving and opening projects of thousands of photos with camera-sized thumbnails: a slide for
-// each photo, each with a picture of its own of about 28 KB in the project data (what a camera
-// photo's thumbnail and preview take there). The photos are one imported photo's media, named
-// by every slide: the project data is what is measured, as a save and an open go through it.
-// Each size runs in a process of its own: its project is saved (the program's first save of a
-// project, which renames its media), opened and saved again as the window saves a project
-// opened, and its peak memory is read at the end. Prints a line per size, then
-//   ratio save size    processor time of save, open and save again of the largest size that
-//                      saved ÷ of the 2,000-photo project, ÷ their photos' ratio
-// A size too large for a project is refused before anything is written: its line says so.
-// The sizes are the arguments (2000 5000 10000 by default).
+// Saving and opening projects of many photos with camera-sized thumbnails, each photo placed
+// once or many times: each photo a picture of its own of about 28 KB in the project data, which
+// with its texts makes about 35 KB once read (what a camera photo takes there). The photos are
+// one imported photo's media, each with its own thumbnail: the project data is what is
+// measured, as a save and an open go through it. Each size runs in a process of its own: its
+// project is saved as the window saves it (the program's first save of a project, which encodes
+// its snapshot and renames its media), opened and saved again as the window saves a project
+// opened, and its peak memory and what the save took past the project's own are read at the
+// end. A size is a number of photos ("2000") or photos placed times each ("10x130"). Prints a
+// line per size, then
+//   ratio save size     processor time of save, open and save again of the largest size that
+//                       saved ÷ of the 2,000-photo project, ÷ their photos' ratio
+//   ratio refusal       processor time of the refusal of the largest size refused ÷ of the
+//                       2,000-photo project's save
+// A size too large for a project is refused before anything is written: its line says how long
+// that took and what it held, and why.
+// The sizes are the arguments (2000 5000 10000 10x130 1x900 by default).
 #include "Platform/Foundation/HLArchiveMeasure.h"
+#include "Platform/Foundation/HLKeyedArchiver.h"
 #include "SourceHL/Common/HLRenderSizer.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/HostileArchive.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ProcStatus.h"
 #include "tests/support/TestProject.h"
@@ -27,14 +34,12 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <plist/plist.h>
-
 #include <cstdio>
 #include <ctime>
 
 namespace {
 
-constexpr int kPictureSide = 84; // of noise: 28 KB as a PNG
+constexpr int kPictureSide = 85; // of noise: 28 KB as a PNG
 
 double processorSeconds()
 {
@@ -43,9 +48,28 @@ double processorSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Runs one size: "photos MB values save open resave peak" or "photos refused: why".
-int runOne(int photos)
+double megabytesOfKib(long long kib)
 {
+    return double(kib) / 1024;
+}
+
+// "2000" or "10x130": photos, and how many times each is placed.
+bool parseSize(const QString &size, int *photos, int *times)
+{
+    const QStringList parts = size.split(QLatin1Char('x'));
+    bool ok = false, okTimes = true;
+    *photos = parts[0].toInt(&ok);
+    *times = parts.size() == 2 ? parts[1].toInt(&okTimes) : 1;
+    return ok && okTimes && parts.size() <= 2 && *photos > 0 && *times > 0;
+}
+
+// Runs one size: "size MB values readMB save open resave peak extra" or
+// "size refused seconds peak extra: why" (extra: the peak past what the project held before).
+int runOne(const QString &size)
+{
+    int photos = 0, times = 0;
+    if (!parseSize(size, &photos, &times))
+        return 2;
     TestFolder folder;
     TestProject::setUpTemplates(TestProject::ProbeLayout::MiddleHalf);
     TestProject::setUpPools(folder);
@@ -56,27 +80,34 @@ int runOne(int photos)
     project.textline = HLTextlineItem::textline();
     project.audioline = HLAudiolineItem::audioline();
     const auto photo = TestProject::importPhoto(folder, MediaFixtures::numberedPhoto(0).scaled(640, 480), "JPEG");
-    project.timeline->addOutTo(HLTimelineItem::ResourceItems(photos, photo), QString());
+    HLTimelineItem::ResourceItems placed;
+    for (int i = 0; i < photos; ++i) {
+        QVariantMap info = photo->dicInfo();
+        info.insert(QStringLiteral("Thumbnail"), QVariant::fromValue(HLStoredImage::fromData(
+                                                     MediaFixtures::noisePng({kPictureSide, kPictureSide}, quint32(i + 1)))));
+        const auto own = std::make_shared<HLResourceItem>(photo->enType(), photo->strResourceID(), photo->strHashID(), info);
+        for (int t = 0; t < times; ++t)
+            placed.push_back(own);
+    }
+    project.timeline->addOutTo(placed, QString());
+    placed.clear();
     const QString package = folder.file("Large.qlbyprj");
     const QString again = folder.file("Again.qlbyprj");
     double save = 0, open = 0, resave = 0;
     QByteArray data;
+    const long long before = procStatusKib("VmRSS");
+    double start = processorSeconds();
     try {
-        // Encoded as the window's save encodes it, which refuses a project too large to store.
-        const QByteArray small =
-            HLProjectPackage::archiveForSave(package, true, [&] { return project.archivedData(); });
-        // Every thumbnail a picture of its own.
-        quint32 seed = 0;
-        data = HostileArchive::withEditedValues(small, [&seed](const QString &key, plist_t value) {
-            if (key == QLatin1String("Thumbnail") && plist_get_node_type(value) == PLIST_DATA) {
-                const QByteArray png = MediaFixtures::noisePng({kPictureSide, kPictureSide}, ++seed);
-                plist_set_data_val(value, png.constData(), quint64(png.size()));
-            }
+        // As the window saves it: a snapshot, encoded, then written.
+        std::vector<HLProjectPackage::Media> media;
+        data = HLProjectPackage::archiveForSave(package, true, [&] {
+            const auto snapshot = project.snapshot();
+            media = HLProjectPackage::mediaOf(project.resourceItems());
+            return snapshot->encodedData();
         });
-        project = HLProjectContents();
-        double start = processorSeconds();
-        HLProjectPackage::write(data, package);
+        HLProjectPackage::write(data, media, package);
         save = processorSeconds() - start;
+        project = HLProjectContents();
         for (const char *kind : {"/Audios", "/Videos", "/Images"})
             HLResourcePool::update(package + kind, HLResourceSourceProj,
                                    QString::fromLatin1(kind) == "/Audios"   ? HLResourceTypeAudio
@@ -89,13 +120,20 @@ int runOne(int photos)
         HLProjectPackage::write(opened.archivedData(), HLProjectPackage::mediaOf(opened.resourceItems()), again);
         resave = processorSeconds() - start;
     } catch (const HLPackageError &error) {
-        std::printf("%d refused: %s\n", photos, error.what());
+        const double refusal = processorSeconds() - start;
+        const long long peak = procStatusKib("VmHWM");
+        std::printf("%s refused %.3f %.0f %.0f : %s\n", qPrintable(size), refusal, megabytesOfKib(peak),
+                    megabytesOfKib(peak - before), error.what());
         return 0;
     }
-    const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(data);
-    std::printf("%d %.1f %llu %.3f %.3f %.3f %.0f\n", photos, double(data.size()) / (1 << 20),
-                static_cast<unsigned long long>(measure.values), save, open, resave,
-                double(procStatusKib("VmHWM")) / 1024);
+    const long long peak = procStatusKib("VmHWM");
+    QFile written(package + "/ProjectData");
+    written.open(QIODevice::ReadOnly);
+    const QByteArray saved = written.readAll();
+    const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(saved);
+    std::printf("%s %.1f %llu %.1f %.3f %.3f %.3f %.0f %.0f\n", qPrintable(size), double(saved.size()) / (1 << 20),
+                static_cast<unsigned long long>(measure.values), double(measure.expanded) / (1 << 20), save, open,
+                resave, megabytesOfKib(peak), megabytesOfKib(peak - before));
     return 0;
 }
 
@@ -106,31 +144,50 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--one") == 0)
-        return runOne(atoi(argv[2]));
-    QList<int> sizes;
+        return runOne(QString::fromLocal8Bit(argv[2]));
+    QStringList sizes;
     for (int i = 1; i < argc; ++i)
-        sizes << atoi(argv[i]);
+        sizes << QString::fromLocal8Bit(argv[i]);
     if (sizes.isEmpty())
-        sizes = {2000, 5000, 10000};
-    std::printf("photos  data MB    values   save s   open s  save again s  peak MB\n");
-    double baseCpu = 0, largestCpu = 0;
-    int base = 0, largest = 0;
-    for (const int photos : sizes) {
-        const ChildProcess child =
-            ChildProcess::run(QCoreApplication::applicationFilePath(), {"--one", QString::number(photos)}, true);
-        const QByteArray answer = child.output.trimmed().split('\n').last();
-        const QList<QByteArray> words = answer.split(' ');
-        if (child.exitCode != 0 || words.size() != 7) {
-            std::printf("%6d  %s\n", photos, answer.constData());
+        sizes = {"2000", "5000", "10000", "10x130", "1x900"};
+    std::printf("   size  data MB    values  read MB   save s   open s  save again s  peak MB  save's MB\n");
+    double baseSave = 0, baseCpu = 0, largestCpu = 0, refusalCpu = 0;
+    int base = 0, largest = 0, refused = 0;
+    for (const QString &size : std::as_const(sizes)) {
+        int photos = 0, times = 0;
+        if (!parseSize(size, &photos, &times)) {
+            std::printf("%7s  not a size\n", qPrintable(size));
             continue;
         }
-        const double cpu = words[3].toDouble() + words[4].toDouble() + words[5].toDouble();
-        std::printf("%6d %8.1f %9s %8.2f %8.2f %13.2f %8s\n", photos, words[1].toDouble(), words[2].constData(),
-                    words[3].toDouble(), words[4].toDouble(), words[5].toDouble(), words[6].constData());
+        const ChildProcess child = ChildProcess::run(QCoreApplication::applicationFilePath(), {"--one", size}, true);
+        const QByteArray answer = child.output.trimmed().split('\n').last();
+        const QList<QByteArray> words = answer.split(' ');
+        if (child.exitCode == 0 && words.size() >= 5 && words[1] == "refused") {
+            std::printf("%7s  refused after %.2f s of processor time, peak %s MB, %s MB past the project's:%s\n",
+                        qPrintable(size), words[2].toDouble(), words[3].constData(), words[4].constData(),
+                        answer.mid(answer.indexOf(" : ") + 2).left(400).constData());
+            if (times == 1 && photos > refused) {
+                refused = photos;
+                refusalCpu = words[2].toDouble();
+            }
+            std::fflush(stdout);
+            continue;
+        }
+        if (child.exitCode != 0 || words.size() != 9) {
+            std::printf("%7s  %s\n", qPrintable(size), answer.left(400).constData());
+            continue;
+        }
+        const double cpu = words[4].toDouble() + words[5].toDouble() + words[6].toDouble();
+        std::printf("%7s %8.1f %9s %8.1f %8.2f %8.2f %13.2f %8s %10s\n", qPrintable(size), words[1].toDouble(),
+                    words[2].constData(), words[3].toDouble(), words[4].toDouble(), words[5].toDouble(),
+                    words[6].toDouble(), words[7].constData(), words[8].constData());
         std::fflush(stdout);
+        if (times != 1)
+            continue;
         if (photos == 2000) {
             base = photos;
             baseCpu = cpu;
+            baseSave = words[4].toDouble();
         } else if (photos > largest) {
             largest = photos;
             largestCpu = cpu;
@@ -141,5 +198,10 @@ int main(int argc, char **argv)
                     largest, base);
     else
         std::printf("ratio save size n/a (2,000 photos and a larger size that saves needed)\n");
+    if (base > 0 && refused > 0)
+        std::printf("ratio refusal %.3f (the refusal of %d photos against the save of %d)\n", refusalCpu / baseSave,
+                    refused, base);
+    else
+        std::printf("ratio refusal n/a (2,000 photos and a larger size refused needed)\n");
     return 0;
 }

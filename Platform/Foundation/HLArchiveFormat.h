@@ -10,6 +10,9 @@ inline constexpr char kArchiverName[] = "HLKeyedArchiver";
 inline constexpr char kVersion[] = "$version";
 inline constexpr char kTop[] = "$top";
 inline constexpr char kClass[] = "$class";
+// The pictures of the archive, each once: a place of a picture holds a UID naming its entry
+// (from format version 2; version 1 held each picture's bytes at each place).
+inline constexpr char kPictures[] = "$pictures";
 
 // Values that are dictionaries of their own: a nil record, a size, a colour.
 inline constexpr char kNullClass[] = "$null";

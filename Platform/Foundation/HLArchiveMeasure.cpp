@@ -78,7 +78,20 @@ void HLArchiveTally::string(const QByteArray &utf8)
 
 void HLArchiveTally::picture(const QByteArray &png)
 {
-    ++m_pictures[png];
+    ++m_values; // its place: a reference to its entry
+    if (m_data.contains(png))
+        return;
+    m_references.insert(m_tableEntries++);
+    m_data.insert(png, 1);
+    ++m_values; // its entry
+}
+
+HLArchiveMeasure HLArchiveTally::measureOf(plist_t tree)
+{
+    HLArchiveTally tally;
+    tally.m_whole = true;
+    tally.add(tree);
+    return tally.measure();
 }
 
 void HLArchiveTally::add(plist_t node)
@@ -90,8 +103,22 @@ void HLArchiveTally::add(plist_t node)
         text(m_strings, utf8, length);
         return;
     }
-    case PLIST_UID:
-        return; // a text measured already
+    case PLIST_UID: {
+        if (!m_whole)
+            return; // a text or a picture's place measured already
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        m_references.insert(value);
+        break;
+    }
+    case PLIST_DATA: {
+        // Where the archiver stores them: the null picture in its place, each other picture
+        // once in the table of pictures.
+        uint64_t length = 0;
+        const char *bytes = plist_get_data_ptr(node, &length);
+        ++m_data[QByteArray::fromRawData(bytes ? bytes : "", qsizetype(length))];
+        break;
+    }
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
         plist_get_bool_val(node, &flag);
@@ -137,7 +164,7 @@ void HLArchiveTally::add(plist_t node)
         break;
     }
     default:
-        break; // a picture, measured where its bytes are given
+        break;
     }
     ++m_values;
 }
@@ -153,6 +180,8 @@ HLArchiveMeasure HLArchiveTally::measure() const
     measure.values = m_values;
     quint64 objectBytes = m_headerBytes + m_booleans.size();
     for (const quint64 value : m_integers)
+        objectBytes += 1 + integerBytes(value);
+    for (const quint64 value : m_references)
         objectBytes += 1 + integerBytes(value);
     for (const quint64 bits : m_reals) {
         double value = 0;
@@ -170,19 +199,20 @@ HLArchiveMeasure HLArchiveTally::measure() const
             consider(false, it->stored, it->count);
         }
     }
-    quint64 pictureBytes = 0;  // each picture once
-    quint64 placedBytes = 0;   // at each place
+    quint64 dataBytes = 0;   // each data of other bytes once
+    quint64 placedBytes = 0; // each data at each place
     quint64 placed = 0;
-    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it) {
+    for (auto it = m_data.cbegin(); it != m_data.cend(); ++it) {
         const quint64 bytes = headerBytes(quint64(it.key().size())) + quint64(it.key().size());
-        pictureBytes += bytes;
+        dataBytes += bytes;
         placedBytes += bytes * it.value();
         placed += it.value();
         consider(true, quint64(it.key().size()), it.value());
     }
-    const quint64 objects = m_containers + quint64(m_booleans.size() + m_integers.size() + m_reals.size())
+    const quint64 objects = m_containers
+                            + quint64(m_booleans.size() + m_integers.size() + m_reals.size() + m_references.size())
                             + quint64(m_keys.size() + m_strings.size());
-    measure.leastBytes = fileBytes(objects + quint64(m_pictures.size()), objectBytes + pictureBytes, m_values);
+    measure.leastBytes = fileBytes(objects + quint64(m_data.size()), objectBytes + dataBytes, m_values);
     measure.mostBytes = fileBytes(objects + placed, objectBytes + placedBytes, m_values);
     return measure;
 }

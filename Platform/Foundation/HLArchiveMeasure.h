@@ -8,8 +8,9 @@
 #include <plist/plist.h>
 
 // What the writer of an archive (libplist's binary property list) makes of its values, told
-// without writing it: equal texts, numbers and booleans are stored once; each list, dictionary
-// and picture where it is, though the writer may happen to store two equal pictures once.
+// without writing it: equal texts, numbers, references and booleans are stored once; each list,
+// dictionary and data where it is, though the writer may happen to store two equal data once
+// (the archiver's pictures are each once in its table of pictures: only empty data may merge).
 struct HLArchiveMeasure
 {
     // A text or picture and how many places hold it.
@@ -39,17 +40,24 @@ class HLArchiveTally
 {
 public:
     // A value with everything it holds, but for what the container's own entries given to
-    // dropped() before stand for, and for texts and pictures given to string() and picture().
+    // dropped() before stand for, and for texts and pictures given to string() and picture(),
+    // whose places hold UID values.
     void add(plist_t node);
     void key(const QByteArray &utf8);
     // A text, whose value is a UID value given to add().
     void string(const QByteArray &utf8);
-    // The bytes of a picture, whose value is an empty data value given to add().
+    // The bytes of a picture, not empty, whose value is a UID value given to add(): an entry of
+    // the table of pictures for each picture of other bytes.
     void picture(const QByteArray &png);
+    // The table of pictures, an empty list given to add() after: it counts the pictures given.
+    void pictureTable(plist_t table) { m_dropped[table] += m_tableEntries; }
     // An entry of container added and dropped: the container counts it when it is added.
     void dropped(plist_t container) { ++m_dropped[container]; }
 
     HLArchiveMeasure measure() const;
+    // The measure of a whole tree as the writer is to write it, every text, reference and data
+    // in its place. The tree must outlive the call.
+    static HLArchiveMeasure measureOf(plist_t tree);
 
 private:
     struct Text
@@ -61,14 +69,17 @@ private:
     void text(QHash<QByteArray, Text> &texts, const char *utf8, quint64 length);
     void header(quint64 length);
 
+    bool m_whole = false; // a tree as written: its UID values are references, not measured already
     quint64 m_values = 0;
     quint64 m_containers = 0;
+    quint64 m_tableEntries = 0;
     quint64 m_headerBytes = 0; // of every list and dictionary
     QSet<quint64> m_integers;
     QSet<quint64> m_reals;     // by their bits
+    QSet<quint64> m_references;
     QSet<bool> m_booleans;
     QHash<QByteArray, Text> m_keys;
     QHash<QByteArray, Text> m_strings;
-    QHash<QByteArray, quint64> m_pictures; // by their bytes, how many places
+    QHash<QByteArray, quint64> m_data; // by their bytes, how many places hold data of them
     QHash<plist_t, quint64> m_dropped;
 };

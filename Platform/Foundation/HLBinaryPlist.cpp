@@ -1,5 +1,6 @@
 #include "Platform/Foundation/HLBinaryPlist.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,6 +97,15 @@ QByteArray HLBinaryPlist::data(Index index) const
 {
     const Object found = object(index);
     return QByteArray(reinterpret_cast<const char *>(m_bytes + found.start), qsizetype(found.length));
+}
+
+quint64 HLBinaryPlist::reference(Index index) const
+{
+    // Its low bits tell its bytes less one; as libplist, the last 8 of a longer one.
+    const Object found = object(index);
+    const int size = int(found.length) + 1;
+    const int read = std::min(size, 8);
+    return bigEndian(m_bytes + found.start + size - read, read);
 }
 
 QByteArrayView HLBinaryPlist::asciiText(const Object &found) const

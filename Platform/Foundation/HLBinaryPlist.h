@@ -39,6 +39,8 @@ public:
     // A string marked ASCII is read as UTF-8 up to its first NUL; a UTF-16 one leaves out
     // unpaired surrogates.
     QString string(Index object) const;
+    // The value of a UID.
+    quint64 reference(Index object) const;
 
     // The references of a container, read one at a time.
     struct References

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/HLPlistNode.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSize>
 
 #include <cerrno>
@@ -24,7 +25,7 @@ using namespace HLArchiveFormat;
 
 struct HLKeyedArchiver::Private
 {
-    // A data node whose bytes go in when the archive is written.
+    // A picture's place, pointed at its entry in the table when the archive is written.
     struct Picture
     {
         plist_t node;
@@ -33,6 +34,8 @@ struct HLKeyedArchiver::Private
     };
 
     HLPlistNode root{plist_new_dict()};
+    plist_t pictureTable = nullptr;  // each picture once, in the order first placed
+    QHash<QByteArray, quint64> tabled; // the entry of each picture in the table, by its bytes
     std::vector<plist_t> containers; // back() is the container being written
     qsizetype dictionaryValues = 0;  // written so far of the dictionary being written
     QStringList path;
@@ -140,12 +143,17 @@ struct HLKeyedArchiver::Private
         return node;
     }
 
+    // The null picture is empty data in its place; any other a reference to its entry in the
+    // table of pictures, made when the archive is written: a picture in many places is stored
+    // once, and read once.
     HLPlistNode imageNode(const QString &key, const HLStoredImage &value)
     {
-        HLPlistNode node(plist_new_data("", 0));
+        if (value.isNull())
+            return HLPlistNode(plist_new_data("", 0));
+        HLPlistNode node(plist_new_uid(0));
         if (tally)
             tally->picture(pictureBytes(where(key), value));
-        else if (!value.isNull())
+        else
             pictures.push_back({node.get(), value, where(key)});
         return node;
     }
@@ -159,12 +167,32 @@ struct HLKeyedArchiver::Private
         return png;
     }
 
-    // Puts the pictures' bytes into their nodes, encoding those that have none yet.
+    // What the archive holds, measured before its pictures go into the table: the bytes of each
+    // picture not yet there are shared with it, not copied (encoded, when it has none yet).
+    HLArchiveMeasure measured() const
+    {
+        if (pictures.empty())
+            return HLArchiveTally::measureOf(root.get());
+        HLArchiveTally whole;
+        for (const Picture &picture : pictures)
+            whole.picture(pictureBytes(picture.where, picture.picture));
+        whole.pictureTable(pictureTable);
+        whole.add(root.get());
+        return whole.measure();
+    }
+
+    // Puts each picture's bytes in the table once, encoding those that have none yet, and
+    // points its places at its entry.
     void fillPictures()
     {
         for (const Picture &picture : pictures) {
             const QByteArray png = pictureBytes(picture.where, picture.picture);
-            plist_set_data_val(picture.node, png.constData(), quint64(png.size()));
+            auto entry = tabled.constFind(png);
+            if (entry == tabled.cend()) {
+                entry = tabled.insert(png, plist_array_get_size(pictureTable));
+                plist_array_append_item(pictureTable, plist_new_data(png.constData(), quint64(png.size())));
+            }
+            plist_set_uid_val(picture.node, *entry);
         }
         pictures.clear();
     }
@@ -262,6 +290,8 @@ HLKeyedArchiver::HLKeyedArchiver()
     plist_dict_set_item(d->root.get(), kVersion, plist_new_uint(quint64(formatVersion)));
     plist_t top = plist_new_dict();
     plist_dict_set_item(d->root.get(), kTop, top);
+    d->pictureTable = plist_new_array();
+    plist_dict_set_item(d->root.get(), kPictures, d->pictureTable);
     d->containers.push_back(top);
 }
 
@@ -357,6 +387,7 @@ HLArchiveMeasure HLKeyedArchiver::measure() const
 {
     HL_ASSERT(d->tally, "not a measuring archiver");
     HLArchiveTally whole = *d->tally;
+    whole.pictureTable(d->pictureTable);
     whole.add(d->root.get());
     return whole.measure();
 }
@@ -364,6 +395,11 @@ HLArchiveMeasure HLKeyedArchiver::measure() const
 QByteArray HLKeyedArchiver::encodedData() const
 {
     HL_ASSERT(!d->tally, "a measuring archiver keeps nothing to encode");
+    // Whatever is written opens again: the reader's limits on what a file expands to hold here
+    // too, judged from what the archive holds before any of it is copied or written.
+    const QString problem = HLKeyedUnarchiver::problemOf(d->measured(), HLKeyedUnarchiver::Limits());
+    if (!problem.isEmpty())
+        throw HLArchiveTooLarge(QStringLiteral("cannot archive: %1").arg(problem));
     d->fillPictures();
     char *bytes = nullptr;
     uint32_t length = 0;
@@ -372,10 +408,6 @@ QByteArray HLKeyedArchiver::encodedData() const
         throw HLArchiveError(QStringLiteral("cannot archive: the property list could not be written"));
     QByteArray data(bytes, qsizetype(length));
     std::free(bytes);
-    // Whatever is written opens again: the reader's limits on what a file expands to hold here too.
-    const QString problem = HLKeyedUnarchiver::problemOf(data, HLKeyedUnarchiver::Options());
-    if (!problem.isEmpty())
-        throw HLArchiveTooLarge(QStringLiteral("cannot archive: %1").arg(problem));
     return data;
 }
 

@@ -16,10 +16,12 @@
 #include <vector>
 
 // Writes records into a keyed archive: a binary property list whose top level holds the
-// format ("$archiver", "$version") and the root container ("$top"). Each record is a
-// dictionary with its class name under "$class" and its own keys; integers, reals, booleans
-// and strings are stored as such, pictures as PNG data, colours as four reals (r, g, b, a),
-// sizes as two reals (width, height).
+// format ("$archiver", "$version"), the root container ("$top") and the table of pictures
+// ("$pictures"). Each record is a dictionary with its class name under "$class" and its own
+// keys; integers, reals, booleans and strings are stored as such, pictures as PNG data in the
+// table, each of other bytes once, and at each place a UID naming its entry (the null picture
+// as empty data in its place), colours as four reals (r, g, b, a), sizes as two reals (width,
+// height).
 //
 // Building the archive copies values and shares pictures; the pictures' bytes (encoded then
 // for a picture that has none yet) go in only when the archive is written, so the records
@@ -71,7 +73,10 @@ public:
     // QColor, QImage, HLStoredImage, and QVariantList/QVariantMap of these.
     void encodeDictionary(const QString &key, const QVariantMap &value);
 
-    // The whole archive as a binary property list. Not while another thread uses the archiver.
+    // The whole archive as a binary property list. What the reader would refuse for its size
+    // (HLKeyedUnarchiver's own limits) throws HLArchiveTooLarge, measured before any picture
+    // is copied into it or the list is written. Once, and not while another thread uses the
+    // archiver: nothing may be encoded into it after.
     QByteArray encodedData() const;
     // Writes encodedData() atomically: the old file stays as it was if anything fails. The
     // bytes written.
@@ -91,8 +96,9 @@ public:
 
     // Nesting of records, arrays and dictionaries allowed in an archive (writing and reading).
     static constexpr int maximumDepth = 64;
-    // The format version written; readers refuse later versions.
-    static constexpr qint64 formatVersion = 1;
+    // The format version written; readers refuse later versions. Version 1 stored each picture
+    // at each place, which readers still take.
+    static constexpr qint64 formatVersion = 2;
 
 private:
     void encodeObjects(const QString &key, const std::vector<std::shared_ptr<const HLCoding>> &objects);

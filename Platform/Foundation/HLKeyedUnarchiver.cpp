@@ -50,6 +50,7 @@ struct HLKeyedUnarchiver::Private
     }
 
     HLBinaryPlist plist;
+    std::optional<Index> pictureTable; // "$pictures", when the file has one
     std::vector<Index> containers; // back() is the record being read
     QStringList path;
     QStringList *damagedPictures = nullptr; // set while a caller takes damaged pictures
@@ -89,14 +90,20 @@ struct HLKeyedUnarchiver::Private
         return plist.find(containers.back(), key);
     }
 
-    Index value(const QString &key, Type type, const QString &expected) const
+    Index present(const QString &key) const
     {
         const std::optional<Index> node = find(key);
         if (!node)
             fail(key, QStringLiteral("missing"));
-        if (plist.type(*node) != type)
-            fail(key, QStringLiteral("expected %1, found %2").arg(expected, typeName(plist.type(*node))));
         return *node;
+    }
+
+    Index value(const QString &key, Type type, const QString &expected) const
+    {
+        const Index node = present(key);
+        if (plist.type(node) != type)
+            fail(key, QStringLiteral("expected %1, found %2").arg(expected, typeName(plist.type(node))));
+        return node;
     }
 
     // The record's or tagged value's class, or "" for none.
@@ -147,10 +154,25 @@ struct HLKeyedUnarchiver::Private
         return QColor::fromRgbF(parts[0], parts[1], parts[2], parts[3]);
     }
 
-    // The picture's bytes as stored, checked whole; decoded only when someone looks at it. One
-    // the file names many times is copied and checked once, and its copies share one decoding.
-    HLStoredImage image(const QString &key, Index node) const
+    // The entry of the table of pictures a UID names.
+    Index tabled(const QString &key, Index reference) const
     {
+        if (!pictureTable)
+            fail(key, QStringLiteral("a picture named in a table of pictures the file lacks"));
+        const HLBinaryPlist::References entries = plist.items(*pictureTable);
+        const quint64 entry = plist.reference(reference);
+        if (entry >= entries.count)
+            fail(key, QStringLiteral("picture %1 named, of a table of %2").arg(entry).arg(entries.count));
+        return entries[entry];
+    }
+
+    // The picture's bytes as stored (in its place, or in the table of pictures where its place
+    // names it), checked whole; decoded only when someone looks at it. One the file names many
+    // times is copied and checked once, and its copies share one decoding: what the read builds
+    // of it is what the file's check counted once for each time the file stores it.
+    HLStoredImage image(const QString &key, Index place) const
+    {
+        const Index node = plist.type(place) == Type::Reference ? tabled(key, place) : place;
         if (plist.type(node) != Type::Data)
             fail(key, QStringLiteral("expected a picture, found %1").arg(typeName(plist.type(node))));
         const auto [found, added] = pictures.try_emplace(node);
@@ -215,6 +237,7 @@ struct HLKeyedUnarchiver::Private
         case Type::String:
             return plist.string(node);
         case Type::Data:
+        case Type::Reference:
             return QVariant::fromValue(image(at.text(), node));
         case Type::Array: {
             if (depth + 1 > HLKeyedArchiver::maximumDepth)
@@ -386,6 +409,9 @@ HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Opti
     const std::optional<Index> top = plist.find(parsed, QLatin1String(kTop));
     if (!top || plist.type(*top) != Type::Dictionary)
         throw HLArchiveError(QStringLiteral("not a project archive: no root dictionary"));
+    coder.d->pictureTable = plist.find(parsed, QLatin1String(kPictures));
+    if (coder.d->pictureTable && plist.type(*coder.d->pictureTable) != Type::Array)
+        throw HLArchiveError(QStringLiteral("not a project archive: its table of pictures is no list"));
     coder.d->containers.push_back(*top);
     return coder;
 }
@@ -464,15 +490,21 @@ QColor HLKeyedUnarchiver::decodeColor(const QString &key)
 
 HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key)
 {
-    return d->image(key, d->value(key, Type::Data, QStringLiteral("a picture")));
+    return d->image(key, d->present(key));
 }
 
 HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key, bool *damaged)
 {
-    const Index node = d->value(key, Type::Data, QStringLiteral("a picture"));
+    const Index node = d->present(key);
     QStringList found;
-    d->damagedPictures = &found; // image() no longer throws: its node is data
-    const HLStoredImage picture = d->image(key, node);
+    d->damagedPictures = &found;
+    HLStoredImage picture;
+    try {
+        picture = d->image(key, node); // throws only for what is no picture
+    } catch (...) {
+        d->damagedPictures = nullptr;
+        throw;
+    }
     d->damagedPictures = nullptr;
     *damaged = !found.isEmpty();
     return picture;

@@ -29,8 +29,9 @@ class HLKeyedUnarchiver
 {
 public:
     // What a file may cost once read. The program's values: no project comes near the first;
-    // a photo takes about 212 values and 31 KB (camera photos: bench_save_size), so that about
-    // 8,000 photos fit, and what is read stays within a few hundred MB. Within them a file may
+    // a photo takes about 213 values and 30 KB (camera photos: bench_save_size), so that about
+    // 8,700 photos fit, and what is read stays within a few hundred MB; a photo placed again
+    // adds its slide's values and texts, its thumbnail being stored once. Within them a file may
     // grow to a value for each of its bytes (the densest projects the program writes, thousands
     // of clips of one song, hold 0.32 values a byte, 0.24 past 65,535 objects; photos 0.01,
     // titles 0.09: bench_open prints them), and its texts and pictures to 16 MB and 32 times its
@@ -93,8 +94,10 @@ public:
     QString decodeString(const QString &key);
     QSizeF decodeSize(const QString &key);
     QColor decodeColor(const QString &key);
-    // Null for stored empty data; damaged PNG data is an error. The bytes are checked whole,
-    // not decoded: the picture is decoded when first asked for.
+    // A picture's data in its place (as format version 1 stored every one) or the entry of
+    // the table of pictures its place names. Null for stored empty data; damaged PNG data is
+    // an error. The bytes are checked whole, not decoded: the picture is decoded when first
+    // asked for, once for all the places that name it.
     HLStoredImage decodeImage(const QString &key);
     // The same, with a damaged picture taken as a null one and *damaged set, for a reader that
     // can make it again.

@@ -108,6 +108,11 @@ public:
             std::free(text);
             return object;
         }
+        case PLIST_UID: {
+            uint64_t value = 0;
+            plist_get_uid_val(node, &value);
+            return add(QByteArray(1, char(0x83)) + bigEndian(value, 4));
+        }
         case PLIST_DATA: {
             char *bytes = nullptr;
             uint64_t length = 0;
@@ -394,6 +399,59 @@ QByteArray withObjectsDeclared(const QByteArray &archive, qint64 count, qint64 p
     return out;
 }
 
+QByteArray pictureAt(plist_t place)
+{
+    if (plist_get_node_type(place) != PLIST_UID)
+        return hlPlistData(place);
+    plist_t root = place;
+    while (plist_get_parent(root))
+        root = plist_get_parent(root);
+    uint64_t entry = 0;
+    plist_get_uid_val(place, &entry);
+    plist_t table = plist_dict_get_item(root, "$pictures");
+    plist_t stored = table && entry < plist_array_get_size(table) ? plist_array_get_item(table, uint32_t(entry)) : nullptr;
+    return stored ? hlPlistData(stored) : QByteArray();
+}
+
+namespace {
+
+// Each UID under node replaced by the bytes of the picture it names.
+void putPicturesInPlace(plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_UID: {
+        const QByteArray png = pictureAt(node);
+        plist_set_data_val(node, png.constData(), quint64(png.size()));
+        break;
+    }
+    case PLIST_ARRAY:
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
+            putPicturesInPlace(plist_array_get_item(node, i));
+        break;
+    case PLIST_DICT:
+        hlPlistForEach(node, [](const QString &, plist_t item) { putPicturesInPlace(item); });
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+QByteArray inVersionOne(const QByteArray &archive)
+{
+    const Node root = parse(archive);
+    putPicturesInPlace(root.get());
+    plist_dict_remove_item(root.get(), "$pictures");
+    plist_dict_set_item(root.get(), "$version", plist_new_uint(1));
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    const QByteArray result(bytes, qsizetype(length));
+    std::free(bytes);
+    return result;
+}
+
 QByteArray withEditedValues(const QByteArray &archive, const std::function<void(const QString &, plist_t)> &edit)
 {
     const Node root = parse(archive);
@@ -436,7 +494,7 @@ QByteArray withOneRecordNamed(const QByteArray &archive, const char *holder, int
         plist_t thumbnail = info ? plist_dict_get_item(info, "Thumbnail") : nullptr;
         if (!thumbnail)
             return QByteArray();
-        QByteArray png = hlPlistData(thumbnail);
+        QByteArray png = pictureAt(thumbnail);
         png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 0x08);
         plist_set_data_val(thumbnail, png.constData(), quint64(png.size()));
     }
@@ -470,7 +528,7 @@ QByteArray withGoneTemplatesOfDamagedPictures(const QByteArray &archive, int *na
         if (key != QLatin1String("kNSCodingSlideshowInfo"))
             return;
         plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
-        QByteArray png = hlPlistData(thumb);
+        QByteArray png = pictureAt(thumb);
         png[png.size() * 2 / 3] = char(png[png.size() * 2 / 3] ^ 8);
         plist_set_data_val(thumb, png.constData(), quint64(png.size()));
         plist_dict_set_item(value, "kNSCodingName",

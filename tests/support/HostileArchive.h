@@ -24,6 +24,14 @@ struct Input
 // among them).
 quint64 valuesOf(plist_t node);
 
+// The bytes of the picture at place: its own data (as format version 1 stored each), or the
+// entry of the table of pictures its UID names. Data set at the place (plist_set_data_val)
+// stores that place's picture there, which readers take too.
+QByteArray pictureAt(plist_t place);
+
+// The archive as format version 1 wrote it: each picture's bytes at each of its places.
+QByteArray inVersionOne(const QByteArray &archive);
+
 // An array of count references to one short string under a new key at the top level.
 QByteArray withSharedStrings(const QByteArray &archive, int count);
 // levels arrays each holding two references to the one below, the last to a string.

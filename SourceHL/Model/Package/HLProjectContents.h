@@ -39,7 +39,8 @@ struct HLProjectContents
     // another thread, once.
     std::shared_ptr<HLKeyedArchiver> snapshot() const;
     // What archivedData() would be, measured without making it (HLKeyedArchiver::measuring):
-    // a text or picture the project holds in many places is written at each, equal texts once.
+    // a text the project holds in many places is written at each, equal texts once, each
+    // picture once.
     HLArchiveMeasure measuredArchive() const;
     // The snapshot's bytes. The one deep copy of a project: the save's, and what an export's
     // copies are read from (each read an object of its own, sharing nothing with the project).

@@ -332,8 +332,9 @@ QString pastLimits(const HLArchiveMeasure &measure, quint64 most, const Limits &
     return QString();
 }
 
-// What opens can be saved as this program writes it: a text or picture the file names in many
-// places is written at each, equal texts once, and what the model does not read not at all.
+// What opens can be saved as this program writes it: a text the file names in many places is
+// written at each, equal texts once, each picture once, and what the model does not read not
+// at all.
 // What the save's read-back would refuse is refused here, saying what is too large.
 void checkSavable(const HLProjectContents &contents, const QString &package, const Limits &limits)
 {
@@ -586,8 +587,9 @@ QString readBackFailure(const QString &building, const HLPackageError &error)
 }
 
 // What the save of encoded would write past what a project may hold, as the open judges it
-// (empty: nothing). The writer stores a picture named in several places once only by chance:
-// the data is judged by the most and the least it may take, so that what is saved opens again.
+// (empty: nothing). Data the program did not write may hold a picture at each place it is
+// named, which its writer stored once only by chance: the data is judged by the most and the
+// least it may take, so that what is saved opens again.
 QString tooLarge(const QByteArray &encoded, const Limits &limits)
 {
     const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(encoded);

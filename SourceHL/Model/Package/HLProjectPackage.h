@@ -46,9 +46,11 @@ struct WriteHooks
 struct Limits
 {
     // Larger project data is refused unread, and never saved. A project's data is mostly its
-    // pictures (about 31 KB a photo with camera photos), and the reader may hold as much of
-    // them once read: about 8,000 such photos. What any file of this size may cost to read is
-    // bounded per byte by the archive's limits.
+    // pictures (about 28 KB a photo with camera photos, each stored once however many slides
+    // show it), and the reader may hold as much of them once read: the archive's limit of
+    // 256 MB of texts and pictures once read (30 KB a photo) comes first, at about 8,700 such
+    // photos. What any file of this size may cost to read is bounded per byte by the
+    // archive's limits.
     qint64 dataBytes = qint64(256) << 20;
     HLKeyedUnarchiver::Limits archive;
 };
@@ -80,8 +82,8 @@ QString kindFolder(qint64 kind);
 // objects with their classes, no real that is not a number, every resource an identifier of
 // the saved project's pools with a digit hash key, its files regular files inside the
 // package (no links, pipes or devices), and what a save would write of the project within
-// what its read-back takes (a text or picture named in many places is written at each: such a
-// project is refused, naming it). Pictures are checked whole, not decoded (each decodes
+// what its read-back takes (a text named in many places is written at each, a picture once:
+// such a project is refused, naming what is too large). Pictures are checked whole, not decoded (each decodes
 // when first shown); a damaged thumbnail is made again from its media, and so is a photo's
 // preview file larger than the import writes (known from its header, written again in the
 // package). The staging folders of saves cut short beside it are cleared first (a newer

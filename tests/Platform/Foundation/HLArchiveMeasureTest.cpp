@@ -99,20 +99,19 @@ std::shared_ptr<Note> notes(int count, const std::function<void(Note &, int)> &f
 }
 
 // What the writer makes of an archive, measured without writing it: its values and what they
-// expand to as the reader counts them, and its size, exact while no picture is in two places;
-// a picture in many places may be stored once or at each. The text or picture that is most of
-// what the file expands to is named with its count.
+// expand to as the reader counts them, and its size, exactly. A picture in many places is
+// stored and read once. The text or picture that is most of what the file expands to is named
+// with its count.
 TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
 {
     registerRecords();
     const QString longText(70'000, QLatin1Char('L')); // 70,000 characters: a length of three bytes
     const QString wide = QStringLiteral("Grüße, 日本語 😀") + QString(20, QChar(0x3042));
-    const HLStoredImage shared(noise({40, 30}, 7));
+    const HLStoredImage shared(noise({80, 60}, 7));
     const struct
     {
         const char *name;
         std::shared_ptr<const HLCoding> record;
-        bool pictureInManyPlaces;
         HLArchiveMeasure::Repeated largest;
     } cases[] = {
         {"every kind of value",
@@ -131,14 +130,14 @@ TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
                        {"List", QVariantList{1, QStringLiteral("two"), 3.5, 300, 70'000, 5'000'000'000LL}},
                        {"Nested", QVariantMap{{"Inner", true}, {"Empty", QVariantMap()}}}};
          }),
-         false, {}},
+         {}},
         {"one long text in 80 records, a wide one in 20",
          notes(100,
                [&](Note &n, int i) {
                    n.text = i < 20 ? wide : longText;
                    n.number = i;
                }),
-         false, {false, 70'000, 80}},
+         {false, 70'000, 80}},
         {"20,000 records of different numbers",
          notes(20'000,
                [](Note &n, int i) {
@@ -146,25 +145,25 @@ TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
                    n.real = i / 7.0;
                    n.single = float(i);
                }),
-         false, {}},
+         {}},
         {"pictures of their own in 30 records",
          notes(30, [](Note &n, int i) { n.info = {{"Thumbnail", QVariant::fromValue(HLStoredImage(noise({20, 10}, i)))}}; }),
-         false, {}},
+         {}},
         {"one picture in 200 records",
-         notes(200, [&](Note &n, int) { n.info = {{"Thumbnail", QVariant::fromValue(shared)}}; }), true,
-         {true, quint64(shared.data().size()), 200}},
+         notes(200, [&](Note &n, int) { n.info = {{"Thumbnail", QVariant::fromValue(shared)}}; }),
+         {true, quint64(shared.data().size()), 1}},
+        {"equal pictures of their own in 200 records",
+         notes(200, [&](Note &n, int) { n.info = {{"Thumbnail", QVariant::fromValue(HLStoredImage(noise({80, 60}, 7)))}}; }),
+         {true, quint64(shared.data().size()), 1}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto [written, measure] = archiveAndMeasure(c.record);
         const auto size = quint64(written.size());
-        if (c.pictureInManyPlaces) {
-            EXPECT_LE(measure.leastBytes, size);
-            EXPECT_GE(measure.mostBytes, size);
-            EXPECT_GE(measure.mostBytes - measure.leastBytes, 199 * c.largest.bytes);
-        } else {
-            EXPECT_EQ(measure.leastBytes, size);
-            EXPECT_EQ(measure.mostBytes, size);
+        EXPECT_EQ(measure.leastBytes, size);
+        EXPECT_EQ(measure.mostBytes, size);
+        if (c.largest.picture) {
+            EXPECT_LT(size, 2 * c.largest.bytes); // the picture once
         }
         // The file as written tells as much, however the writer stored its pictures.
         const HLArchiveMeasure asWritten = HLArchiveMeasure::measureOf(written);

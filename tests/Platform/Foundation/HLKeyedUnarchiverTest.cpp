@@ -5,6 +5,7 @@
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLArchiveFormat.h"
 #include "Platform/Foundation/HLAssert.h"
+#include "Platform/Foundation/HLPlistCheck.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -177,8 +178,8 @@ TEST_F(HLKeyedUnarchiverTest, foreignFilesAreRefused)
         {"version as a string", archiveAround(plist_new_dict(), plist_new_string("HLKeyedArchiver"),
                                               plist_new_string("1")),
          "no format version"},
-        {"future version", archiveAround(plist_new_dict(), plist_new_string("HLKeyedArchiver"), plist_new_uint(2)),
-         "newer format (version 2)"},
+        {"future version", archiveAround(plist_new_dict(), plist_new_string("HLKeyedArchiver"), plist_new_uint(3)),
+         "newer format (version 3)"},
         {"version zero", archiveAround(plist_new_dict(), plist_new_string("HLKeyedArchiver"), plist_new_uint(0)),
          "bad format version 0"},
         {"root container not a dictionary", archiveAround(plist_new_array()), "no root dictionary"},
@@ -192,6 +193,45 @@ TEST_F(HLKeyedUnarchiverTest, foreignFilesAreRefused)
     };
     for (const auto &test : cases)
         EXPECT_THAT(readError(test.data), ::testing::HasSubstr(test.message)) << test.what;
+}
+
+// A picture named from many places is stored once and read once: each place shares the one
+// copy the read makes, and the file's check counts its bytes once, as the read builds them. A
+// place naming no picture of the table is damage, named by its path.
+TEST_F(HLKeyedUnarchiverTest, aPictureNamedFromManyPlacesIsStoredAndReadOnce)
+{
+    QImage noise(64, 64, QImage::Format_ARGB32);
+    QRandomGenerator generator(3);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, generator.generate());
+    const HLStoredImage picture(noise);
+    QVariantMap places;
+    for (int i = 0; i < 300; ++i)
+        places.insert(QStringLiteral("p%1").arg(i), QVariant::fromValue(picture));
+    const QByteArray data = scriptedArchive([&](HLKeyedArchiver &c) { c.encodeDictionary("kNSCodingInfo", places); });
+    const auto bytes = quint64(picture.data().size());
+    EXPECT_LT(quint64(data.size()), 2 * bytes);
+    HLPlistCheck::Limits limits;
+    limits.maximumPayload = bytes + 4096; // the picture once, and the keys
+    EXPECT_EQ(HLPlistCheck::checkBinary(data, limits), QString());
+
+    QVariantMap read;
+    ScriptedRecord::reader = [&](HLKeyedUnarchiver &coder) { read = coder.decodeDictionary("kNSCodingInfo"); };
+    const auto decodeScripted = [](HLKeyedUnarchiver &coder) { coder.decodeObject<ScriptedRecord>("kNSCodingRoot"); };
+    ASSERT_EQ(readError(data, decodeScripted), std::string());
+    ASSERT_EQ(read.size(), places.size());
+    const QByteArray first = read.first().value<HLStoredImage>().data();
+    EXPECT_EQ(first, picture.data());
+    for (const QVariant &value : std::as_const(read))
+        EXPECT_EQ(value.value<HLStoredImage>().data().constData(), first.constData());
+
+    const QByteArray pastTheTable = HostileArchive::withEditedValues(data, [](const QString &key, plist_t value) {
+        if (key == QLatin1String("p7"))
+            plist_set_uid_val(value, 9);
+    });
+    EXPECT_THAT(readError(pastTheTable, decodeScripted),
+                ::testing::HasSubstr("kNSCodingInfo.p7: picture 9 named, of a table of 1"));
 }
 
 // Refused before reading, a real that is not a number is named by its key path, keys read as

@@ -14,7 +14,7 @@
 namespace {
 
 // A record's keys and the kind of value each holds: "integer", "real", "bool", "string",
-// "data" (a picture's PNG bytes), a class name (a record of it), that name and "?" (the
+// "data" (a picture: a UID naming its PNG bytes in "$pictures", or empty data for none), a class name (a record of it), that name and "?" (the
 // record or nil), "[name]" (an array of such records), or "info" (a resource's info
 // dictionary, with the keys of kInfo for its kind).
 using Keys = QMap<QString, QString>;
@@ -167,14 +167,23 @@ public:
             return;
         }
         const QStringList top = keysOf(root);
-        if (top != QStringList({"$archiver", "$top", "$version"}))
+        if (top != QStringList({"$archiver", "$pictures", "$top", "$version"}))
             differences << "top level: " + top.join(", ");
         plist_t archiver = plist_dict_get_item(root, "$archiver");
         if (!archiver || kindOf(archiver) != "string" || hlPlistString(archiver) != "HLKeyedArchiver")
             differences << "$archiver is not the string HLKeyedArchiver";
         plist_t version = plist_dict_get_item(root, "$version");
-        if (!version || kindOf(version) != "integer" || hlPlistInteger(version) != 1)
-            differences << "$version is not the integer 1";
+        if (!version || kindOf(version) != "integer" || hlPlistInteger(version) != 2)
+            differences << "$version is not the integer 2";
+        plist_t pictures = plist_dict_get_item(root, "$pictures");
+        if (!pictures || plist_get_node_type(pictures) != PLIST_ARRAY) {
+            differences << "$pictures is not a list";
+        } else {
+            m_pictures = plist_array_get_size(pictures);
+            for (uint32_t i = 0; i < m_pictures; ++i)
+                if (plist_get_node_type(plist_array_get_item(pictures, i)) != PLIST_DATA)
+                    differences << QString("$pictures[%1] is not data").arg(i);
+        }
         if (plist_t records = plist_dict_get_item(root, "$top"))
             checkKeys("$top", records, kRoot);
     }
@@ -190,14 +199,19 @@ private:
         keys.sort();
         return keys;
     }
-    static QString kindOf(plist_t node)
+    QString kindOf(plist_t node) const
     {
         switch (plist_get_node_type(node)) {
+        case PLIST_UID: {
+            uint64_t entry = 0;
+            plist_get_uid_val(node, &entry);
+            return entry < m_pictures ? "data" : "a reference past $pictures";
+        }
         case PLIST_UINT: return "integer";
         case PLIST_REAL: return "real";
         case PLIST_BOOLEAN: return "bool";
         case PLIST_STRING: return "string";
-        case PLIST_DATA: return "data";
+        case PLIST_DATA: return hlPlistData(node).isEmpty() ? "data" : "data in place";
         case PLIST_ARRAY: return "array";
         case PLIST_DICT: {
             plist_t name = plist_dict_get_item(node, "$class");
@@ -262,6 +276,7 @@ private:
     }
 
     qint64 m_resourceKind = -1; // of the resource record being walked
+    uint32_t m_pictures = 0;    // entries of "$pictures"
 };
 
 class PackageFormat : public PackageTest
@@ -296,6 +311,9 @@ TEST_F(PackageFormat, SavedProjectsKeepTheFormatTheReadersRead)
                                   << QStringList((all - check.classes).values()).join(", ").toStdString();
 }
 
+// A thumbnail's place in the archive as XML: a UID naming its entry of "$pictures".
+const char *const kPicturePlace = "(<key>Thumbnail</key>\\s*)<dict>\\s*<key>CF\\$UID</key>\\s*<integer>\\d+</integer>\\s*</dict>";
+
 // The check sees a change of a key or of a kind of value anywhere in the archive.
 TEST_F(PackageFormat, TheCheckSeesEveryKindOfChange)
 {
@@ -310,8 +328,10 @@ TEST_F(PackageFormat, TheCheckSeesEveryKindOfChange)
         {"a real stored as an integer", QRegularExpression("(<key>kNSCodingPreviewLimit</key>\\s*)<real>[^<]*</real>"),
          "\\1<integer>1200</integer>", "kNSCodingPreviewLimit is integer, not real"},
         {"a key renamed", QRegularExpression("<key>kNSCodingHue</key>"), "<key>kNSCodingTint</key>", "kNSCodingTint"},
-        {"a picture stored as text", QRegularExpression("(<key>Thumbnail</key>\\s*)<data>[^<]*</data>"),
-         "\\1<string>picture</string>", "Thumbnail is string, not data"},
+        {"a picture stored as text", QRegularExpression(kPicturePlace), "\\1<string>picture</string>",
+         "Thumbnail is string, not data"},
+        {"a picture stored in its place",
+         QRegularExpression(kPicturePlace), "\\1<data>iVBORw0KGgo=</data>", "Thumbnail is data in place, not data"},
         {"a size stored as a string", QRegularExpression("(<key>kNSCodingRenderSize</key>\\s*)<dict>.*?</dict>",
                                                          QRegularExpression::DotMatchesEverythingOption),
          "\\1<string>640x360</string>", "kNSCodingRenderSize is string, not HLSize"},

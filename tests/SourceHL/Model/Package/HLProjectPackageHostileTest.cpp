@@ -307,7 +307,10 @@ TEST_F(HostilePackage, DamagedArchivesAreRefusedOrOpen)
     xmlCase("no resource identifier", "<key>kNSCodingResourceID</key>", "<key>kNSCodingResourceIDx</key>");
     xmlCase("no hash key", "<key>kNSCodingHashID</key>", "<key>kNSCodingHashIDx</key>");
     xmlCase("no class", "<key>\\$class</key>", "<key>$klass</key>");
-    xmlCase("thumbnail as a string", "<key>Thumbnail</key>\\s*<data>[^<]*</data>", "<key>Thumbnail</key><string>x</string>");
+    xmlCase("thumbnail as a string", "<key>Thumbnail</key>\\s*<dict>\\s*<key>CF\\$UID</key>\\s*<integer>\\d+</integer>\\s*</dict>",
+            "<key>Thumbnail</key><string>x</string>");
+    xmlCase("thumbnail naming no picture", "(<key>Thumbnail</key>\\s*<dict>\\s*<key>CF\\$UID</key>\\s*)<integer>\\d+</integer>",
+            "\\1<integer>4000</integer>");
     ASSERT_GE(cases.size(), 100u);
 
     const auto before = treeOf(out.path());
@@ -336,8 +339,9 @@ TEST_F(HostilePackage, DamagedArchivesAreRefusedOrOpen)
 TEST_F(HostilePackage, ADamagedThumbnailIsMadeAgainWithANote)
 {
     const HLProjectContents intact = HLProjectPackage::read(package);
-    // Each resource's "Thumbnail" picture with a bit flipped inside its data.
-    QString xml = QString::fromUtf8(toXml(archive));
+    // Each resource's "Thumbnail" picture with a bit flipped inside its data, where format
+    // version 1 stored it.
+    QString xml = QString::fromUtf8(toXml(HostileArchive::inVersionOne(archive)));
     const QRegularExpression thumbnail("(<key>Thumbnail</key>\\s*<data>)([^<]*)(</data>)");
     int pictures = 0;
     for (qsizetype from = 0;;) {
@@ -459,7 +463,8 @@ TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
                     return;
                 plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
                 const QByteArray png =
-                    missing ? QByteArray() : flipped(hlPlistData(thumb), hlPlistData(thumb).size() * 2 / 3, 3);
+                    missing ? QByteArray()
+                            : flipped(HostileArchive::pictureAt(thumb), HostileArchive::pictureAt(thumb).size() * 2 / 3, 3);
                 plist_set_data_val(thumb, png.constData(), quint64(png.size()));
                 if (renamed)
                     plist_dict_set_item(value, "kNSCodingName", plist_new_string(renamed));
@@ -761,7 +766,7 @@ TEST_F(HostilePackage, AnOversizeThumbnailIsMadeAgain)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(QImageWriter(&buffer, "PNG").write(large));
-    QString xml = QString::fromUtf8(toXml(archive));
+    QString xml = QString::fromUtf8(toXml(HostileArchive::inVersionOne(archive)));
     const QRegularExpression thumbnail("(<key>Thumbnail</key>\\s*<data>)([^<]*)(</data>)");
     const qsizetype replaced = xml.count(thumbnail);
     ASSERT_GT(replaced, 0);

@@ -6,6 +6,7 @@
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
+#include "tests/support/HostileArchive.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -44,7 +45,7 @@ QByteArray withPictures(const QByteArray &archive, const std::function<QByteArra
     plist_from_bin(archive.constData(), uint32_t(archive.size()), &root);
     const HLPlistNode owner(root);
     forEachPicture(root, [&](plist_t node) {
-        const QByteArray bytes = change(hlPlistData(node));
+        const QByteArray bytes = change(HostileArchive::pictureAt(node));
         plist_set_data_val(node, bytes.constData(), quint64(bytes.size()));
     });
     char *bin = nullptr;
@@ -55,7 +56,8 @@ QByteArray withPictures(const QByteArray &archive, const std::function<QByteArra
     return result;
 }
 
-// Every picture of the archive as stored; a value there that is not data fails the test.
+// Every picture of the archive at each place, as stored; a value there that is neither data
+// nor a reference to the table of pictures fails the test.
 QList<QByteArray> picturesOf(const QByteArray &archive)
 {
     QList<QByteArray> pictures;
@@ -66,7 +68,9 @@ QList<QByteArray> picturesOf(const QByteArray &archive)
     plist_t root = nullptr;
     plist_from_bin(archive.constData(), uint32_t(archive.size()), &root);
     const HLPlistNode owner(root);
-    forEachPicture(root, [](plist_t node) { EXPECT_EQ(plist_get_node_type(node), PLIST_DATA); });
+    forEachPicture(root, [](plist_t node) {
+        EXPECT_TRUE(plist_get_node_type(node) == PLIST_DATA || plist_get_node_type(node) == PLIST_UID);
+    });
     return pictures;
 }
 
@@ -118,15 +122,16 @@ TEST_F(PackageTest, PicturesAreEncodedOnceAndNeverAgain)
 }
 
 // A project written before pictures were kept as stored (here with bytes of another PNG
-// writer) opens without decoding one; each decodes when asked, to what the old reader
-// decoded; saved again, the archive is the same, every picture the bytes it had.
+// writer, each picture at each place, as format version 1 stored them) opens without decoding
+// one; each decodes when asked, to what the old reader decoded; saved again, the archive holds
+// the same, every picture the bytes it had.
 TEST_F(PackageOpen, OlderPackagesOpenLazilyAndResaveTheirPicturesAsTheyAre)
 {
-    const QByteArray older = withPictures(archive, [](const QByteArray &png) {
+    const QByteArray older = HostileArchive::inVersionOne(withPictures(archive, [](const QByteArray &png) {
         QImage image = decodedAtOnce(png);
         image.setText(QStringLiteral("Software"), QStringLiteral("an older writer"));
         return pngOf(image);
-    });
+    }));
     ASSERT_NE(picturesOf(older), picturesOf(archive));
     replaceData(older);
 
@@ -160,11 +165,13 @@ TEST_F(PackageOpen, OlderPackagesOpenLazilyAndResaveTheirPicturesAsTheyAre)
     EXPECT_EQ(HLStoredImage::encodeCount(), encoded);
     QFile resaved(QDir(again).filePath("ProjectData"));
     ASSERT_TRUE(resaved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(HLPropertyList::dictionaryFromData(resaved.readAll()), HLPropertyList::dictionaryFromData(older));
+    const QByteArray written = resaved.readAll();
+    EXPECT_EQ(picturesOf(written), picturesOf(older));
+    EXPECT_EQ(HLPropertyList::dictionaryFromData(HostileArchive::inVersionOne(written)), HLPropertyList::dictionaryFromData(older));
 }
 
-// What is saved now reads in the readers before it: every picture is PNG data under its key,
-// decoded at once as they did, a photo's or clip's thumbnail the very bytes they wrote for it.
+// Every picture saved now is PNG data named under its key, decoded at once as the readers
+// before did, a photo's or clip's thumbnail the very bytes they wrote for it.
 TEST_F(PackageOpen, PackagesSavedNowReadInTheOlderReaders)
 {
     const QList<QByteArray> pictures = picturesOf(archive);

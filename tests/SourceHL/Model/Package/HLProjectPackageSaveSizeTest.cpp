@@ -1,11 +1,15 @@
 #include "PackageOpenTest.h"
 
+#include "Platform/Foundation/HLArchiveMeasure.h"
+#include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLPlistNode.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Textline/HLTextItem.h"
 #include "SourceHL/Model/Textline/HLTextlineItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/SampleProject.h"
+#include "tests/support/TestProject.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -256,15 +260,10 @@ const QByteArray &thumbnail()
     return png;
 }
 
-QString thumbnailKb()
-{
-    return QString::number((thumbnail().size() + 1023) / 1024) + " KB";
-}
-
-// A package opens only if it can be written as the program writes it and read back: a text or
-// picture named in many places is written at each, equal texts once, and what the project does
-// not read not at all. Each package here opens and saves, or is refused at the open with what
-// is too large.
+// A package opens only if it can be written as the program writes it and read back: a text
+// named in many places is written at each, equal texts once, a picture named in many places
+// once, and what the project does not read not at all. Each package here opens and saves, or is
+// refused at the open with what is too large.
 TEST_P(SaveSizeRow, WhatOpensCanBeSavedAsTheProgramWritesIt)
 {
     const SizeCase &c = GetParam();
@@ -287,32 +286,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "a text of 245 KB is in it 60 times"},
         SizeCase{"EqualTextsStoredApart", [](SaveSizeRow &t) { return t.texts(60, true, 0); },
                  "a text of 245 KB is in it 60 times"},
+        // A picture the file stores once and names from many records opens, and is saved once.
         SizeCase{"ThumbnailNamedBy380Records", [](SaveSizeRow &t) { return t.thumbnails(thumbnail(), 380); },
-                 "a picture of " + thumbnailKb() + " is in it 380 times"},
+                 QString()},
         SizeCase{"LargerThumbnailNamedBy240Records",
-                 [](SaveSizeRow &t) { return t.thumbnails(grownPng(thumbnail(), 1 << 18), 240); },
-                 "a picture of 256 KB is in it 240 times"},
-        // Its least is under what a project may hold, its most over it, and what it expands to
-        // within what its least may: only its most tells that it is too large.
+                 [](SaveSizeRow &t) { return t.thumbnails(grownPng(thumbnail(), 1 << 18), 240); }, QString()},
         SizeCase{"LargestThumbnailNamedBy17Records",
-                 [](SaveSizeRow &t) { return t.thumbnails(grownPng(thumbnail(), 1 << 20), 17); },
-                 "more than the 16.0 MB a project may hold (a picture of 1.0 MB is in it 17 times)"},
+                 [](SaveSizeRow &t) { return t.thumbnails(grownPng(thumbnail(), 1 << 20), 17); }, QString()},
         SizeCase{"TitlesOfOneText", [](SaveSizeRow &t) { return t.titles(249); }, "a text of 245 KB is in it 249 times"},
         SizeCase{"ThumbnailsOfTheirOwn", [](SaveSizeRow &t) { return t.ownThumbnails(80); }, QString()},
         SizeCase{"PhotosOfTheirOwn", [](SaveSizeRow &t) { return t.photos(500); }, QString()}),
     [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
 
-// A project edited past what a project may hold (a photo of a large thumbnail added again and
-// again) is refused by its save before anything is made, in words about the save that say what
-// the user can do: it used to be written whole and refused by the read-back, as a project of the
-// new name that "cannot be opened".
+// The photo's record again, with a thumbnail of its own of bytes.
+std::shared_ptr<HLResourceItem> withThumbnail(const HLResourceItem &photo, const QByteArray &png)
+{
+    QVariantMap info = photo.dicInfo();
+    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(png)));
+    return std::make_shared<HLResourceItem>(photo.enType(), photo.strResourceID(), photo.strHashID(), info);
+}
+
+// A project edited past what a project may hold (photos of large thumbnails of their own added
+// again and again) is refused by its save before anything is made, in words about the save that
+// say what the user can do: it used to be written whole and refused by the read-back, as a
+// project of the new name that "cannot be opened".
 TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
 {
     const auto photo = project.timeline->resourceItems().front();
-    QVariantMap info = photo->dicInfo();
-    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(thumbnail())));
-    photo->takeThumbnail(HLResourceItem(photo->enType(), photo->strResourceID(), photo->strHashID(), info));
-    ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(110, photo), QString()));
+    HLTimelineItem::ResourceItems added;
+    for (quint32 i = 0; i < 110; ++i)
+        added.push_back(withThumbnail(*photo, MediaFixtures::noisePng({200, 200}, 100 + i)));
+    ASSERT_TRUE(project.timeline->addOutTo(added, QString()));
     QList<Step> steps;
     HLProjectPackage::WriteHooks hooks;
     hooks.beforeStep = [&](Step step) { steps << step; };
@@ -353,6 +357,138 @@ TEST_F(SaveSize, WhatSavesOpensAgain)
     }
     bindProjectPools(resaved);
     EXPECT_NO_THROW(HLProjectPackage::read(resaved, nullptr, nullptr, limits)) << "saved, and refused at its next open";
+}
+
+// Ten photos of camera-sized thumbnails, each placed 200 times: each thumbnail is stored once,
+// so the project (a few MB) saves as the window saves it, opens and saves again, under the
+// program's own limits. It used to be refused as though each slide held a picture of its own.
+TEST_F(SaveSize, AFewPhotosPlacedManyTimesSaveOpenAndSaveAgain)
+{
+    HLTimelineItem::ResourceItems added;
+    for (quint32 i = 0; i < 10; ++i) {
+        const auto photo = TestProject::importPhoto(media, QImage::fromData(MediaFixtures::noisePng({640, 480}, 40 + i)));
+        ASSERT_TRUE(photo);
+        for (int placed = 0; placed < 200; ++placed)
+            added.push_back(photo);
+    }
+    ASSERT_TRUE(project.timeline->addOutTo(added, QString()));
+    const auto saveAs = [](const HLProjectContents &contents, const QString &path) {
+        const QByteArray data =
+            HLProjectPackage::archiveForSave(path, true, [&] { return contents.snapshot()->encodedData(); });
+        HLProjectPackage::write(data, HLProjectPackage::mediaOf(contents.resourceItems()), path);
+        return data;
+    };
+    const QString saved = out.file("Placed.qlbyprj");
+    const QString again = out.file("Again.qlbyprj");
+    try {
+        const QByteArray data = saveAs(project, saved);
+        EXPECT_LT(data.size(), 8 << 20);
+        bindProjectPools(saved);
+        const HLProjectContents opened = HLProjectPackage::read(saved);
+        EXPECT_EQ(opened.timeline->resourceItems().size(), project.timeline->resourceItems().size());
+        saveAs(opened, again);
+        bindProjectPools(again);
+        EXPECT_TRUE(SampleProject::sameProject(HLProjectPackage::read(again), opened));
+    } catch (const HLPackageError &error) {
+        FAIL() << error.what();
+    }
+}
+
+// Project data of exactly what a cap lets through saves and opens; past it, by a byte or a
+// value, the save refuses it before anything is made and the open refuses it.
+TEST_F(SaveSize, DataAtEachCapSavesAndOpensAndPastItIsRefused)
+{
+    const QByteArray data = project.archivedData();
+    const HLArchiveMeasure measure = HLArchiveMeasure::measureOf(data);
+    const struct
+    {
+        const char *name;
+        std::function<void(HLProjectPackage::Limits &, quint64 past)> cap;
+    } caps[] = {
+        {"bytes of data", [&](HLProjectPackage::Limits &l, quint64 past) { l.dataBytes = data.size() - qint64(past); }},
+        {"values", [&](HLProjectPackage::Limits &l, quint64 past) { l.archive.values = measure.values - past; }},
+        {"texts and pictures", [&](HLProjectPackage::Limits &l, quint64 past) { l.archive.payload = measure.expanded - past; }},
+    };
+    for (const auto &c : caps) {
+        for (const quint64 past : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (past ? ", one past" : ", at the cap"));
+            HLProjectPackage::Limits limits;
+            c.cap(limits, past);
+            const QString path = out.file(QStringLiteral("Capped%1.qlbyprj").arg(past));
+            QDir(path).removeRecursively();
+            bool saved = false;
+            try {
+                HLProjectPackage::write(data, path, {}, nullptr, limits);
+                saved = true;
+                HLProjectPackage::read(path, nullptr, nullptr, limits);
+                EXPECT_EQ(past, 0u) << "saved and opened past the cap";
+            } catch (const HLPackageError &error) {
+                EXPECT_EQ(past, 1u) << (saved ? "opened: " : "saved: ") << error.what();
+                EXPECT_FALSE(saved) << error.what();
+                EXPECT_TRUE(error.message().contains("too large to save")) << error.what();
+            }
+        }
+    }
+    // What the open reads: project data one byte past the cap is refused unread.
+    HLProjectPackage::Limits limits;
+    limits.dataBytes = data.size() - 1;
+    try {
+        HLProjectPackage::read(out.file("Capped0.qlbyprj"), nullptr, nullptr, limits);
+        ADD_FAILURE() << "opened";
+    } catch (const HLPackageError &error) {
+        EXPECT_TRUE(error.message().contains("its data is larger than")) << error.what();
+    }
+}
+
+// The program's own caps, as the open and the save take them when given none: 256 MB of project
+// data and two million values once read. A file a byte past the first is refused unread (a
+// sparse file, nothing of it made); a measure at the second is let through, one value more not.
+TEST_F(SaveSize, TheProgramsOwnCapsAre256MBAndTwoMillionValues)
+{
+    const QString path = out.file("Sparse.qlbyprj");
+    ASSERT_TRUE(QDir().mkpath(path));
+    QFile sparse(QDir(path).filePath("ProjectData"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize((qint64(256) << 20) + 1));
+    sparse.close();
+    try {
+        HLProjectPackage::read(path);
+        ADD_FAILURE() << "opened";
+    } catch (const HLPackageError &error) {
+        EXPECT_TRUE(error.message().contains("its data is larger than the 256.0 MB a project may hold")) << error.what();
+    }
+    const HLProjectPackage::Limits program;
+    for (const quint64 values : {quint64(2'000'000), quint64(2'000'001)}) {
+        HLArchiveMeasure measure;
+        measure.values = values;
+        measure.leastBytes = measure.mostBytes = quint64(100) << 20;
+        const QString problem = HLKeyedUnarchiver::problemOf(measure, program.archive);
+        EXPECT_EQ(problem.isEmpty(), values == 2'000'000) << values << ": " << problem.toStdString();
+        EXPECT_EQ(HLKeyedUnarchiver::problemOf(measure, HLKeyedUnarchiver::Limits()), problem);
+    }
+}
+
+// A project whose texts the archiver itself refuses, past what its file may grow to once read
+// (a media named with a text of a million characters, placed 60 times), is refused as too large
+// to save, with what the user can do: not as something that cannot be stored.
+TEST_F(SaveSize, TheArchiversOwnRefusalIsHeardAsTooLarge)
+{
+    const auto photo = project.timeline->resourceItems().front();
+    QVariantMap info = photo->dicInfo();
+    info.insert("Name", QString(1'000'000, QLatin1Char('N')));
+    const auto named = std::make_shared<HLResourceItem>(photo->enType(), photo->strResourceID(), photo->strHashID(), info);
+    ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(60, named), QString()));
+    const QString path = out.file("Named.qlbyprj");
+    try {
+        HLProjectPackage::archiveForSave(path, true, [&] { return project.snapshot()->encodedData(); });
+        ADD_FAILURE() << "encoded";
+    } catch (const HLPackageError &error) {
+        const QString message = error.message();
+        EXPECT_TRUE(message.contains("it is too large to save")) << error.what();
+        EXPECT_TRUE(message.contains("Remove some photos, clips or titles from it")) << error.what();
+        EXPECT_FALSE(message.contains("cannot be stored")) << error.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // A name as long as a file's name may be (255 bytes) saves and opens; a byte more is refused
