@@ -436,14 +436,8 @@ void putPicturesInPlace(plist_t node)
     }
 }
 
-} // namespace
-
-QByteArray inVersionOne(const QByteArray &archive)
+QByteArray binaryOf(const Node &root)
 {
-    const Node root = parse(archive);
-    putPicturesInPlace(root.get());
-    plist_dict_remove_item(root.get(), "$pictures");
-    plist_dict_set_item(root.get(), "$version", plist_new_uint(1));
     char *bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(root.get(), &bytes, &length);
@@ -452,16 +446,22 @@ QByteArray inVersionOne(const QByteArray &archive)
     return result;
 }
 
+} // namespace
+
+QByteArray inVersionOne(const QByteArray &archive)
+{
+    const Node root = parse(archive);
+    putPicturesInPlace(root.get());
+    plist_dict_remove_item(root.get(), "$pictures");
+    plist_dict_set_item(root.get(), "$version", plist_new_uint(1));
+    return binaryOf(root);
+}
+
 QByteArray withEditedValues(const QByteArray &archive, const std::function<void(const QString &, plist_t)> &edit)
 {
     const Node root = parse(archive);
     editValues(root.get(), edit);
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &bytes, &length);
-    const QByteArray result(bytes, qsizetype(length));
-    std::free(bytes);
-    return result;
+    return binaryOf(root);
 }
 
 QByteArray withAsciiMarked(const QByteArray &archive, const QString &text)
