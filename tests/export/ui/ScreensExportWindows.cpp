@@ -1,9 +1,12 @@
 // Pictures of the export window (video tab as it opens, with DV chosen), of the progress
-// window during a conversion, of the notice of a written movie, and of the sound trim bar.
+// window during a conversion, of its question about a photo it cannot draw, of the notice of a
+// written movie, and of the sound trim bar.
 #include "export/ui/AudioEditProgressView.h"
 #include "export/ui/ConvertProgressWindowController.h"
 #include "export/ui/ExportWndCtrl.h"
 #include "export/ui/MenuBottomAreaView.h"
+#include "export/ui/UndrawnPhotoQuestion.h"
+#include "Platform/Foundation/HLJob.h"
 #include "ExportWindowTestMovie.h"
 #include "tests/support/NamedControl.h"
 #include "tests/support/ScreenShots.h"
@@ -15,6 +18,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <thread>
 
 
 namespace {
@@ -44,6 +50,30 @@ int main(int argc, char **argv)
     progress.updateProgressWithValue(0.42);
     progress.window()->show();
     ok = save(progress.window(), out, QStringLiteral("progress-window-converting.png")) && ok;
+
+    // Asked from a render thread, which waits; the window answers Stop once it is drawn.
+    QTimer question;
+    QObject::connect(&question, &QTimer::timeout, [&] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!alert || !alert->isVisible())
+            return;
+        question.stop();
+        ok = save(alert, out, QStringLiteral("progress-window-undrawn-photo.png")) && ok;
+        alert->reject();
+    });
+    question.start(20);
+    HLJobState state;
+    std::atomic<bool> answered = false;
+    std::thread renderer([&] {
+        UndrawnPhotoQuestion(progress.window())
+            .goOn({QStringLiteral("Harbour at Dusk"),
+                   QStringLiteral("The file is cut short or damaged: its picture ends at row 1,512 of 3,000.")},
+                  state);
+        answered = true;
+    });
+    while (!answered)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    renderer.join();
     progress.window()->hide();
 
     // The notice of a written movie, with the button of a desktop that has a file manager.
