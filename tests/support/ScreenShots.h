@@ -6,13 +6,16 @@
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 
 // What the screens programs share: letting the windows settle and writing their pictures.
@@ -97,6 +100,30 @@ inline QImage withSheet(QWidget *window, QWidget *sheet)
     painter.drawImage(sheet->geometry().topLeft() - both.topLeft(), sheet->grab().toImage());
     return picture;
 }
+
+// Looks every 20 ms for an alert shown modal and hands the first to take, once; the looking
+// ends with it, or with the watch. An alert's exec blocks the caller, so it is met from here.
+class AlertWatch
+{
+public:
+    explicit AlertWatch(std::function<void(QMessageBox *alert)> take) : m_take(std::move(take))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!alert || !alert->isVisible())
+                return;
+            m_timer.stop();
+            m_take(alert);
+        });
+        m_timer.start(20);
+    }
+    // The alert came and was handed on.
+    bool met() const { return !m_timer.isActive(); }
+
+private:
+    QTimer m_timer;
+    std::function<void(QMessageBox *alert)> m_take;
+};
 
 // The window as drawn once it has settled.
 inline bool save(QWidget *window, const QDir &folder, const QString &name)

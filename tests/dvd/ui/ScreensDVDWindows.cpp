@@ -82,22 +82,16 @@ int main(int argc, char **argv)
         MediaFixtures::writeImage(cut, MediaFixtures::texturedPhoto(1280, 720), "PNG");
         MediaFixtures::writeBytes(cut, MediaFixtures::readBytes(cut).left(QFileInfo(cut).size() / 2));
         tab.setOpenPanel([cut](QWidget *, const QString &) { return cut; });
-        QTimer grab;
-        QObject::connect(&grab, &QTimer::timeout, [&] {
-            auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!alert || !alert->isVisible())
-                return;
-            grab.stop();
+        const ScreenShots::AlertWatch grab([&](QMessageBox *alert) {
             ok = save(ScreenShots::withSheet(exportCtrl.window(), alert), out,
                       QStringLiteral("dvd-tab-unreadable-background.png"))
                  && ok;
             alert->accept();
         });
-        grab.start(20);
         QComboBox *background = control<QComboBox>(tab, "dvdMenuImageBtn");
         background->setCurrentIndex(background->count() - 2);
         emit background->activated(background->count() - 2);
-        ok = tabIsReady(tab) && !grab.isActive() && ok;
+        ok = tabIsReady(tab) && grab.met() && ok;
 
         ExportDVDMenuEditCtrl &editor = tab.exportDVDMenuEditCtrl();
         QTimer::singleShot(0, [&] {

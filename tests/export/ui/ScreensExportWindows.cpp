@@ -52,16 +52,10 @@ int main(int argc, char **argv)
     ok = save(progress.window(), out, QStringLiteral("progress-window-converting.png")) && ok;
 
     // Asked from a render thread, which waits; the window answers Stop once it is drawn.
-    QTimer question;
-    QObject::connect(&question, &QTimer::timeout, [&] {
-        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!alert || !alert->isVisible())
-            return;
-        question.stop();
+    const ScreenShots::AlertWatch question([&](QMessageBox *alert) {
         ok = save(alert, out, QStringLiteral("progress-window-undrawn-photo.png")) && ok;
         alert->reject();
     });
-    question.start(20);
     HLJobState state;
     std::atomic<bool> answered = false;
     std::thread renderer([&] {
@@ -80,16 +74,10 @@ int main(int argc, char **argv)
     const QString movie = out.filePath(QStringLiteral("Summer Holiday.mp4"));
     QFile(movie).open(QIODevice::WriteOnly);
     progress.setRevealer([](const QString &) {});
-    QTimer grab;
-    QObject::connect(&grab, &QTimer::timeout, [&] {
-        auto *notice = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!notice || !notice->isVisible())
-            return;
-        grab.stop();
-        ok = save(notice, out, QStringLiteral("export-written-notice.png")) && ok;
-        notice->accept();
+    const ScreenShots::AlertWatch notice([&](QMessageBox *alert) {
+        ok = save(alert, out, QStringLiteral("export-written-notice.png")) && ok;
+        alert->accept();
     });
-    grab.start(20);
     progress.selectOutputDVDFile(movie, QStringLiteral("The movie is written."));
     QFile::remove(movie);
 
