@@ -34,11 +34,6 @@ HLAudioImport::~HLAudioImport()
         m_job->cancel();
 }
 
-bool HLAudioImport::isImporting() const
-{
-    return m_job && !m_job->state().isFinished();
-}
-
 void HLAudioImport::addAudios()
 {
     m_host.stopPlayingAndEditing();
@@ -63,10 +58,13 @@ void HLAudioImport::p_audiolineBackInsertAudios(const QVariantMap &userInfo)
 void HLAudioImport::p_addAudios(const QStringList &paths, Feedback feedback)
 {
     m_host.stopPlayingAndEditing(); // like every edit of the lines
-    HLWindowBusy &window = HLWindowBusy::of(m_host.sheetHost());
-    if (window.isBusy())
-        return; // the project may be about to change, or the running import covers the window
-    m_busy = window.hold();
+    HLWindowBusy::Hold hold = HLWindowBusy::of(m_host.sheetHost()).tryHold();
+    if (!hold) {
+        // The project may be about to change, or another import covers the window.
+        hl_reportBusy(m_host.sheetHost(), paths);
+        return;
+    }
+    m_busy = std::move(hold);
     QPointer<HLAudioImport> self(this);
     // Cancel keeps what was imported so far.
     HLProgressWndCtrl::sharedProgressWndCtrl().startProgress(quint64(paths.size()), m_host.sheetHost(), [self] {
@@ -126,7 +124,7 @@ void HLAudioImport::p_finish(const std::weak_ptr<HLAudiolineItem> &started, cons
 void HLAudioImport::p_show(const std::weak_ptr<HLAudiolineItem> &started, const ResourceItems &items,
                            const QStringList &skipped, const QStringList &warned, const Feedback &feedback)
 {
-    // The window is free again once the clips are in, whatever happens on the way.
+    // The window is free again once this returns, whatever happens on the way.
     const HLWindowBusy::Hold held = std::move(m_busy);
     // The clips go only into the line the import was started for: a project opened since
     // has a line of its own.

@@ -39,8 +39,6 @@ public:
     // Files dropped on the audio line: before the clip "AUID", at the end without one.
     void p_audiolineBackInsertAudios(const QVariantMap &userInfo);
 
-    bool isImporting() const;
-
 signals:
     // The import has ended and the window shows its result.
     void finished();

@@ -44,3 +44,11 @@ void hl_reportImport(QWidget *window, const QStringList &skipped, const QStringL
     alert->addList(warned);
     alert->open();
 }
+
+void hl_reportBusy(QWidget *window, const QStringList &paths)
+{
+    QStringList skipped;
+    for (const QString &path : paths)
+        skipped << hl_importLine(path, tr("The window was busy with other work; add it again once that is done"));
+    hl_reportImport(window, skipped, {});
+}

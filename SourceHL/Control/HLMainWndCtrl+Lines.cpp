@@ -81,7 +81,7 @@ void HLMainWndCtrl::addText()
 
 void HLMainWndCtrl::addAudios()
 {
-    if (!hlCanDrop(m_window.get()) || m_audioImport->isImporting())
+    if (!hlCanDrop(m_window.get()))
         return;
     m_audioImport->addAudios();
 }

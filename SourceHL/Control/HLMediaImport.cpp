@@ -170,11 +170,13 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
 {
     m_host.stopPlayingAndEditing();
     QWidget *host = m_host.sheetHost();
-    HLWindowBusy &window = HLWindowBusy::of(host);
-    if (m_bIsImporting || window.isBusy())
-        return; // the project may be about to change, or the running import covers the window
-    m_bIsImporting = true;
-    m_busy = window.hold();
+    HLWindowBusy::Hold hold = HLWindowBusy::of(host).tryHold();
+    if (!hold) {
+        // The project may be about to change, or another import covers the window.
+        hl_reportBusy(host, paths);
+        return;
+    }
+    m_busy = std::move(hold);
     // PDF pages are turned into pictures first, in a folder of their own for this import.
     const QString pdfFolder = HLPDFPages::makeFolderFor(paths, m_host.temporaryFolder());
     const QSizeF renderSize = m_host.session()->oSizer()->szRender();
@@ -270,8 +272,7 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
             return;
         }
         HLWindowHost &host = self->m_host;
-        self->m_bIsImporting = false;
-        // The window is free again once the items are in, whatever happens on the way.
+        // The window is free again once this returns, whatever happens on the way.
         const HLWindowBusy::Hold held = std::move(self->m_busy);
         // The items go only into the timeline the import was started for.
         const auto timeline = started.lock();

@@ -48,7 +48,7 @@ public:
     void setFileHook(std::function<void(const QString &path)> hook) { m_fileHook = std::move(hook); }
 
     // From the start of an import until its items are in the timeline.
-    bool isImporting() const { return m_bIsImporting; }
+    bool isImporting() const { return bool(m_busy); }
 
     // An application-modal question; answers 1000 for the first button, 1001 for the next …
     static int p_alertStyle(int style, const QString &message, const QString &information,
@@ -57,7 +57,6 @@ public:
 private:
     HLWindowHost &m_host;
     std::unique_ptr<HLJob> m_job;
-    bool m_bIsImporting = false;
     HLWindowBusy::Hold m_busy; // the window, while an import runs
     std::function<void(const QString &path)> m_fileHook;
 };

@@ -66,9 +66,9 @@ bool HLWindowBusy::isFree(QWidget *window)
     return !of(window).isBusy() && !QApplication::activeModalWidget();
 }
 
-HLWindowBusy::Hold HLWindowBusy::hold()
+HLWindowBusy::Hold HLWindowBusy::tryHold()
 {
-    return Hold(this);
+    return isBusy() ? Hold() : Hold(this);
 }
 
 void HLWindowBusy::p_hold()

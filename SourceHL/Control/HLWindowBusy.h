@@ -33,6 +33,8 @@ public:
         ~Hold() { release(); }
         // The window is no longer held by this (once).
         void release();
+        // It holds the window.
+        explicit operator bool() const { return bool(m_owner); }
 
     private:
         friend class HLWindowBusy;
@@ -46,7 +48,9 @@ public:
     static bool isFree(QWidget *window);
 
     bool isBusy() const { return m_holds > 0; }
-    Hold hold();
+    // A hold of the window, or an empty one when the window is busy already: work that would
+    // run under another's sheet is not started.
+    Hold tryHold();
 
     // Shows sheet over the window, below those already up, until it is taken down. A sheet
     // shown over another window is taken off it first.

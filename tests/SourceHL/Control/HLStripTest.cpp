@@ -6,6 +6,7 @@
 #include "Platform/Foundation/HLThreads.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Editors/HLEditorPane.h"
+#include "SourceHL/Control/HLAudioImport.h"
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -614,6 +615,45 @@ TEST_F(HLStripTest, AnImportTakesSeveralFilesAtOnceInTheirChosenOrder)
     ASSERT_EQ(items.size(), 4 + 1);
     EXPECT_EQ(items[4]->imageName(), QFileInfo(photos[0]).completeBaseName());
     EXPECT_TRUE(takeModalMessage().isEmpty());
+}
+
+// Files asked for while an import holds the window (from the sorter, a drop, a panel closed as
+// a project came in) are not added under its sheet, and the user is told which, never silently
+// dropped; the import that holds the window ends as it would have.
+TEST_F(HLStripTest, FilesAskedForWhileAnImportRunsAreNamedAsNotAdded)
+{
+    const QStringList photos = writePhotos(3);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    ctrl().mediaImport().setFileHook([&](const QString &) {
+        std::unique_lock guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
+    });
+    ctrl().mediaImport().p_addVideosAndImagesOutTo({photos[0]}, QString());
+    ASSERT_TRUE(ctrl().mediaImport().isImporting());
+
+    const auto notAdded = [](const QString &name) {
+        const QString message = takeModalMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("One file was not added."))) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("“%1”: The window was busy with other work").arg(name)))
+            << qPrintable(message);
+    };
+    ctrl().mediaImport().p_addVideosAndImagesOutTo({photos[1]}, QString());
+    notAdded(QFileInfo(photos[1]).fileName());
+    ctrl().audioImport().p_addAudios({photos[2]}, {});
+    notAdded(QFileInfo(photos[2]).fileName());
+
+    {
+        std::lock_guard guard(lock);
+        released = true;
+    }
+    changed.notify_all();
+    waitForImport();
+    ctrl().mediaImport().setFileHook({});
+    const auto items = ctrl().oTimeline()->resourceItems();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->imageName(), QFileInfo(photos[0]).completeBaseName());
 }
 
 TEST_F(HLStripTest, ExportRunsOnlyWhenThereIsSomethingToExport)
