@@ -9,7 +9,7 @@ class QWidget;
 
 // The widget as it is drawn now, at the size of its bounds.
 QImage hlSnapshot(QWidget *view);
-// The property a sheet drawn inside a window sets on that window while it blocks it.
+// The property a window's busy owner sets on it while a sheet or work holds it.
 inline constexpr char kHLBlockedBySheet[] = "hlBlockedBySheet";
 // Whether the view may take a drop or a command now: no sheet on its window and no other
 // window modal.

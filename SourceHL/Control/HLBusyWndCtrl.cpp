@@ -58,12 +58,6 @@ void HLBusyWndCtrl::stopBusing()
     HLDispatch::onMain([this] { p_takeDown(); }, HLDispatch::isMainThread());
 }
 
-void HLBusyWndCtrl::stopBusingHere()
-{
-    HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");
-    p_takeDown();
-}
-
 void HLBusyWndCtrl::stopBusingAfter(const std::function<void()> &result, const std::function<void()> &failed)
 {
     HL_ASSERT(HLDispatch::isMainThread(), "wrong thread");

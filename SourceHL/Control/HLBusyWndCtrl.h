@@ -18,12 +18,11 @@ public:
 
     // With cancel, the sheet shows a Cancel button that calls it (on the main thread, once).
     void startBusingOn(QWidget *window, std::function<void()> cancel = {});
+    // Called on the main thread (a job's finish), the sheet goes down before this returns, its
+    // Cancel pressed no more, so that the caller's result and the sheet's end are one step on
+    // the main thread, with no close or Cancel between them.
     void stopBusing();
-    // Main thread, once the showing has run (a job's finish): the sheet goes down before this
-    // returns, its Cancel pressed no more, so that the caller's result and the sheet's end are
-    // one step on the main thread, with no close or Cancel between them.
-    void stopBusingHere();
-    // As stopBusingHere, after result has gone in. Whatever result throws, the sheet goes down
+    // Main thread: the sheet goes down after result has gone in. Whatever result throws, the sheet goes down
     // all the same and failed runs before the throw goes on: an internal check that fails there
     // never leaves a sheet up for good.
     void stopBusingAfter(const std::function<void()> &result, const std::function<void()> &failed);

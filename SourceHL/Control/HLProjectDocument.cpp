@@ -203,7 +203,7 @@ void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
     m_job->start([self, package, f, taken, notes](const HLJobState &state) {
         HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
         if (!self) {
-            busy.stopBusingHere();
+            busy.stopBusing();
             return;
         }
         const bool succeeded = state.outcome() == HLJobState::Outcome::Succeeded;
@@ -277,7 +277,7 @@ void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
     m_job->start([self, package, opened, notes, answered](const HLJobState &state) {
         HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
         if (!self) {
-            busy.stopBusingHere();
+            busy.stopBusing();
             return; // the program is ending: whoever waits hears that end
         }
         const auto finish = [&self, &answered](HLOpenOutcome outcome) {
