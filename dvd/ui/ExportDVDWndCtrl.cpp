@@ -34,6 +34,7 @@
 #include "widgets/HLAlert.h"
 #include "widgets/HLFilePanel.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -602,9 +603,14 @@ void ExportDVDWndCtrl::p_startWhenPrepared()
 {
     if (!m_startWaiting || isPreparing())
         return;
+    // The queued call runs inside any window's loop: over another window (an alert, a panel) the
+    // press is dropped, never piled on top of it.
+    const QWidget *modal = QApplication::activeModalWidget();
+    const bool windowOnTop = !modal || modal == m_dvdExportView->window();
     m_startWaiting = false;
     p_updateStartButton();
-    dvdStartBurn();
+    if (windowOnTop)
+        dvdStartBurn();
 }
 
 void ExportDVDWndCtrl::p_forgetWaitingStart()
@@ -679,6 +685,13 @@ void ExportDVDWndCtrl::showFileInFinder(const QString &path)
         m_revealer(path);
 }
 
+QString ExportDVDWndCtrl::p_chooseFile(const QString &title)
+{
+    // The user turns to the panel: a Start pressed meanwhile is dropped, as for the menu editor.
+    p_forgetWaitingStart();
+    return m_openPanel ? m_openPanel(m_dvdExportView->window(), title) : QString();
+}
+
 void ExportDVDWndCtrl::dvdMenuBgChangeAction()
 {
     const int index = m_dvdMenuImageBtn->currentIndex();
@@ -690,8 +703,7 @@ void ExportDVDWndCtrl::dvdMenuBgChangeAction()
     }
     if (index == last - 1) {
         loadDVDMenuBgImageBtnSelection();
-        const QString path = m_openPanel ? m_openPanel(m_dvdExportView->window(), QStringLiteral("Choose a Picture"))
-                                         : QString();
+        const QString path = p_chooseFile(QStringLiteral("Choose a Picture"));
         if (path.isEmpty())
             return;
         // Its header alone on the window's thread; the picture is read on the pool.
@@ -753,8 +765,7 @@ void ExportDVDWndCtrl::dvdMenuMusicChangeAction()
             showFileInFinder(m_menuAudioPath);
     } else if (index == last - 1) {
         loadDVDMenuBgMusicBtnSelection();
-        const QString path = m_openPanel ? m_openPanel(m_dvdExportView->window(), QStringLiteral("Choose Music"))
-                                         : QString();
+        const QString path = p_chooseFile(QStringLiteral("Choose Music"));
         if (!path.isEmpty())
             take(path);
         loadDVDMenuBgMusicBtnSelection();
@@ -912,6 +923,8 @@ std::shared_ptr<Trevanel> ExportDVDWndCtrl::getDVDObj()
 
 int ExportDVDWndCtrl::custom_run_alert_panel(const QString &text, const QStringList &buttons, const QString &detail)
 {
+    // A Start pressed while preparing is dropped: the user reads what went wrong and presses again.
+    p_forgetWaitingStart();
     HLAlert alert(QMessageBox::Warning, QStringLiteral("Export to DVD"), text, QMessageBox::NoButton,
                   m_dvdExportView->window());
     alert.setInformation(detail);

@@ -149,11 +149,14 @@ private:
     void loadDVDMenuBgImage(const QString &path);
     void p_menuBgImageLoaded(const QString &path, const QImage &picture, const QString &why);
     // Start is taken while preparing, and goes on once prepared, after the result that ended the
-    // wait is in.
+    // wait is in, when no other window is up over the export window.
     void p_updateStartButton();
     void p_startWhenPrepared();
-    // The user went back to the menu, or the window closed: a Start pressed meanwhile is dropped.
+    // The user went back to the menu, opened a file panel, was shown an alert, or the window
+    // closed: a Start pressed meanwhile is dropped.
     void p_forgetWaitingStart();
+    // The file the user picks in the open panel titled title; empty when cancelled.
+    QString p_chooseFile(const QString &title);
     void loadDvdMenuEditPreviewView();
     void loadDVDMenuEditState();
     void loadDVDMenuBgImageBtnSelection();

@@ -30,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -44,6 +45,7 @@
 #include <cmath>
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -672,55 +674,148 @@ TEST(ExportDVDWndCtrl, StartWaitsForTheFrameOfTheButtonsNewTime)
     EXPECT_TRUE(failure.seen()[0].informativeText.contains(reason)) << qPrintable(failure.said());
 }
 
-// A Start pressed while the menu's background is read is dropped when the user goes back to the
-// menu or the window closes: it never goes on behind their back.
+// A Start pressed while the menu's background is read or the burners are looked for is dropped
+// when the user goes back to the menu, opens a file panel, meets a failure or closes the window:
+// it never goes on behind their back, nor over a window that is up.
 TEST(ExportDVDWndCtrl, AWaitingStartIsDroppedWhenTheUserTurnsAway)
 {
     TestFolder folder;
     const QString picture = folder.file("wide.png");
     ASSERT_TRUE(MediaFixtures::writeImage(picture, MediaFixtures::halves(64, 48), "PNG"));
-    Tab t;
-    ExportDVDWndCtrl &tab = *t.tab;
+    // The burner search of a row is held and may fail; shared with the searches, which may
+    // outlast the tab.
+    struct Search
+    {
+        std::mutex lock;
+        std::shared_future<void> released;
+        bool fails = false;
+    };
+    const auto search = std::make_shared<Search>();
+    ExportWndCtrl exportCtrl;
+    ExportDVDWndCtrl tab(exportCtrl, [search] {
+        std::shared_future<void> released;
+        bool fails = false;
+        {
+            std::lock_guard hold(search->lock);
+            released = search->released;
+            fails = search->fails;
+        }
+        if (released.valid())
+            released.wait_for(std::chrono::seconds(20)); // a failing test never hangs
+        if (fails)
+            throw std::runtime_error("the list of devices is out of reach");
+        return Devices{};
+    });
+    exportCtrl.typeClickAction(QStringLiteral("Export to DVD"));
     int asked = 0; // where the image goes is asked as Start goes on
     tab.setOutputPanel([&](QWidget *, ExportDVDWndCtrl::OutputType, const QString &) {
         ++asked;
         return QString();
     });
-    tab.setOpenPanel([&](QWidget *, const QString &) { return picture; });
+    std::function<QString()> openPanel = [&] { return picture; };
+    tab.setOpenPanel([&](QWidget *, const QString &) { return openPanel(); });
     control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToISO);
     tab.exportMovie(windowTestMovie(3, QSizeF(640, 480)));
     ASSERT_TRUE(tabIsReady(tab));
+    std::function<void()> letGo; // ends the row's held read or search
+    bool readFails = false;
+    const auto choose = [&](const char *name) {
+        auto *box = control<QComboBox>(tab, name);
+        const int chooser = box->count() - 2;
+        box->setCurrentIndex(chooser);
+        emit box->activated(chooser);
+    };
+    // The held job ends while the panel is up, and the panel is cancelled.
+    const auto choiceWithin = [&](const char *name) {
+        openPanel = [&] {
+            letGo();
+            EXPECT_TRUE(tabIsReady(tab));
+            QCoreApplication::processEvents(); // where a start let go would go on
+            return QString();
+        };
+        choose(name);
+        openPanel = [&] { return picture; };
+    };
+    const auto holdBackground = [&] { choose("dvdMenuImageBtn"); };
     const struct
     {
         const char *name;
+        std::function<void()> hold;
         std::function<void()> turnAway;
+        QString failure = {}; // the alert that says why the job failed
     } cases[] = {
-        {"the menu editor opened",
+        {"the menu editor opened", holdBackground,
          [&] {
              QTimer::singleShot(0, [&] { tab.exportDVDMenuEditCtrl().window()->close(); });
              control<QPushButton>(tab, "dvdMenuEditPreviewBtn")->click();
          }},
-        {"the window closed", [&] { t.exportCtrl.window()->done(QDialog::Rejected); }},
+        {"the window closed", holdBackground, [&] { exportCtrl.window()->done(QDialog::Rejected); }},
+        {"another window opened over it", holdBackground,
+         [&] {
+             QDialog other(exportCtrl.window());
+             QTimer::singleShot(0, [&] {
+                 letGo();
+                 EXPECT_TRUE(tabIsReady(tab));
+                 QCoreApplication::processEvents(); // where a start let go would go on
+                 other.reject();
+             });
+             other.exec();
+         }},
+        {"the background's panel opened", holdBackground, [&] { choiceWithin("dvdMenuImageBtn"); }},
+        {"the music's panel opened", holdBackground, [&] { choiceWithin("dvdMenuMusicBtn"); }},
+        {"the background's read failed",
+         [&] {
+             readFails = true;
+             holdBackground();
+         },
+         [] {}, QStringLiteral("“wide.png” cannot be the menu's background; the menu keeps the picture it had.")},
+        {"the burner search failed",
+         [&] {
+             control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToDevice);
+             search->fails = true;
+             tab.devicesDidChanged();
+         },
+         [] {}, QStringLiteral("The burners cannot be listed.")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        asked = 0;
         std::promise<void> release;
-        tab.setBackgroundReader([released = release.get_future().share()](const QString &path, QString *why) {
+        bool released = false;
+        letGo = [&] {
+            if (!std::exchange(released, true))
+                release.set_value();
+        };
+        {
+            std::lock_guard hold(search->lock);
+            search->released = release.get_future().share();
+        }
+        tab.setBackgroundReader([released = search->released, &readFails](const QString &path, QString *why) {
             released.wait_for(std::chrono::seconds(20)); // a failing test never hangs
-            return PhotoReader::load(path, {}, why);
+            return readFails ? QImage() : PhotoReader::load(path, {}, why);
         });
-        auto *backgrounds = control<QComboBox>(tab, "dvdMenuImageBtn");
-        const int chooser = backgrounds->count() - 2;
-        backgrounds->setCurrentIndex(chooser);
-        emit backgrounds->activated(chooser);
+        // Any alert is answered and kept: a Start going on over a failure would bring its own.
+        AlertAnswers answers(QStringList{QStringLiteral("OK"), QStringLiteral("OK")});
+        c.hold();
         ASSERT_TRUE(tab.isPreparing());
         control<QPushButton>(tab, "dvdStartBurnBtn")->click();
         c.turnAway();
-        release.set_value();
+        letGo();
         ASSERT_TRUE(tabIsReady(tab));
+        if (!c.failure.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.seen().isEmpty(); }, 10000));
+        }
         QCoreApplication::processEvents(); // where a start let go would go on
         EXPECT_EQ(asked, 0);
+        QStringList alerts;
+        for (const auto &alert : answers.seen())
+            alerts << alert.text;
+        EXPECT_EQ(alerts, c.failure.isEmpty() ? QStringList() : QStringList{c.failure}) << qPrintable(answers.said());
         EXPECT_TRUE(control<QPushButton>(tab, "dvdStartBurnBtn")->isEnabled());
+        readFails = false;
+        std::lock_guard hold(search->lock);
+        search->released = {};
+        search->fails = false;
     }
 }
 
