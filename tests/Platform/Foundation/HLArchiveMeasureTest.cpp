@@ -36,7 +36,14 @@ Both archiveAndMeasure(const std::shared_ptr<const HLCoding> &record)
     archiver.encodeObject("kNSCodingRoot", record);
     HLKeyedArchiver measuring = HLKeyedArchiver::measuring();
     measuring.encodeObject("kNSCodingRoot", record);
-    return {archiver.encodedData(), measuring.measure()};
+    // What the archiver's own encoding judges against the reader's limits before it writes.
+    const HLArchiveMeasure beforeWriting = archiver.measure();
+    Both both{archiver.encodedData(), measuring.measure()};
+    EXPECT_EQ(beforeWriting.leastBytes, quint64(both.written.size()));
+    EXPECT_EQ(beforeWriting.mostBytes, quint64(both.written.size()));
+    EXPECT_EQ(beforeWriting.values, both.measure.values);
+    EXPECT_EQ(beforeWriting.expanded, both.measure.expanded);
+    return both;
 }
 
 // Whether the check lets the file through within limits.
