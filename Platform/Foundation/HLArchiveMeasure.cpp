@@ -203,7 +203,8 @@ HLArchiveMeasure HLArchiveTally::measure() const
         addData(it.key(), 1); // its entry, the one place that holds it
     const quint64 objects = m_containers + quint64(m_booleans.size() + m_integers.size() + m_reals.size())
                             + tableEntries + quint64(m_keys.size() + m_strings.size());
-    measure.leastBytes = fileBytes(objects + quint64(m_data.size() + m_pictures.size()), objectBytes + dataBytes, m_values);
+    const auto distinctData = quint64(m_data.size() + m_pictures.size());
+    measure.leastBytes = fileBytes(objects + distinctData, objectBytes + dataBytes, m_values);
     measure.mostBytes = fileBytes(objects + placed, objectBytes + placedBytes, m_values);
     return measure;
 }

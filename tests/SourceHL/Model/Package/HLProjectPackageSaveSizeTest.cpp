@@ -337,9 +337,8 @@ TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
     EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
 }
 
-// A project whose one large picture is named in many places, under what a project may hold but
-// over what the open lets a file of its least size expand to, is refused by its save as by its
-// open, whichever of its equal pictures the writer happened to store once: what saves opens.
+// A project whose one large picture is named in many places saves, and opens again under the
+// same limits: the picture is stored once in the table of pictures, and read once.
 TEST_F(SaveSize, WhatSavesOpensAgain)
 {
     const auto photo = project.timeline->resourceItems().front();
@@ -348,13 +347,7 @@ TEST_F(SaveSize, WhatSavesOpensAgain)
     photo->takeThumbnail(HLResourceItem(photo->enType(), photo->strResourceID(), photo->strHashID(), info));
     ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(70, photo), QString()));
     const QString resaved = out.file("Resaved.qlbyprj");
-    try {
-        HLProjectPackage::write(project.archivedData(), resaved, {}, nullptr, limits);
-    } catch (const HLPackageError &error) {
-        EXPECT_TRUE(error.message().contains("It would hold texts and pictures of")) << error.what();
-        EXPECT_FALSE(QFileInfo::exists(resaved));
-        return;
-    }
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), resaved, {}, nullptr, limits));
     bindProjectPools(resaved);
     EXPECT_NO_THROW(HLProjectPackage::read(resaved, nullptr, nullptr, limits)) << "saved, and refused at its next open";
 }
