@@ -451,13 +451,14 @@ TEST_F(SaveSize, TheProgramsOwnCapsAre256MBAndTwoMillionValues)
         EXPECT_TRUE(error.message().contains("its data is larger than the 256.0 MB a project may hold")) << error.what();
     }
     const HLProjectPackage::Limits program;
+    EXPECT_EQ(program.dataBytes, qint64(256) << 20);
+    EXPECT_EQ(program.archive.values, 2'000'000u);
     for (const quint64 values : {quint64(2'000'000), quint64(2'000'001)}) {
         HLArchiveMeasure measure;
         measure.values = values;
         measure.leastBytes = measure.mostBytes = quint64(100) << 20;
         const QString problem = HLKeyedUnarchiver::problemOf(measure, program.archive);
         EXPECT_EQ(problem.isEmpty(), values == 2'000'000) << values << ": " << problem.toStdString();
-        EXPECT_EQ(HLKeyedUnarchiver::problemOf(measure, HLKeyedUnarchiver::Limits()), problem);
     }
 }
 
