@@ -82,10 +82,8 @@ int runOne(const QString &size)
     const auto photo = TestProject::importPhoto(folder, MediaFixtures::numberedPhoto(0).scaled(640, 480), "JPEG");
     HLTimelineItem::ResourceItems placed;
     for (int i = 0; i < photos; ++i) {
-        QVariantMap info = photo->dicInfo();
-        info.insert(QStringLiteral("Thumbnail"), QVariant::fromValue(HLStoredImage::fromData(
-                                                     MediaFixtures::noisePng({kPictureSide, kPictureSide}, quint32(i + 1)))));
-        const auto own = std::make_shared<HLResourceItem>(photo->enType(), photo->strResourceID(), photo->strHashID(), info);
+        const auto own =
+            TestProject::withThumbnail(*photo, MediaFixtures::noisePng({kPictureSide, kPictureSide}, quint32(i + 1)));
         for (int t = 0; t < times; ++t)
             placed.push_back(own);
     }

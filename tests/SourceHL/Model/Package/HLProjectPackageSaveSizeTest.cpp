@@ -298,14 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"PhotosOfTheirOwn", [](SaveSizeRow &t) { return t.photos(500); }, QString()}),
     [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
 
-// The photo's record again, with a thumbnail of its own of bytes.
-std::shared_ptr<HLResourceItem> withThumbnail(const HLResourceItem &photo, const QByteArray &png)
-{
-    QVariantMap info = photo.dicInfo();
-    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(png)));
-    return std::make_shared<HLResourceItem>(photo.enType(), photo.strResourceID(), photo.strHashID(), info);
-}
-
 // A project edited past what a project may hold (photos of large thumbnails of their own added
 // again and again) is refused by its save before anything is made, in words about the save that
 // say what the user can do: it used to be written whole and refused by the read-back, as a
@@ -315,7 +307,7 @@ TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
     const auto photo = project.timeline->resourceItems().front();
     HLTimelineItem::ResourceItems added;
     for (quint32 i = 0; i < 110; ++i)
-        added.push_back(withThumbnail(*photo, MediaFixtures::noisePng({200, 200}, 100 + i)));
+        added.push_back(TestProject::withThumbnail(*photo, MediaFixtures::noisePng({200, 200}, 100 + i)));
     ASSERT_TRUE(project.timeline->addOutTo(added, QString()));
     QList<Step> steps;
     HLProjectPackage::WriteHooks hooks;
@@ -342,9 +334,7 @@ TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
 TEST_F(SaveSize, WhatSavesOpensAgain)
 {
     const auto photo = project.timeline->resourceItems().front();
-    QVariantMap info = photo->dicInfo();
-    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(thumbnail())));
-    photo->takeThumbnail(HLResourceItem(photo->enType(), photo->strResourceID(), photo->strHashID(), info));
+    photo->takeThumbnail(*TestProject::withThumbnail(*photo, thumbnail()));
     ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(70, photo), QString()));
     const QString resaved = out.file("Resaved.qlbyprj");
     ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), resaved, {}, nullptr, limits));
