@@ -9,20 +9,6 @@
 
 namespace {
 
-// A picture of size pixels that no two seeds make alike.
-QImage noise(QSize size, quint32 seed)
-{
-    QImage picture(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            line[x] = seed;
-        }
-    }
-    return picture;
-}
-
 // The records under one root key, written and measured.
 struct Both
 {
