@@ -158,7 +158,7 @@ TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
         if (c.largest.picture) {
             EXPECT_LT(size, 2 * c.largest.bytes); // the picture once
         }
-        // The file as written tells as much, however the writer stored its pictures.
+        // The file as written tells as much, read from its bytes.
         const HLArchiveMeasure asWritten = HLArchiveMeasure::measureOf(written);
         EXPECT_EQ(asWritten.values, measure.values);
         EXPECT_EQ(asWritten.expanded, measure.expanded);
