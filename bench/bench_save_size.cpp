@@ -1,6 +1,6 @@
 // Saving and opening projects of many photos with camera-sized thumbnails, each photo placed
 // once or many times: each photo a picture of its own of about 28 KB in the project data, which
-// with its texts makes about 35 KB once read (what a camera photo takes there). The photos are
+// with its texts makes about 30 KB once read (what a camera photo takes there). The photos are
 // one imported photo's media, each with its own thumbnail: the project data is what is
 // measured, as a save and an open go through it. Each size runs in a process of its own: its
 // project is saved as the window saves it (the program's first save of a project, which encodes
@@ -82,10 +82,8 @@ int runOne(const QString &size)
     const auto photo = TestProject::importPhoto(folder, MediaFixtures::numberedPhoto(0).scaled(640, 480), "JPEG");
     HLTimelineItem::ResourceItems placed;
     for (int i = 0; i < photos; ++i) {
-        QVariantMap info = photo->dicInfo();
-        info.insert(QStringLiteral("Thumbnail"), QVariant::fromValue(HLStoredImage::fromData(
-                                                     MediaFixtures::noisePng({kPictureSide, kPictureSide}, quint32(i + 1)))));
-        const auto own = std::make_shared<HLResourceItem>(photo->enType(), photo->strResourceID(), photo->strHashID(), info);
+        const auto own =
+            TestProject::withThumbnail(*photo, MediaFixtures::noisePng({kPictureSide, kPictureSide}, quint32(i + 1)));
         for (int t = 0; t < times; ++t)
             placed.push_back(own);
     }

@@ -76,22 +76,15 @@ void HLArchiveTally::string(const QByteArray &utf8)
     text(m_strings, utf8.constData(), quint64(utf8.size()));
 }
 
-void HLArchiveTally::picture(const QByteArray &png)
+quint64 HLArchiveTally::picture(const QByteArray &png)
 {
     ++m_values; // its place: a reference to its entry
-    if (m_data.contains(png))
-        return;
-    m_references.insert(m_tableEntries++);
-    m_data.insert(png, 1);
-    ++m_values; // its entry
-}
-
-HLArchiveMeasure HLArchiveTally::measureOf(plist_t tree)
-{
-    HLArchiveTally tally;
-    tally.m_whole = true;
-    tally.add(tree);
-    return tally.measure();
+    auto entry = m_pictures.constFind(png);
+    if (entry == m_pictures.cend()) {
+        entry = m_pictures.insert(png, quint64(m_pictures.size()));
+        ++m_values; // its entry
+    }
+    return *entry;
 }
 
 void HLArchiveTally::add(plist_t node)
@@ -103,14 +96,8 @@ void HLArchiveTally::add(plist_t node)
         text(m_strings, utf8, length);
         return;
     }
-    case PLIST_UID: {
-        if (!m_whole)
-            return; // a text or a picture's place measured already
-        uint64_t value = 0;
-        plist_get_uid_val(node, &value);
-        m_references.insert(value);
-        break;
-    }
+    case PLIST_UID:
+        return; // a text or a picture's place measured already
     case PLIST_DATA: {
         // Where the archiver stores them: the null picture in its place, each other picture
         // once in the table of pictures.
@@ -181,8 +168,9 @@ HLArchiveMeasure HLArchiveTally::measure() const
     quint64 objectBytes = m_headerBytes + m_booleans.size();
     for (const quint64 value : m_integers)
         objectBytes += 1 + integerBytes(value);
-    for (const quint64 value : m_references)
-        objectBytes += 1 + integerBytes(value);
+    const auto tableEntries = quint64(m_pictures.size());
+    for (quint64 entry = 0; entry < tableEntries; ++entry)
+        objectBytes += 1 + integerBytes(entry); // the reference to it
     for (const quint64 bits : m_reals) {
         double value = 0;
         std::memcpy(&value, &bits, sizeof value);
@@ -202,17 +190,21 @@ HLArchiveMeasure HLArchiveTally::measure() const
     quint64 dataBytes = 0;   // each data of other bytes once
     quint64 placedBytes = 0; // each data at each place
     quint64 placed = 0;
-    for (auto it = m_data.cbegin(); it != m_data.cend(); ++it) {
-        const quint64 bytes = headerBytes(quint64(it.key().size())) + quint64(it.key().size());
+    const auto addData = [&](const QByteArray &data, quint64 places) {
+        const quint64 bytes = headerBytes(quint64(data.size())) + quint64(data.size());
         dataBytes += bytes;
-        placedBytes += bytes * it.value();
-        placed += it.value();
-        consider(true, quint64(it.key().size()), it.value());
-    }
-    const quint64 objects = m_containers
-                            + quint64(m_booleans.size() + m_integers.size() + m_reals.size() + m_references.size())
-                            + quint64(m_keys.size() + m_strings.size());
-    measure.leastBytes = fileBytes(objects + quint64(m_data.size()), objectBytes + dataBytes, m_values);
+        placedBytes += bytes * places;
+        placed += places;
+        consider(true, quint64(data.size()), places);
+    };
+    for (auto it = m_data.cbegin(); it != m_data.cend(); ++it)
+        addData(it.key(), it.value());
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+        addData(it.key(), 1); // its entry, the one place that holds it
+    const quint64 objects = m_containers + quint64(m_booleans.size() + m_integers.size() + m_reals.size())
+                            + tableEntries + quint64(m_keys.size() + m_strings.size());
+    const auto distinctData = quint64(m_data.size() + m_pictures.size());
+    measure.leastBytes = fileBytes(objects + distinctData, objectBytes + dataBytes, m_values);
     measure.mostBytes = fileBytes(objects + placed, objectBytes + placedBytes, m_values);
     return measure;
 }

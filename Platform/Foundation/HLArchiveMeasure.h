@@ -47,17 +47,15 @@ public:
     // A text, whose value is a UID value given to add().
     void string(const QByteArray &utf8);
     // The bytes of a picture, not empty, whose value is a UID value given to add(): an entry of
-    // the table of pictures for each picture of other bytes.
-    void picture(const QByteArray &png);
+    // the table of pictures for each picture of other bytes. Its entry, counted from 0 in the
+    // order first given.
+    quint64 picture(const QByteArray &png);
     // The table of pictures, an empty list given to add() after: it counts the pictures given.
-    void pictureTable(plist_t table) { m_dropped[table] += m_tableEntries; }
+    void pictureTable(plist_t table) { m_dropped[table] += quint64(m_pictures.size()); }
     // An entry of container added and dropped: the container counts it when it is added.
     void dropped(plist_t container) { ++m_dropped[container]; }
 
     HLArchiveMeasure measure() const;
-    // The measure of a whole tree as the writer is to write it, every text, reference and data
-    // in its place. The tree must outlive the call.
-    static HLArchiveMeasure measureOf(plist_t tree);
 
 private:
     struct Text
@@ -69,17 +67,15 @@ private:
     void text(QHash<QByteArray, Text> &texts, const char *utf8, quint64 length);
     void header(quint64 length);
 
-    bool m_whole = false; // a tree as written: its UID values are references, not measured already
     quint64 m_values = 0;
     quint64 m_containers = 0;
-    quint64 m_tableEntries = 0;
     quint64 m_headerBytes = 0; // of every list and dictionary
     QSet<quint64> m_integers;
     QSet<quint64> m_reals;     // by their bits
-    QSet<quint64> m_references;
     QSet<bool> m_booleans;
     QHash<QByteArray, Text> m_keys;
     QHash<QByteArray, Text> m_strings;
-    QHash<QByteArray, quint64> m_data; // by their bytes, how many places hold data of them
+    QHash<QByteArray, quint64> m_data;     // by their bytes, how many places hold data of them
+    QHash<QByteArray, quint64> m_pictures; // by their bytes, the entry of each in the table
     QHash<plist_t, quint64> m_dropped;
 };

@@ -1,6 +1,5 @@
 #include "Platform/Foundation/HLBinaryPlist.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -101,11 +100,9 @@ QByteArray HLBinaryPlist::data(Index index) const
 
 quint64 HLBinaryPlist::reference(Index index) const
 {
-    // Its low bits tell its bytes less one; as libplist, the last 8 of a longer one.
+    // Its low bits tell its bytes less one.
     const Object found = object(index);
-    const int size = int(found.length) + 1;
-    const int read = std::min(size, 8);
-    return bigEndian(m_bytes + found.start + size - read, read);
+    return uidValue(m_bytes + found.start, found.length + 1);
 }
 
 QByteArrayView HLBinaryPlist::asciiText(const Object &found) const

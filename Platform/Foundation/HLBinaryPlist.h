@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -25,6 +26,12 @@ public:
         for (int i = 0; i < size; ++i)
             value = (value << 8) | bytes[i];
         return value;
+    }
+    // The value of a UID of size bytes at start: as libplist, the last 8 of a longer one.
+    static quint64 uidValue(const uchar *start, quint64 size)
+    {
+        const int read = int(std::min<quint64>(size, 8));
+        return bigEndian(start + size - read, read);
     }
 
     Index top() const { return m_top; }

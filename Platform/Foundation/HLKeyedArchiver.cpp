@@ -10,7 +10,6 @@
 #include "Platform/Foundation/HLPlistNode.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSize>
 
 #include <cerrno>
@@ -35,13 +34,13 @@ struct HLKeyedArchiver::Private
 
     HLPlistNode root{plist_new_dict()};
     plist_t pictureTable = nullptr;  // each picture once, in the order first placed
-    QHash<QByteArray, quint64> tabled; // the entry of each picture in the table, by its bytes
     std::vector<plist_t> containers; // back() is the container being written
     qsizetype dictionaryValues = 0;  // written so far of the dictionary being written
     QStringList path;
     std::vector<Picture> pictures;
     // Set for an archiver that measures: each value is measured when it is complete, then dropped.
     std::unique_ptr<HLArchiveTally> tally;
+    bool encoded = false;
 
     QString where(const QString &key) const
     {
@@ -167,34 +166,22 @@ struct HLKeyedArchiver::Private
         return png;
     }
 
-    // What the archive holds, measured before its pictures go into the table: the bytes of each
-    // picture not yet there are shared with it, not copied (encoded, when it has none yet).
-    HLArchiveMeasure measured() const
+    // The measure of the archive as encodedData() is to write it, and the table of pictures it
+    // is to hold: each picture once in the order first placed, encoded if it has no bytes yet,
+    // its places pointed at its entry (a measuring archiver keeps no pictures).
+    HLArchiveMeasure measure(std::vector<QByteArray> &table) const
     {
-        if (pictures.empty())
-            return HLArchiveTally::measureOf(root.get());
-        HLArchiveTally whole;
-        for (const Picture &picture : pictures)
-            whole.picture(pictureBytes(picture.where, picture.picture));
+        HLArchiveTally whole = tally ? *tally : HLArchiveTally();
+        for (const Picture &picture : pictures) {
+            const QByteArray png = pictureBytes(picture.where, picture.picture);
+            const quint64 entry = whole.picture(png);
+            if (entry == table.size())
+                table.push_back(png);
+            plist_set_uid_val(picture.node, entry);
+        }
         whole.pictureTable(pictureTable);
         whole.add(root.get());
         return whole.measure();
-    }
-
-    // Puts each picture's bytes in the table once, encoding those that have none yet, and
-    // points its places at its entry.
-    void fillPictures()
-    {
-        for (const Picture &picture : pictures) {
-            const QByteArray png = pictureBytes(picture.where, picture.picture);
-            auto entry = tabled.constFind(png);
-            if (entry == tabled.cend()) {
-                entry = tabled.insert(png, plist_array_get_size(pictureTable));
-                plist_array_append_item(pictureTable, plist_new_data(png.constData(), quint64(png.size())));
-            }
-            plist_set_uid_val(picture.node, *entry);
-        }
-        pictures.clear();
     }
 
     HLPlistNode valueNode(const QString &key, const QVariant &value, int depth)
@@ -385,22 +372,24 @@ HLKeyedArchiver HLKeyedArchiver::measuring()
 
 HLArchiveMeasure HLKeyedArchiver::measure() const
 {
-    HL_ASSERT(d->tally, "not a measuring archiver");
-    HLArchiveTally whole = *d->tally;
-    whole.pictureTable(d->pictureTable);
-    whole.add(d->root.get());
-    return whole.measure();
+    HL_ASSERT(!d->encoded, "an archiver is measured before it is encoded");
+    std::vector<QByteArray> table;
+    return d->measure(table);
 }
 
 QByteArray HLKeyedArchiver::encodedData() const
 {
     HL_ASSERT(!d->tally, "a measuring archiver keeps nothing to encode");
+    HL_ASSERT(!d->encoded, "an archiver is encoded once");
+    d->encoded = true;
     // Whatever is written opens again: the reader's limits on what a file expands to hold here
-    // too, judged from what the archive holds before any of it is copied or written.
-    const QString problem = HLKeyedUnarchiver::problemOf(d->measured(), HLKeyedUnarchiver::Limits());
+    // too, judged from what the archive holds before any picture is copied into it or it is written.
+    std::vector<QByteArray> table;
+    const QString problem = HLKeyedUnarchiver::problemOf(d->measure(table), HLKeyedUnarchiver::Limits());
     if (!problem.isEmpty())
         throw HLArchiveTooLarge(QStringLiteral("cannot archive: %1").arg(problem));
-    d->fillPictures();
+    for (const QByteArray &png : table)
+        plist_array_append_item(d->pictureTable, plist_new_data(png.constData(), quint64(png.size())));
     char *bytes = nullptr;
     uint32_t length = 0;
     plist_to_bin(d->root.get(), &bytes, &length);

@@ -75,8 +75,8 @@ public:
 
     // The whole archive as a binary property list. What the reader would refuse for its size
     // (HLKeyedUnarchiver's own limits) throws HLArchiveTooLarge, measured before any picture
-    // is copied into it or the list is written. Once, and not while another thread uses the
-    // archiver: nothing may be encoded into it after.
+    // is copied into it or the list is written. Once (a second call is an HLAssertionFailure),
+    // and not while another thread uses the archiver: nothing may be encoded into it after.
     QByteArray encodedData() const;
     // Writes encodedData() atomically: the old file stays as it was if anything fails. The
     // bytes written.
@@ -88,6 +88,7 @@ public:
     // that keeps it made, pictures encoded that have no bytes yet): what encodedData() would
     // write, without holding it; a key encoded twice counts twice. Not for encodedData().
     static HLKeyedArchiver measuring();
+    // What encodedData() writes, or would write of a measuring archiver, before it is written.
     HLArchiveMeasure measure() const;
 
     // Archives each record under its key in the root container and writes the file.

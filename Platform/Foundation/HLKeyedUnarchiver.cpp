@@ -10,6 +10,7 @@
 #include "Platform/Foundation/HLQuoted.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -498,14 +499,8 @@ HLStoredImage HLKeyedUnarchiver::decodeImage(const QString &key, bool *damaged)
     const Index node = d->present(key);
     QStringList found;
     d->damagedPictures = &found;
-    HLStoredImage picture;
-    try {
-        picture = d->image(key, node); // throws only for what is no picture
-    } catch (...) {
-        d->damagedPictures = nullptr;
-        throw;
-    }
-    d->damagedPictures = nullptr;
+    const auto noLongerFound = qScopeGuard([this] { d->damagedPictures = nullptr; });
+    const HLStoredImage picture = d->image(key, node); // throws only for what is no picture
     *damaged = !found.isEmpty();
     return picture;
 }

@@ -352,9 +352,8 @@ private:
             const quint64 size = quint64(low) + 1;
             if (!fits(position, size, 1, error))
                 return false;
-            // libplist refuses one past 32 bits, reading the last 8 bytes of a longer one.
-            const int read = int(std::min<quint64>(size, 8));
-            if (HLBinaryPlist::bigEndian(m_bytes + position + size - read, read) > 0xFFFFFFFFu) {
+            // libplist refuses one past 32 bits.
+            if (HLBinaryPlist::uidValue(m_bytes + position, size) > 0xFFFFFFFFu) {
                 error = QStringLiteral("damaged property list (reference out of range)");
                 return false;
             }

@@ -258,7 +258,8 @@ void forEachItemsOf(plist_t node, const char *className, const std::function<voi
 // The longest padding string, well inside what a string may hold.
 constexpr quint64 kPaddingPiece = 256 * 1024;
 
-// Calls edit(key, value) on every value held under a key of a dictionary, the values below first.
+// Calls edit(key, value) on every value held under a key of a dictionary, and edit({}, item)
+// on every item of a list, the values below first.
 void editValues(plist_t node, const std::function<void(const QString &, plist_t)> &edit)
 {
     if (plist_get_node_type(node) == PLIST_DICT) {
@@ -267,7 +268,10 @@ void editValues(plist_t node, const std::function<void(const QString &, plist_t)
             edit(key, item);
         });
     } else if (plist_get_node_type(node) == PLIST_ARRAY) {
-        hlPlistForEachItem(node, [&](plist_t item) { editValues(item, edit); });
+        hlPlistForEachItem(node, [&](plist_t item) {
+            editValues(item, edit);
+            edit(QString(), item);
+        });
     }
 }
 
@@ -415,27 +419,6 @@ QByteArray pictureAt(plist_t place)
 
 namespace {
 
-// Each UID under node replaced by the bytes of the picture it names.
-void putPicturesInPlace(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_UID: {
-        const QByteArray png = pictureAt(node);
-        plist_set_data_val(node, png.constData(), quint64(png.size()));
-        break;
-    }
-    case PLIST_ARRAY:
-        for (uint32_t i = 0; i < plist_array_get_size(node); ++i)
-            putPicturesInPlace(plist_array_get_item(node, i));
-        break;
-    case PLIST_DICT:
-        hlPlistForEach(node, [](const QString &, plist_t item) { putPicturesInPlace(item); });
-        break;
-    default:
-        break;
-    }
-}
-
 QByteArray binaryOf(const Node &root)
 {
     char *bytes = nullptr;
@@ -451,7 +434,13 @@ QByteArray binaryOf(const Node &root)
 QByteArray inVersionOne(const QByteArray &archive)
 {
     const Node root = parse(archive);
-    putPicturesInPlace(root.get());
+    // Each UID replaced by the bytes of the picture it names.
+    editValues(root.get(), [](const QString &, plist_t value) {
+        if (plist_get_node_type(value) != PLIST_UID)
+            return;
+        const QByteArray png = pictureAt(value);
+        plist_set_data_val(value, png.constData(), quint64(png.size()));
+    });
     plist_dict_remove_item(root.get(), "$pictures");
     plist_dict_set_item(root.get(), "$version", plist_new_uint(1));
     return binaryOf(root);

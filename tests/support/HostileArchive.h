@@ -46,7 +46,7 @@ QByteArray withSharedPicture(const QByteArray &archive, const QByteArray &png, i
 // padding bytes that nothing refers to before the table.
 QByteArray withObjectsDeclared(const QByteArray &archive, qint64 count, qint64 padding = 0);
 // The archive with edit(key, value) called on every value held under a key of a dictionary,
-// the values below it first (libplist's writer merges the equal values it leaves).
+// and edit({}, item) on every item of a list, the values below it first (libplist's writer merges the equal values it leaves).
 QByteArray withEditedValues(const QByteArray &archive,
                             const std::function<void(const QString &key, plist_t value)> &edit);
 // Every slideshow item naming a template of its own that no program has ("Gone 1", "Gone 2" …)

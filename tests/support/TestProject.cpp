@@ -1,6 +1,7 @@
 #include "tests/support/TestProject.h"
 
 #include "tests/support/MediaFixtures.h"
+#include "Platform/Foundation/HLStoredImage.h"
 #include "SourceHL/Model/Render/HLQuartzPool.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Resource/HLResourcePool.h"
@@ -171,6 +172,13 @@ std::shared_ptr<HLResourceItem> importTone(const TestFolder &folder, double seco
     if (!MediaFixtures::makeTone(path, seconds, 44100, 2, {"-c:a", "pcm_s16le"}, toneHz))
         return nullptr;
     return import(HLResourceTypeAudio, path);
+}
+
+std::shared_ptr<HLResourceItem> withThumbnail(const HLResourceItem &photo, const QByteArray &png)
+{
+    QVariantMap info = photo.dicInfo();
+    info.insert(QStringLiteral("Thumbnail"), QVariant::fromValue(HLStoredImage::fromData(png)));
+    return std::make_shared<HLResourceItem>(photo.enType(), photo.strResourceID(), photo.strHashID(), info);
 }
 
 QVariantMap slideshowInfo(const QString &name)

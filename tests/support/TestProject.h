@@ -2,6 +2,7 @@
 
 #include "tests/support/TestFolder.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QSize>
@@ -42,6 +43,8 @@ std::shared_ptr<HLResourceItem> importClip(const TestFolder &folder, double seco
 std::shared_ptr<HLResourceItem> importNumberedClip(const TestFolder &folder, QSize size, int fps, double seconds);
 // A sine tone of 0.5 at toneHz.
 std::shared_ptr<HLResourceItem> importTone(const TestFolder &folder, double seconds, double toneHz = 441);
+// The photo's record again, with a thumbnail of its own of the PNG bytes png.
+std::shared_ptr<HLResourceItem> withThumbnail(const HLResourceItem &photo, const QByteArray &png);
 
 // A timeline of mode items per slideshow item with the given slideshow and "Dissolve"
 // transitions.

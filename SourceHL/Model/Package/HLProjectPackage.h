@@ -83,14 +83,14 @@ QString kindFolder(qint64 kind);
 // the saved project's pools with a digit hash key, its files regular files inside the
 // package (no links, pipes or devices), and what a save would write of the project within
 // what its read-back takes (a text named in many places is written at each, a picture once:
-// such a project is refused, naming what is too large). Pictures are checked whole, not decoded (each decodes
-// when first shown); a damaged thumbnail is made again from its media, and so is a photo's
-// preview file larger than the import writes (known from its header, written again in the
-// package). The staging folders of saves cut short beside it are cleared first (a newer
-// complete one is kept as the one recovered copy, "… (recovered)", beside it). What the user
-// should hear of (a picture made again, a copy kept and where) goes to notes. Once cancelled
-// is set the read stops at its next step with HLPackageError, having removed nothing it would
-// keep.
+// such a project is refused, naming what is too large). Pictures are checked whole, not
+// decoded (each decodes when first shown); a damaged thumbnail is made again from its media,
+// and so is a photo's preview file larger than the import writes (known from its header,
+// written again in the package). The staging folders of saves cut short beside it are cleared
+// first (a newer complete one is kept as the one recovered copy, "… (recovered)", beside it).
+// What the user should hear of (a picture made again, a copy kept and where) goes to notes.
+// Once cancelled is set the read stops at its next step with HLPackageError, having removed
+// nothing it would keep.
 HLProjectContents read(const QString &package, QStringList *notes = nullptr,
                        const std::atomic<bool> *cancelled = nullptr, const Limits &limits = Limits());
 

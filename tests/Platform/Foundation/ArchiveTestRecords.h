@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QVariantMap>
 
@@ -124,4 +125,18 @@ inline QImage samplePicture(QImage::Format format = QImage::Format_ARGB32)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgba(x * 36, y * 60, (x * y * 13) % 256, 255 - (x + y) * 20));
     return picture.convertToFormat(format);
+}
+
+// A picture of size pixels that no two seeds make alike, and that no PNG makes much smaller.
+inline QImage noise(QSize size, quint32 seed)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = seed;
+        }
+    }
+    return picture;
 }

@@ -9,20 +9,6 @@
 
 namespace {
 
-// A picture of size pixels that no two seeds make alike.
-QImage noise(QSize size, quint32 seed)
-{
-    QImage picture(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<quint32 *>(picture.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            line[x] = seed;
-        }
-    }
-    return picture;
-}
-
 // The records under one root key, written and measured.
 struct Both
 {
@@ -36,7 +22,14 @@ Both archiveAndMeasure(const std::shared_ptr<const HLCoding> &record)
     archiver.encodeObject("kNSCodingRoot", record);
     HLKeyedArchiver measuring = HLKeyedArchiver::measuring();
     measuring.encodeObject("kNSCodingRoot", record);
-    return {archiver.encodedData(), measuring.measure()};
+    // What the archiver's own encoding judges against the reader's limits before it writes.
+    const HLArchiveMeasure beforeWriting = archiver.measure();
+    Both both{archiver.encodedData(), measuring.measure()};
+    EXPECT_EQ(beforeWriting.leastBytes, quint64(both.written.size()));
+    EXPECT_EQ(beforeWriting.mostBytes, quint64(both.written.size()));
+    EXPECT_EQ(beforeWriting.values, both.measure.values);
+    EXPECT_EQ(beforeWriting.expanded, both.measure.expanded);
+    return both;
 }
 
 // Whether the check lets the file through within limits.
@@ -165,7 +158,7 @@ TEST(HLArchiveMeasureTest, TheMeasureIsWhatTheWriterWrites)
         if (c.largest.picture) {
             EXPECT_LT(size, 2 * c.largest.bytes); // the picture once
         }
-        // The file as written tells as much, however the writer stored its pictures.
+        // The file as written tells as much, read from its bytes.
         const HLArchiveMeasure asWritten = HLArchiveMeasure::measureOf(written);
         EXPECT_EQ(asWritten.values, measure.values);
         EXPECT_EQ(asWritten.expanded, measure.expanded);

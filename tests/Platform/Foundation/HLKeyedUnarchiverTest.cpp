@@ -200,12 +200,7 @@ TEST_F(HLKeyedUnarchiverTest, foreignFilesAreRefused)
 // place naming no picture of the table is damage, named by its path.
 TEST_F(HLKeyedUnarchiverTest, aPictureNamedFromManyPlacesIsStoredAndReadOnce)
 {
-    QImage noise(64, 64, QImage::Format_ARGB32);
-    QRandomGenerator generator(3);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, generator.generate());
-    const HLStoredImage picture(noise);
+    const HLStoredImage picture(noise({64, 64}, 3));
     QVariantMap places;
     for (int i = 0; i < 300; ++i)
         places.insert(QStringLiteral("p%1").arg(i), QVariant::fromValue(picture));

@@ -14,9 +14,9 @@
 namespace {
 
 // A record's keys and the kind of value each holds: "integer", "real", "bool", "string",
-// "data" (a picture: a UID naming its PNG bytes in "$pictures", or empty data for none), a class name (a record of it), that name and "?" (the
-// record or nil), "[name]" (an array of such records), or "info" (a resource's info
-// dictionary, with the keys of kInfo for its kind).
+// "data" (a picture: a UID naming its PNG bytes in "$pictures", or empty data for none), a
+// class name (a record of it), that name and "?" (the record or nil), "[name]" (an array of
+// such records), or "info" (a resource's info dictionary, with the keys of kInfo for its kind).
 using Keys = QMap<QString, QString>;
 
 // The format the readers have always read, as their decoding asks for it: every class a

@@ -462,9 +462,8 @@ TEST_F(HostilePackage, ADamagedTemplatePictureIsDrawnAgainWithANote)
                 if (key != QLatin1String(c.key))
                     return;
                 plist_t thumb = plist_dict_get_item(value, "kNSCodingThumb");
-                const QByteArray png =
-                    missing ? QByteArray()
-                            : flipped(HostileArchive::pictureAt(thumb), HostileArchive::pictureAt(thumb).size() * 2 / 3, 3);
+                const QByteArray stored = HostileArchive::pictureAt(thumb);
+                const QByteArray png = missing ? QByteArray() : flipped(stored, stored.size() * 2 / 3, 3);
                 plist_set_data_val(thumb, png.constData(), quint64(png.size()));
                 if (renamed)
                     plist_dict_set_item(value, "kNSCodingName", plist_new_string(renamed));

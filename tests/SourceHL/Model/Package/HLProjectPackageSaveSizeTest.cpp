@@ -298,14 +298,6 @@ INSTANTIATE_TEST_SUITE_P(
         SizeCase{"PhotosOfTheirOwn", [](SaveSizeRow &t) { return t.photos(500); }, QString()}),
     [](const ::testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
 
-// The photo's record again, with a thumbnail of its own of bytes.
-std::shared_ptr<HLResourceItem> withThumbnail(const HLResourceItem &photo, const QByteArray &png)
-{
-    QVariantMap info = photo.dicInfo();
-    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(png)));
-    return std::make_shared<HLResourceItem>(photo.enType(), photo.strResourceID(), photo.strHashID(), info);
-}
-
 // A project edited past what a project may hold (photos of large thumbnails of their own added
 // again and again) is refused by its save before anything is made, in words about the save that
 // say what the user can do: it used to be written whole and refused by the read-back, as a
@@ -315,7 +307,7 @@ TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
     const auto photo = project.timeline->resourceItems().front();
     HLTimelineItem::ResourceItems added;
     for (quint32 i = 0; i < 110; ++i)
-        added.push_back(withThumbnail(*photo, MediaFixtures::noisePng({200, 200}, 100 + i)));
+        added.push_back(TestProject::withThumbnail(*photo, MediaFixtures::noisePng({200, 200}, 100 + i)));
     ASSERT_TRUE(project.timeline->addOutTo(added, QString()));
     QList<Step> steps;
     HLProjectPackage::WriteHooks hooks;
@@ -337,24 +329,15 @@ TEST_F(SaveSize, ASaveLargerThanAProjectMayHoldIsRefusedBeforeItIsWritten)
     EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
 }
 
-// A project whose one large picture is named in many places, under what a project may hold but
-// over what the open lets a file of its least size expand to, is refused by its save as by its
-// open, whichever of its equal pictures the writer happened to store once: what saves opens.
+// A project whose one large picture is named in many places saves, and opens again under the
+// same limits: the picture is stored once in the table of pictures, and read once.
 TEST_F(SaveSize, WhatSavesOpensAgain)
 {
     const auto photo = project.timeline->resourceItems().front();
-    QVariantMap info = photo->dicInfo();
-    info.insert("Thumbnail", QVariant::fromValue(HLStoredImage::fromData(thumbnail())));
-    photo->takeThumbnail(HLResourceItem(photo->enType(), photo->strResourceID(), photo->strHashID(), info));
+    photo->takeThumbnail(*TestProject::withThumbnail(*photo, thumbnail()));
     ASSERT_TRUE(project.timeline->addOutTo(HLTimelineItem::ResourceItems(70, photo), QString()));
     const QString resaved = out.file("Resaved.qlbyprj");
-    try {
-        HLProjectPackage::write(project.archivedData(), resaved, {}, nullptr, limits);
-    } catch (const HLPackageError &error) {
-        EXPECT_TRUE(error.message().contains("It would hold texts and pictures of")) << error.what();
-        EXPECT_FALSE(QFileInfo::exists(resaved));
-        return;
-    }
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), resaved, {}, nullptr, limits));
     bindProjectPools(resaved);
     EXPECT_NO_THROW(HLProjectPackage::read(resaved, nullptr, nullptr, limits)) << "saved, and refused at its next open";
 }
@@ -458,13 +441,14 @@ TEST_F(SaveSize, TheProgramsOwnCapsAre256MBAndTwoMillionValues)
         EXPECT_TRUE(error.message().contains("its data is larger than the 256.0 MB a project may hold")) << error.what();
     }
     const HLProjectPackage::Limits program;
+    EXPECT_EQ(program.dataBytes, qint64(256) << 20);
+    EXPECT_EQ(program.archive.values, 2'000'000u);
     for (const quint64 values : {quint64(2'000'000), quint64(2'000'001)}) {
         HLArchiveMeasure measure;
         measure.values = values;
         measure.leastBytes = measure.mostBytes = quint64(100) << 20;
         const QString problem = HLKeyedUnarchiver::problemOf(measure, program.archive);
         EXPECT_EQ(problem.isEmpty(), values == 2'000'000) << values << ": " << problem.toStdString();
-        EXPECT_EQ(HLKeyedUnarchiver::problemOf(measure, HLKeyedUnarchiver::Limits()), problem);
     }
 }
 
