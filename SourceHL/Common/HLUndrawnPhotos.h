@@ -47,6 +47,9 @@ public:
     QStringList lines() const;
     bool isEmpty() const;
 
+    // Said after what was made when a photo could not be drawn in it.
+    static inline const QString kNotEveryPhoto = QStringLiteral("Not every photo could be drawn in it.");
+
 private:
     mutable std::mutex m_mutex;
     std::vector<Photo> m_photos;

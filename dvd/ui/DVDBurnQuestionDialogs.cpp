@@ -2,6 +2,7 @@
 
 #include "Frameworks/Trevanel/DVDBurn.h"
 #include "Platform/Foundation/HLDispatch.h"
+#include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "widgets/HLAlert.h"
 
 #include <QMessageBox>
@@ -28,7 +29,10 @@ constexpr std::chrono::milliseconds kDrivePoll{1000};
 
 } // namespace
 
-DVDBurnQuestionDialogs::DVDBurnQuestionDialogs(QWidget *parent) : m_parent(parent) {}
+DVDBurnQuestionDialogs::DVDBurnQuestionDialogs(QWidget *parent, std::shared_ptr<HLUndrawnPhotos> undrawn)
+    : m_parent(parent), m_undrawn(std::move(undrawn))
+{
+}
 
 bool DVDBurnQuestionDialogs::p_runAlertWindow(const Alert &alert, const std::function<DiscState()> &update)
 {
@@ -41,6 +45,7 @@ bool DVDBurnQuestionDialogs::p_runAlertWindow(const Alert &alert, const std::fun
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         box->setInformation(alert.information);
+        box->addList(alert.list);
         QPushButton *accept = box->addButton(alert.accept, QMessageBox::AcceptRole);
         accept->setEnabled(alert.acceptEnabled);
         if (!alert.reject.isEmpty())
@@ -85,6 +90,15 @@ bool DVDBurnQuestionDialogs::askRetry(const std::function<bool()> &canRetry)
 void DVDBurnQuestionDialogs::showOutcome(const QString &message, const QString &information)
 {
     p_runAlertWindow({message, information, QStringLiteral("OK"), QString(), true}, {});
+}
+
+void DVDBurnQuestionDialogs::showBurned()
+{
+    // What the disc lacks: the photos its slideshow could not draw, which the user chose to go on without.
+    const QStringList undrawn = m_undrawn ? m_undrawn->lines() : QStringList();
+    const QString information = undrawn.isEmpty() ? QString() : HLUndrawnPhotos::kNotEveryPhoto;
+    p_runAlertWindow({QStringLiteral("DVD Burn Success"), information, QStringLiteral("OK"), QString(), true, undrawn},
+                     {});
 }
 
 bool DVDBurnQuestionDialogs::askBurnCopy(const std::function<DiscState()> &check)
