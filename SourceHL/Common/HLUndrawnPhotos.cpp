@@ -8,7 +8,10 @@ HLUndrawnPhotos::Asking::Asking(std::shared_ptr<HLUndrawnPhotos> photos, Ask ask
 {
     if (!m_photos)
         return;
+    // The movie outlives its exports: each tells only of what its own run could not draw.
     std::lock_guard lock(m_photos->m_mutex);
+    m_photos->m_photos.clear();
+    m_photos->m_files.clear();
     m_photos->m_asked.clear();
     m_photos->m_stopped = false;
     m_photos->m_ask = [ask = std::move(ask), &state](const Photo &photo) {

@@ -26,8 +26,8 @@ public:
     // the answer: the job's worker stands while the question is up.
     using Ask = std::function<bool(const Photo &photo)>;
 
-    // While one lives, each photo reported for the first time since it began is asked about,
-    // one question at a time; the answer to stop cancels state, and nothing more is asked.
+    // One a run: it begins a fresh record. While one lives, each photo reported is asked about
+    // once, one question at a time; the answer to stop cancels state, and nothing more is asked.
     class Asking
     {
     public:
