@@ -34,9 +34,15 @@ HLUndrawnPhotos::Asking::~Asking()
     std::lock_guard question(m_photos->m_question);
 }
 
-void HLUndrawnPhotos::report(const QString &file, const Photo &photo)
+void HLUndrawnPhotos::report(const QString &file, const std::function<Photo()> &describe)
 {
     const auto toAsk = [&] { return m_ask && !m_stopped && !m_asked.count(file); };
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_files.count(file) && !toAsk())
+            return;
+    }
+    const Photo photo = describe();
     {
         std::lock_guard lock(m_mutex);
         if (m_files.insert(file).second)

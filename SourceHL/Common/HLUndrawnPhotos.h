@@ -40,8 +40,9 @@ public:
         std::shared_ptr<HLUndrawnPhotos> m_photos;
     };
 
-    // Any thread: the photo of file could not be drawn.
-    void report(const QString &file, const Photo &photo);
+    // Any thread: the photo of file could not be drawn. describe is called only when the file is
+    // told for the first time in the run: renderers tell of the same photo every frame.
+    void report(const QString &file, const std::function<Photo()> &describe);
     // One line a photo, in the order they were first reported, each quoting the media's name:
     // "“beach”: The file is cut short …".
     QStringList lines() const;

@@ -98,7 +98,7 @@ QImage HLBackEditSlideshow::p_safedImageOf(QSizeF size, HLUndrawnPhotos *undrawn
     const QSize limit = size.toSize().expandedTo(QSize(1, 1));
     const QImage photo = PhotoCache::shared().photo(m_oBack->sourcePath(), region, limit, &error, &warning);
     if (photo.isNull() || !warning.isEmpty())
-        hlReportUndrawnPhoto(undrawn, *m_oBack, photo.isNull() ? error : warning);
+        hlReportUndrawnPhoto(undrawn, *m_oBack, [&] { return photo.isNull() ? error : warning; });
     return photo;
 }
 

@@ -181,7 +181,8 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
     if (stored.isEmpty())
         stored = PhotoReader::uprightSize(file);
     if (stored.isEmpty()) {
-        hlReportUndrawnPhoto(undrawn, *m_oResource, QStringLiteral("Cannot read %1: it holds no picture").arg(file));
+        hlReportUndrawnPhoto(undrawn, *m_oResource,
+                             [&] { return QStringLiteral("Cannot read %1: it holds no picture").arg(file); });
         return {};
     }
     const QRect region = cut == kWhole ? QRect() : HLImageHelper::pixelRectOf(stored, cut);
@@ -201,7 +202,7 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
     const QImage photo =
         PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1)), &error, &warning);
     if (photo.isNull() || !warning.isEmpty())
-        hlReportUndrawnPhoto(undrawn, *m_oResource, photo.isNull() ? error : warning);
+        hlReportUndrawnPhoto(undrawn, *m_oResource, [&] { return photo.isNull() ? error : warning; });
     return Picture::fromImage(photo);
 }
 

@@ -4,11 +4,14 @@
 #include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 
-void hlReportUndrawnPhoto(HLUndrawnPhotos *undrawn, const HLResourceItem &photo, const QString &said)
+void hlReportUndrawnPhoto(HLUndrawnPhotos *undrawn, const HLResourceItem &photo, const std::function<QString()> &said)
 {
     if (!undrawn)
         return;
     const QString file = photo.sourcePath();
-    const QString name = photo.imageName();
-    undrawn->report(file, {name.isEmpty() ? photo.strResourceID() : name, hlReasonOfFileSentence(said, file)});
+    undrawn->report(file, [&] {
+        const QString name = photo.imageName();
+        return HLUndrawnPhotos::Photo{name.isEmpty() ? photo.strResourceID() : name,
+                                      hlReasonOfFileSentence(said(), file)};
+    });
 }
