@@ -1,6 +1,7 @@
 #include "SourceHL/Model/Timeline/HLUndrawnPhotoReport.h"
 
 #include "Platform/Foundation/HLFileReason.h"
+#include "Platform/Imaging/PhotoCache.h"
 #include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 
@@ -14,4 +15,15 @@ void hlReportUndrawnPhoto(HLUndrawnPhotos *undrawn, const HLResourceItem &photo,
         return HLUndrawnPhotos::Photo{name.isEmpty() ? photo.strResourceID() : name,
                                       hlReasonOfFileSentence(said(), file)};
     });
+}
+
+QImage hlDrawnPhoto(const HLResourceItem &photo, const QString &file, const QRect &region, const QSize &limit,
+                    HLUndrawnPhotos *undrawn)
+{
+    QString error;
+    QString warning;
+    const QImage picture = PhotoCache::shared().photo(file, region, limit, &error, &warning);
+    if (picture.isNull() || !warning.isEmpty())
+        hlReportUndrawnPhoto(undrawn, photo, [&] { return picture.isNull() ? error : warning; });
+    return picture;
 }
