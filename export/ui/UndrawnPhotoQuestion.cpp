@@ -42,7 +42,6 @@ bool UndrawnPhotoQuestion::goOn(const HLUndrawnPhotos::Photo &photo, const HLJob
     HLDispatch::onMain([asked, photo, parent = m_parent] {
         const QString text = QStringLiteral("“%1” cannot be drawn.").arg(hlQuoted(photo.name));
         auto *box = new HLAlert(QMessageBox::Warning, QStringLiteral("Export"), text, QMessageBox::NoButton, parent);
-        box->setTextFormat(Qt::PlainText);
         box->setObjectName(QStringLiteral("undrawnPhotoQuestion"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
