@@ -191,7 +191,7 @@ bool BurnDVDWorkflow::burn(const QString &iso, const std::shared_ptr<DVDBurn> &b
         if (burned && !state.isCancelled()) {
             m_burnSuccess = true;
             if (m_questions)
-                m_questions->showOutcome(QStringLiteral("DVD Burn Success"), QString());
+                m_questions->showBurned();
             return true;
         }
         if (!started) {

@@ -15,4 +15,6 @@ public:
     virtual bool askRetry(const std::function<bool()> &canRetry) = 0;
     // The outcome of a burn: a message and an optional explanation.
     virtual void showOutcome(const QString &message, const QString &information) = 0;
+    // The disc is burned.
+    virtual void showBurned() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "export/VETimelineExportMovie.h"
 #include "SourceHL/Common/HLReadingHold.h"
+#include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "SourceHL/Model/Package/HLProjectContents.h"
 
 #include <future>
@@ -14,7 +15,6 @@ class HLKeyedArchiver;
 class HLQuartzPool;
 class HLTextlineRender;
 class HLTimelineRender;
-class HLUndrawnPhotos;
 
 // The copies of the project an export renders on, one for each of the converter's picture
 // workers, so that it never renders on the project the preview and the play heads go on using.

@@ -2,7 +2,6 @@
 
 #include "Frameworks/Korvane/MovieSource.h"
 #include "Platform/Foundation/HLAtomicProperty.h"
-#include "SourceHL/Common/HLUndrawnPhotos.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -43,7 +42,8 @@ public:
     void setFfaudio(const std::shared_ptr<MovieSource> &audio) { m_ffaudio.set(audio); }
     QSizeF videoSize() const { return m_videoSize.get(); }
     void setVideoSize(QSizeF size) { m_videoSize.set(size); }
-    // The photos its frames could not draw as they were imported; never null.
+    // The photos its frames could not draw as they were imported: its copies' record; null
+    // without copies, where nothing tells of them.
     std::shared_ptr<HLUndrawnPhotos> undrawnPhotos() const { return m_undrawnPhotos.get(); }
     void setUndrawnPhotos(const std::shared_ptr<HLUndrawnPhotos> &undrawn) { m_undrawnPhotos.set(undrawn); }
 
@@ -65,5 +65,5 @@ private:
     HLAtomicProperty<std::shared_ptr<VETimelineAudioItemExport>> m_audioExport;
     HLAtomicProperty<std::shared_ptr<MovieSource>> m_ffaudio;
     HLAtomicProperty<QSizeF> m_videoSize;
-    HLAtomicProperty<std::shared_ptr<HLUndrawnPhotos>> m_undrawnPhotos{std::make_shared<HLUndrawnPhotos>()};
+    HLAtomicProperty<std::shared_ptr<HLUndrawnPhotos>> m_undrawnPhotos;
 };

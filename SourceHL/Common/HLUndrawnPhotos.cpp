@@ -8,7 +8,10 @@ HLUndrawnPhotos::Asking::Asking(std::shared_ptr<HLUndrawnPhotos> photos, Ask ask
 {
     if (!m_photos)
         return;
+    // The movie outlives its exports: each tells only of what its own run could not draw.
     std::lock_guard lock(m_photos->m_mutex);
+    m_photos->m_photos.clear();
+    m_photos->m_files.clear();
     m_photos->m_asked.clear();
     m_photos->m_stopped = false;
     m_photos->m_ask = [ask = std::move(ask), &state](const Photo &photo) {
@@ -31,9 +34,15 @@ HLUndrawnPhotos::Asking::~Asking()
     std::lock_guard question(m_photos->m_question);
 }
 
-void HLUndrawnPhotos::report(const QString &file, const Photo &photo)
+void HLUndrawnPhotos::report(const QString &file, const std::function<Photo()> &describe)
 {
     const auto toAsk = [&] { return m_ask && !m_stopped && !m_asked.count(file); };
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_files.count(file) && !toAsk())
+            return;
+    }
+    const Photo photo = describe();
     {
         std::lock_guard lock(m_mutex);
         if (m_files.insert(file).second)

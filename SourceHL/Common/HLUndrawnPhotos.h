@@ -26,8 +26,8 @@ public:
     // the answer: the job's worker stands while the question is up.
     using Ask = std::function<bool(const Photo &photo)>;
 
-    // While one lives, each photo reported for the first time since it began is asked about,
-    // one question at a time; the answer to stop cancels state, and nothing more is asked.
+    // One a run: it begins a fresh record. While one lives, each photo reported is asked about
+    // once, one question at a time; the answer to stop cancels state, and nothing more is asked.
     class Asking
     {
     public:
@@ -40,12 +40,16 @@ public:
         std::shared_ptr<HLUndrawnPhotos> m_photos;
     };
 
-    // Any thread: the photo of file could not be drawn.
-    void report(const QString &file, const Photo &photo);
+    // Any thread: the photo of file could not be drawn. describe is called only when the file is
+    // told for the first time in the run: renderers tell of the same photo every frame.
+    void report(const QString &file, const std::function<Photo()> &describe);
     // One line a photo, in the order they were first reported, each quoting the media's name:
     // "“beach”: The file is cut short …".
     QStringList lines() const;
     bool isEmpty() const;
+
+    // Said after what was made when a photo could not be drawn in it.
+    static inline const QString kNotEveryPhoto = QStringLiteral("Not every photo could be drawn in it.");
 
 private:
     mutable std::mutex m_mutex;

@@ -16,7 +16,7 @@ class Trevanel;
 // burn per disc), on the burner it was given (its own handle, so a drive change in the DVD
 // tab meanwhile does not touch it); before each further copy asked for, the copy question.
 // The burn's questions and outcome are alerts over the progress window. undrawn: where the
-// slideshow on the disc tells of the photos it cannot draw, which a burned disc's notice names.
+// slideshow on the disc tells of the photos it cannot draw, each asked about as it is told.
 class DVDBurnFlow : public ConvertProgressFlow
 {
 public:

@@ -4,12 +4,15 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class DVDBurn;
+class HLUndrawnPhotos;
 
 // The burn's questions as alerts over the progress window. Asked from the burn's thread,
 // which waits for the answer; where a button depends on the disc, the waiting thread looks
@@ -24,10 +27,13 @@ public:
         bool canBurn = false;
     };
 
-    explicit DVDBurnQuestionDialogs(QWidget *parent);
+    // undrawn: where the slideshow on the disc tells of the photos it cannot draw, which the
+    // burned disc's alert names.
+    DVDBurnQuestionDialogs(QWidget *parent, std::shared_ptr<HLUndrawnPhotos> undrawn);
 
     bool askRetry(const std::function<bool()> &canRetry) override;
     void showOutcome(const QString &message, const QString &information) override;
+    void showBurned() override;
     // "Burn DVD": true to burn another copy; Burn is offered while the disc can take it.
     bool askBurnCopy(const std::function<DiscState()> &check);
     // True when the user stops burning copies.
@@ -46,11 +52,13 @@ private:
         QString accept;
         QString reject;
         bool acceptEnabled = true;
+        QStringList list = {}; // said after the information
     };
     // True when the first button closed it; update, when given, refreshes the informative
     // text and the first button's state.
     bool p_runAlertWindow(const Alert &alert, const std::function<DiscState()> &update);
 
     QPointer<QWidget> m_parent;
+    std::shared_ptr<HLUndrawnPhotos> m_undrawn;
     std::atomic<int> m_alertsShown{0};
 };

@@ -975,9 +975,10 @@ void ExportDVDWndCtrl::dvdStartBurn()
         // change the burner it polls.
         auto burner = std::make_shared<DVDBurn>();
         burner->setDevice(m_dvdBurn->device());
-        auto questions = std::make_shared<DVDBurnQuestionDialogs>(m_progressCtrl->window());
+        const auto undrawn = m_timeline_movie->undrawnPhotos();
+        auto questions = std::make_shared<DVDBurnQuestionDialogs>(m_progressCtrl->window(), undrawn);
         qCInfo(hlLog) << "start burn";
-        p_handOver(std::make_shared<DVDBurnFlow>(dvd, burner, name, questions, m_timeline_movie->undrawnPhotos()));
+        p_handOver(std::make_shared<DVDBurnFlow>(dvd, burner, name, questions, undrawn));
         return;
     }
     const auto type = OutputType(outputType());

@@ -30,8 +30,6 @@ constexpr int kBarRange = 1000;
 // While a job runs the bar stops short of the end: the end is shown once it has succeeded.
 constexpr double kRunningMax = 0.99;
 constexpr int kRefreshMs = 200;
-// Said after what was made when a photo could not be drawn in it.
-const QString kNotEveryPhoto = QStringLiteral(" Not every photo could be drawn in it.");
 
 } // namespace
 
@@ -193,7 +191,7 @@ void ConvertProgressWindowController::selectOutputDVDFile(const QString &path, c
     // What it lacks: the photos it could not draw, which the user chose to go on without.
     const QStringList undrawn = p_undrawnLines();
     HLAlert notice(QMessageBox::Information, QStringLiteral("Export"),
-                   undrawn.isEmpty() ? message : message + kNotEveryPhoto, QMessageBox::Ok,
+                   undrawn.isEmpty() ? message : message + ' ' + HLUndrawnPhotos::kNotEveryPhoto, QMessageBox::Ok,
                    m_window ? m_window->parentWidget() : nullptr);
     notice.setObjectName(QStringLiteral("writtenNotice"));
     notice.setInformation(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
@@ -231,18 +229,6 @@ QStringList ConvertProgressWindowController::p_undrawnLines() const
 {
     const auto undrawn = m_flow ? m_flow->undrawnPhotos() : nullptr;
     return undrawn ? undrawn->lines() : QStringList();
-}
-
-void ConvertProgressWindowController::showUndrawnPhotos(const QString &message)
-{
-    const QStringList undrawn = p_undrawnLines();
-    if (undrawn.isEmpty())
-        return;
-    HLAlert notice(QMessageBox::Information, QStringLiteral("Export"), message + kNotEveryPhoto, QMessageBox::Ok,
-                   m_window ? m_window->parentWidget() : nullptr);
-    notice.setObjectName(QStringLiteral("writtenNotice"));
-    notice.addList(undrawn);
-    notice.exec();
 }
 
 void ConvertProgressWindowController::showFailure(const QString &message, const QString &information)

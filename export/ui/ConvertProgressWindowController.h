@@ -60,9 +60,6 @@ public:
     void showRateApplicationWindow();
     // An alert over the window's parent with the failure's reason.
     void showFailure(const QString &message, const QString &information);
-    // A notice over the window's parent that says message and names the photos the running
-    // flow's slideshow could not draw; nothing when it drew every one.
-    void showUndrawnPhotos(const QString &message);
 
     QDialog *window() const { return m_window; }
     QLabel *convertVideoStatus() const { return m_convertVideoStatus; }

@@ -1,6 +1,6 @@
 #include "export/ui/UndrawnPhotoQuestion.h"
 
-#include "Platform/Foundation/HLDispatch.h"
+#include "export/ui/WorkerAlert.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLQuoted.h"
 #include "widgets/HLAlert.h"
@@ -8,28 +8,11 @@
 #include <QPushButton>
 
 #include <chrono>
-#include <future>
-#include <memory>
 
 namespace {
 
 // How often the waiting thread looks for the job's cancel.
 constexpr std::chrono::milliseconds kCancelCheck{20};
-
-// The alert as both threads see it: the answer is set once on the main thread, the box is
-// touched there only.
-struct Asked
-{
-    std::promise<bool> answer;
-    bool answered = false;
-    QPointer<HLAlert> box;
-
-    void give(bool goOn)
-    {
-        if (!std::exchange(answered, true))
-            answer.set_value(goOn);
-    }
-};
 
 } // namespace
 
@@ -37,12 +20,9 @@ UndrawnPhotoQuestion::UndrawnPhotoQuestion(QWidget *parent) : m_parent(parent) {
 
 bool UndrawnPhotoQuestion::goOn(const HLUndrawnPhotos::Photo &photo, const HLJobState &state) const
 {
-    auto asked = std::make_shared<Asked>();
-    std::future<bool> answer = asked->answer.get_future();
-    HLDispatch::onMain([asked, photo, parent = m_parent] {
+    const auto make = [photo, parent = m_parent] {
         const QString text = QStringLiteral("“%1” cannot be drawn.").arg(hlQuoted(photo.name));
         auto *box = new HLAlert(QMessageBox::Warning, QStringLiteral("Export"), text, QMessageBox::NoButton, parent);
-        box->setTextFormat(Qt::PlainText);
         box->setObjectName(QStringLiteral("undrawnPhotoQuestion"));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
@@ -52,20 +32,7 @@ bool UndrawnPhotoQuestion::goOn(const HLUndrawnPhotos::Photo &photo, const HLJob
         QPushButton *stop = box->addButton(QStringLiteral("Stop"), QMessageBox::RejectRole);
         box->setEscapeButton(stop);
         box->setDefaultButton(stop);
-        QObject::connect(box, &QMessageBox::buttonClicked, box,
-                         [asked, goOn](QAbstractButton *clicked) { asked->give(clicked == goOn); });
-        QObject::connect(box, &QMessageBox::finished, box, [asked] { asked->give(false); });
-        asked->box = box;
-        box->show();
-    });
-    while (answer.wait_for(kCancelCheck) != std::future_status::ready) {
-        if (state.isCancelled()) {
-            HLDispatch::onMain([asked] {
-                if (asked->box)
-                    asked->box->reject();
-            });
-            return false;
-        }
-    }
-    return answer.get();
+        return WorkerAlert::Made{box, goOn};
+    };
+    return WorkerAlert::ask(make, kCancelCheck, [&](const WorkerAlert::Touch &) { return state.isCancelled(); });
 }

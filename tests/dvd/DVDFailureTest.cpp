@@ -348,6 +348,7 @@ public:
     {
         outcomes << (information.isEmpty() ? message : message + QStringLiteral(": ") + information);
     }
+    void showBurned() override { outcomes << QStringLiteral("DVD Burn Success"); }
 };
 
 } // namespace

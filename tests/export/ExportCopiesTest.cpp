@@ -222,7 +222,8 @@ TEST_F(ExportCopies, AnEditRightAfterTheStartWaitsForTheSnapshotAndIsNotInTheCop
 // disc leaves it, would be drawn black, or as a part. The export asks once about it, however many
 // frames and copies draw it, naming the media as the user knows it and saying why, never by its
 // file inside the package. Going on writes the movie and keeps the photo for the written notice;
-// stopping cancels the export and leaves no movie.
+// stopping cancels the export and leaves no movie. The movie outlives its exports: once the file
+// is mended, the next export of it asks nothing and tells of no photo.
 TEST_F(ExportCopies, AskOnceAboutAPhotoCutShortAndGoOnOrStop)
 {
     const struct
@@ -230,10 +231,12 @@ TEST_F(ExportCopies, AskOnceAboutAPhotoCutShortAndGoOnOrStop)
         const char *name;
         double kept; // of the media file
         bool goOn;
+        bool mendedAndWrittenAgain;
     } cases[] = {
-        {"half of it, going on", 0.5, true},   // nothing of it drawn
-        {"most of it, stopping", 0.95, false}, // a part of it drawn
-        {"most of it, going on", 0.95, true},
+        {"half of it, going on", 0.5, true, false},   // nothing of it drawn
+        {"most of it, stopping", 0.95, false, false}, // a part of it drawn
+        {"most of it, going on", 0.95, true, false},
+        {"most of it, going on, mended, written again", 0.95, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,13 +246,14 @@ TEST_F(ExportCopies, AskOnceAboutAPhotoCutShortAndGoOnOrStop)
         const QByteArray bytes = MediaFixtures::readBytes(cut->sourcePath());
         ASSERT_TRUE(MediaFixtures::writeBytes(cut->sourcePath(), bytes.left(qsizetype(bytes.size() * c.kept))));
         const QString path = folder.file(QStringLiteral("movie.mp4"));
-        VETimelineExportMovieConverter job;
         const auto movie = exportMovieOf(project, *timelineRender, *textlineRender, VEExportCopies::TakenHere{});
-        job.setTimeline(movie);
-        job.setMovieOutputFormat(format());
-        job.setPath(path);
         std::vector<HLUndrawnPhotos::Photo> asked;
-        {
+        // True when the export was cancelled.
+        const auto exportIt = [&] {
+            VETimelineExportMovieConverter job;
+            job.setTimeline(movie);
+            job.setMovieOutputFormat(format());
+            job.setPath(path);
             const HLUndrawnPhotos::Asking asking(
                 movie->undrawnPhotos(),
                 [&](const HLUndrawnPhotos::Photo &photo) {
@@ -261,20 +265,30 @@ TEST_F(ExportCopies, AskOnceAboutAPhotoCutShortAndGoOnOrStop)
             const auto deadline = std::chrono::steady_clock::now() + 5min; // only stops a hung job
             while (!job.isFinished() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(5ms);
-            ASSERT_TRUE(job.isFinished());
-        }
+            EXPECT_TRUE(job.isFinished());
+            if (!job.isCancelled()) {
+                EXPECT_EQ(job.errorString(), QString());
+            }
+            return job.isCancelled();
+        };
+        EXPECT_EQ(exportIt(), !c.goOn);
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].name, cut->imageName());
         EXPECT_TRUE(asked[0].reason.contains(QStringLiteral("cut short"))) << asked[0].reason.toStdString();
         EXPECT_FALSE(asked[0].reason.contains(folder.path())) << asked[0].reason.toStdString();
-        EXPECT_EQ(job.isCancelled(), !c.goOn);
         EXPECT_EQ(QFile::exists(path), c.goOn);
         if (c.goOn) {
-            EXPECT_EQ(job.errorString(), QString());
             const QStringList lines = movie->undrawnPhotos()->lines();
             ASSERT_EQ(lines.size(), 1);
             EXPECT_TRUE(lines[0].startsWith(QStringLiteral("“%1”: ").arg(cut->imageName())))
                 << lines[0].toStdString();
+            QFile::remove(path);
+        }
+        if (c.mendedAndWrittenAgain) {
+            ASSERT_TRUE(MediaFixtures::writeBytes(cut->sourcePath(), bytes));
+            EXPECT_FALSE(exportIt());
+            EXPECT_EQ(asked.size(), 1u);
+            EXPECT_EQ(movie->undrawnPhotos()->lines(), QStringList());
             QFile::remove(path);
         }
     }

@@ -2,7 +2,6 @@
 
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
-#include "Platform/Imaging/PhotoCache.h"
 #include "SourceHL/Common/HLColorHelper.h"
 #include "SourceHL/Common/HLImageHelper.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -93,13 +92,7 @@ QImage HLBackEditSlideshow::p_safedImageOf(QSizeF size, HLUndrawnPhotos *undrawn
     if (whole.isEmpty())
         return {};
     const QRect region = HLImageHelper::pixelRectOf(whole, HLImageHelper::limitCroppedRatioRect(whole, size));
-    QString error;
-    QString warning;
-    const QSize limit = size.toSize().expandedTo(QSize(1, 1));
-    const QImage photo = PhotoCache::shared().photo(m_oBack->sourcePath(), region, limit, &error, &warning);
-    if (photo.isNull() || !warning.isEmpty())
-        hlReportUndrawnPhoto(undrawn, *m_oBack, photo.isNull() ? error : warning);
-    return photo;
+    return hlDrawnPhoto(*m_oBack, m_oBack->sourcePath(), region, size.toSize().expandedTo(QSize(1, 1)), undrawn);
 }
 
 QImage HLBackEditSlideshow::previewImage() const

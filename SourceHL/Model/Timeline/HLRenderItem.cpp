@@ -3,7 +3,6 @@
 #include "Platform/Foundation/HLKeyedArchiver.h"
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 #include "Platform/Imaging/Picture.h"
-#include "Platform/Imaging/PhotoCache.h"
 #include "Platform/Imaging/PhotoReader.h"
 #include "SourceHL/Common/HLImageHelper.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
@@ -181,7 +180,8 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
     if (stored.isEmpty())
         stored = PhotoReader::uprightSize(file);
     if (stored.isEmpty()) {
-        hlReportUndrawnPhoto(undrawn, *m_oResource, QStringLiteral("Cannot read %1: it holds no picture").arg(file));
+        hlReportUndrawnPhoto(undrawn, *m_oResource,
+                             [&] { return QStringLiteral("Cannot read %1: it holds no picture").arg(file); });
         return {};
     }
     const QRect region = cut == kWhole ? QRect() : HLImageHelper::pixelRectOf(stored, cut);
@@ -196,13 +196,8 @@ Picture HLRenderItem::p_photoAtDrawnSize(bool exporting, QSizeF limit, const QRe
         drawn = halvingCovering(upright, HLImageHelper::maxInsideSize(upright, drawn).boundedTo(upright));
     if (turned)
         drawn.transpose();
-    QString error;
-    QString warning;
-    const QImage photo =
-        PhotoCache::shared().photo(file, region, drawn.toSize().expandedTo(QSize(1, 1)), &error, &warning);
-    if (photo.isNull() || !warning.isEmpty())
-        hlReportUndrawnPhoto(undrawn, *m_oResource, photo.isNull() ? error : warning);
-    return Picture::fromImage(photo);
+    return Picture::fromImage(
+        hlDrawnPhoto(*m_oResource, file, region, drawn.toSize().expandedTo(QSize(1, 1)), undrawn));
 }
 
 Picture HLRenderItem::originalImage(HLRenderMode mode, HLMediaTime time, QSizeF limit, bool persistent,

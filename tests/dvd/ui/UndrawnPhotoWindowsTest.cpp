@@ -5,6 +5,7 @@
 #include "SourceHL/Model/Timeline/HLRenderItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
+#include "tests/dvd/DVDFakeDrive.h"
 #include "tests/dvd/ui/DVDGeneratedProject.h"
 #include "tests/dvd/ui/DVDWindowControls.h"
 #include "tests/support/AlertAnswers.h"
@@ -112,4 +113,29 @@ TEST(UndrawnPhotoWindows, TheDiscAsksAboutAPhotoItCannotDraw)
         else
             EXPECT_TRUE(notice.seen().isEmpty()) << notice.said().toStdString();
     }
+}
+
+// A burned disc says so once: the burn's own alert names the photo it lacks, and no further
+// notice follows it.
+TEST(UndrawnPhotoWindows, TheBurnedDiscsAlertNamesThePhotoItLacks)
+{
+    const DVDGeneratedProject project;
+    const QString name = cutShortBluePhoto(project);
+    Tab t(Devices{std::make_shared<FakeDrive>()});
+    ExportDVDWndCtrl &tab = *t.tab;
+    QTimer::singleShot(0, [&] {
+        control<QComboBox>(tab, "exportDvdTypeBtn")->setCurrentIndex(ExportDVDWndCtrl::BurnToDevice);
+        EXPECT_TRUE(tabIsReady(tab));
+        control<QPushButton>(tab, "dvdStartBurnBtn")->click();
+    });
+    const AlertAnswers question({{QStringLiteral("Go On"), QStringLiteral("cannot be drawn.")}});
+    const AlertAnswers burned({{QStringLiteral("OK"), QStringLiteral("DVD Burn Success")}});
+    const AlertAnswers notice({{QStringLiteral("OK"), QStringLiteral("The DVD is burned.")}});
+    t.exportCtrl.exportMovie(project.exportMovie());
+    expectAskedAbout(question, name, project);
+    ASSERT_EQ(burned.seen().size(), 1) << burned.said().toStdString();
+    const QString said = burned.seen().first().informativeText;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Not every photo could be drawn in it."))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("“%1”: ").arg(name))) << said.toStdString();
+    EXPECT_TRUE(notice.seen().isEmpty()) << notice.said().toStdString();
 }
