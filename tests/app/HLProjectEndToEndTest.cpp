@@ -27,6 +27,8 @@
 #include "SourceHL/View/HLTextItemView.h"
 #include "SourceHL/Model/Audioline/HLAudioItem.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
+#include "SourceHL/Model/Render/HLQuartzPool.h"
+#include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Render/HLTextlineRender.h"
 #include "SourceHL/Model/Render/HLTimelineRender.h"
 #include "SourceHL/Model/Textline/HLTextEdit.h"
@@ -405,6 +407,14 @@ TEST_F(ProjectEndToEnd, EditsOfThePhotoAndVideoEditorReachTheExportedMovie)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ctrl.oTimeline()->resourceItems().size() == 2 && !ctrl.mediaImport().isImporting(); },
                                 kHangGuardMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hlCanDrop(ctrl.window()); }, kHangGuardMs));
+    // New items take a template at random; one of a single photo over the whole frame shows the
+    // photo where the movie's frame is looked at, whatever was drawn.
+    const auto normal = HLQuartzPool::quartzPoolOf(HLRenderTypeSlideshow)->infoDicOf(QStringLiteral("Normal"));
+    ASSERT_TRUE(normal);
+    ctrl.gate().perform(HLChange::Timing | HLChange::Style, [&] {
+        for (const auto &item : ctrl.oTimeline()->aryItems())
+            item->updateSlideshow(*normal);
+    });
     const QList<HLRenderItemView *> cells = ctrl.vCtrlContentline()->vCtrlTimeline().arySlidItemViews();
     ASSERT_EQ(cells.size(), 2);
     const float untrimmed = ctrl.oTimeline()->dDuration();
