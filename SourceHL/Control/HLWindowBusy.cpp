@@ -4,6 +4,7 @@
 #include "Platform/Foundation/HLDispatch.h"
 #include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Control/HLSheet.h"
+#include "SourceHL/Control/HLWindowSystemTime.h"
 #include "widgets/HLViewHelper.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ void HLWindowBusy::p_hold()
     if (m_holds++ > 0)
         return;
     m_window->setProperty(kHLBlockedBySheet, true);
+    m_freedAt.reset();
     qApp->installEventFilter(this);
     // A menu opened before would act on the window behind the work's back: it goes.
     while (QWidget *popup = QApplication::activePopupWidget()) {
@@ -93,7 +95,11 @@ void HLWindowBusy::p_release()
     HL_ASSERT(m_holds > 0, "wrong state");
     if (--m_holds > 0)
         return;
-    qApp->removeEventFilter(this);
+    // Keys and clicks made under the sheets may still wait in the queue: the filter stays on for
+    // them, where the window system can tell when they were made.
+    m_freedAt = HLWindowSystemTime::now();
+    if (!m_freedAt)
+        qApp->removeEventFilter(this);
     m_layer->hide();
     m_window->setProperty(kHLBlockedBySheet, false);
     HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStopBusyingNotification"));
@@ -182,6 +188,8 @@ bool HLWindowBusy::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != m_window)
         return false;
+    if (!isBusy())
+        return p_madeWhileBusy(event);
     switch (type) {
     case QEvent::Resize:
         if (widget == m_window)
@@ -211,4 +219,41 @@ bool HLWindowBusy::eventFilter(QObject *watched, QEvent *event)
         // The pointer reaches the sheets' own controls only.
         return widget == m_layer || !m_layer->isAncestorOf(widget);
     }
+}
+
+bool HLWindowBusy::p_madeWhileBusy(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+        // Each follows the input it came from, read just before: one made while busy, or the
+        // watch would have ended there.
+        return true;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        break;
+    default:
+        return false;
+    }
+    const quint64 stamp = static_cast<QInputEvent *>(event)->timestamp();
+    if (stamp == 0) // made by Qt itself (a pointer move as a widget shows), not by the user
+        return false;
+    if (HLWindowSystemTime::stampedBy(stamp, *m_freedAt)) {
+        // Taken, so that no shortcut of the window runs; the press that follows is dropped too.
+        event->accept();
+        return true;
+    }
+    // Input comes in the order it was made: nothing made while busy is left.
+    m_freedAt.reset();
+    qApp->removeEventFilter(this);
+    return false;
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
 #include <utility>
 
 class HLSheet;
@@ -14,7 +15,11 @@ class QWidget;
 // import from its start until its items are in). While busy it takes no input but its sheets'
 // pointer: keys and shortcuts are swallowed, and Escape, the Quit keys and the window manager's
 // close press the Cancel of the latest sheet that has one to press. A menu or popup open as it
-// becomes busy is closed, so none of its commands acts on a window that is busy.
+// becomes busy is closed, so none of its commands acts on a window that is busy. Input the user
+// made while the window was busy belongs to its sheets even when it is read after they have gone
+// (the main thread was finishing the work): where the window system stamps input with its own
+// clock, what it stamped before the window was freed is dropped, until the first input stamped
+// after.
 // "HLWindowStartBusyingNotification" is posted as the window becomes busy and
 // "HLWindowStopBusyingNotification" as it is free again. Main thread only.
 class HLWindowBusy : public QObject
@@ -72,9 +77,14 @@ private:
     void p_place();
     // Presses the Cancel of the latest sheet that has one to press.
     void p_cancel();
+    // Whether event, read while the window is free, is input made before it was freed.
+    bool p_madeWhileBusy(QEvent *event);
 
     QWidget *m_window;
     QWidget *m_layer; // over the whole window while busy: the pointer reaches nothing under it
     QList<QPointer<HLSheet>> m_sheets; // in the order they came up
     int m_holds = 0;
+    // The window system's time as the window was last freed, while input made before may still
+    // come.
+    std::optional<quint64> m_freedAt;
 };
