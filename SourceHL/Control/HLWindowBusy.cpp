@@ -2,7 +2,6 @@
 
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLDispatch.h"
-#include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Control/HLSheet.h"
 #include "SourceHL/Control/HLWindowSystemTime.h"
 #include "widgets/HLViewHelper.h"
@@ -87,7 +86,6 @@ void HLWindowBusy::p_hold()
     p_place();
     m_layer->raise();
     m_layer->show();
-    HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStartBusyingNotification"));
 }
 
 void HLWindowBusy::p_release()
@@ -102,7 +100,6 @@ void HLWindowBusy::p_release()
         qApp->removeEventFilter(this);
     m_layer->hide();
     m_window->setProperty(kHLBlockedBySheet, false);
-    HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStopBusyingNotification"));
     emit freed();
 }
 

@@ -19,9 +19,7 @@ class QWidget;
 // made while the window was busy belongs to its sheets even when it is read after they have gone
 // (the main thread was finishing the work): where the window system stamps input with its own
 // clock, what it stamped before the window was freed is dropped, until the first input stamped
-// after.
-// "HLWindowStartBusyingNotification" is posted as the window becomes busy and
-// "HLWindowStopBusyingNotification" as it is free again. Main thread only.
+// after. It emits freed as the window is free again. Main thread only.
 class HLWindowBusy : public QObject
 {
     Q_OBJECT

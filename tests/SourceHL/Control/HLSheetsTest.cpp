@@ -1,7 +1,7 @@
-#include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLSheet.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 #include "SourceHL/Control/HLWindowSystemTime.h"
 #include "tests/support/NamedControl.h"
 #include "widgets/HLViewHelper.h"
@@ -55,15 +55,13 @@ protected:
     {
         window.resize(600, 400);
         window.show();
-        auto &center = HLNotificationCenter::defaultCenter();
-        for (const char *name : {"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"})
-            center.addObserver(this, QString::fromLatin1(name),
-                               [this](const QString &posted, const QVariantMap &) { notifications << posted; });
+        QObject::connect(&owner(), &HLWindowBusy::freed, [this] { ++frees; });
     }
-    void TearDown() override { HLNotificationCenter::defaultCenter().removeObserver(this); }
+
+    HLWindowBusy &owner() { return HLWindowBusy::of(&window); }
 
     QWidget window;
-    QStringList notifications;
+    int frees = 0;
 };
 
 TEST_F(HLSheetsTest, ProgressDrivenFromAWorkerShowsDoneOutOfAll)
@@ -79,6 +77,7 @@ TEST_F(HLSheetsTest, ProgressDrivenFromAWorkerShowsDoneOutOfAll)
     ASSERT_TRUE(progress.window());
     EXPECT_TRUE(progress.window()->isVisible());
     EXPECT_FALSE(hlCanDrop(&window)); // the sheet blocks the window
+    EXPECT_TRUE(owner().isBusy());
     EXPECT_EQ(control<QLabel>(progress, "tldProgress")->text(), QStringLiteral("3/12"));
     EXPECT_EQ(control<QProgressBar>(progress, "vProgress")->value(), HLProgressWndCtrl::kBarRange / 4);
 
@@ -91,7 +90,8 @@ TEST_F(HLSheetsTest, ProgressDrivenFromAWorkerShowsDoneOutOfAll)
     runQueued();
     EXPECT_FALSE(progress.window()->isVisible());
     EXPECT_TRUE(hlCanDrop(&window));
-    EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"}));
+    EXPECT_FALSE(owner().isBusy());
+    EXPECT_EQ(frees, 1);
 }
 
 TEST_F(HLSheetsTest, ProgressOfNothingShowsAnEmptyBar)
@@ -132,16 +132,18 @@ TEST_F(HLSheetsTest, ProgressShowsCancelOnlyForAJobThatCanStop)
 TEST_F(HLSheetsTest, BusySheetStartedAndStoppedAtOnceShowsAndHidesInOrder)
 {
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
-    bool shownBetween = false;
     onWorker([&] { busy.startBusingOn(&window); });
     runQueued();
     ASSERT_TRUE(busy.window());
-    shownBetween = busy.window()->isVisible();
+    const bool shownBetween = busy.window()->isVisible();
+    const bool busyBetween = owner().isBusy();
     onWorker([&] { busy.stopBusing(); });
     runQueued();
     EXPECT_TRUE(shownBetween);
+    EXPECT_TRUE(busyBetween);
     EXPECT_FALSE(busy.window()->isVisible());
-    EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"}));
+    EXPECT_FALSE(owner().isBusy());
+    EXPECT_EQ(frees, 1);
 }
 
 // Neither Escape nor the window manager's close takes a sheet down: only the end of its job.
@@ -287,8 +289,8 @@ TEST_F(HLSheetsTest, TheSheetFollowsItsWindowsSize)
 }
 
 // Two sheets up over one window at once (an open over an import): each Cancel is reached by the
-// pointer and by Escape, the latest first, and the window stays busy until both are down, with
-// one pair of notifications for the whole time.
+// pointer and by Escape, the latest first, and the window stays busy until both are down, freed
+// once for the whole time.
 TEST_F(HLSheetsTest, TwoSheetsOverOneWindowEachKeepTheirCancel)
 {
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
@@ -320,12 +322,14 @@ TEST_F(HLSheetsTest, TwoSheetsOverOneWindowEachKeepTheirCancel)
         runQueued();
         EXPECT_TRUE(progress.window()->isVisible());
         EXPECT_FALSE(hlCanDrop(&window)) << "the first sheet down freed the window under the other";
-        EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification"}));
+        EXPECT_TRUE(owner().isBusy());
+        EXPECT_EQ(frees, 0);
         progress.stopProgress();
         runQueued();
         EXPECT_TRUE(hlCanDrop(&window));
-        EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"}));
-        notifications.clear();
+        EXPECT_FALSE(owner().isBusy());
+        EXPECT_EQ(frees, 1);
+        frees = 0;
     }
 }
 
