@@ -52,18 +52,23 @@ HLWindowBusy::HLWindowBusy(QWidget *window) : QObject(window), m_window(window),
     m_layer->hide();
 }
 
-HLWindowBusy &HLWindowBusy::of(QWidget *window)
+HLWindowBusy *HLWindowBusy::p_existing(QWidget *window)
 {
     HL_ASSERT(window && HLDispatch::isMainThread(), "wrong para");
-    QWidget *top = window->window();
-    if (auto *owner = top->findChild<HLWindowBusy *>(QString(), Qt::FindDirectChildrenOnly))
+    return window->window()->findChild<HLWindowBusy *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+HLWindowBusy &HLWindowBusy::of(QWidget *window)
+{
+    if (HLWindowBusy *owner = p_existing(window))
         return *owner;
-    return *new HLWindowBusy(top);
+    return *new HLWindowBusy(window->window());
 }
 
 bool HLWindowBusy::isFree(QWidget *window)
 {
-    return !of(window).isBusy() && !QApplication::activeModalWidget();
+    const HLWindowBusy *owner = p_existing(window);
+    return !(owner && owner->isBusy()) && !QApplication::activeModalWidget();
 }
 
 HLWindowBusy::Hold HLWindowBusy::tryHold()

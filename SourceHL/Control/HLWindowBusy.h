@@ -19,7 +19,8 @@ class QWidget;
 // made while the window was busy belongs to its sheets even when it is read after they have gone
 // (the main thread was finishing the work): where the window system stamps input with its own
 // clock, what it stamped before the window was freed is dropped, until the first input stamped
-// after. It emits freed as the window is free again. Main thread only.
+// after. It emits freed as the window is free again. A window has its owner from its first
+// sheet or hold on; asking whether it is free makes none. Main thread only.
 class HLWindowBusy : public QObject
 {
     Q_OBJECT
@@ -69,6 +70,8 @@ protected:
 
 private:
     explicit HLWindowBusy(QWidget *window);
+    // The owner of window's top-level window, or none if it has none yet.
+    static HLWindowBusy *p_existing(QWidget *window);
     void p_hold();
     void p_release();
     // The layer covers the window; the sheets lie in its upper middle, one under the other.

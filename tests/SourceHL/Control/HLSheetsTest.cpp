@@ -387,6 +387,27 @@ TEST_F(HLSheetsTest, AMenuOpenAsTheWindowBecomesBusyCloses)
     }
 }
 
+// Asking whether a window is free changes nothing: a window that no sheet or work has come to is
+// given no owner of its busy state by the question.
+TEST_F(HLSheetsTest, AskingWhetherAWindowIsFreeMakesNoOwner)
+{
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    auto *field = new QLineEdit(&other);
+    EXPECT_TRUE(HLWindowBusy::isFree(field));
+    EXPECT_TRUE(HLWindowBusy::isFree(&other));
+    EXPECT_EQ(other.findChild<HLWindowBusy *>(), nullptr) << "the question made an owner";
+
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    busy.startBusingOn(field);
+    EXPECT_FALSE(HLWindowBusy::isFree(field));
+    EXPECT_FALSE(HLWindowBusy::isFree(&other));
+    EXPECT_TRUE(HLWindowBusy::isFree(&window)) << "another window's sheet keeps this one free";
+    busy.stopBusing();
+    EXPECT_TRUE(HLWindowBusy::isFree(field));
+}
+
 // The window system's clock counts 32-bit milliseconds: a key stamped just after it wrapped was
 // made after a time read just before, and one stamped just before it wrapped was not.
 TEST(HLWindowSystemTime, StampsCompareAcrossTheClocksWrap)
