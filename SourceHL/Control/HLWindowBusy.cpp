@@ -71,6 +71,26 @@ bool HLWindowBusy::isFree(QWidget *window)
     return !(owner && owner->isBusy()) && !QApplication::activeModalWidget();
 }
 
+void HLWindowBusy::showSheet(HLSheet *sheet, QWidget *window)
+{
+    HL_ASSERT(sheet, "wrong para");
+    // A sheet lies on the layer of the window it was last shown over.
+    HLWindowBusy *last = sheet->parentWidget() ? p_existing(sheet) : nullptr;
+    if (!window && !last)
+        return;
+    HLWindowBusy &owner = window ? of(window) : *last;
+    if (last && last != &owner)
+        last->p_takeDown(sheet);
+    owner.p_show(sheet);
+}
+
+void HLWindowBusy::takeDownSheet(HLSheet *sheet)
+{
+    HL_ASSERT(sheet, "wrong para");
+    if (HLWindowBusy *owner = sheet->parentWidget() ? p_existing(sheet) : nullptr)
+        owner->p_takeDown(sheet);
+}
+
 HLWindowBusy::Hold HLWindowBusy::tryHold()
 {
     return isBusy() ? Hold() : Hold(this);
@@ -108,7 +128,7 @@ void HLWindowBusy::p_release()
     emit freed();
 }
 
-void HLWindowBusy::showSheet(HLSheet *sheet)
+void HLWindowBusy::p_show(HLSheet *sheet)
 {
     if (!m_sheets.contains(sheet)) {
         m_sheets.append(sheet);
@@ -128,7 +148,7 @@ void HLWindowBusy::showSheet(HLSheet *sheet)
         m_window->windowHandle()->requestActivate();
 }
 
-void HLWindowBusy::takeDown(HLSheet *sheet)
+void HLWindowBusy::p_takeDown(HLSheet *sheet)
 {
     const qsizetype index = m_sheets.indexOf(sheet);
     if (index < 0)

@@ -408,6 +408,31 @@ TEST_F(HLSheetsTest, AskingWhetherAWindowIsFreeMakesNoOwner)
     EXPECT_TRUE(HLWindowBusy::isFree(field));
 }
 
+// A sheet shown over another window leaves the first one free; shown again with no window named,
+// it goes up over the window it was last shown over.
+TEST_F(HLSheetsTest, ASheetMovesToTheWindowItIsShownOver)
+{
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    busy.startBusingOn(&window);
+    busy.startBusingOn(&other);
+    EXPECT_TRUE(HLWindowBusy::isFree(&window));
+    EXPECT_FALSE(HLWindowBusy::isFree(&other));
+    EXPECT_EQ(busy.window()->window(), &other);
+    busy.stopBusing();
+    EXPECT_TRUE(HLWindowBusy::isFree(&other));
+
+    busy.startBusingOn(nullptr);
+    EXPECT_FALSE(HLWindowBusy::isFree(&other));
+    EXPECT_TRUE(HLWindowBusy::isFree(&window));
+    EXPECT_TRUE(busy.window()->isVisible());
+    busy.stopBusing();
+    EXPECT_TRUE(HLWindowBusy::isFree(&other));
+    EXPECT_EQ(frees, 1) << "the first window was freed as the sheet left it, and only then";
+}
+
 // The window system's clock counts 32-bit milliseconds: a key stamped just after it wrapped was
 // made after a time read just before, and one stamped just before it wrapped was not.
 TEST(HLWindowSystemTime, StampsCompareAcrossTheClocksWrap)
