@@ -227,7 +227,9 @@ TEST(HLSheetOnX, KeysAndClicksMadeUnderASheetDoNothingOnceItGoes)
         // very millisecond the sheet went in.
         const std::optional<quint64> wentAt = HLWindowSystemTime::now();
         ASSERT_TRUE(wentAt) << "the X server's clock could not be read";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !HLWindowSystemTime::stampedBy(*HLWindowSystemTime::now(), *wentAt); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !HLWindowSystemTime::stampedBy(HLWindowSystemTime::now().value_or(*wentAt), *wentAt);
+        }));
         field->clear();
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == QStringLiteral("x"); }, 20000))
