@@ -7,7 +7,7 @@
 #include <memory>
 
 // The named notifications of the application ("TimelineVCtrlSlidInsertNotification",
-// "HLWindowStartBusyingNotification", …). Observers register a callback for a name under an
+// "AudiolineVCtrlBackInsertNotification", …). Observers register a callback for a name under an
 // owner token (usually `this`) and remove all their callbacks with that token before they go.
 //
 // Callbacks always run on the main thread: a post on the main thread delivers at once, in

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLDispatch.h"
 #include "SourceHL/Control/HLSheet.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,7 +50,7 @@ void HLBusyWndCtrl::startBusingOn(QWidget *window, std::function<void()> cancel)
         m_cancel = cancel;
         m_cancelButton->setVisible(bool(cancel));
         m_cancelButton->setEnabled(true);
-        m_window->showOn(target);
+        HLWindowBusy::showSheet(m_window, target);
     }, HLDispatch::isMainThread());
 }
 
@@ -78,5 +79,5 @@ void HLBusyWndCtrl::p_takeDown()
     if (m_cancelButton)
         m_cancelButton->setEnabled(false);
     if (m_window)
-        m_window->takeDown();
+        HLWindowBusy::takeDownSheet(m_window);
 }

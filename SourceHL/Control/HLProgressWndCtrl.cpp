@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLDispatch.h"
 #include "SourceHL/Control/HLSheet.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -55,7 +56,7 @@ void HLProgressWndCtrl::startProgress(quint64 count, QWidget *window, std::funct
         m_blkCancel = cancel;
         m_btnCancel->setVisible(bool(cancel));
         m_btnCancel->setEnabled(true);
-        m_window->showOn(target);
+        HLWindowBusy::showSheet(m_window, target);
         p_updateUI(0, count);
     }, HLDispatch::isMainThread());
 }
@@ -74,7 +75,7 @@ void HLProgressWndCtrl::stopProgress()
     HLDispatch::onMain(
         [this] {
             if (m_window)
-                m_window->takeDown();
+                HLWindowBusy::takeDownSheet(m_window);
         },
         HLDispatch::isMainThread());
 }

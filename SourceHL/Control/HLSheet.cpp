@@ -1,7 +1,5 @@
 #include "SourceHL/Control/HLSheet.h"
 
-#include "SourceHL/Control/HLWindowBusy.h"
-
 #include <QCloseEvent>
 #include <QPainter>
 
@@ -28,23 +26,6 @@ void HLSheet::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.setPen(QColor::fromRgbF(0.08, 0.08, 0.08));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void HLSheet::showOn(QWidget *window)
-{
-    if (!window && !m_owner)
-        return;
-    HLWindowBusy &owner = window ? HLWindowBusy::of(window) : *m_owner;
-    if (m_owner && m_owner != &owner)
-        m_owner->takeDown(this);
-    m_owner = &owner;
-    owner.showSheet(this);
-}
-
-void HLSheet::takeDown()
-{
-    if (m_owner)
-        m_owner->takeDown(this);
 }
 
 bool HLSheet::pressCancel()

@@ -2,8 +2,8 @@
 
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLDispatch.h"
-#include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Control/HLSheet.h"
+#include "SourceHL/Control/HLWindowSystemTime.h"
 #include "widgets/HLViewHelper.h"
 
 #include <QApplication>
@@ -52,18 +52,43 @@ HLWindowBusy::HLWindowBusy(QWidget *window) : QObject(window), m_window(window),
     m_layer->hide();
 }
 
-HLWindowBusy &HLWindowBusy::of(QWidget *window)
+HLWindowBusy *HLWindowBusy::p_existing(QWidget *window)
 {
     HL_ASSERT(window && HLDispatch::isMainThread(), "wrong para");
-    QWidget *top = window->window();
-    if (auto *owner = top->findChild<HLWindowBusy *>(QString(), Qt::FindDirectChildrenOnly))
+    return window->window()->findChild<HLWindowBusy *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+HLWindowBusy &HLWindowBusy::of(QWidget *window)
+{
+    if (HLWindowBusy *owner = p_existing(window))
         return *owner;
-    return *new HLWindowBusy(top);
+    return *new HLWindowBusy(window->window());
 }
 
 bool HLWindowBusy::isFree(QWidget *window)
 {
-    return !of(window).isBusy() && !QApplication::activeModalWidget();
+    const HLWindowBusy *owner = p_existing(window);
+    return !(owner && owner->isBusy()) && !QApplication::activeModalWidget();
+}
+
+void HLWindowBusy::showSheet(HLSheet *sheet, QWidget *window)
+{
+    HL_ASSERT(sheet, "wrong para");
+    // A sheet lies on the layer of the window it was last shown over.
+    HLWindowBusy *last = sheet->parentWidget() ? p_existing(sheet) : nullptr;
+    if (!window && !last)
+        return;
+    HLWindowBusy &owner = window ? of(window) : *last;
+    if (last && last != &owner)
+        last->p_takeDown(sheet);
+    owner.p_show(sheet);
+}
+
+void HLWindowBusy::takeDownSheet(HLSheet *sheet)
+{
+    HL_ASSERT(sheet, "wrong para");
+    if (HLWindowBusy *owner = sheet->parentWidget() ? p_existing(sheet) : nullptr)
+        owner->p_takeDown(sheet);
 }
 
 HLWindowBusy::Hold HLWindowBusy::tryHold()
@@ -76,6 +101,7 @@ void HLWindowBusy::p_hold()
     if (m_holds++ > 0)
         return;
     m_window->setProperty(kHLBlockedBySheet, true);
+    m_freedAt.reset();
     qApp->installEventFilter(this);
     // A menu opened before would act on the window behind the work's back: it goes.
     while (QWidget *popup = QApplication::activePopupWidget()) {
@@ -85,7 +111,6 @@ void HLWindowBusy::p_hold()
     p_place();
     m_layer->raise();
     m_layer->show();
-    HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStartBusyingNotification"));
 }
 
 void HLWindowBusy::p_release()
@@ -93,14 +118,17 @@ void HLWindowBusy::p_release()
     HL_ASSERT(m_holds > 0, "wrong state");
     if (--m_holds > 0)
         return;
-    qApp->removeEventFilter(this);
+    // Keys and clicks made under the sheets may still wait in the queue: the filter stays on for
+    // them, where the window system can tell when they were made.
+    m_freedAt = HLWindowSystemTime::now();
+    if (!m_freedAt)
+        qApp->removeEventFilter(this);
     m_layer->hide();
     m_window->setProperty(kHLBlockedBySheet, false);
-    HLNotificationCenter::defaultCenter().post(QStringLiteral("HLWindowStopBusyingNotification"));
     emit freed();
 }
 
-void HLWindowBusy::showSheet(HLSheet *sheet)
+void HLWindowBusy::p_show(HLSheet *sheet)
 {
     if (!m_sheets.contains(sheet)) {
         m_sheets.append(sheet);
@@ -120,7 +148,7 @@ void HLWindowBusy::showSheet(HLSheet *sheet)
         m_window->windowHandle()->requestActivate();
 }
 
-void HLWindowBusy::takeDown(HLSheet *sheet)
+void HLWindowBusy::p_takeDown(HLSheet *sheet)
 {
     const qsizetype index = m_sheets.indexOf(sheet);
     if (index < 0)
@@ -182,6 +210,8 @@ bool HLWindowBusy::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != m_window)
         return false;
+    if (!isBusy())
+        return p_madeWhileBusy(event);
     switch (type) {
     case QEvent::Resize:
         if (widget == m_window)
@@ -211,4 +241,41 @@ bool HLWindowBusy::eventFilter(QObject *watched, QEvent *event)
         // The pointer reaches the sheets' own controls only.
         return widget == m_layer || !m_layer->isAncestorOf(widget);
     }
+}
+
+bool HLWindowBusy::p_madeWhileBusy(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+        // Each follows the input it came from, read just before: one made while busy, or the
+        // watch would have ended there.
+        return true;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        break;
+    default:
+        return false;
+    }
+    const quint64 stamp = static_cast<QInputEvent *>(event)->timestamp();
+    if (stamp == 0) // made by Qt itself (a pointer move as a widget shows), not by the user
+        return false;
+    if (HLWindowSystemTime::stampedBy(stamp, *m_freedAt)) {
+        // Taken, so that no shortcut of the window runs; the press that follows is dropped too.
+        event->accept();
+        return true;
+    }
+    // Input comes in the order it was made: nothing made while busy is left.
+    m_freedAt.reset();
+    qApp->removeEventFilter(this);
+    return false;
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
 #include <utility>
 
 class HLSheet;
@@ -14,9 +15,13 @@ class QWidget;
 // import from its start until its items are in). While busy it takes no input but its sheets'
 // pointer: keys and shortcuts are swallowed, and Escape, the Quit keys and the window manager's
 // close press the Cancel of the latest sheet that has one to press. A menu or popup open as it
-// becomes busy is closed, so none of its commands acts on a window that is busy.
-// "HLWindowStartBusyingNotification" is posted as the window becomes busy and
-// "HLWindowStopBusyingNotification" as it is free again. Main thread only.
+// becomes busy is closed, so none of its commands acts on a window that is busy. Input the user
+// made while the window was busy belongs to its sheets even when it is read after they have gone
+// (the main thread was finishing the work): where the window system stamps input with its own
+// clock, what it stamped before the window was freed is dropped, until the first input stamped
+// after. It emits freed as the window is free again. A window has its owner from its first
+// sheet or hold on; asking whether it is free makes none. The sheets (HLSheet) are panels that
+// know nothing of it: it shows them, takes them down and presses their Cancel. Main thread only.
 class HLWindowBusy : public QObject
 {
     Q_OBJECT
@@ -47,15 +52,18 @@ public:
     // Nothing keeps window from new work now: it is not busy and no modal window is up.
     static bool isFree(QWidget *window);
 
+    // Shows sheet over window (none: the window it was last shown over, if any), below the
+    // sheets already up, until it is taken down; a sheet up over another window is taken off it
+    // first.
+    static void showSheet(HLSheet *sheet, QWidget *window);
+    // Takes sheet down from the window it is up over; that window is free again unless something
+    // else keeps it busy.
+    static void takeDownSheet(HLSheet *sheet);
+
     bool isBusy() const { return m_holds > 0; }
     // A hold of the window, or an empty one when the window is busy already: work that would
     // run under another's sheet is not started.
     Hold tryHold();
-
-    // Shows sheet over the window, below those already up, until it is taken down. A sheet
-    // shown over another window is taken off it first.
-    void showSheet(HLSheet *sheet);
-    void takeDown(HLSheet *sheet);
 
 signals:
     // The window became free: what waits for it may start.
@@ -66,15 +74,24 @@ protected:
 
 private:
     explicit HLWindowBusy(QWidget *window);
+    // The owner of window's top-level window, or none if it has none yet.
+    static HLWindowBusy *p_existing(QWidget *window);
+    void p_show(HLSheet *sheet);
+    void p_takeDown(HLSheet *sheet);
     void p_hold();
     void p_release();
     // The layer covers the window; the sheets lie in its upper middle, one under the other.
     void p_place();
     // Presses the Cancel of the latest sheet that has one to press.
     void p_cancel();
+    // Whether event, read while the window is free, is input made before it was freed.
+    bool p_madeWhileBusy(QEvent *event);
 
     QWidget *m_window;
     QWidget *m_layer; // over the whole window while busy: the pointer reaches nothing under it
     QList<QPointer<HLSheet>> m_sheets; // in the order they came up
     int m_holds = 0;
+    // The window system's time as the window was last freed, while input made before may still
+    // come.
+    std::optional<quint64> m_freedAt;
 };

@@ -2,10 +2,10 @@
 // began: the sheet never takes the keyboard from the window. (Only a window manager makes a
 // sheet of a window of its own lose the keyboard: test_AppKeysOnDesktop types at the program
 // under one.)
-#include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 #include "app/AppDelegate.h"
 #include "app/HLSingleInstance.h"
 #include "tests/app/AppEndToEnd.h"
@@ -89,13 +89,12 @@ TEST_F(KeysAfterSheets, ACommandKeyRunsAfterEachBusySheet)
         SCOPED_TRACE(sheet);
         int sheets = 0;
         bool windowKeptTheKeyboard = true;
-        HLNotificationCenter::defaultCenter().addObserver(
-            this, QStringLiteral("HLWindowStopBusyingNotification"), [&](const QString &, const QVariantMap &) {
-                ++sheets;
-                windowKeptTheKeyboard = windowKeptTheKeyboard && QApplication::activeWindow() == window;
-            });
+        const QMetaObject::Connection freed = QObject::connect(&HLWindowBusy::of(window), &HLWindowBusy::freed, [&] {
+            ++sheets;
+            windowKeptTheKeyboard = windowKeptTheKeyboard && QApplication::activeWindow() == window;
+        });
         const bool succeeded = run();
-        HLNotificationCenter::defaultCenter().removeObserver(this);
+        QObject::disconnect(freed);
         ASSERT_TRUE(succeeded);
         ASSERT_GT(sheets, 0) << "no sheet came, so nothing here is tried";
         EXPECT_TRUE(windowKeptTheKeyboard) << "the sheet took the keyboard from the window";

@@ -1,7 +1,6 @@
 #include "app/AppDelegate.h"
 
 #include "Platform/Foundation/HLMediaTime.h"
-#include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Common/HLRenderSizer.h"
@@ -14,6 +13,7 @@
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLPlayLoop.h"
 #include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Control/HLSheet.h"
 #include "SourceHL/Control/HLTextlineVCtrl.h"
 #include "SourceHL/Control/HLTimelineVCtrl.h"
 #include "SourceHL/Editors/HLCropView.h"
@@ -75,9 +75,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
+
+// Calls coming as each busy or progress sheet comes up over its window, before the work behind
+// it can end.
+class SheetComing : public QObject
+{
+public:
+    explicit SheetComing(std::function<void()> coming) : m_coming(std::move(coming)) { qApp->installEventFilter(this); }
+    ~SheetComing() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<HLSheet *>(watched))
+            m_coming();
+        return false;
+    }
+
+private:
+    std::function<void()> m_coming;
+};
 
 using ProjectEndToEnd = AppEndToEnd;
 
@@ -208,15 +229,13 @@ TEST_F(ProjectEndToEnd, AProjectNamedAtLaunchOpensThroughTheOpenPanelsJob)
 
     bool returned = false;
     int sheets = 0;
-    HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStartBusyingNotification",
-                                                      [&](const QString &, const QVariantMap &) {
-                                                          ++sheets;
-                                                          EXPECT_TRUE(returned) << "opened inside the call";
-                                                          EXPECT_TRUE(document.isBusy()) << "no job reads";
-                                                          const auto *cancel = HLBusyWndCtrl::sharedBusyWndCtrl()
-                                                                                   .cancelButton();
-                                                          EXPECT_TRUE(cancel && !cancel->isHidden());
-                                                      });
+    SheetComing coming([&] {
+        ++sheets;
+        EXPECT_TRUE(returned) << "opened inside the call";
+        EXPECT_TRUE(document.isBusy()) << "no job reads";
+        const auto *cancel = HLBusyWndCtrl::sharedBusyWndCtrl().cancelButton();
+        EXPECT_TRUE(cancel && !cancel->isHidden());
+    });
     QSignalSpy opened(&document, &HLProjectDocument::openFinished);
     std::optional<HLOpenOutcome> answered;
     delegate().applicationOpenFile(package, [&answered](HLOpenOutcome outcome) { answered = outcome; });
@@ -224,7 +243,6 @@ TEST_F(ProjectEndToEnd, AProjectNamedAtLaunchOpensThroughTheOpenPanelsJob)
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(ctrl.strWorkDirectory().isEmpty());
     ASSERT_TRUE(finishesInTime(opened, "the open of the project named at launch"));
-    HLNotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_EQ(sheets, 1);
     EXPECT_TRUE(opened.first().first().toBool());
     EXPECT_EQ(answered, std::optional<HLOpenOutcome>(HLOpenOutcome::Opened));

@@ -13,7 +13,7 @@
 namespace {
 
 const QString kSlidInsert = QStringLiteral("TimelineVCtrlSlidInsertNotification");
-const QString kStartBusying = QStringLiteral("HLWindowStartBusyingNotification");
+const QString kBackInsert = QStringLiteral("TimelineVCtrlBackInsertNotification");
 
 bool waitFor(const std::function<bool()> &done)
 {
@@ -27,7 +27,7 @@ bool waitFor(const std::function<bool()> &done)
 TEST(HLNotificationCenter, postReachesTheObserversOfItsNameInOrder)
 {
     HLNotificationCenter center;
-    int first = 0, second = 0, busy = 0;
+    int first = 0, second = 0, back = 0;
     std::vector<QString> order;
     center.addObserver(&first, kSlidInsert, [&](const QString &name, const QVariantMap &info) {
         order.push_back("first");
@@ -35,21 +35,21 @@ TEST(HLNotificationCenter, postReachesTheObserversOfItsNameInOrder)
         EXPECT_EQ(info.value("Index"), QVariant(3));
     });
     center.addObserver(&second, kSlidInsert, [&](const QString &, const QVariantMap &) { order.push_back("second"); });
-    center.addObserver(&busy, kStartBusying, [&](const QString &, const QVariantMap &) { order.push_back("busy"); });
+    center.addObserver(&back, kBackInsert, [&](const QString &, const QVariantMap &) { order.push_back("back"); });
 
     center.post(kSlidInsert, {{"Index", 3}});
     EXPECT_EQ(order, (std::vector<QString>{"first", "second"}));
 
     center.removeObserver(&first);
-    center.removeObserver(&busy, kSlidInsert); // not registered under this name: nothing happens
+    center.removeObserver(&back, kSlidInsert); // not registered under this name: nothing happens
     order.clear();
     center.post(kSlidInsert);
-    center.post(kStartBusying);
-    EXPECT_EQ(order, (std::vector<QString>{"second", "busy"}));
+    center.post(kBackInsert);
+    EXPECT_EQ(order, (std::vector<QString>{"second", "back"}));
 
-    center.removeObserver(&busy, kStartBusying);
+    center.removeObserver(&back, kBackInsert);
     order.clear();
-    center.post(kStartBusying);
+    center.post(kBackInsert);
     EXPECT_TRUE(order.empty());
 }
 
@@ -62,14 +62,14 @@ TEST(HLNotificationCenter, callbacksMayChangeTheCenterWhileItDelivers)
         ++calls;
         center.removeObserver(&b);
         center.addObserver(&c, kSlidInsert, [&](const QString &, const QVariantMap &) { ++calls; });
-        center.post(kStartBusying);
+        center.post(kBackInsert);
     });
     center.addObserver(&b, kSlidInsert, [&](const QString &, const QVariantMap &) { ADD_FAILURE() << "removed"; });
-    int busy = 0;
-    center.addObserver(&a, kStartBusying, [&](const QString &, const QVariantMap &) { ++busy; });
+    int back = 0;
+    center.addObserver(&a, kBackInsert, [&](const QString &, const QVariantMap &) { ++back; });
     center.post(kSlidInsert);
     EXPECT_EQ(calls, 1); // the observer added during delivery waits for the next post
-    EXPECT_EQ(busy, 1);
+    EXPECT_EQ(back, 1);
     center.post(kSlidInsert);
     EXPECT_EQ(calls, 3);
 }
@@ -80,7 +80,7 @@ TEST(HLNotificationCenter, postsFromWorkersArriveOnTheMainThread)
     std::atomic<int> received{0};
     std::atomic<int> offMain{0};
     int owner = 0;
-    center.addObserver(&owner, kStartBusying, [&](const QString &, const QVariantMap &info) {
+    center.addObserver(&owner, kBackInsert, [&](const QString &, const QVariantMap &info) {
         if (!HLDispatch::isMainThread())
             ++offMain;
         received += info.value("Count").toInt();
@@ -93,7 +93,7 @@ TEST(HLNotificationCenter, postsFromWorkersArriveOnTheMainThread)
             int mine = 0;
             for (int i = 0; i < 200; ++i) {
                 center.addObserver(&mine, kSlidInsert, [](const QString &, const QVariantMap &) {});
-                center.post(kStartBusying, {{"Count", 1}});
+                center.post(kBackInsert, {{"Count", 1}});
                 center.removeObserver(&mine);
             }
         });

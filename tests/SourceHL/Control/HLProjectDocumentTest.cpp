@@ -1,5 +1,4 @@
 #include "Platform/Foundation/HLStoredImage.h"
-#include "Platform/Foundation/HLNotificationCenter.h"
 #include "Platform/Foundation/HLPlistNode.h"
 #include "SourceHL/Common/HLLastOperateQueue.h"
 #include "SourceHL/Common/HLRenderSizer.h"
@@ -9,6 +8,7 @@
 #include "SourceHL/Control/HLPackagePanel.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
 #include "SourceHL/Model/Package/HLPackageFiles.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
@@ -891,21 +891,15 @@ TEST_F(HLProjectDocumentTest, AnOpenIsGivenUpAndTheWindowStaysAsItWas)
     };
     for (const auto &[name, giveUp] : ways) {
         SCOPED_TRACE(name);
-        int shown = 0;
-        // As the sheet comes up, before the read can end.
-        HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStartBusyingNotification",
-                                                          [&](const QString &, const QVariantMap &) {
-                                                              ++shown;
-                                                              ASSERT_TRUE(busy.cancelButton());
-                                                              EXPECT_FALSE(busy.cancelButton()->isHidden());
-                                                              giveUp();
-                                                          });
         AlertAnswers answers(QStringList{});
         QSignalSpy finished(&document(), &HLProjectDocument::openFinished);
         document().p_openProjectFrom(other);
+        // The sheet is up, and the read's end waits for the window's thread.
+        ASSERT_TRUE(document().isBusy());
+        ASSERT_TRUE(busy.cancelButton());
+        EXPECT_FALSE(busy.cancelButton()->isHidden());
+        giveUp();
         ASSERT_TRUE(finishesInTime(finished, "the open"));
-        HLNotificationCenter::defaultCenter().removeObserver(this);
-        EXPECT_EQ(shown, 1);
         EXPECT_FALSE(finished.first().first().toBool());
         EXPECT_TRUE(answers.seen().empty());
         EXPECT_EQ(ctrl.oTimeline(), timeline);
@@ -916,15 +910,12 @@ TEST_F(HLProjectDocumentTest, AnOpenIsGivenUpAndTheWindowStaysAsItWas)
     }
 
     // A save shows no Cancel: it runs to its end.
-    int shown = 0;
-    HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStartBusyingNotification",
-                                                      [&](const QString &, const QVariantMap &) {
-                                                          ++shown;
-                                                          EXPECT_TRUE(busy.cancelButton()->isHidden());
-                                                      });
-    EXPECT_TRUE(save(package));
-    HLNotificationCenter::defaultCenter().removeObserver(this);
-    EXPECT_EQ(shown, 1);
+    QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
+    document().p_saveProjectTo(package);
+    ASSERT_TRUE(document().isBusy());
+    EXPECT_TRUE(busy.cancelButton()->isHidden());
+    ASSERT_TRUE(finishesInTime(saved, "the save"));
+    EXPECT_TRUE(saved.first().first().toBool());
     // And an open left alone still opens.
     EXPECT_TRUE(open(other));
     EXPECT_EQ(ctrl.strWorkDirectory(), other);
@@ -952,29 +943,25 @@ TEST_F(HLProjectDocumentTest, ACloseAsTheOpensSheetGoesDownFindsTheOpenOver)
         SCOPED_TRACE(row.name);
         const auto before = ctrl.oTimeline();
         const int terminatedBefore = terminated;
-        int pressed = 0;
-        QMetaObject::Connection pressing;
-        HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStartBusyingNotification",
-                                                          [&](const QString &, const QVariantMap &) {
-                                                              pressing = QObject::connect(busy.cancelButton(),
-                                                                                          &QPushButton::clicked,
-                                                                                          [&] { ++pressed; });
-                                                          });
         int downs = 0;
         bool inAsItWentDown = false;
         bool busyAsItWentDown = true;
-        HLNotificationCenter::defaultCenter().addObserver(this, "HLWindowStopBusyingNotification",
-                                                          [&](const QString &, const QVariantMap &) {
-                                                              ++downs;
-                                                              inAsItWentDown = ctrl.oTimeline() != before;
-                                                              busyAsItWentDown = document().isBusy();
-                                                              row.close();
-                                                          });
+        const QMetaObject::Connection freed =
+            QObject::connect(&HLWindowBusy::of(ctrl.window()), &HLWindowBusy::freed, [&] {
+                ++downs;
+                inAsItWentDown = ctrl.oTimeline() != before;
+                busyAsItWentDown = document().isBusy();
+                row.close();
+            });
         AlertAnswers answers(QStringList{});
         QSignalSpy finished(&document(), &HLProjectDocument::openFinished);
         document().p_openProjectFrom(other);
+        ASSERT_TRUE(busy.cancelButton());
+        int pressed = 0;
+        const QMetaObject::Connection pressing =
+            QObject::connect(busy.cancelButton(), &QPushButton::clicked, [&] { ++pressed; });
         ASSERT_TRUE(finishesInTime(finished, "the open"));
-        HLNotificationCenter::defaultCenter().removeObserver(this);
+        QObject::disconnect(freed);
         QObject::disconnect(pressing);
         EXPECT_EQ(downs, 1);
         EXPECT_TRUE(inAsItWentDown);

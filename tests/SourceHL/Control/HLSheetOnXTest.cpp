@@ -3,6 +3,7 @@
 // has the keyboard: only a real one shows what the program does with them.
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
+#include "SourceHL/Control/HLWindowSystemTime.h"
 #include "tests/support/FinishWait.h"
 #include "tests/support/PrivateUser.h"
 #include "tests/support/XDesktop.h"
@@ -11,15 +12,19 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QToolBar>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -171,6 +176,74 @@ TEST(HLSheetOnX, TheWindowsShortcutsAnswerAfterEachSheet)
             ASSERT_TRUE(QTest::qWaitFor([&] { return opens > before; }, 20000)) << "Ctrl+O went nowhere after the sheet";
         }
     }
+}
+
+// Whether xdotool did what it was told; it returns once the X server has made the input.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Ctrl+Q and a click on a tool bar button made while a sheet is up and the main thread works (as
+// it does while an import's items go in) are read only after the sheet has gone: they were meant
+// for the sheet, and neither the window's Quit nor the button runs.
+TEST(HLSheetOnX, KeysAndClicksMadeUnderASheetDoNothingOnceItGoes)
+{
+    if (!windowManaged)
+        GTEST_SKIP() << "no window manager (openbox) or xdotool to run under; scripts/install-deps installs them";
+    QMainWindow window;
+    window.resize(500, 300);
+    int quits = 0;
+    QAction quit;
+    quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QObject::connect(&quit, &QAction::triggered, [&quits] { ++quits; });
+    window.addAction(&quit);
+    int adds = 0;
+    QToolBar *tools = window.addToolBar(QStringLiteral("Tools"));
+    QAction *add = tools->addAction(QStringLiteral("Add Media"));
+    QObject::connect(add, &QAction::triggered, [&adds] { ++adds; });
+    auto *field = new QLineEdit;
+    window.setCentralWidget(field);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, int(kFinishDeadline.count())));
+    field->setFocus();
+    const QWidget *button = tools->widgetForAction(add);
+    const QPoint onButton = button->mapTo(&window, button->rect().center());
+
+    for (const bool cancellable : {true, false}) {
+        SCOPED_TRACE(cancellable ? "with Cancel" : "without Cancel");
+        HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+        progress.startProgress(40, &window, cancellable ? std::function<void()>([] {}) : std::function<void()>());
+        ASSERT_TRUE(progress.window()->isVisible());
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.winId()),
+                             QString::number(onButton.x()), QString::number(onButton.y()), QStringLiteral("click"),
+                             QStringLiteral("1")}));
+        progress.stopProgress();
+
+        // A key typed after the sheet went comes after them: once it is in, they have been read.
+        // It is typed once the server's clock has moved on, so that it is not stamped with the
+        // very millisecond the sheet went in.
+        const std::optional<quint64> wentAt = HLWindowSystemTime::now();
+        ASSERT_TRUE(wentAt) << "the X server's clock could not be read";
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !HLWindowSystemTime::stampedBy(HLWindowSystemTime::now().value_or(*wentAt), *wentAt);
+        }));
+        field->clear();
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == QStringLiteral("x"); }, 20000))
+            << "the key typed after the sheet went did not come";
+        EXPECT_EQ(quits, 0) << "Ctrl+Q made under the sheet quit the window";
+        EXPECT_EQ(adds, 0) << "the click made under the sheet pressed the tool bar's button";
+    }
+    // The window's own keys and buttons answer again.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.winId()),
+                         QString::number(onButton.x()), QString::number(onButton.y()), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1 && adds == 1; }, 20000))
+        << quits << " quits, " << adds << " clicks on the button";
 }
 
 } // namespace

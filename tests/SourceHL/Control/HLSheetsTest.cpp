@@ -1,7 +1,8 @@
-#include "Platform/Foundation/HLNotificationCenter.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLSheet.h"
+#include "SourceHL/Control/HLWindowBusy.h"
+#include "SourceHL/Control/HLWindowSystemTime.h"
 #include "tests/support/NamedControl.h"
 #include "widgets/HLViewHelper.h"
 
@@ -54,15 +55,13 @@ protected:
     {
         window.resize(600, 400);
         window.show();
-        auto &center = HLNotificationCenter::defaultCenter();
-        for (const char *name : {"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"})
-            center.addObserver(this, QString::fromLatin1(name),
-                               [this](const QString &posted, const QVariantMap &) { notifications << posted; });
+        QObject::connect(&owner(), &HLWindowBusy::freed, [this] { ++frees; });
     }
-    void TearDown() override { HLNotificationCenter::defaultCenter().removeObserver(this); }
+
+    HLWindowBusy &owner() { return HLWindowBusy::of(&window); }
 
     QWidget window;
-    QStringList notifications;
+    int frees = 0;
 };
 
 TEST_F(HLSheetsTest, ProgressDrivenFromAWorkerShowsDoneOutOfAll)
@@ -78,6 +77,7 @@ TEST_F(HLSheetsTest, ProgressDrivenFromAWorkerShowsDoneOutOfAll)
     ASSERT_TRUE(progress.window());
     EXPECT_TRUE(progress.window()->isVisible());
     EXPECT_FALSE(hlCanDrop(&window)); // the sheet blocks the window
+    EXPECT_TRUE(owner().isBusy());
     EXPECT_EQ(control<QLabel>(progress, "tldProgress")->text(), QStringLiteral("3/12"));
     EXPECT_EQ(control<QProgressBar>(progress, "vProgress")->value(), HLProgressWndCtrl::kBarRange / 4);
 
@@ -90,7 +90,8 @@ TEST_F(HLSheetsTest, ProgressDrivenFromAWorkerShowsDoneOutOfAll)
     runQueued();
     EXPECT_FALSE(progress.window()->isVisible());
     EXPECT_TRUE(hlCanDrop(&window));
-    EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"}));
+    EXPECT_FALSE(owner().isBusy());
+    EXPECT_EQ(frees, 1);
 }
 
 TEST_F(HLSheetsTest, ProgressOfNothingShowsAnEmptyBar)
@@ -131,16 +132,18 @@ TEST_F(HLSheetsTest, ProgressShowsCancelOnlyForAJobThatCanStop)
 TEST_F(HLSheetsTest, BusySheetStartedAndStoppedAtOnceShowsAndHidesInOrder)
 {
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
-    bool shownBetween = false;
     onWorker([&] { busy.startBusingOn(&window); });
     runQueued();
     ASSERT_TRUE(busy.window());
-    shownBetween = busy.window()->isVisible();
+    const bool shownBetween = busy.window()->isVisible();
+    const bool busyBetween = owner().isBusy();
     onWorker([&] { busy.stopBusing(); });
     runQueued();
     EXPECT_TRUE(shownBetween);
+    EXPECT_TRUE(busyBetween);
     EXPECT_FALSE(busy.window()->isVisible());
-    EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"}));
+    EXPECT_FALSE(owner().isBusy());
+    EXPECT_EQ(frees, 1);
 }
 
 // Neither Escape nor the window manager's close takes a sheet down: only the end of its job.
@@ -286,8 +289,8 @@ TEST_F(HLSheetsTest, TheSheetFollowsItsWindowsSize)
 }
 
 // Two sheets up over one window at once (an open over an import): each Cancel is reached by the
-// pointer and by Escape, the latest first, and the window stays busy until both are down, with
-// one pair of notifications for the whole time.
+// pointer and by Escape, the latest first, and the window stays busy until both are down, freed
+// once for the whole time.
 TEST_F(HLSheetsTest, TwoSheetsOverOneWindowEachKeepTheirCancel)
 {
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
@@ -319,12 +322,14 @@ TEST_F(HLSheetsTest, TwoSheetsOverOneWindowEachKeepTheirCancel)
         runQueued();
         EXPECT_TRUE(progress.window()->isVisible());
         EXPECT_FALSE(hlCanDrop(&window)) << "the first sheet down freed the window under the other";
-        EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification"}));
+        EXPECT_TRUE(owner().isBusy());
+        EXPECT_EQ(frees, 0);
         progress.stopProgress();
         runQueued();
         EXPECT_TRUE(hlCanDrop(&window));
-        EXPECT_EQ(notifications, QStringList({"HLWindowStartBusyingNotification", "HLWindowStopBusyingNotification"}));
-        notifications.clear();
+        EXPECT_FALSE(owner().isBusy());
+        EXPECT_EQ(frees, 1);
+        frees = 0;
     }
 }
 
@@ -380,6 +385,74 @@ TEST_F(HLSheetsTest, AMenuOpenAsTheWindowBecomesBusyCloses)
         busy.stopBusing();
         runQueued();
     }
+}
+
+// Asking whether a window is free changes nothing: a window that no sheet or work has come to is
+// given no owner of its busy state by the question.
+TEST_F(HLSheetsTest, AskingWhetherAWindowIsFreeMakesNoOwner)
+{
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    auto *field = new QLineEdit(&other);
+    EXPECT_TRUE(HLWindowBusy::isFree(field));
+    EXPECT_TRUE(HLWindowBusy::isFree(&other));
+    EXPECT_EQ(other.findChild<HLWindowBusy *>(), nullptr) << "the question made an owner";
+
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    busy.startBusingOn(field);
+    EXPECT_FALSE(HLWindowBusy::isFree(field));
+    EXPECT_FALSE(HLWindowBusy::isFree(&other));
+    EXPECT_TRUE(HLWindowBusy::isFree(&window)) << "another window's sheet keeps this one free";
+    busy.stopBusing();
+    EXPECT_TRUE(HLWindowBusy::isFree(field));
+}
+
+// A sheet shown over another window leaves the first one free; shown again with no window named,
+// it goes up over the window it was last shown over.
+TEST_F(HLSheetsTest, ASheetMovesToTheWindowItIsShownOver)
+{
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    busy.startBusingOn(&window);
+    busy.startBusingOn(&other);
+    EXPECT_TRUE(HLWindowBusy::isFree(&window));
+    EXPECT_FALSE(HLWindowBusy::isFree(&other));
+    EXPECT_EQ(busy.window()->window(), &other);
+    busy.stopBusing();
+    EXPECT_TRUE(HLWindowBusy::isFree(&other));
+
+    busy.startBusingOn(nullptr);
+    EXPECT_FALSE(HLWindowBusy::isFree(&other));
+    EXPECT_TRUE(HLWindowBusy::isFree(&window));
+    EXPECT_TRUE(busy.window()->isVisible());
+    busy.stopBusing();
+    EXPECT_TRUE(HLWindowBusy::isFree(&other));
+    EXPECT_EQ(frees, 1) << "the first window was freed as the sheet left it, and only then";
+}
+
+// The window system's clock counts 32-bit milliseconds: a key stamped just after it wrapped was
+// made after a time read just before, and one stamped just before it wrapped was not.
+TEST(HLWindowSystemTime, StampsCompareAcrossTheClocksWrap)
+{
+    const struct
+    {
+        quint64 stamp;
+        quint64 time;
+        bool madeBy;
+    } cases[] = {
+        {1000, 1000, true},
+        {999, 1000, true},
+        {1001, 1000, false},
+        {0xFFFFFFF0u, 0xFFFFFFF0u, true},
+        {0x00000010u, 0xFFFFFFF0u, false}, // after the wrap
+        {0xFFFFFFE0u, 0x00000010u, true},  // before it
+        {0x80000000u, 0x00000001u, false},
+    };
+    for (const auto &[stamp, time, madeBy] : cases)
+        EXPECT_EQ(HLWindowSystemTime::stampedBy(stamp, time), madeBy) << stamp << " against " << time;
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+// The clock the window system stamps input with (QInputEvent::timestamp), read by a round trip
+// to it: input it stamped at or before the time read was made before the call, however late the
+// main thread reads it. None where the program runs on no window system of its own (offscreen):
+// there no input waits in a queue of one. Main thread only.
+namespace HLWindowSystemTime {
+
+std::optional<quint64> now();
+
+// Whether the input stamped at stamp was made at or before time (both read from that clock,
+// whose 32-bit milliseconds wrap every 49 days).
+constexpr bool stampedBy(quint64 stamp, quint64 time)
+{
+    return qint32(quint32(stamp) - quint32(time)) <= 0;
+}
+
+} // namespace HLWindowSystemTime
