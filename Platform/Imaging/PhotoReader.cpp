@@ -447,9 +447,21 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     // The limit applies to the upright picture; the decoder scales before it turns.
     const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
     if (jpeg && m_region.isEmpty()) {
+        // A file of several scans is found cut short only by its decode, and a reduced decode
+        // that finds it would be followed by a whole one. Its decoder holds every coefficient
+        // at any size, so decoding it whole costs little more: a reader that keeps the whole
+        // picture decodes it whole at once, and reduces that.
+        const QSize fitted = fittedInside(stored, limit);
+        if (m_keepWhole && fitted != stored && severalScans()) {
+            const std::optional<QImage> whole = decodeJpeg({}, turn, severalScans);
+            if (!whole)
+                return {};
+            if (!whole->isNull())
+                return partOfWhole(*whole, false);
+        }
         // A file of several scans that the library cannot decode is not handed to Qt's reader,
         // which would be as long failing on it.
-        const std::optional<QImage> decoded = decodeJpeg(fittedInside(stored, limit), turn, severalScans);
+        const std::optional<QImage> decoded = decodeJpeg(fitted, turn, severalScans);
         if (!decoded)
             return {};
         // At its stored size the decode gives a file of several scans cut short whole, its

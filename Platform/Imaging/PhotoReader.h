@@ -38,7 +38,8 @@ public:
     void setIntegrity(const JpegIntegrity::Data &data);
     // Keeps the whole upright picture a read decodes on its way to a part or a reduction of it
     // (a JPEG cut short is decoded whole, then its missing part left out), for wholePicture():
-    // one who needs both then decodes the photo once.
+    // one who needs both then decodes the photo once. A reduced read of a JPEG stored in
+    // several scans then decodes it whole, as only its decode can find it cut short.
     void setKeepWhole(bool keep);
     // The whole picture the last read kept, its missing part left out; null when it decoded none.
     QImage wholePicture() const;

@@ -1,5 +1,6 @@
 #include "SourceHL/Common/HLImageHelper.h"
 
+#include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/PhotoReader.h"
 
 #include "tests/support/HangGuard.h"
@@ -8,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <atomic>
@@ -253,13 +256,13 @@ protected:
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
-    QSizeF validate(const QString &path, QSizeF limit, QString *error = nullptr)
+    QSizeF validate(const QString &path, QSizeF limit, QString *error = nullptr, QString *warning = nullptr)
     {
         QDir().mkpath(folder.file("Source"));
         QDir().mkpath(folder.file("Preview"));
         return HLImageHelper::hlValidate(
             path, [&](const QString &name) { return folder.file("Source/" + name); },
-            [&](const QString &name) { return folder.file("Preview/" + name); }, 0.5f, limit, error);
+            [&](const QString &name) { return folder.file("Preview/" + name); }, 0.5f, limit, error, warning);
     }
     QSize sizeAt(const QString &path) { return QImageReader(path).size(); }
 
@@ -356,6 +359,47 @@ TEST_F(HLImageValidate, KeepsJpegsAsTheyAreWithAnUprightPreview)
         QImageReader plain(folder.file("Preview/" + name));
         plain.setAutoTransform(false);
         EXPECT_EQ(plain.size(), c.upright.scaled(QSize(120, 90), Qt::KeepAspectRatio));
+    }
+}
+
+// A progressive photo is decoded once an import, whole or cut short: one whose later scans
+// are missing, closed with its end marker, is found cut only by its decode, which must then
+// not be followed by another. The cut one is kept whole with less detail and says so; the
+// whole one is kept as it is.
+TEST_F(HLImageValidate, AProgressivePhotoIsDecodedOnceWholeOrCutShort)
+{
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(MediaFixtures::texturedPhoto(1600, 1200)));
+    }
+    const QByteArray end("\xFF\xD9", 2);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool cut;
+    } photos[] = {
+        {"whole.jpg", progressive, false},
+        {"two fifths closed.jpg", progressive.left(progressive.size() * 2 / 5) + end, true},
+        {"three fifths closed.jpg", progressive.left(progressive.size() * 3 / 5) + end, true},
+    };
+    for (const auto &p : photos) {
+        SCOPED_TRACE(p.name);
+        const QString path = folder.file(p.name);
+        ASSERT_TRUE(MediaFixtures::writeBytes(path, p.bytes));
+        QString error, warning;
+        const int before = JpegDecoder::decodesBegun();
+        ASSERT_EQ(validate(path, {400, 300}, &error, &warning), QSizeF(1600, 1200)) << error.toStdString();
+        EXPECT_EQ(JpegDecoder::decodesBegun() - before, 1);
+        EXPECT_EQ(warning.contains(QStringLiteral("%1 is cut short").arg(path)), p.cut) << warning.toStdString();
+        const QString source = folder.file(QStringLiteral("Source/") + p.name);
+        EXPECT_EQ(MediaFixtures::readBytes(source) == p.bytes, !p.cut);
+        EXPECT_EQ(sizeAt(source), QSize(1600, 1200));
+        EXPECT_EQ(sizeAt(folder.file(QStringLiteral("Preview/") + p.name)), QSize(400, 300));
     }
 }
 
