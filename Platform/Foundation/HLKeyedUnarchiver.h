@@ -21,7 +21,8 @@
 // container; decodeObject() enters the record's container and calls the factory registered
 // for its "$class". Every call checks presence, type and range: a missing key, a value of
 // another type, an unknown class, a foreign, damaged or newer file throws HLArchiveError
-// naming the key path. Optional keys are tested with contains() first.
+// naming the key path (a newer file HLArchiveNewerFormat, which the user is told apart from
+// damage). Optional keys are tested with contains() first.
 //
 //     HLKeyedUnarchiver coder = HLKeyedUnarchiver::fromFile(path);
 //     auto sizer = coder.decodeObject<HLRenderSizer>("kNSCodingRenderSizer");
