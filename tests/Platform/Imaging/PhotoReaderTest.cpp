@@ -766,8 +766,8 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
     // A progressive photo whose later scans are missing, closed with the marker, is taken with
     // less detail, and says so. Only a decode finds it cut: at its stored size that decode's
     // picture is the one taken and kept; at less, a reader that keeps the whole picture decodes
-    // it whole once and reduces that, where another's reduced decode that finds it is followed
-    // by a whole one.
+    // it at its full size once, the whole kept when that decode finds it cut, where another's
+    // reduced decode that finds it is followed by a whole one.
     QByteArray progressive;
     {
         QBuffer buffer(&progressive);
