@@ -1,6 +1,7 @@
 #include "Platform/Foundation/HLKeyedUnarchiver.h"
 
 #include "Platform/Foundation/HLArchiveFormat.h"
+#include "Platform/Foundation/HLArchiveNewerFormat.h"
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLBinaryPlist.h"
 #include "Platform/Foundation/HLCodingRegistry.h"
@@ -401,7 +402,7 @@ HLKeyedUnarchiver HLKeyedUnarchiver::fromData(const QByteArray &data, const Opti
         throw HLArchiveError(QStringLiteral("not a project archive: no format version"));
     const qint64 number = qint64(plist.integer(*version));
     if (number > HLKeyedArchiver::formatVersion)
-        throw HLArchiveError(
+        throw HLArchiveNewerFormat(
             QStringLiteral("project archive of a newer format (version %1) than this program reads (%2)")
                 .arg(number)
                 .arg(HLKeyedArchiver::formatVersion));

@@ -21,7 +21,8 @@
 // container; decodeObject() enters the record's container and calls the factory registered
 // for its "$class". Every call checks presence, type and range: a missing key, a value of
 // another type, an unknown class, a foreign, damaged or newer file throws HLArchiveError
-// naming the key path. Optional keys are tested with contains() first.
+// naming the key path (a newer file HLArchiveNewerFormat, which the user is told apart from
+// damage). Optional keys are tested with contains() first.
 //
 //     HLKeyedUnarchiver coder = HLKeyedUnarchiver::fromFile(path);
 //     auto sizer = coder.decodeObject<HLRenderSizer>("kNSCodingRenderSizer");
@@ -29,9 +30,11 @@ class HLKeyedUnarchiver
 {
 public:
     // What a file may cost once read. The program's values: no project comes near the first;
-    // a photo takes about 213 values and 30 KB (camera photos: bench_save_size), so that about
-    // 8,700 photos fit, and what is read stays within a few hundred MB; a photo placed again
-    // adds its slide's values and texts, its thumbnail being stored once. Within them a file may
+    // a photo takes about 30 KB (camera photos: bench_save_size) and 75 values in slideshow
+    // items of 30 photos (213 as a slideshow item of its own), so that about 8,700 photos fit,
+    // and what is read stays within a few hundred MB; a photo placed again adds its slide's
+    // values and texts (74 values, 212 as an item of its own), its thumbnail being stored once,
+    // so that the values' cap comes at about 27,000 such slides (9,400). Within them a file may
     // grow to a value for each of its bytes (the densest projects the program writes, thousands
     // of clips of one song, hold 0.32 values a byte, 0.24 past 65,535 objects; photos 0.01,
     // titles 0.09: bench_open prints them), and its texts and pictures to 16 MB and 32 times its

@@ -170,16 +170,39 @@ bool leftToQt(const jpeg_decompress_struct &info, const QSize &size)
            && (reducedMuchFurther(info, size) || qint64(info.output_width) * info.output_height > kLargestReduced);
 }
 
-// Decodes rows [0, skip + rows) of a header-read JPEG: the first skip into scratch, the rest
-// into the rows from first on, stride apart. Keeps no object with a destructor in this frame.
-// False when the library failed, or warned where its Watch does not pass over damage, or the
-// decode was cancelled.
-bool readRows(jpeg_decompress_struct *info, JpegErrors *errors, int skip, int rows, uchar *first,
-              qsizetype stride, uchar *scratch)
+// Starts the decode of a header-read JPEG: a file of several scans is read whole here, so its
+// Watch knows then whether its data ran out. Keeps no object with a destructor in this frame.
+// False when the library failed or the decode was cancelled.
+bool startDecode(jpeg_decompress_struct *info, JpegErrors *errors)
 {
     if (setjmp(errors->jump))
         return false;
     jpeg_start_decompress(info);
+    return true;
+}
+
+// Sets a header-read JPEG to decode at its full size. Keeps no object with a destructor in this
+// frame. False when the library failed.
+bool setFullSize(jpeg_decompress_struct *info, JpegErrors *errors)
+{
+    if (setjmp(errors->jump))
+        return false;
+    info->scale_denom = 1;
+    jpeg_calc_output_dimensions(info);
+    return true;
+}
+
+// Decodes rows [0, skip + rows) of a header-read JPEG (started when started): the first skip
+// into scratch, the rest into the rows from first on, stride apart. Keeps no object with a
+// destructor in this frame. False when the library failed, or warned where its Watch does not
+// pass over damage, or the decode was cancelled.
+bool readRows(jpeg_decompress_struct *info, JpegErrors *errors, int skip, int rows, uchar *first,
+              qsizetype stride, uchar *scratch, bool started = false)
+{
+    if (setjmp(errors->jump))
+        return false;
+    if (!started)
+        jpeg_start_decompress(info);
     for (int row = 0; row < skip + rows; ++row) {
         JSAMPROW line = row < skip ? scratch : first + qsizetype(row - skip) * stride;
         if (jpeg_read_scanlines(info, &line, 1) != 1)
@@ -188,6 +211,45 @@ bool readRows(jpeg_decompress_struct *info, JpegErrors *errors, int skip, int ro
     if (info->output_scanline == info->output_height)
         jpeg_finish_decompress(info);
     return errors->manager.num_warnings == 0 || reinterpret_cast<const Watch *>(info->progress)->passOverDamage;
+}
+
+// Decodes the rows of a started JPEG, each square of by × by pixels (fewer at the right and
+// bottom edges) averaged into one pixel of the picture at bits, stride apart; row holds one
+// decoded row, sums a total for each of the picture's bytes of a row, zero to begin with.
+// Keeps no object with a destructor in this frame. False when the library failed or the decode
+// was cancelled.
+bool readRowsAveraged(jpeg_decompress_struct *info, JpegErrors *errors, int by, uchar *bits, qsizetype stride,
+                      uchar *row, quint32 *sums)
+{
+    if (setjmp(errors->jump))
+        return false;
+    const int width = int(info->output_width), height = int(info->output_height);
+    const int reduced = (width + by - 1) / by;
+    for (int y = 0; y < height; ++y) {
+        JSAMPROW line = row;
+        if (jpeg_read_scanlines(info, &line, 1) != 1)
+            return false;
+        for (int x = 0; x < width; x += by) {
+            quint32 *sum = sums + x / by * 4;
+            for (const uchar *pixel = row + x * 4, *end = row + std::min(width, x + by) * 4; pixel != end; pixel += 4) {
+                sum[0] += pixel[0];
+                sum[1] += pixel[1];
+                sum[2] += pixel[2];
+                sum[3] += pixel[3];
+            }
+        }
+        if ((y + 1) % by != 0 && y + 1 != height)
+            continue;
+        uchar *out = bits + qsizetype(y / by) * stride;
+        const quint32 rows = quint32(y % by + 1);
+        for (int x = 0; x < reduced * 4; ++x) {
+            const quint32 count = rows * quint32(std::min(by, width - x / 4 * by));
+            out[x] = uchar((sums[x] + count / 2) / count);
+            sums[x] = 0;
+        }
+    }
+    jpeg_finish_decompress(info);
+    return true;
 }
 
 // A picture read in runs of restart intervals, a run to a thread.
@@ -298,7 +360,8 @@ int JpegDecoder::decodesBegun()
     return g_decodesBegun.load();
 }
 
-QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel &cancel, Outcome *outcome)
+QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel &cancel, Outcome *outcome,
+                          QImage *wholeWhenCut)
 {
     ++g_decodesBegun;
     const auto answer = [outcome](Outcome said, QImage picture = {}) {
@@ -323,9 +386,36 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel 
     if (readHeader(&info, &errors, data, length, &size, 0) && !leftToQt(info, size)) {
         smoothly = reducedMuchFurther(info, size);
         watch.passOverDamage = severalScans(info);
-        picture = PixelPool::shared().image(QSize(int(info.output_width), int(info.output_height)),
-                                            QImage::Format_ARGB32_Premultiplied);
-        if (!picture.isNull()) {
+        const int by = int(info.scale_denom);
+        if (wholeWhenCut && watch.passOverDamage && by > 1) {
+            // Its scans are all read before a row comes: at its full size, its picture is made
+            // whole when its data ran out, else averaged down as the rows come.
+            if (setFullSize(&info, &errors) && startDecode(&info, &errors)) {
+                const QSize full(int(info.output_width), int(info.output_height));
+                const QSize reduced((full.width() + by - 1) / by, (full.height() + by - 1) / by);
+                const bool whole = watch.ranShort;
+                picture = PixelPool::shared().image(whole ? full : reduced, QImage::Format_ARGB32_Premultiplied);
+                if (!picture.isNull()) {
+                    std::vector<uchar> row(whole ? 0 : std::size_t(full.width()) * 4);
+                    std::vector<quint32> sums(whole ? 0 : std::size_t(reduced.width()) * 4);
+                    const bool decoded =
+                        whole ? readRows(&info, &errors, 0, full.height(), picture.bits(), picture.bytesPerLine(),
+                                         nullptr, true)
+                              : readRowsAveraged(&info, &errors, by, picture.bits(), picture.bytesPerLine(),
+                                                 row.data(), sums.data());
+                    said = watch.cancelled ? Outcome::Cancelled
+                           : whole         ? Outcome::CutShort
+                           : decoded       ? Outcome::Decoded
+                                           : Outcome::Damaged;
+                }
+            } else {
+                said = watch.cancelled ? Outcome::Cancelled : Outcome::Damaged;
+            }
+        } else {
+            picture = PixelPool::shared().image(QSize(int(info.output_width), int(info.output_height)),
+                                                QImage::Format_ARGB32_Premultiplied);
+        }
+        if (said == Outcome::LeftToQt && !picture.isNull()) {
             const auto runs = runsOf(info, data, length);
             std::atomic<bool> cancelled{false};
             // A run that fails leaves the picture to one whole read, which finds the fault.
@@ -342,9 +432,16 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel 
     }
     const QSize stored(int(info.image_width), int(info.image_height));
     jpeg_destroy_decompress(&info);
-    // A file of several scans cut short gives what decoded, the rest grey, at its own size.
-    if (said == Outcome::CutShort && !picture.isNull() && watch.passOverDamage && (size.isEmpty() || size == stored))
-        return answer(said, picture);
+    // A file of several scans cut short gives what decoded, the rest grey, at its own size, or
+    // where it was decoded at its own size for another, as the whole picture asked for.
+    if (said == Outcome::CutShort && !picture.isNull() && watch.passOverDamage && picture.size() == stored) {
+        if (size.isEmpty() || size == stored)
+            return answer(said, picture);
+        if (wholeWhenCut) {
+            *wholeWhenCut = picture;
+            return answer(said);
+        }
+    }
     if (said != Outcome::Decoded)
         return answer(said);
     if (size.isEmpty() || picture.size() == size)

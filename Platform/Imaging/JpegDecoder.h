@@ -42,9 +42,13 @@ public:
     // what would hold more than PhotoBounds allow (Damaged), when a scan's data ran out before
     // its picture was whole, whatever the file ends with (CutShort), and when cancel stopped it
     // (Cancelled). A file of several scans that warned gives what decoded, as Qt's reader does;
-    // one cut short only at its stored size, its missing part grey.
+    // one cut short only at its stored size, its missing part grey. Given wholeWhenCut, a file of
+    // several scans asked for reduced is decoded at its stored size, its rows averaged down as
+    // they come (all its scans are read before its first row, which tells whether its data ran
+    // out): one cut short then gives its whole picture there, its missing part grey, for the
+    // caller to cut and reduce, and answers a null image (CutShort), decoded once.
     static QImage decode(const QString &path, const QSize &size = {}, const Cancel &cancel = {},
-                         Outcome *outcome = nullptr);
+                         Outcome *outcome = nullptr, QImage *wholeWhenCut = nullptr);
 
     // How many decodes this process has begun, of any outcome: tests see a photo decoded no
     // more often than its read needs.

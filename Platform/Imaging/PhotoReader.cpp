@@ -322,10 +322,10 @@ QImage PhotoReader::cancelled()
 }
 
 std::optional<QImage> PhotoReader::decodeJpeg(const QSize &size, QImageIOHandler::Transformations turn,
-                                              const std::function<bool()> &damageEnds)
+                                              const std::function<bool()> &damageEnds, QImage *wholeWhenCut)
 {
     JpegDecoder::Outcome outcome = JpegDecoder::Outcome::LeftToQt;
-    QImage image = JpegDecoder::decode(m_path, size, cancelOfThisThread(), &outcome);
+    QImage image = JpegDecoder::decode(m_path, size, cancelOfThisThread(), &outcome, wholeWhenCut);
     if (outcome == JpegDecoder::Outcome::Cancelled) {
         cancelled();
         return std::nullopt;
@@ -336,6 +336,8 @@ std::optional<QImage> PhotoReader::decodeJpeg(const QSize &size, QImageIOHandler
     }
     if (outcome == JpegDecoder::Outcome::CutShort)
         m_dataRanOut = true;
+    if (wholeWhenCut && !wholeWhenCut->isNull())
+        *wholeWhenCut = turnedUpright(std::move(*wholeWhenCut), turn);
     return image.isNull() ? image : turnedUpright(std::move(image), turn);
 }
 
@@ -448,10 +450,15 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
     if (jpeg && m_region.isEmpty()) {
         // A file of several scans that the library cannot decode is not handed to Qt's reader,
-        // which would be as long failing on it.
-        const std::optional<QImage> decoded = decodeJpeg(fittedInside(stored, limit), turn, severalScans);
+        // which would be as long failing on it. One found cut short only by its decode gives a
+        // reader that keeps the whole picture that decode's whole, not a decode more.
+        QImage whole;
+        const std::optional<QImage> decoded =
+            decodeJpeg(fittedInside(stored, limit), turn, severalScans, m_keepWhole ? &whole : nullptr);
         if (!decoded)
             return {};
+        if (!whole.isNull())
+            return partOfWhole(std::move(whole), true);
         // At its stored size the decode gives a file of several scans cut short whole, its
         // missing part grey: that picture is the one to cut, not a decode more.
         if (!decoded->isNull() && m_dataRanOut)

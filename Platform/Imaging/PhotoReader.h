@@ -38,7 +38,8 @@ public:
     void setIntegrity(const JpegIntegrity::Data &data);
     // Keeps the whole upright picture a read decodes on its way to a part or a reduction of it
     // (a JPEG cut short is decoded whole, then its missing part left out), for wholePicture():
-    // one who needs both then decodes the photo once.
+    // one who needs both then decodes the photo once: a JPEG of several scans read reduced is
+    // then decoded at its full size and averaged down, as only its decode can find it cut short.
     void setKeepWhole(bool keep);
     // The whole picture the last read kept, its missing part left out; null when it decoded none.
     QImage wholePicture() const;
@@ -102,9 +103,10 @@ private:
     // a null image for one it leaves to Qt's reader, or for one cut short (m_dataRanOut set)
     // but at its stored size, when it has several scans. Nothing, the read failed with the reason,
     // when cancelled or when its data is damaged, unless damageEnds answers false, which
-    // leaves the damage to Qt's reader too.
+    // leaves the damage to Qt's reader too. Given wholeWhenCut, one of several scans cut short
+    // gives its whole upright picture there instead (JpegDecoder::decode).
     std::optional<QImage> decodeJpeg(const QSize &size, QImageIOHandler::Transformations turn,
-                                     const std::function<bool()> &damageEnds = {});
+                                     const std::function<bool()> &damageEnds = {}, QImage *wholeWhenCut = nullptr);
     // The whole upright picture, as a JPEG cut short or a turned photo's region needs it. A JPEG
     // of several scans is decoded by the bounded decoder: Qt's reader could not be stopped and
     // takes many times as long over a damaged one. Null, the reason set, when it fails.

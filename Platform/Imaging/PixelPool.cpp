@@ -40,14 +40,19 @@ struct PixelPool::State
         std::size_t size;
     };
 
-    State(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking)
-        : readyCount(readyCount), keptBytes(keptBytes), beforeMaking(std::move(beforeMaking))
+    State(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking,
+          std::function<void(const void *)> beforeFreeing)
+        : readyCount(readyCount)
+        , keptBytes(keptBytes)
+        , beforeMaking(std::move(beforeMaking))
+        , beforeFreeing(std::move(beforeFreeing))
     {
     }
 
     const int readyCount;
     const std::size_t keptBytes;
     const std::function<void()> beforeMaking;
+    const std::function<void(const void *)> beforeFreeing;
     mutable std::mutex mutex;
     std::condition_variable wake;          // the maker has work, or the pool ends
     mutable std::condition_variable ready; // the maker made a buffer or has nothing to make
@@ -69,6 +74,14 @@ struct PixelPool::State
                 return size;
         }
         return 0;
+    }
+
+    // Every buffer made here is freed here.
+    void release(unsigned char *data) const
+    {
+        if (beforeFreeing)
+            beforeFreeing(data);
+        std::free(data);
     }
 
     // Puts size first among the classes kept ready; under the mutex.
@@ -93,7 +106,7 @@ struct PixelPool::State
                 return;
             }
         }
-        std::free(data);
+        release(data);
     }
 
     void makeReady()
@@ -123,7 +136,7 @@ struct PixelPool::State
                 return;
             }
             if (ending) {
-                std::free(data);
+                release(data);
                 return;
             }
             unused[size].push_back(data);
@@ -132,8 +145,9 @@ struct PixelPool::State
     }
 };
 
-PixelPool::PixelPool(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking)
-    : m_state(std::make_shared<State>(readyCount, keptBytes, std::move(beforeMaking)))
+PixelPool::PixelPool(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking,
+                     std::function<void(const void *buffer)> beforeFreeing)
+    : m_state(std::make_shared<State>(readyCount, keptBytes, std::move(beforeMaking), std::move(beforeFreeing)))
 {
 }
 
@@ -144,7 +158,7 @@ PixelPool::~PixelPool()
         m_state->ending = true;
         for (auto &[size, list] : m_state->unused)
             for (unsigned char *data : list)
-                std::free(data);
+                m_state->release(data);
         m_state->unused.clear();
         m_state->unusedBytes = 0;
     }
@@ -200,7 +214,7 @@ QImage PixelPool::image(QSize size, QImage::Format format)
         return {};
     auto *lent = new (std::nothrow) State::Lent{m_state, data, sizeClass};
     if (!lent) {
-        std::free(data);
+        m_state->release(data);
         return {};
     }
     return QImage(

@@ -23,8 +23,11 @@ public:
 
     // readyCount buffers of each of the three sizes last asked for are kept ready; unused buffers
     // hold at most keptBytes in all. beforeMaking, when given, runs on the maker before each
-    // buffer it makes: a test holds the maker there as a loaded machine would.
-    PixelPool(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking = {});
+    // buffer it makes: a test holds the maker there as a loaded machine would. beforeFreeing,
+    // when given, runs before each buffer is freed, on the thread that frees it: a test counts
+    // them.
+    PixelPool(int readyCount, std::size_t keptBytes, std::function<void()> beforeMaking = {},
+              std::function<void(const void *buffer)> beforeFreeing = {});
     // Returns at once, whether the maker runs or not: a maker still waiting for a processor ends
     // when it gets one, and frees what it holds then. Pictures may outlive their pool: their
     // buffers are then freed as they go.

@@ -89,7 +89,12 @@ TiffStrips::Found TiffStrips::of(const QString &path)
     if (count.isEmpty())
         return {};
     const quint64 entries = bytes.number(count.constData(), layout.countWidth);
-    const QByteArray directory = bytes.at(bytes.directory() + layout.countWidth, entries * layout.entryWidth);
+    // Bounded by the bytes left before it is multiplied: a BigTIFF's count of 8 bytes would
+    // wrap, and the loop below read past the entries it was given.
+    const quint64 first = bytes.directory() + layout.countWidth; // the count was read: within the file
+    if (entries > (quint64(file.size()) - first) / quint64(layout.entryWidth))
+        return {};
+    const QByteArray directory = bytes.at(first, entries * layout.entryWidth);
     if (directory.isEmpty())
         return {};
     QList<quint64> offsets, counts;

@@ -156,7 +156,9 @@ bool writePicture(const QImage &image, const QString &path, bool png, float qual
 // A JPEG is kept byte for byte, as a second name of path where the file system allows:
 // re-encoding it would cost time and lose detail, and the turn its camera recorded is applied
 // wherever it is read. It is still decoded once, which proves it whole; straight at the
-// preview's size when one is needed, as JPEG reduces while decoding. The photo reader's rule
+// preview's size when one is needed, as JPEG reduces while decoding (one of several scans at
+// its full size, averaged down as its rows come, as only that decode can find it cut short and
+// then gives the whole picture kept of it). The photo reader's rule
 // decides whether it can be decoded at all, before anything is written. Nothing, and nothing
 // written, for one the decode finds cut short: only the part that decoded is kept of it, which
 // the reader then holds whole where its decode made it, and its warning says why.

@@ -11,6 +11,7 @@
 #include "tests/app/HandOver.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
+#include "tests/support/PlistBytes.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <condition_variable>
 #include <memory>
@@ -150,10 +152,12 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();
     QString said;
+    QString why;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         if (auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             said = alert->text();
+            why = alert->informativeText();
             alert->accept();
         }
     });
@@ -171,6 +175,27 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     said.clear();
     EXPECT_EQ(handOverBeside(name, damaged), HandOver::Refused);
     EXPECT_EQ(said, "The project could not be opened.");
+    EXPECT_TRUE(why.contains("its data is damaged")) << why.toStdString();
+    EXPECT_EQ(ctrl.strWorkDirectory(), package);
+
+    // One a newer program saved is refused too, and the window says so, not that it is damaged.
+    const QString newer = out.file("Newer.qlbyprj");
+    ASSERT_TRUE(QDir().mkpath(newer));
+    QFile saved(package + "/ProjectData");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    plist_t root = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    ASSERT_NE(root, nullptr);
+    plist_dict_set_item(root, "$version", plist_new_uint(3));
+    QFile newerData(newer + "/ProjectData");
+    ASSERT_TRUE(newerData.open(QIODevice::WriteOnly) && newerData.write(binaryPlistOf(root)) > 0);
+    newerData.close();
+    said.clear();
+    EXPECT_EQ(handOverBeside(name, newer), HandOver::Refused);
+    EXPECT_EQ(said, "The project could not be opened.");
+    EXPECT_EQ(why.toStdString(), "The project “Newer” cannot be opened: it was saved by a newer version of this "
+                                 "program, and this version cannot open it.");
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
     answer.stop();
 

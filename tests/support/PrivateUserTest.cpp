@@ -3,11 +3,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,7 +65,9 @@ pid_t endedProcess()
 }
 
 // A test program killed at its timeout leaves its home; the next one to start removes it, and
-// never the home of a program that runs, nor a folder not named as a home.
+// never the home of a program that runs, nor a folder not named as a home, nor the home of an
+// ended program whose lock is still held (by a program it started, which inherited the lock
+// and may still use the home).
 TEST(PrivateUser, HomesOfEndedProgramsGoWhenTheNextStarts)
 {
     TestFolder tmp;
@@ -70,9 +76,15 @@ TEST(PrivateUser, HomesOfEndedProgramsGoWhenTheNextStarts)
         QStringLiteral("slideshow-test-home-%1-Ef34Gh").arg(getpid()),       // this running program's
         QStringLiteral("slideshow-test-home-Ij56Kl"),                        // no program named
         QStringLiteral("other-%1").arg(endedProcess()),
+        QStringLiteral("slideshow-test-home-%1-Mn78Op").arg(endedProcess()), // its lock held
     };
     for (const QString &name : names)
         ASSERT_TRUE(QDir(tmp.path()).mkpath(name + "/.config"));
+    const int held = open(QFile::encodeName(QDir(tmp.path()).filePath(names.last())).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const auto closeHeld = qScopeGuard([held] { close(held); });
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     // Another test program starting there, running no test.
     const ChildProcess next = ChildProcess::run(QCoreApplication::applicationFilePath(),
                                                 {QStringLiteral("--gtest_filter=-*")}, true,

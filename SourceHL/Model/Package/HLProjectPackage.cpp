@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/HLArchiveError.h"
 #include "Platform/Foundation/HLArchiveMeasure.h"
+#include "Platform/Foundation/HLArchiveNewerFormat.h"
 #include "Platform/Foundation/HLArchiveTooLarge.h"
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLFileReason.h"
@@ -283,6 +284,13 @@ HLProjectContents decodedContents(const QString &package, const QByteArray &data
     const HLKeyedUnarchiver::Options options = openOptions(cancelled, limits);
     try {
         return HLProjectContents::fromArchivedData(data, options);
+    } catch (const HLArchiveNewerFormat &error) {
+        stopIfCancelled(cancelled);
+        qWarning("Cannot open the project %s: %s", qPrintable(package), error.what());
+        // Nothing is wrong with it, and another copy would be as new.
+        throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: it was saved by a newer version of "
+                                            "this program, and this version cannot open it.")
+                                 .arg(displayName(package)));
     } catch (const HLArchiveError &error) {
         stopIfCancelled(cancelled);
         // Where in the archive it failed tells us, not the user, what went wrong.

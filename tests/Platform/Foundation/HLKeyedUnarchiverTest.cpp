@@ -221,12 +221,18 @@ TEST_F(HLKeyedUnarchiverTest, aPictureNamedFromManyPlacesIsStoredAndReadOnce)
     for (const QVariant &value : std::as_const(read))
         EXPECT_EQ(value.value<HLStoredImage>().data().constData(), first.constData());
 
-    const QByteArray pastTheTable = HostileArchive::withEditedValues(data, [](const QString &key, plist_t value) {
-        if (key == QLatin1String("p7"))
-            plist_set_uid_val(value, 9);
-    });
-    EXPECT_THAT(readError(pastTheTable, decodeScripted),
-                ::testing::HasSubstr("kNSCodingInfo.p7: picture 9 named, of a table of 1"));
+    // The table's one entry is picture 0: its length, and anything past it, names none.
+    for (const quint64 named : {quint64(1), quint64(9)}) {
+        SCOPED_TRACE(named);
+        const QByteArray pastTheTable = HostileArchive::withEditedValues(data, [&](const QString &key, plist_t value) {
+            if (key == QLatin1String("p7"))
+                plist_set_uid_val(value, named);
+        });
+        EXPECT_THAT(readError(pastTheTable, decodeScripted),
+                    ::testing::HasSubstr(QStringLiteral("kNSCodingInfo.p7: picture %1 named, of a table of 1")
+                                             .arg(named)
+                                             .toStdString()));
+    }
 }
 
 // Refused before reading, a real that is not a number is named by its key path, keys read as

@@ -765,8 +765,9 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
     }
     // A progressive photo whose later scans are missing, closed with the marker, is taken with
     // less detail, and says so. Only a decode finds it cut: at its stored size that decode's
-    // picture is the one taken and kept; at less, the reduced decode that finds it is followed
-    // by one whole decode, whose picture is kept for a caller that needs it too.
+    // picture is the one taken and kept; at less, a reader that keeps the whole picture decodes
+    // it at its full size once, the whole kept when that decode finds it cut, where another's
+    // reduced decode that finds it is followed by a whole one.
     QByteArray progressive;
     {
         QBuffer buffer(&progressive);
@@ -777,18 +778,25 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
     }
     const QString closed = folder.file("progressive closed.jpg");
     writeFile(closed, progressive.left(progressive.size() * 3 / 5) + QByteArray("\xFF\xD9", 2));
-    for (const auto &[limit, decodes] : {std::pair{QSize(), 1}, std::pair{QSize(160, 160), 2}}) {
-        SCOPED_TRACE(limit.width());
+    const struct
+    {
+        QSize limit;
+        bool keepWhole;
+        int decodes;
+    } reads[] = {{QSize(), true, 1}, {QSize(160, 160), true, 1}, {QSize(160, 160), false, 2}};
+    for (const auto &[limit, keepWhole, decodes] : reads) {
+        SCOPED_TRACE(testing::Message() << limit.width() << (keepWhole ? " kept whole" : ""));
         PhotoReader reader(closed);
         reader.setLimit(limit);
-        reader.setKeepWhole(true);
+        reader.setKeepWhole(keepWhole);
         const int before = JpegDecoder::decodesBegun();
         const QImage image = reader.read();
         EXPECT_EQ(JpegDecoder::decodesBegun() - before, decodes);
         ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(image.size(), picture.size().scaled(limit.isEmpty() ? picture.size() : limit, Qt::KeepAspectRatio));
         EXPECT_TRUE(reader.warning().contains(QStringLiteral("%1 is cut short").arg(closed)))
             << reader.warning().toStdString();
-        EXPECT_EQ(reader.wholePicture().size(), picture.size());
+        EXPECT_EQ(reader.wholePicture().size(), keepWhole ? picture.size() : QSize(0, 0));
     }
     // So too turned and read in part, which is decoded whole before its cut: that decode is the
     // first to find its data running out.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -107,8 +109,8 @@ TEST(PixelPool, PlainPicturesLeaveThePoolAloneOnTheirThreadOnly)
 }
 
 // A maker held before its next buffer, as a machine busy with other work holds a thread of the
-// least share: the pool's end returns all the same, and the maker, once it runs, ends and lets
-// go of everything the pool held.
+// least share: the pool's end returns all the same, the state the maker works on stays while it
+// is held, and the maker, once it runs, ends and lets go of everything the pool held.
 TEST(PixelPool, ItsEndWaitsForNoMakerAndTheMakerFreesThePoolWhenItRuns)
 {
     const HangGuard guard("the end of a pool whose maker is held", std::chrono::seconds(10));
@@ -126,8 +128,51 @@ TEST(PixelPool, ItsEndWaitsForNoMakerAndTheMakerFreesThePoolWhenItRuns)
     pool->image(kPreview, QImage::Format_ARGB32_Premultiplied); // starts the maker
     held.get_future().wait();
     pool.reset();
+    EXPECT_EQ(freed.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+        << "the pool's state went while its maker was held, to run on it later";
     released.set_value();
     freed.wait();
+}
+
+// A picture that outlives its pool and the pool's maker gives its buffer back once, freed then:
+// every buffer the pool and its maker had is freed once, none twice.
+TEST(PixelPoolFrees, APictureOutlivingItsPoolAndItsMakerIsFreedOnce)
+{
+    const HangGuard guard("the end of a pool whose picture outlives it", std::chrono::seconds(10));
+    std::mutex lock;
+    std::map<const void *, int> frees;
+    std::promise<void> held, released, makerFreed, stateFreed;
+    std::shared_future<void> release = released.get_future().share();
+    std::future<void> freed = stateFreed.get_future();
+    std::once_flag first, makerDone;
+    const std::thread::id test = std::this_thread::get_id();
+    auto pool = std::make_unique<PixelPool>(
+        2, std::size_t(64) << 20,
+        [&, release, freedSignal = std::shared_ptr<void>(nullptr, [&stateFreed](void *) { stateFreed.set_value(); })] {
+            std::call_once(first, [&] { held.set_value(); });
+            release.wait();
+        },
+        [&](const void *buffer) {
+            std::lock_guard counting(lock);
+            // Said before the second free, which may end the program.
+            EXPECT_EQ(++frees[buffer], 1) << "a buffer freed twice";
+            // The maker's last act on its state: the buffer it made once the pool had ended.
+            if (std::this_thread::get_id() != test)
+                std::call_once(makerDone, [&] { makerFreed.set_value(); });
+        });
+    QImage survivor = pool->image(kPreview, QImage::Format_ARGB32_Premultiplied); // starts the maker
+    survivor.fill(Qt::green);
+    const void *lent = survivor.constBits();
+    held.get_future().wait();
+    pool.reset();
+    released.set_value();
+    makerFreed.get_future().wait();
+    EXPECT_EQ(survivor.pixelColor(1199, 899), QColor(Qt::green));
+    survivor = QImage();
+    freed.wait();
+    std::lock_guard counted(lock);
+    ASSERT_EQ(frees.size(), 2u); // the survivor's buffer and the one the maker made after the end
+    EXPECT_EQ(frees[lent], 1);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -57,6 +58,67 @@ TEST(TiffStrips, TheLargestCompressedStripAndAStripPastTheEndAreFoundInEveryShap
         const TiffStrips::Found found = TiffStrips::of(path);
         EXPECT_EQ(found.largestCompressed, f.largestCompressed);
         EXPECT_EQ(found.pastTheEnd, f.pastTheEnd);
+    }
+}
+
+// A file of 64 bytes whose first directory says it holds count entries, followed by two: the
+// picture is compressed (deflate), and its one strip claims 2,000,000,000 bytes.
+QByteArray directoryClaiming(bool big, quint64 count)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](quint64 value, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes.append(char(value >> (8 * i) & 0xFF));
+    };
+    const int offsetWidth = big ? 8 : 4;
+    bytes.append("II");
+    put(big ? 43 : 42, 2);
+    if (big) {
+        put(8, 2);
+        put(0, 2);
+    }
+    put(bytes.size() + offsetWidth, offsetWidth); // the directory follows
+    put(count, big ? 8 : 2);
+    for (const auto &[tag, type, value] : {std::tuple{259, 3, 8}, std::tuple{279, 4, 2'000'000'000}}) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, offsetWidth);
+        put(quint64(value), offsetWidth);
+    }
+    bytes.append(QByteArray(64 - bytes.size(), '\0'));
+    return bytes;
+}
+
+// A directory that claims more entries than the bytes left in the file hold is not read: its
+// count is bounded by them before it is multiplied, so a BigTIFF's count of eight bytes that
+// wraps to a few bytes once multiplied by its entries' 20 is refused too, not read past the
+// entries it gave. The same entries under their true count are read.
+TEST(TiffStrips, ADirectoryClaimingMoreEntriesThanTheFileHoldsIsNotRead)
+{
+    TestFolder folder;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        qint64 largestCompressed;
+    } files[] = {
+        {"BigTIFF of two entries", directoryClaiming(true, 2), 2'000'000'000},
+        {"BigTIFF claiming three", directoryClaiming(true, 3), 0},
+        {"BigTIFF whose count wraps to 4 bytes", directoryClaiming(true, 0x0CCCCCCCCCCCCCCDull), 0},
+        {"BigTIFF whose count wraps to its 40 bytes", directoryClaiming(true, 0x4000000000000002ull), 0},
+        {"BigTIFF claiming the most", directoryClaiming(true, ~0ull), 0},
+        {"classic of two entries", directoryClaiming(false, 2), 2'000'000'000},
+        {"classic claiming five", directoryClaiming(false, 5), 0},
+        {"classic claiming the most", directoryClaiming(false, 0xFFFF), 0},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(f.bytes.size(), 64);
+        const QString path = folder.file(QString::fromUtf8(f.name) + ".tif");
+        ASSERT_TRUE(MediaFixtures::writeBytes(path, f.bytes));
+        const TiffStrips::Found found = TiffStrips::of(path);
+        EXPECT_EQ(found.largestCompressed, f.largestCompressed);
+        EXPECT_FALSE(found.pastTheEnd);
     }
 }
 

@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,6 +123,16 @@ TEST(HLTempSession, StartRemovesOnlySessionsWhoseProcessIsGone)
     writeDeadLock(dead + QStringLiteral(".lock"));
     const QString orphan = root + QStringLiteral("/session-2"); // its lock never got written
     ASSERT_TRUE(QDir().mkpath(orphan));
+    // Its process has ended, but its lock is held still (by a program it started, which
+    // inherited the lock and may still use the folder).
+    const QString inherited = root + QStringLiteral("/session-3");
+    ASSERT_TRUE(QDir().mkpath(inherited));
+    writeFile(inherited + QStringLiteral("/busy.m4a"));
+    writeDeadLock(inherited + QStringLiteral(".lock"));
+    const int held = ::open(QFile::encodeName(inherited + QStringLiteral(".lock")).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const auto closeHeld = qScopeGuard([held] { ::close(held); });
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     const QStringList unrelated = {root + QStringLiteral("/notes"), root + QStringLiteral("/session-abc"),
                                    root + QStringLiteral("/session-9.lock.rmlock")};
     for (const QString &path : unrelated)
@@ -130,6 +144,8 @@ TEST(HLTempSession, StartRemovesOnlySessionsWhoseProcessIsGone)
     EXPECT_FALSE(QFileInfo::exists(dead));
     EXPECT_FALSE(QFileInfo::exists(dead + QStringLiteral(".lock")));
     EXPECT_FALSE(QFileInfo::exists(orphan));
+    EXPECT_TRUE(QFileInfo::exists(inherited + QStringLiteral("/busy.m4a")));
+    EXPECT_TRUE(QFileInfo::exists(inherited + QStringLiteral(".lock")));
     for (const QString &path : unrelated)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_TRUE(QFileInfo::exists(live->path() + QStringLiteral("/busy.m4a")));

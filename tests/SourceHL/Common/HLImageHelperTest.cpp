@@ -1,5 +1,6 @@
 #include "SourceHL/Common/HLImageHelper.h"
 
+#include "Platform/Imaging/JpegDecoder.h"
 #include "Platform/Imaging/PhotoReader.h"
 
 #include "tests/support/HangGuard.h"
@@ -8,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <atomic>
@@ -253,13 +256,13 @@ protected:
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
-    QSizeF validate(const QString &path, QSizeF limit, QString *error = nullptr)
+    QSizeF validate(const QString &path, QSizeF limit, QString *error = nullptr, QString *warning = nullptr)
     {
         QDir().mkpath(folder.file("Source"));
         QDir().mkpath(folder.file("Preview"));
         return HLImageHelper::hlValidate(
             path, [&](const QString &name) { return folder.file("Source/" + name); },
-            [&](const QString &name) { return folder.file("Preview/" + name); }, 0.5f, limit, error);
+            [&](const QString &name) { return folder.file("Preview/" + name); }, 0.5f, limit, error, warning);
     }
     QSize sizeAt(const QString &path) { return QImageReader(path).size(); }
 
@@ -356,6 +359,57 @@ TEST_F(HLImageValidate, KeepsJpegsAsTheyAreWithAnUprightPreview)
         QImageReader plain(folder.file("Preview/" + name));
         plain.setAutoTransform(false);
         EXPECT_EQ(plain.size(), c.upright.scaled(QSize(120, 90), Qt::KeepAspectRatio));
+    }
+}
+
+// A progressive photo is decoded once an import, whole or cut short, its preview reduced a
+// quarter or less: one whose later scans are missing, closed with its end marker, is found cut
+// only by its decode, which must then not be followed by another. The cut one is kept whole
+// with less detail and says so; the whole one is kept as it is.
+TEST_F(HLImageValidate, AProgressivePhotoIsDecodedOnceWholeOrCutShort)
+{
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(MediaFixtures::texturedPhoto(1600, 1200)));
+    }
+    const QByteArray end("\xFF\xD9", 2);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool cut;
+    } photos[] = {
+        {"whole.jpg", progressive, false},
+        {"two fifths closed.jpg", progressive.left(progressive.size() * 2 / 5) + end, true},
+        {"three fifths closed.jpg", progressive.left(progressive.size() * 3 / 5) + end, true},
+    };
+    for (const QSize preview : {QSize(400, 300), QSize(1200, 900)}) {
+        for (const auto &p : photos) {
+            const QString name = QStringLiteral("%1 %2").arg(preview.width()).arg(QString::fromUtf8(p.name));
+            SCOPED_TRACE(name.toStdString());
+            const QString path = folder.file(name);
+            ASSERT_TRUE(MediaFixtures::writeBytes(path, p.bytes));
+            QString error, warning;
+            const int before = JpegDecoder::decodesBegun();
+            ASSERT_EQ(validate(path, preview, &error, &warning), QSizeF(1600, 1200)) << error.toStdString();
+            EXPECT_EQ(JpegDecoder::decodesBegun() - before, 1);
+            EXPECT_EQ(warning.contains(QStringLiteral("%1 is cut short").arg(path)), p.cut) << warning.toStdString();
+            const QString source = folder.file(QStringLiteral("Source/") + name);
+            EXPECT_EQ(MediaFixtures::readBytes(source) == p.bytes, !p.cut);
+            EXPECT_EQ(sizeAt(source), QSize(1600, 1200));
+            const QImage reduced(folder.file(QStringLiteral("Preview/") + name));
+            ASSERT_EQ(reduced.size(), preview);
+            // Its colours, not the decoder's grey: red grows to the right, green to the top.
+            const QRgb left = reduced.pixel(preview.width() / 8, preview.height() / 2);
+            const QRgb right = reduced.pixel(preview.width() * 7 / 8, preview.height() / 2);
+            EXPECT_GT(qRed(right), qRed(left) + 60);
+            EXPECT_GT(qGreen(reduced.pixel(preview.width() / 2, preview.height() / 8)),
+                      qGreen(reduced.pixel(preview.width() / 2, preview.height() * 7 / 8)) + 60);
+        }
     }
 }
 

@@ -292,8 +292,8 @@ TEST_F(HLResourceItemTest, PhotosCutShortAreTakenWithAWarningOrRefused)
     }
 
     // A progressive photo whose later scans are missing, closed with the marker, is found cut
-    // short only by its decode, at the preview's size: it is kept whole, with less detail, from
-    // the picture that decode made.
+    // short only by its decode, made at its full size though a preview is wanted: it is kept
+    // whole, with less detail, from the picture that decode made.
     QByteArray progressive;
     {
         QBuffer buffer(&progressive);
