@@ -1,4 +1,4 @@
-#include "export/ui/WorkerAlert.h"
+#include "widgets/WorkerAlert.h"
 
 #include "Platform/Foundation/HLDispatch.h"
 #include "widgets/HLAlert.h"
