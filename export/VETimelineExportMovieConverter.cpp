@@ -113,20 +113,23 @@ bool VETimelineExportMovieConverter::p_run(HLJobState &state)
     HLJobStages stages(state, {kSoundShare, kMovieShare});
     stages.begin(SoundPass);
     bool ok = runPass(stages, m_audioPass);
-    bool wrote = false;
     if (ok && !state.isCancelled()) {
         stages.begin(MoviePass);
         const auto sound = ZKSegmentMovie::movieWithPath(m_audioPath);
         if (sound && sound->duration() > zk_ff_time_from_double(0.01))
             m_movie->setFfaudio(sound->ffmovie());
-        ok = wrote = runPass(stages, m_moviePass);
+        // The movie pass puts its complete file in place only when this job commits: a cancel
+        // comes first and nothing is kept, or too late to end the job cancelled.
+        m_moviePass->setKeepCheck([this, &state] {
+            if (m_beforeKeeping)
+                m_beforeKeeping();
+            return state.commit();
+        });
+        ok = runPass(stages, m_moviePass);
+        m_moviePass->setKeepCheck(nullptr);
         // The movie holds the sound file open no longer than the job.
         m_movie->setFfaudio(nullptr);
     }
     QFile::remove(m_audioPath);
-    // The movie pass moves its file into place only when complete, so only a file this job
-    // finished can be there to take back.
-    if (wrote && state.isCancelled())
-        QFile::remove(m_outputPath);
     return ok;
 }

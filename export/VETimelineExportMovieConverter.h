@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class HLJobStages;
@@ -15,8 +16,10 @@ class ZKVideoConverter;
 // One movie export as two conversions: the project's mixed sound into a temporary lossless
 // "m4a" file, then the movie with that file as its sound into the output file. To its callers
 // it is one job: start it, poll isFinished, read progress, cancel at any time. A job that
-// fails or is cancelled leaves neither the temporary file nor an output file behind; a
-// failure says why in errorString.
+// fails or is cancelled leaves neither the temporary file nor an output file behind (an older
+// file of the name stays as it was); a failure says why in errorString. Putting the complete
+// movie in place is the job's point of no return: a cancel after it comes too late, and the
+// job succeeds.
 class VETimelineExportMovieConverter
 {
 public:
@@ -35,12 +38,14 @@ public:
     // Starts the job on a thread of its own and returns at once. Only once.
     void startConvert();
     // Does the whole export on the calling thread instead, reporting into state: for a caller
-    // that runs it as a part of its own job. Once, and not besides startConvert.
+    // that runs it as a part of its own job. Once, and not besides startConvert. Putting the
+    // movie in place commits state (HLJobState::commit), which then takes no cancel: a caller
+    // whose job goes on after the export hands it a part's state.
     bool run(HLJobState &state);
     // The job has ended: done, cancelled or failed, with its files cleaned up.
     bool isFinished() const { return m_job.state().isFinished(); }
     bool isCancelled() const { return m_job.state().isCancelled(); }
-    // Reaches the running pass within one poll of the job.
+    // Reaches the running pass within one poll of the job; nothing once the movie is in place.
     void cancel() { m_job.cancel(); }
     // 0.1 for the sound pass, 0.89 for the movie pass; 0.99 at the end.
     double progress() const;
@@ -48,6 +53,9 @@ public:
     QString errorString() const { return m_job.state().errorString(); }
     // The export as a job, for a caller that runs it as one stage of its own.
     std::shared_ptr<HLJobState> jobState() const { return m_job.sharedState(); }
+    // The tests' seam: runs on the job's thread once the movie is complete, just before the job
+    // decides whether to put it in place.
+    void setBeforeKeeping(std::function<void()> hook) { m_beforeKeeping = std::move(hook); }
 
     // The converter of the movie pass: the movie source as its only segment.
     static std::shared_ptr<ZKVideoConverter> convert_movie(const std::shared_ptr<VETimelineExportMovie> &movie,
@@ -75,6 +83,7 @@ private:
     QString m_audioPath;
     QString m_outputPath;
     QString m_startError;
+    std::function<void()> m_beforeKeeping;
 
     HLJob m_job;
 };

@@ -333,6 +333,12 @@ void ZKVideoConverter::setDelegate(std::weak_ptr<ZKVideoConverterDelegate> deleg
     m_delegate = std::move(delegate);
 }
 
+void ZKVideoConverter::setKeepCheck(std::function<bool()> check)
+{
+    std::lock_guard lock(m_mutex);
+    m_keepCheck = std::move(check);
+}
+
 void ZKVideoConverter::updateConverterContent()
 {
     std::lock_guard lock(m_mutex);
@@ -403,9 +409,14 @@ bool ZKVideoConverter::p_work(HLJobState &state)
         state.fail(error);
         return false;
     }
+    std::function<bool()> keepCheck;
+    {
+        std::lock_guard lock(m_mutex);
+        keepCheck = m_keepCheck;
+    }
     bool ok = false;
     try {
-        ok = convert(temporary, state) && !state.isCancelled();
+        ok = convert(temporary, state) && (keepCheck ? keepCheck() : state.commit());
     } catch (const std::exception &e) {
         state.fail(QStringLiteral("Conversion failed: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -38,6 +39,11 @@ public:
     // player has to be able to start (a DVD chapter).
     void setGroupStarts(std::vector<qint64> frames);
     void setDelegate(std::weak_ptr<ZKVideoConverterDelegate> delegate);
+    // Asked on the conversion's thread once the file is complete, before it is moved into
+    // place; false leaves nothing in place. The caller's point of no return: the commit of its
+    // own job (HLJobState::commit), so that its cancel either comes first and keeps nothing, or
+    // comes too late to end it cancelled. Without one, the conversion's own commit.
+    void setKeepCheck(std::function<bool()> check);
 
     // Works out the file type and the settings that will be used from the path and format.
     void updateConverterContent();
@@ -76,6 +82,7 @@ private:
     QString m_path;
     std::vector<qint64> m_groupStarts;
     std::weak_ptr<ZKVideoConverterDelegate> m_delegate;
+    std::function<bool()> m_keepCheck;
     ZKMovieFileProfile m_profile;
     bool m_profileReady = false;
     ZKFFMovieFileOutputFormat m_used{};

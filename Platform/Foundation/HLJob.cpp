@@ -26,10 +26,19 @@ void HLJobState::setProgress(double progress)
 
 void HLJobState::cancel()
 {
-    m_cancelled = true;
     std::lock_guard lock(m_partsMutex);
+    if (m_committed)
+        return;
+    m_cancelled = true;
     for (HLJobState *part : m_parts)
         part->cancel();
+}
+
+bool HLJobState::commit()
+{
+    std::lock_guard lock(m_partsMutex);
+    m_committed = !m_cancelled;
+    return m_committed;
 }
 
 double HLJobState::p_reportTo(std::function<void(double rise)> grown)

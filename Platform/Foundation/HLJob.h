@@ -28,8 +28,12 @@ public:
     double progress() const { return m_progress.load(); }
     void setProgress(double progress);
 
-    // Also cancels the parts linked to this state.
+    // Also cancels the parts linked to this state. Past the work's commit it does nothing.
     void cancel();
+    // The work's point of no return, for a result that must not stay once the job ends
+    // cancelled (a file put in place): false when a cancel came first; true when none has, and
+    // from then on none reaches this state or its parts, so the job ends as its work answers.
+    bool commit();
     bool isCancelled() const { return m_cancelled.load(); }
     // The flag itself, for waits that take a cancel token.
     const std::atomic<bool> &cancelToken() const { return m_cancelled; }
@@ -65,8 +69,9 @@ private:
     // the two never wait for each other.
     std::mutex m_reportMutex;
     std::function<void(double rise)> m_grown;
-    std::mutex m_partsMutex;
+    std::mutex m_partsMutex; // also orders a cancel and the commit
     std::vector<HLJobState *> m_parts;
+    bool m_committed = false;
 };
 
 // The one shape of every long job (conversion, export, each disc-authoring stage, save, open,
@@ -74,8 +79,9 @@ private:
 // its reason through HLJobState, and a finish delivered on the main thread.
 //
 // The work returns true on success; returning false without a reason fails with "Failed".
-// A job cancelled before its work returned ends Cancelled whatever the work answered, and an
-// exception thrown by the work fails the job with its message instead of ending the program.
+// A job cancelled before its work returned (or committed) ends Cancelled whatever the work
+// answered, and an exception thrown by the work fails the job with its message instead of
+// ending the program.
 class HLJob
 {
 public:

@@ -294,7 +294,11 @@ void HLMainWndCtrl::p_export()
         return;
     p_stopPlaying();
     p_stopEditing();
-    gate().stopPreview();
+    // A step of a drag held behind the render goes in first. Readings go on beside each other:
+    // the snapshot of an export whose window has just closed, which grows with the project,
+    // never holds this one's window.
+    if (gate().isHoldingSteps())
+        gate().stopPreview();
     // The snapshot of the project is taken off this thread; edits wait for it meanwhile.
     blkExportMovie(exportMovieOf(contents(), *oTimelineRender(), *oTextlineRender(), gate().holdForReading()));
     // The preview shows the play position again once the export window has closed.

@@ -1,6 +1,6 @@
 #include "dvd/ui/DVDBurnQuestionDialogs.h"
 
-#include "export/ui/WorkerAlert.h"
+#include "widgets/WorkerAlert.h"
 #include "Frameworks/Trevanel/DVDBurn.h"
 #include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "widgets/HLAlert.h"

@@ -1,6 +1,6 @@
 #include "export/ui/UndrawnPhotoQuestion.h"
 
-#include "export/ui/WorkerAlert.h"
+#include "widgets/WorkerAlert.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLQuoted.h"
 #include "widgets/HLAlert.h"

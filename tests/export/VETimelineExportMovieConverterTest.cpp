@@ -7,6 +7,7 @@
 #include "Frameworks/Korvane/ZKSegmentMovie.h"
 #include "Frameworks/Korvane/ZKSoftLimit.h"
 #include "Frameworks/Korvane/ZKVideoConverter.h"
+#include "Platform/Foundation/HLJob.h"
 #include "SourceHL/Common/HLFileManager.h"
 #include "tests/support/TestFolder.h"
 
@@ -187,6 +188,69 @@ TEST(VETimelineExportMovieConverter, CancelStopsSoonAndLeavesNoFile)
         EXPECT_TRUE(job.isCancelled());
         EXPECT_EQ(job.errorString(), QString());
         EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(leftoverSoundFiles().isEmpty());
+    }
+}
+
+// A cancel that comes once the movie is complete, just before the job puts it in place, keeps
+// nothing: no movie at the destination (an older file of the name as it was), no file of the
+// job's left, the job cancelled; whether the job runs on its own thread or as a caller's job.
+TEST(VETimelineExportMovieConverter, ACancelAfterTheMoviePassKeepsNoMovie)
+{
+    TestFolder folder;
+    const QByteArray older = "an older movie of the name";
+    const struct
+    {
+        const char *name;
+        bool ownThread;
+        bool olderFile;
+    } cases[] = {
+        {"its own thread", true, false},
+        {"its own thread, over an older file", true, true},
+        {"a caller's job", false, false},
+        {"a caller's job, over an older file", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file("movie.mp4");
+        if (c.olderFile) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(older);
+        }
+        VETimelineExportMovieConverter converter;
+        converter.setTimeline(movieOf(1.0, std::make_shared<WaveSource>(5, WaveSource::sine(0.5f))));
+        converter.setMovieOutputFormat(smallFormat());
+        converter.setPath(path);
+        HLJob callers([&](HLJobState &state) { return converter.run(state); });
+        int hooked = 0;
+        converter.setBeforeKeeping([&] {
+            ++hooked;
+            // The movie is complete beside its place, not yet in it.
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.olderFile ? 2 : 1);
+            (c.ownThread ? converter.jobState() : callers.sharedState())->cancel();
+        });
+        if (c.ownThread) {
+            converter.startConvert();
+            ASSERT_TRUE(waitFinished(converter));
+        } else {
+            callers.start();
+            callers.wait();
+        }
+        const HLJobState &state = c.ownThread ? *converter.jobState() : callers.state();
+        EXPECT_EQ(hooked, 1);
+        EXPECT_EQ(state.outcome(), HLJobState::Outcome::Cancelled);
+        EXPECT_EQ(state.errorString(), QString());
+        if (c.olderFile) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == older) << "the older file was replaced";
+            file.close();
+            EXPECT_TRUE(QFile::remove(path));
+        } else {
+            EXPECT_FALSE(QFile::exists(path));
+        }
         EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         EXPECT_TRUE(leftoverSoundFiles().isEmpty());
     }

@@ -43,6 +43,15 @@ TEST(HLJob, outcomesAndReasonsReachTheFinishOnTheMainThread)
         {"exception", [](HLJobState &) -> bool { throw std::runtime_error("bad size"); },
          HLJobState::Outcome::Failed, "bad size"},
         {"cancelled inside", [](HLJobState &s) { s.cancel(); return true; }, HLJobState::Outcome::Cancelled, {}},
+        {"cancelled before its commit", [](HLJobState &s) { s.cancel(); return s.commit(); },
+         HLJobState::Outcome::Cancelled, {}},
+        {"cancelled after its commit",
+         [](HLJobState &s) {
+             const bool committed = s.commit();
+             s.cancel();
+             return committed && !s.isCancelled();
+         },
+         HLJobState::Outcome::Succeeded, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

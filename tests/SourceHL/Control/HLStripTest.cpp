@@ -5,6 +5,7 @@
 #include "Platform/Foundation/HLNotificationCenter.h"
 #include "Platform/Foundation/HLThreads.h"
 #include "SourceHL/Common/HLEditGate.h"
+#include "SourceHL/Common/HLReadingHold.h"
 #include "SourceHL/Editors/HLEditorPane.h"
 #include "SourceHL/Control/HLAudioImport.h"
 #include "SourceHL/Control/HLMediaImport.h"
@@ -21,6 +22,8 @@
 #include "SourceHL/View/HLTimelineItemUI.h"
 #include "SourceHL/View/HLTimelineSlideshowBackView.h"
 #include "SourceHL/View/HLTimelineTransitionBackView.h"
+#include "export/VETimelineExportMovie.h"
+#include "Frameworks/Korvane/ZKTime.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/DirectEditorContext.h"
 #include "tests/support/HostileNames.h"
@@ -45,8 +48,11 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -668,6 +674,58 @@ TEST_F(HLStripTest, ExportRunsOnlyWhenThereIsSomethingToExport)
     addItems({1});
     ctrl().p_export();
     EXPECT_EQ(exports, 1);
+}
+
+// An export goes on beside a reading of the project under way (the snapshot of an export whose
+// window has just closed) rather than waiting for it, except to let a step of a drag held behind
+// it in first, so that the movie has it.
+TEST_F(HLStripTest, ExportWaitsForAnEarlierReadingOnlyToLetAHeldStepIn)
+{
+    addItems({2});
+    const auto slideshow = ctrl().oTimeline()->mtAryItems().front();
+    const float display = slideshow->dSlideshowDisplay() + 2.0f;
+    const qint64 before = zk_ff_time_from_double(ctrl().oTimeline()->dDuration());
+
+    // A reading a thread of its own ends once the export has its movie; the wait for that only
+    // bounds a failing test, which the export would otherwise wait on for good.
+    std::optional<HLReadingHold> earlier(ctrl().gate().holdForReading());
+    std::mutex lock;
+    std::condition_variable exported;
+    bool hasMovie = false;
+    bool earlierEnded = false;
+    bool exportedDuringEarlier = false;
+    std::thread reader([&] {
+        std::unique_lock wait(lock);
+        exported.wait_for(wait, std::chrono::seconds(20), [&] { return hasMovie; });
+        earlier.reset();
+        earlierEnded = true;
+    });
+    ctrl().blkExportMovie = [&](const std::shared_ptr<VETimelineExportMovie> &) {
+        std::lock_guard hold(lock);
+        exportedDuringEarlier = !earlierEnded;
+        hasMovie = true;
+        exported.notify_all();
+    };
+    ctrl().p_export();
+    reader.join();
+    EXPECT_TRUE(exportedDuringEarlier);
+
+    // A step held behind a reading goes in before the export's snapshot, though the reading has
+    // ended only now and its held step has not been let in yet.
+    std::shared_ptr<VETimelineExportMovie> movie;
+    ctrl().blkExportMovie = [&](const std::shared_ptr<VETimelineExportMovie> &made) { movie = made; };
+    earlier.emplace(ctrl().gate().holdForReading());
+    ctrl().gate().beginGesture(HLChange::Note(HLChange::Timing | HLChange::Strip));
+    ctrl().gate().step(HLChange::Timing, [slideshow, display] { slideshow->setDSlideshowDisplay(display); });
+    ASSERT_TRUE(ctrl().gate().isHoldingSteps());
+    earlier.reset();
+    ctrl().p_export();
+    ASSERT_TRUE(movie);
+    EXPECT_GT(movie->duration(), before);
+    ctrl().gate().endGesture();
+    QCoreApplication::processEvents();
+    EXPECT_FLOAT_EQ(slideshow->dSlideshowDisplay(), display);
+    EXPECT_EQ(movie->duration(), zk_ff_time_from_double(ctrl().oTimeline()->dDuration()));
 }
 
 TEST_F(HLStripTest, RefusesDragsThatAreNotOurs)

@@ -1,5 +1,6 @@
-#include "export/ui/WorkerAlert.h"
+#include "widgets/WorkerAlert.h"
 
+#include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLDispatch.h"
 #include "widgets/HLAlert.h"
 
@@ -26,6 +27,7 @@ struct AlertState
 bool WorkerAlert::ask(std::function<Made()> make, std::chrono::milliseconds check,
                       const std::function<bool(const Touch &touch)> &tick)
 {
+    HL_ASSERT(!HLDispatch::isMainThread(), "wrong thread");
     auto state = std::make_shared<AlertState>();
     HLDispatch::onMain([state, make = std::move(make)] {
         const Made made = make();
@@ -33,10 +35,13 @@ bool WorkerAlert::ask(std::function<Made()> make, std::chrono::milliseconds chec
                          [state, accept = made.accept](QAbstractButton *clicked) {
                              state->answer = clicked == accept ? 1 : 0;
                          });
-        QObject::connect(made.box, &QMessageBox::finished, made.box, [state] {
+        // Closed without a button, or destroyed with its parent: no choice was made.
+        const auto unanswered = [state] {
             int none = -1;
             state->answer.compare_exchange_strong(none, 0);
-        });
+        };
+        QObject::connect(made.box, &QMessageBox::finished, made.box, unanswered);
+        QObject::connect(made.box, &QObject::destroyed, unanswered);
         state->box = made.box;
         state->accept = made.accept;
         made.box->show();
