@@ -105,15 +105,9 @@ void HLMediaImport::addVideosAndImages()
     const QStringList paths = hl_runAddPanel(m_host.sheetHost(), HLAddPanelKind::Media);
     if (paths.isEmpty())
         return;
-    // The panel has closed by the time the question or the import comes.
-    QPointer<HLMediaImport> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, paths] {
-            if (self)
-                self->p_addVideosAndImages(paths);
-        },
-        Qt::QueuedConnection);
+    // At once, before the event loop runs again: a project handed over while the panel was up
+    // is woken as the panel goes, and must find the window held by what the user chose there.
+    p_addVideosAndImages(paths);
 }
 
 int HLMediaImport::p_alertStyle(int style, const QString &message, const QString &information,

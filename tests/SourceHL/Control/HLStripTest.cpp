@@ -9,6 +9,7 @@
 #include "SourceHL/Control/HLAudioImport.h"
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
+#include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
@@ -29,6 +30,7 @@
 #include "tests/support/ModalWatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -46,6 +48,7 @@
 #include <QUrl>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -654,6 +657,43 @@ TEST_F(HLStripTest, FilesAskedForWhileAnImportRunsAreNamedAsNotAdded)
     const auto items = ctrl().oTimeline()->resourceItems();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0]->imageName(), QFileInfo(photos[0]).completeBaseName());
+}
+
+// Files asked for while a question is up over the window (one that acts on the project once
+// answered, such as the unsaved-changes question of a project handed over) are not imported
+// under it: the user is told which, and the project stays as it was.
+TEST_F(HLStripTest, FilesAskedForUnderAQuestionAreNamedAsNotAdded)
+{
+    const QStringList photos = writePhotos(2);
+    QMessageBox question(QMessageBox::Warning, QStringLiteral("Slideshow"), QStringLiteral("Warning"),
+                         QMessageBox::Save | QMessageBox::Cancel, ctrl().window());
+    question.setWindowModality(Qt::ApplicationModal);
+    question.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), &question);
+    const struct
+    {
+        const char *kind;
+        std::function<void()> ask;
+        std::function<bool()> importing;
+        QString name;
+    } cases[] = {
+        {"photos", [&] { ctrl().mediaImport().p_addVideosAndImagesOutTo({photos[0]}, QString()); },
+         [&] { return ctrl().mediaImport().isImporting(); }, QFileInfo(photos[0]).fileName()},
+        {"music", [&] { ctrl().audioImport().p_addAudios({photos[1]}, {}); },
+         [&] { return ctrl().audioImport().isImporting(); }, QFileInfo(photos[1]).fileName()},
+    };
+    for (const auto &[kind, ask, importing, name] : cases) {
+        SCOPED_TRACE(kind);
+        ask();
+        EXPECT_FALSE(importing());
+        const QString message = takeModalMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("“%1”: The window was busy with other work").arg(name)))
+            << qPrintable(message);
+        EXPECT_EQ(QApplication::activeModalWidget(), &question);
+    }
+    question.reject();
+    EXPECT_TRUE(ctrl().oTimeline()->resourceItems().empty());
+    EXPECT_TRUE(ctrl().oAudioline()->aryItems().empty());
 }
 
 TEST_F(HLStripTest, ExportRunsOnlyWhenThereIsSomethingToExport)
