@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -266,14 +267,17 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
             return;
         }
         HLWindowHost &host = self->m_host;
-        // The window is free again once this returns, whatever happens on the way.
-        const HLWindowBusy::Hold held = std::move(self->m_busy);
-        // The items go only into the timeline the import was started for.
-        const auto timeline = started.lock();
-        const HLProjectSession &session = *host.session();
-        if (timeline && timeline == session.oTimeline() && !items->isEmpty() && feedback)
-            session.gate().perform(HLChange::Structure | HLChange::Strip, [&] { feedback(*timeline, *items); });
-        sheet.stopProgress();
+        {
+            // Once the items are in, the sheet goes down and the window is free again in one
+            // step, whatever the edit throws on the way: nothing is left to cancel.
+            const HLWindowBusy::Hold held = std::move(self->m_busy);
+            const auto down = qScopeGuard([&sheet] { sheet.stopProgress(); });
+            // The items go only into the timeline the import was started for.
+            const auto timeline = started.lock();
+            const HLProjectSession &session = *host.session();
+            if (timeline && timeline == session.oTimeline() && !items->isEmpty() && feedback)
+                session.gate().perform(HLChange::Structure | HLChange::Strip, [&] { feedback(*timeline, *items); });
+        }
         hl_reportImport(host.sheetHost(), *skipped, *warned);
     });
 }
