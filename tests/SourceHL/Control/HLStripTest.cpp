@@ -7,8 +7,10 @@
 #include "SourceHL/Common/HLEditGate.h"
 #include "SourceHL/Editors/HLEditorPane.h"
 #include "SourceHL/Control/HLAudioImport.h"
+#include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 #include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
@@ -46,6 +48,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <condition_variable>
 #include <functional>
@@ -836,6 +839,73 @@ TEST_F(HLStripTest, PDFPagesImportAsPicturesInPageOrder)
     EXPECT_TRUE(takeModalMessage().contains(QStringLiteral("“notes.txt”: not a photo or a video.")));
     // The pages' folder goes with the import.
     EXPECT_FALSE(QFileInfo::exists(QDir(ctrl().temporaryFolder()).filePath(QStringLiteral("PDFs"))));
+}
+
+// A PDF's pages are drawn under the busy sheet, whose Cancel, and Escape or the Quit keys typed
+// into the window, stop the import there as the progress sheet's stop it later: no page is
+// drawn after it, nothing is said left out, the project stays as it was, the window is free
+// again and the pages' folder goes.
+TEST_F(HLStripTest, AnImportIsCancelledWhileAPDFsPagesAreDrawn)
+{
+    const QString pdf = folder.file(QStringLiteral("in/doc.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A7));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int page = 0; page < 3; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.fillRect(QRect(0, 0, 2000, 2000), QColor::fromHsv(page * 100, 200, 200));
+        }
+    }
+    const QStringList photo = writePhotos(1);
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    QWindow *window = ctrl().window()->windowHandle();
+    const std::pair<const char *, std::function<void()>> cancels[] = {
+        {"the sheet's Cancel", [&] { QTest::mouseClick(busy.cancelButton(), Qt::LeftButton); }},
+        {"Escape", [&] { QTest::keyClick(window, Qt::Key_Escape); }},
+        {"Ctrl+Q", [&] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }},
+    };
+    for (const auto &[name, cancel] : cancels) {
+        SCOPED_TRACE(name);
+        std::mutex lock;
+        std::condition_variable changed;
+        QStringList taken;
+        bool released = false;
+        ctrl().mediaImport().setFileHook([&](const QString &path) {
+            std::unique_lock guard(lock);
+            taken.append(path);
+            changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
+        });
+        const auto release = [&] {
+            std::lock_guard guard(lock);
+            released = true;
+            changed.notify_all();
+        };
+        ctrl().mediaImport().p_addVideosAndImagesOutTo({pdf, photo[0]}, QString());
+        const bool up = QTest::qWaitFor(
+            [&] {
+                std::lock_guard guard(lock);
+                return !taken.isEmpty() && busy.window() && busy.window()->isVisible()
+                       && busy.cancelButton()->isVisible();
+            },
+            20000);
+        EXPECT_TRUE(up) << "the busy sheet with its Cancel did not come";
+        if (up)
+            cancel();
+        release();
+        waitForImport();
+        ctrl().mediaImport().setFileHook({});
+        EXPECT_EQ(taken.join(QStringLiteral(", ")).toStdString(), pdf.toStdString())
+            << "the import went on after the cancel";
+        EXPECT_TRUE(ctrl().oTimeline()->resourceItems().empty());
+        EXPECT_FALSE(ctrl().window()->isWindowModified());
+        EXPECT_FALSE(busy.window()->isVisible());
+        EXPECT_TRUE(HLWindowBusy::isFree(ctrl().window()));
+        EXPECT_EQ(takeModalMessage(), QString());
+        EXPECT_FALSE(QFileInfo::exists(QDir(ctrl().temporaryFolder()).filePath(QStringLiteral("PDFs"))));
+    }
 }
 
 } // namespace
