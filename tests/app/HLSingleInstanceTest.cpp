@@ -330,4 +330,43 @@ TEST(HLSingleInstance, AProjectHandedOverWhileTheAddPanelIsUpWaitsForTheImportCh
     EXPECT_EQ(HLProjectPackage::read(first).resourceItems().size(), 2) << "the photos were not saved";
 }
 
+// A hand-over that has to wait for a panel leaves the keyboard in the panel, so that the user's
+// Return still answers it; the window comes to the front once it takes the project. A launch
+// with no project, which only raises the window, leaves the keyboard in the panel too.
+TEST(HLSingleInstance, AProjectHandedOverWhileAPanelIsUpLeavesTheKeyboardInThePanel)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ctrl.window()));
+    TestFolder out;
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(saves(ctrl.document(), package));
+    ctrl.document().p_new();
+    for (const QString &path : {QString(), package}) {
+        SCOPED_TRACE(path.isEmpty() ? "no project" : "a project");
+        std::optional<HLOpenOutcome> outcome;
+        QWidget *active = nullptr;
+        ModalWatch<QFileDialog> panel([&](QFileDialog *shown) {
+            if (!QTest::qWaitForWindowActive(shown)) {
+                ADD_FAILURE() << "the panel never had the keyboard";
+            }
+            delegate.applicationOpenFile(path, [&](HLOpenOutcome said) { outcome = said; });
+            QCoreApplication::processEvents(); // the window system's activations
+            active = QApplication::activeWindow();
+            EXPECT_EQ(active, shown) << "the keyboard went to "
+                                     << (active ? active->metaObject()->className() : "none");
+            shown->reject();
+        });
+        QTest::mouseClick(ctrl.window()->btnAddMedia, Qt::LeftButton);
+        ASSERT_TRUE(panel.answered());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, int(kFinishDeadline.count())));
+        EXPECT_EQ(outcome, HLOpenOutcome::Opened);
+        if (!path.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(ctrl.window())) << "the window did not come to the front";
+        }
+    }
+    EXPECT_EQ(ctrl.strWorkDirectory(), package);
+}
+
 } // namespace
