@@ -62,17 +62,21 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationOpenFile(const QString &path, std::function<void(HLOpenOutcome outcome)> answered)
 {
     HLProjectDocument &document = wCtrlMain().document();
-    wCtrlMain().showWindow();
+    QWidget *window = wCtrlMain().window();
+    // A window that is not free leaves the keyboard where the user has it (a panel, a
+    // question); it comes to the front once it takes the project.
     if (path.isEmpty()) {
+        if (HLWindowBusy::isFree(window))
+            wCtrlMain().showWindow();
         if (answered)
             answered(HLOpenOutcome::Opened);
         return;
     }
     if (!m_openQueue) {
-        QWidget *window = wCtrlMain().window();
         m_openQueue = std::make_unique<HLOpenQueue>(
             [window] { return HLWindowBusy::isFree(window); },
-            [&document](const QString &package, HLOpenQueue::Answer answer) {
+            [this, &document](const QString &package, HLOpenQueue::Answer answer) {
+                wCtrlMain().showWindow();
                 document.tryToOpen(package, std::move(answer));
             });
         connect(&HLWindowBusy::of(window), &HLWindowBusy::freed, m_openQueue.get(), &HLOpenQueue::wake);

@@ -26,7 +26,8 @@ public:
     void applicationDidFinishLaunching();
     // A project named on the command line or by a second launch: the window comes to the
     // front and opens it (an empty path only raises the window), at once or, while a dialog
-    // or a sheet is up or an import, save or open runs, once the window is free (HLWindowBusy).
+    // or a sheet is up or an import, save or open runs, once the window is free (HLWindowBusy);
+    // until then the active window stays as it is.
     // answered (may be empty) hears once what came of it, after any question, save, read and
     // note of the window about it.
     void applicationOpenFile(const QString &path, std::function<void(HLOpenOutcome outcome)> answered = {});

@@ -39,6 +39,9 @@ public:
     // Files dropped on the audio line: before the clip "AUID", at the end without one.
     void p_audiolineBackInsertAudios(const QVariantMap &userInfo);
 
+    // From the start of an import until its clips are in the audio line.
+    bool isImporting() const { return bool(m_busy); }
+
 signals:
     // The import has ended and the window shows its result.
     void finished();

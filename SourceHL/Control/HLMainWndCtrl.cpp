@@ -251,6 +251,15 @@ void HLMainWndCtrl::setEdited(bool edited)
     m_window->setWindowModified(edited);
 }
 
+QString HLMainWndCtrl::workUnderWay() const
+{
+    if (m_mediaImport && m_mediaImport->isImporting())
+        return tr("Photos and videos are being added to the project.");
+    if (m_audioImport && m_audioImport->isImporting())
+        return tr("Music is being added to the project.");
+    return tr("The window is busy with other work.");
+}
+
 QWidget *HLMainWndCtrl::sheetHost() const
 {
     if (m_bIsSorting && m_sortWndCtrl)

@@ -208,6 +208,7 @@ public:
     void showTitle(const QString &name) override;
     bool isEdited() const override;
     void setEdited(bool edited) override;
+    QString workUnderWay() const override;
 
 signals:
     // The model, renderers and players were replaced (new, open): views of the model follow.

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -105,15 +106,9 @@ void HLMediaImport::addVideosAndImages()
     const QStringList paths = hl_runAddPanel(m_host.sheetHost(), HLAddPanelKind::Media);
     if (paths.isEmpty())
         return;
-    // The panel has closed by the time the question or the import comes.
-    QPointer<HLMediaImport> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self, paths] {
-            if (self)
-                self->p_addVideosAndImages(paths);
-        },
-        Qt::QueuedConnection);
+    // At once, before the event loop runs again: a project handed over while the panel was up
+    // is woken as the panel goes, and must find the window held by what the user chose there.
+    p_addVideosAndImages(paths);
 }
 
 int HLMediaImport::p_alertStyle(int style, const QString &message, const QString &information,
@@ -194,11 +189,10 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
                                      fileHook = m_fileHook](HLJobState &state) {
         const auto expanded = [&] {
             HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
-            busy.startBusingOn(host);
-            const QStringList pages =
-                HLPDFPages::expandPaths(paths, pdfFolder, renderSize, state.cancelToken(), skipped.get());
-            busy.stopBusing();
-            return pages;
+            // Its Cancel stops the drawing of the pages as the progress sheet's stops the files.
+            busy.startBusingOn(host, cancel);
+            const auto down = qScopeGuard([&busy] { busy.stopBusing(); });
+            return HLPDFPages::expandPaths(paths, pdfFolder, renderSize, state.cancelToken(), skipped.get(), fileHook);
         };
         // Const, because the files' threads read it at once: a mutable QList shared with paths
         // would detach (reallocate) in each thread's operator[] and free the others' strings.
@@ -272,14 +266,17 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
             return;
         }
         HLWindowHost &host = self->m_host;
-        // The window is free again once this returns, whatever happens on the way.
-        const HLWindowBusy::Hold held = std::move(self->m_busy);
-        // The items go only into the timeline the import was started for.
-        const auto timeline = started.lock();
-        const HLProjectSession &session = *host.session();
-        if (timeline && timeline == session.oTimeline() && !items->isEmpty() && feedback)
-            session.gate().perform(HLChange::Structure | HLChange::Strip, [&] { feedback(*timeline, *items); });
-        sheet.stopProgress();
+        {
+            // Once the items are in, the sheet goes down and the window is free again in one
+            // step, whatever the edit throws on the way: nothing is left to cancel.
+            const HLWindowBusy::Hold held = std::move(self->m_busy);
+            const auto down = qScopeGuard([&sheet] { sheet.stopProgress(); });
+            // The items go only into the timeline the import was started for.
+            const auto timeline = started.lock();
+            const HLProjectSession &session = *host.session();
+            if (timeline && timeline == session.oTimeline() && !items->isEmpty() && feedback)
+                session.gate().perform(HLChange::Structure | HLChange::Strip, [&] { feedback(*timeline, *items); });
+        }
         hl_reportImport(host.sheetHost(), *skipped, *warned);
     });
 }

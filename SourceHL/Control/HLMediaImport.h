@@ -43,8 +43,8 @@ public:
     // named with their reason; an import that added nothing leaves the project unmarked.
     void p_addVideosAndImages(const QStringList &paths, Feedback feedback);
 
-    // Called on a worker as each file is taken, before it is imported; for tests that hold
-    // files. Read when an import starts.
+    // Called on a worker as each file is taken, before it is imported (a PDF before its pages
+    // are drawn); for tests that hold files. Read when an import starts.
     void setFileHook(std::function<void(const QString &path)> hook) { m_fileHook = std::move(hook); }
 
     // From the start of an import until its items are in the timeline.

@@ -70,7 +70,8 @@ QStringList HLPDFPages::writePages(const QString &pdfPath, const QString &folder
 }
 
 QStringList HLPDFPages::expandPaths(const QStringList &paths, const QString &folder, QSizeF renderSize,
-                                    const std::atomic<bool> &cancelled, QStringList *skipped)
+                                    const std::atomic<bool> &cancelled, QStringList *skipped,
+                                    const std::function<void(const QString &path)> &taking)
 {
     QStringList expanded;
     for (const QString &path : paths) {
@@ -80,9 +81,12 @@ QStringList HLPDFPages::expandPaths(const QStringList &paths, const QString &fol
             expanded.append(path);
             continue;
         }
+        if (taking)
+            taking(path);
         QString reason;
         const QStringList pages = writePages(path, folder, renderSize, cancelled, &reason);
-        if (pages.isEmpty() && skipped) {
+        // A PDF stopped by the cancel is not one the import skipped.
+        if (pages.isEmpty() && skipped && !cancelled) {
             if (reason.isEmpty())
                 reason = QObject::tr("The PDF document has no page that could be drawn.");
             skipped->append(hl_importLine(path, reason));

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 // The pages of a PDF as pictures, so each page joins the project as a photo. A page is drawn
 // to fit the project's render size (small pages grow, huge ones shrink), so every page is
@@ -29,8 +30,10 @@ QStringList writePages(const QString &pdfPath, const QString &folder, QSizeF ren
 QString makeFolderFor(const QStringList &paths, const QString &temporaryDirectory);
 
 // The path list with every PDF replaced by its pages, in order; the pages go into folder.
-// A PDF that gives no page adds "<file name>: <reason>" to skipped.
+// A PDF that gives no page adds "<file name>: <reason>" to skipped, unless the cancel stopped
+// it. taking (may be empty) is told of each PDF before its pages are drawn.
 QStringList expandPaths(const QStringList &paths, const QString &folder, QSizeF renderSize,
-                        const std::atomic<bool> &cancelled, QStringList *skipped);
+                        const std::atomic<bool> &cancelled, QStringList *skipped,
+                        const std::function<void(const QString &path)> &taking = {});
 
 } // namespace HLPDFPages

@@ -97,8 +97,10 @@ bool HLProjectDocument::p_closeDirtyProject(const Completion &close, const Compl
 
 void HLProjectDocument::p_new()
 {
-    if (isBusy())
+    if (isBusy()) {
+        p_refuseWhileBusy(tr("A new project cannot be started now."));
         return;
+    }
     m_host.stopPlayingAndEditing();
     const auto fresh = [this] {
         m_host.replaceProject(m_host.emptyProject(kNewProjectSize));
@@ -112,8 +114,10 @@ void HLProjectDocument::p_new()
 
 void HLProjectDocument::p_open()
 {
-    if (isBusy())
+    if (isBusy()) {
+        p_refuseWhileBusy(tr("A project cannot be opened now."));
         return;
+    }
     m_host.stopPlayingAndEditing();
     if (p_closeDirtyProject({}, [this] { p_save([this] { p_openPanelThenOpen(); }); }, {}))
         p_openPanelThenOpen();
@@ -137,8 +141,11 @@ void HLProjectDocument::p_save(Completion f)
 
 void HLProjectDocument::p_saveAs(Completion f)
 {
-    if (isBusy())
+    if (isBusy()) {
+        p_refuseWhileBusy(tr("The project cannot be saved now."));
+        emit saveFinished(false);
         return;
+    }
     m_host.stopPlaying();
     const QString path = m_savePanel(m_host.sheetHost());
     if (path.isEmpty())
@@ -158,8 +165,11 @@ void HLProjectDocument::p_saveAs(Completion f)
 
 void HLProjectDocument::p_saveProjectTo(const QString &path, Completion f)
 {
-    if (isBusy())
+    if (isBusy()) {
+        p_refuseWhileBusy(tr("The project cannot be saved now."));
+        emit saveFinished(false);
         return;
+    }
     m_host.stopPlaying();
     // A step of a drag held behind the render goes in first.
     if (m_host.session()->gate().isHoldingSteps())
@@ -250,6 +260,7 @@ void HLProjectDocument::p_saved(const QString &path, quint64 generation,
 void HLProjectDocument::p_openProjectFrom(const QString &path, Answer answered)
 {
     if (isBusy()) {
+        p_refuseWhileBusy(tr("The project “%1” cannot be opened now.").arg(HLProjectPackage::displayName(path)));
         if (answered)
             answered(HLOpenOutcome::Refused);
         return;
@@ -340,6 +351,7 @@ bool HLProjectDocument::tryToOpen(const QString &path, Answer answered)
     m_host.stopPlaying();
     // Not while a sheet, work or another window holds the window.
     if (!HLWindowBusy::isFree(m_host.sheetHost())) {
+        p_refuseWhileBusy(tr("The project “%1” cannot be opened now.").arg(HLProjectPackage::displayName(path)));
         answer(HLOpenOutcome::Refused);
         return false;
     }
@@ -414,6 +426,20 @@ bool HLProjectDocument::sessionMayEnd(bool canAsk)
     });
     loop.exec();
     return saved;
+}
+
+QString HLProjectDocument::p_workUnderWay() const
+{
+    if (m_job)
+        return m_opening ? tr("A project is being opened.") : tr("The project is being saved.");
+    if (!isBusy())
+        return tr("Another window is open over it.");
+    return m_host.workUnderWay();
+}
+
+void HLProjectDocument::p_refuseWhileBusy(const QString &message)
+{
+    p_showAlert(message, p_workUnderWay() + QLatin1Char(' ') + tr("Try again once that is done."));
 }
 
 void HLProjectDocument::p_showAlert(const QString &message, const QString &reason, const QStringList &notes)

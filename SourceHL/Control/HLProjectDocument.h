@@ -71,7 +71,7 @@ public:
 
     bool isDocumentEdited() const;
     // The window is busy (HLWindowBusy): a sheet is up or work such as an import holds it.
-    // New, open, save and save as do nothing meanwhile.
+    // New, open, save and save as do nothing meanwhile but say so, naming what is under way.
     bool isBusy() const;
 
     void setOpenPanel(Panel panel) { m_openPanel = std::move(panel); }
@@ -91,6 +91,10 @@ private:
     void p_saved(const QString &path, quint64 generation,
                  const std::vector<std::shared_ptr<HLResourceItem>> &resources);
     void p_opened(const QString &path, const HLProjectContents &contents);
+    // What keeps the window from a command now, as a sentence.
+    QString p_workUnderWay() const;
+    // A command that cannot act now says so, and why.
+    void p_refuseWhileBusy(const QString &message);
     // The reason (may be empty), then notes in a few lines, each kind once with its count.
     void p_showAlert(const QString &message, const QString &reason, const QStringList &notes = {});
     void p_updateTitle();

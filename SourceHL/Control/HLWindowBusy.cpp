@@ -93,7 +93,9 @@ void HLWindowBusy::takeDownSheet(HLSheet *sheet)
 
 HLWindowBusy::Hold HLWindowBusy::tryHold()
 {
-    return isBusy() ? Hold() : Hold(this);
+    // A question up over the window acts on the project once it is answered: nothing starts under it.
+    const QWidget *modal = QApplication::activeModalWidget();
+    return isBusy() || (modal && modal != m_window) ? Hold() : Hold(this);
 }
 
 void HLWindowBusy::p_hold()

@@ -61,8 +61,8 @@ public:
     static void takeDownSheet(HLSheet *sheet);
 
     bool isBusy() const { return m_holds > 0; }
-    // A hold of the window, or an empty one when the window is busy already: work that would
-    // run under another's sheet is not started.
+    // A hold of the window, or an empty one when the window is busy already or a modal window
+    // other than it is up: work that would run under another's sheet or question is not started.
     Hold tryHold();
 
 signals:

@@ -48,4 +48,7 @@ public:
     // The edited mark: set by the window when an edit is announced, cleared by the document.
     virtual bool isEdited() const = 0;
     virtual void setEdited(bool edited) = 0;
+    // What keeps the window busy apart from the document's own open or save, as a sentence
+    // for an alert ("Photos and videos are being added to the project.").
+    virtual QString workUnderWay() const = 0;
 };

@@ -1,11 +1,16 @@
-// An internal check that fails while an open's or a save's result goes in is stopped at the
-// event's edge and reported, as in the program: the busy sheet goes down all the same, and a
+// An internal check that fails while an open's, a save's or an import's result goes in is stopped
+// at the event's edge and reported, as in the program: the sheet goes down all the same, and a
 // second launch waiting for the outcome hears that its project was not opened.
 #include "Platform/Foundation/HLAssert.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
+#include "SourceHL/Control/HLMediaImport.h"
+#include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Control/HLSheet.h"
+#include "SourceHL/Control/HLWindowBusy.h"
+#include "SourceHL/Model/Timeline/HLTimelineItem.h"
 #include "app/AppDelegate.h"
 #include "app/HLApplication.h"
 #include "app/HLSingleInstance.h"
@@ -15,6 +20,7 @@
 #include "tests/support/TestFolder.h"
 #include "tests/support/WindowAnswers.h"
 
+#include <QImage>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,6 +109,41 @@ TEST(HLFailedFinish, TheBusySheetGoesDownAndTheWaitingLaunchHearsNo)
         ctrl.setEdited(false);
         document.p_new();
     }
+}
+
+// The same check failing as an import's items go in: its progress sheet goes down and the
+// window is free again, so that the next import runs and lands.
+TEST(HLFailedFinish, AnImportsSheetGoesDownAndTheWindowIsFreeAgain)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("slideshow-test-failed-import"));
+    auto *app = static_cast<HLApplication *>(qApp);
+    QStringList reports;
+    app->setFailureReport([&reports](const QString &message) { reports << message; });
+    const auto restore = qScopeGuard([app] { app->setFailureReport(HLApplication::showFailureAlert); });
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    TestFolder media;
+    const QString photo = media.file(QStringLiteral("photo.png"));
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(photo));
+
+    ctrl.mediaImport().p_addVideosAndImages({photo}, [](HLTimelineItem &, const HLMediaImport::ResourceItems &) {
+        HL_ASSERT(false, "wrong para");
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&reports] { return !reports.isEmpty(); }, int(kFinishDeadline.count())))
+        << "no failure was reported";
+    EXPECT_EQ(reports, QStringList{QStringLiteral("wrong para")});
+    EXPECT_FALSE(ctrl.mediaImport().isImporting());
+    EXPECT_FALSE(HLProgressWndCtrl::sharedProgressWndCtrl().window()->isVisible()) << "a Cancel of a finished job";
+    EXPECT_TRUE(HLWindowBusy::isFree(ctrl.window())) << "the window stayed busy";
+    EXPECT_TRUE(ctrl.oTimeline()->resourceItems().empty());
+
+    ctrl.mediaImport().p_addVideosAndImagesOutTo({photo}, QString());
+    ASSERT_TRUE(ctrl.mediaImport().isImporting());
+    ASSERT_TRUE(QTest::qWaitFor([&ctrl] { return !ctrl.mediaImport().isImporting(); }, int(kFinishDeadline.count())));
+    EXPECT_EQ(ctrl.oTimeline()->resourceItems().size(), 1);
 }
 
 } // namespace

@@ -12,14 +12,18 @@
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
 #include "tests/support/PlistBytes.h"
+#include "tests/support/ModalWatch.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +35,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -282,6 +287,111 @@ TEST(HLSingleInstance, AProjectHandedOverDuringAnImportOpensOnceItsPhotosAreIn)
     EXPECT_TRUE(answers.seen()[0].informativeText.startsWith("Do you want to save changes"));
     EXPECT_EQ(ctrl.strWorkDirectory(), second);
     EXPECT_EQ(HLProjectPackage::read(first).resourceItems().size(), 3) << "the photos were lost";
+}
+
+// A project handed over while Add Media's panel is up waits for the import of the files chosen
+// there, as for any import: the question about unsaved changes comes once the photos are in,
+// and its Save keeps them in the project that had them before the other one opens.
+TEST(HLSingleInstance, AProjectHandedOverWhileTheAddPanelIsUpWaitsForTheImportChosenThere)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    HLProjectDocument &document = ctrl.document();
+    TestFolder out;
+    const QString first = out.file("First.qlbyprj");
+    const QString second = out.file("Second.qlbyprj");
+    ASSERT_TRUE(saves(document, second));
+    ASSERT_TRUE(saves(document, first));
+    QTest::mouseClick(ctrl.window()->btnAddText, Qt::LeftButton);
+    ASSERT_TRUE(ctrl.window()->isWindowModified());
+    QStringList photos;
+    for (int i = 0; i < 2; ++i) {
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(i * 120, 200, 200));
+        photos << out.file(QStringLiteral("photo%1.png").arg(i));
+        ASSERT_TRUE(photo.save(photos.last()));
+    }
+    // The import's files are held until the test has seen what came while they were.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool released = false;
+    const auto release = [&] {
+        std::lock_guard guard(lock);
+        released = true;
+        changed.notify_all();
+    };
+    ctrl.mediaImport().setFileHook([&](const QString &) {
+        std::unique_lock guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
+    });
+    const auto unhook = qScopeGuard([&] {
+        release();
+        ctrl.mediaImport().setFileHook({});
+    });
+
+    std::optional<HLOpenOutcome> outcome;
+    ModalWatch<QFileDialog> panel([&](QFileDialog *shown) {
+        delegate.applicationOpenFile(second, [&](HLOpenOutcome said) { outcome = said; });
+        shown->findChild<QLineEdit *>()->setText(QStringLiteral("\"%1\" \"%2\"").arg(photos[0], photos[1]));
+        static_cast<QDialog *>(shown)->accept();
+    });
+    AlertAnswers answers({"Save"});
+    QTest::mouseClick(ctrl.window()->btnAddMedia, Qt::LeftButton);
+    ASSERT_TRUE(panel.answered());
+    // What the window does once the panel has gone runs from the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ctrl.mediaImport().isImporting()) << "the files chosen in the panel were not taken first";
+    EXPECT_TRUE(answers.seen().empty()) << "a question came under the import: " << answers.said().toStdString();
+    EXPECT_FALSE(outcome.has_value());
+    release();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, int(kFinishDeadline.count())));
+    EXPECT_EQ(outcome, HLOpenOutcome::Opened);
+    ASSERT_EQ(answers.seen().size(), 1) << answers.said().toStdString();
+    EXPECT_TRUE(answers.seen()[0].informativeText.startsWith("Do you want to save changes"));
+    EXPECT_EQ(ctrl.strWorkDirectory(), second);
+    EXPECT_EQ(HLProjectPackage::read(first).resourceItems().size(), 2) << "the photos were not saved";
+}
+
+// A hand-over that has to wait for a panel leaves the keyboard in the panel, so that the user's
+// Return still answers it; the window comes to the front once it takes the project. A launch
+// with no project, which only raises the window, leaves the keyboard in the panel too.
+TEST(HLSingleInstance, AProjectHandedOverWhileAPanelIsUpLeavesTheKeyboardInThePanel)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ctrl.window()));
+    TestFolder out;
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(saves(ctrl.document(), package));
+    ctrl.document().p_new();
+    for (const QString &path : {QString(), package}) {
+        SCOPED_TRACE(path.isEmpty() ? "no project" : "a project");
+        std::optional<HLOpenOutcome> outcome;
+        QWidget *active = nullptr;
+        ModalWatch<QFileDialog> panel([&](QFileDialog *shown) {
+            if (!QTest::qWaitForWindowActive(shown)) {
+                ADD_FAILURE() << "the panel never had the keyboard";
+            }
+            delegate.applicationOpenFile(path, [&](HLOpenOutcome said) { outcome = said; });
+            QCoreApplication::processEvents(); // the window system's activations
+            active = QApplication::activeWindow();
+            EXPECT_EQ(active, shown) << "the keyboard went to "
+                                     << (active ? active->metaObject()->className() : "none");
+            shown->reject();
+        });
+        QTest::mouseClick(ctrl.window()->btnAddMedia, Qt::LeftButton);
+        ASSERT_TRUE(panel.answered());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, int(kFinishDeadline.count())));
+        EXPECT_EQ(outcome, HLOpenOutcome::Opened);
+        if (!path.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(ctrl.window())) << "the window did not come to the front";
+        }
+    }
+    EXPECT_EQ(ctrl.strWorkDirectory(), package);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMainWindow.h"
 #include "SourceHL/Control/HLMainWndCtrl.h"
+#include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLPackagePanel.h"
-#include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
 #include "SourceHL/Control/HLWindowBusy.h"
 #include "SourceHL/Model/Package/HLPackageError.h"
@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QFile>
 #include <QLabel>
+#include <QImage>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -645,13 +646,20 @@ TEST_F(HLProjectDocumentTest, ProjectsFromOutsideAreCheckedFirst)
         EXPECT_TRUE(ctrl.window()->isWindowModified());
     }
 
-    // Refused without a question while the busy sheet is up.
+    // Refused without a question while the busy sheet is up, saying what is under way.
     const QString package = out.file("Trip.qlbyprj");
     QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
     document().p_saveProjectTo(package);
     EXPECT_TRUE(document().isBusy());
-    EXPECT_FALSE(document().tryToOpen(package));
     EXPECT_FALSE(ctrl.window()->close());
+    {
+        AlertAnswers answers({"OK"});
+        EXPECT_FALSE(document().tryToOpen(package));
+        ASSERT_EQ(answers.seen().size(), 1);
+        EXPECT_EQ(answers.seen()[0].text, QStringLiteral("The project “Trip” cannot be opened now."));
+        EXPECT_EQ(answers.seen()[0].informativeText,
+                  QStringLiteral("The project is being saved. Try again once that is done."));
+    }
     ASSERT_TRUE(finishesInTime(saved, "the save"));
 
     // A clean project opens at once.
@@ -663,9 +671,9 @@ TEST_F(HLProjectDocumentTest, ProjectsFromOutsideAreCheckedFirst)
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
 }
 
-// While an import's sheet is up no command of the document acts: no panel, no question, no
+// While an import holds the window no command of the document acts: no panel, no question, no
 // save, no open, no export, however it was reached (a menu left open, a call from outside), and
-// the project stays as it was.
+// the project stays as it was. Each document command says why, naming the import.
 TEST_F(HLProjectDocumentTest, NoCommandActsWhileTheWindowIsBusy)
 {
     const QString package = out.file("Trip.qlbyprj");
@@ -683,48 +691,73 @@ TEST_F(HLProjectDocumentTest, NoCommandActsWhileTheWindowIsBusy)
     });
     int exports = 0;
     ctrl.blkExportMovie = [&exports](const std::shared_ptr<VETimelineExportMovie> &) { ++exports; };
-    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
-    progress.startProgress(80, ctrl.window(), [] {});
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(progress.window()->isHidden());
+    // An import whose photo is held until the commands have been tried.
+    const QString photo = out.file("photo.png");
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(photo));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ctrl.mediaImport().setFileHook([released](const QString &) { released.wait_for(std::chrono::seconds(60)); });
+    ctrl.mediaImport().p_addVideosAndImagesOutTo({photo}, QString());
+    ASSERT_TRUE(ctrl.mediaImport().isImporting());
 
     AlertAnswers answers(QStringList(8, QStringLiteral("Escape"))); // whatever comes is seen, and goes
     QSignalSpy saved(&document(), &HLProjectDocument::saveFinished);
     QSignalSpy opened(&document(), &HLProjectDocument::openFinished);
     std::optional<HLOpenOutcome> outcome;
-    const std::pair<const char *, std::function<void()>> commands[] = {
-        {"New", [&] { document().p_new(); }},
-        {"Open…", [&] { document().p_open(); }},
-        {"Save", [&] { document().p_save(); }},
-        {"Save As…", [&] { document().p_saveAs(); }},
-        {"a save to a place", [&] { document().p_saveProjectTo(out.file("Other.qlbyprj")); }},
-        {"an open of a place", [&] { document().p_openProjectFrom(package); }},
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+        const char *said; // by the document; none for export
+    } commands[] = {
+        {"New", [&] { document().p_new(); }, "A new project cannot be started now."},
+        {"Open…", [&] { document().p_open(); }, "A project cannot be opened now."},
+        {"Save", [&] { document().p_save(); }, "The project cannot be saved now."},
+        {"Save As…", [&] { document().p_saveAs(); }, "The project cannot be saved now."},
+        {"a save to a place", [&] { document().p_saveProjectTo(out.file("Other.qlbyprj")); },
+         "The project cannot be saved now."},
+        {"an open of a place", [&] { document().p_openProjectFrom(package); },
+         "The project “Trip” cannot be opened now."},
         {"a project from outside",
-         [&] { EXPECT_FALSE(document().tryToOpen(package, [&](HLOpenOutcome said) { outcome = said; })); }},
-        {"Export…", [&] { ctrl.p_export(); }},
+         [&] { EXPECT_FALSE(document().tryToOpen(package, [&](HLOpenOutcome said) { outcome = said; })); },
+         "The project “Trip” cannot be opened now."},
+        {"Export…", [&] { ctrl.p_export(); }, nullptr},
     };
-    for (const auto &[name, run] : commands) {
+    for (const auto &[name, run, said] : commands) {
         SCOPED_TRACE(name);
+        const qsizetype before = answers.seen().size();
         run();
         QCoreApplication::processEvents();
         EXPECT_TRUE(document().isBusy());
+        if (!said) {
+            EXPECT_EQ(answers.seen().size(), before);
+            continue;
+        }
+        ASSERT_EQ(answers.seen().size(), before + 1) << "the command did nothing without a word";
+        EXPECT_EQ(answers.seen().last().text, QString::fromUtf8(said));
+        EXPECT_TRUE(answers.seen().last().informativeText.startsWith(
+            QStringLiteral("Photos and videos are being added to the project.")))
+            << answers.seen().last().informativeText.toStdString();
     }
     EXPECT_EQ(panels, 0);
     EXPECT_EQ(exports, 0);
-    EXPECT_TRUE(answers.seen().empty()) << answers.said().toStdString();
     EXPECT_EQ(outcome, HLOpenOutcome::Refused);
-    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_EQ(saved.count(), 3) << "each refused save is a failed save to whatever waits for it";
+    for (const QList<QVariant> &each : saved)
+        EXPECT_FALSE(each.first().toBool());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(ctrl.oTimeline(), timeline);
     EXPECT_EQ(ctrl.strWorkDirectory(), package);
     EXPECT_TRUE(ctrl.window()->isWindowModified());
     EXPECT_FALSE(QFileInfo::exists(out.file("Other.qlbyprj")));
 
-    progress.stopProgress();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(document().isBusy());
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document().isBusy(); }, kHangGuardMs));
+    ctrl.mediaImport().setFileHook({});
     document().p_saveAs();
-    EXPECT_EQ(panels, 1) << "Save As works again once the sheet is down";
+    EXPECT_EQ(panels, 1) << "Save As works again once the import is in";
 }
 
 // Save As onto an existing project's name replaces that project through the safe swap; it

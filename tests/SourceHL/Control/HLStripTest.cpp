@@ -8,8 +8,11 @@
 #include "SourceHL/Common/HLReadingHold.h"
 #include "SourceHL/Editors/HLEditorPane.h"
 #include "SourceHL/Control/HLAudioImport.h"
+#include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
+#include "SourceHL/Control/HLWindowBusy.h"
+#include "SourceHL/Model/Audioline/HLAudiolineItem.h"
 #include "SourceHL/Model/Resource/HLResourceItem.h"
 #include "SourceHL/Model/Timeline/HLSlideshowItem.h"
 #include "SourceHL/Model/Timeline/HLTimelineItem.h"
@@ -32,6 +35,7 @@
 #include "tests/support/ModalWatch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -47,9 +51,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -662,6 +668,43 @@ TEST_F(HLStripTest, FilesAskedForWhileAnImportRunsAreNamedAsNotAdded)
     EXPECT_EQ(items[0]->imageName(), QFileInfo(photos[0]).completeBaseName());
 }
 
+// Files asked for while a question is up over the window (one that acts on the project once
+// answered, such as the unsaved-changes question of a project handed over) are not imported
+// under it: the user is told which, and the project stays as it was.
+TEST_F(HLStripTest, FilesAskedForUnderAQuestionAreNamedAsNotAdded)
+{
+    const QStringList photos = writePhotos(2);
+    QMessageBox question(QMessageBox::Warning, QStringLiteral("Slideshow"), QStringLiteral("Warning"),
+                         QMessageBox::Save | QMessageBox::Cancel, ctrl().window());
+    question.setWindowModality(Qt::ApplicationModal);
+    question.open();
+    ASSERT_EQ(QApplication::activeModalWidget(), &question);
+    const struct
+    {
+        const char *kind;
+        std::function<void()> ask;
+        std::function<bool()> importing;
+        QString name;
+    } cases[] = {
+        {"photos", [&] { ctrl().mediaImport().p_addVideosAndImagesOutTo({photos[0]}, QString()); },
+         [&] { return ctrl().mediaImport().isImporting(); }, QFileInfo(photos[0]).fileName()},
+        {"music", [&] { ctrl().audioImport().p_addAudios({photos[1]}, {}); },
+         [&] { return ctrl().audioImport().isImporting(); }, QFileInfo(photos[1]).fileName()},
+    };
+    for (const auto &[kind, ask, importing, name] : cases) {
+        SCOPED_TRACE(kind);
+        ask();
+        EXPECT_FALSE(importing());
+        const QString message = takeModalMessage();
+        EXPECT_TRUE(message.contains(QStringLiteral("“%1”: The window was busy with other work").arg(name)))
+            << qPrintable(message);
+        EXPECT_EQ(QApplication::activeModalWidget(), &question);
+    }
+    question.reject();
+    EXPECT_TRUE(ctrl().oTimeline()->resourceItems().empty());
+    EXPECT_TRUE(ctrl().oAudioline()->aryItems().empty());
+}
+
 TEST_F(HLStripTest, ExportRunsOnlyWhenThereIsSomethingToExport)
 {
     int exports = 0;
@@ -854,6 +897,73 @@ TEST_F(HLStripTest, PDFPagesImportAsPicturesInPageOrder)
     EXPECT_TRUE(takeModalMessage().contains(QStringLiteral("“notes.txt”: not a photo or a video.")));
     // The pages' folder goes with the import.
     EXPECT_FALSE(QFileInfo::exists(QDir(ctrl().temporaryFolder()).filePath(QStringLiteral("PDFs"))));
+}
+
+// A PDF's pages are drawn under the busy sheet, whose Cancel, and Escape or the Quit keys typed
+// into the window, stop the import there as the progress sheet's stop it later: no page is
+// drawn after it, nothing is said left out, the project stays as it was, the window is free
+// again and the pages' folder goes.
+TEST_F(HLStripTest, AnImportIsCancelledWhileAPDFsPagesAreDrawn)
+{
+    const QString pdf = folder.file(QStringLiteral("in/doc.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A7));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int page = 0; page < 3; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.fillRect(QRect(0, 0, 2000, 2000), QColor::fromHsv(page * 100, 200, 200));
+        }
+    }
+    const QStringList photo = writePhotos(1);
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    QWindow *window = ctrl().window()->windowHandle();
+    const std::pair<const char *, std::function<void()>> cancels[] = {
+        {"the sheet's Cancel", [&] { QTest::mouseClick(busy.cancelButton(), Qt::LeftButton); }},
+        {"Escape", [&] { QTest::keyClick(window, Qt::Key_Escape); }},
+        {"Ctrl+Q", [&] { QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier); }},
+    };
+    for (const auto &[name, cancel] : cancels) {
+        SCOPED_TRACE(name);
+        std::mutex lock;
+        std::condition_variable changed;
+        QStringList taken;
+        bool released = false;
+        ctrl().mediaImport().setFileHook([&](const QString &path) {
+            std::unique_lock guard(lock);
+            taken.append(path);
+            changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
+        });
+        const auto release = [&] {
+            std::lock_guard guard(lock);
+            released = true;
+            changed.notify_all();
+        };
+        ctrl().mediaImport().p_addVideosAndImagesOutTo({pdf, photo[0]}, QString());
+        const bool up = QTest::qWaitFor(
+            [&] {
+                std::lock_guard guard(lock);
+                return !taken.isEmpty() && busy.window() && busy.window()->isVisible()
+                       && busy.cancelButton()->isVisible();
+            },
+            20000);
+        EXPECT_TRUE(up) << "the busy sheet with its Cancel did not come";
+        if (up)
+            cancel();
+        release();
+        waitForImport();
+        ctrl().mediaImport().setFileHook({});
+        EXPECT_EQ(taken.join(QStringLiteral(", ")).toStdString(), pdf.toStdString())
+            << "the import went on after the cancel";
+        EXPECT_TRUE(ctrl().oTimeline()->resourceItems().empty());
+        EXPECT_FALSE(ctrl().window()->isWindowModified());
+        EXPECT_FALSE(busy.window()->isVisible());
+        EXPECT_TRUE(HLWindowBusy::isFree(ctrl().window()));
+        EXPECT_EQ(takeModalMessage(), QString());
+        EXPECT_FALSE(QFileInfo::exists(QDir(ctrl().temporaryFolder()).filePath(QStringLiteral("PDFs"))));
+    }
 }
 
 } // namespace
