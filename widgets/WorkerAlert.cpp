@@ -31,6 +31,10 @@ bool WorkerAlert::ask(std::function<Made()> make, std::chrono::milliseconds chec
     auto state = std::make_shared<AlertState>();
     HLDispatch::onMain([state, make = std::move(make)] {
         const Made made = make();
+        if (!made.box) {
+            state->answer = 0;
+            return;
+        }
         QObject::connect(made.box, &QMessageBox::buttonClicked, made.box,
                          [state, accept = made.accept](QAbstractButton *clicked) {
                              state->answer = clicked == accept ? 1 : 0;

@@ -12,17 +12,18 @@ class QPushButton;
 class WorkerAlert
 {
 public:
-    // Main thread: the alert to show, and its accepting button.
+    // Main thread: the alert to show, and its accepting button; none where there is nothing
+    // left to show it over (its window gone), which answers false at once.
     struct Made
     {
-        HLAlert *box;
-        QPushButton *accept;
+        HLAlert *box = nullptr;
+        QPushButton *accept = nullptr;
     };
     // Runs a change of the alert on the main thread, while it is up.
     using Touch = std::function<void(std::function<void(HLAlert &box, QPushButton &accept)>)>;
 
-    // True when the accepting button answered; false for any other button, and for an alert
-    // destroyed unanswered (its parent gone). While no answer has come, tick is called on the
+    // True when the accepting button answered; false for any other button, for an alert
+    // destroyed unanswered (its parent gone), and at once for none made. While no answer has come, tick is called on the
     // waiting thread every check; its true closes the alert unanswered, which answers false.
     static bool ask(std::function<Made()> make, std::chrono::milliseconds check,
                     const std::function<bool(const Touch &touch)> &tick);

@@ -24,7 +24,10 @@ DVDBurnQuestionDialogs::DVDBurnQuestionDialogs(QWidget *parent, std::shared_ptr<
 bool DVDBurnQuestionDialogs::p_runAlertWindow(const Alert &alert, const std::function<DiscState()> &update)
 {
     ++m_alertsShown;
-    const auto make = [alert, parent = m_parent] {
+    const auto make = [alert, parent = m_parent]() -> WorkerAlert::Made {
+        // The window went before the main thread came to the question: no one is there to ask.
+        if (!parent)
+            return {};
         auto *box = new HLAlert(QMessageBox::Information, QStringLiteral("Burn DVD"), alert.message,
                                 QMessageBox::NoButton, parent);
         box->setAttribute(Qt::WA_DeleteOnClose);

@@ -16,7 +16,8 @@ class HLUndrawnPhotos;
 
 // The burn's questions as alerts over the progress window. Asked from the burn's thread,
 // which waits for the answer; where a button depends on the disc, the waiting thread looks
-// at the drive again every poll interval and the alert follows.
+// at the drive again every poll interval and the alert follows. Once the window they are asked
+// over has gone, nothing is shown and each question answers no.
 class DVDBurnQuestionDialogs : public BurnDVDWorkflowQuestions
 {
 public:

@@ -20,7 +20,10 @@ UndrawnPhotoQuestion::UndrawnPhotoQuestion(QWidget *parent) : m_parent(parent) {
 
 bool UndrawnPhotoQuestion::goOn(const HLUndrawnPhotos::Photo &photo, const HLJobState &state) const
 {
-    const auto make = [photo, parent = m_parent] {
+    const auto make = [photo, parent = m_parent]() -> WorkerAlert::Made {
+        // The window went before the main thread came to the question: no one is there to ask.
+        if (!parent)
+            return {};
         const QString text = QStringLiteral("“%1” cannot be drawn.").arg(hlQuoted(photo.name));
         auto *box = new HLAlert(QMessageBox::Warning, QStringLiteral("Export"), text, QMessageBox::NoButton, parent);
         box->setObjectName(QStringLiteral("undrawnPhotoQuestion"));

@@ -15,7 +15,8 @@ class UndrawnPhotoQuestion
 public:
     explicit UndrawnPhotoQuestion(QWidget *parent);
 
-    // True to go on; false when the user stops or the job is cancelled meanwhile.
+    // True to go on; false when the user stops or the job is cancelled meanwhile, and without
+    // asking once the window it is asked over has gone.
     bool goOn(const HLUndrawnPhotos::Photo &photo, const HLJobState &state) const;
 
 private:

@@ -92,6 +92,33 @@ TEST(WorkerAlert, TheWorkerHasAnAnswerHoweverTheAlertEnds)
     }
 }
 
+// A make that finds nothing to show its alert over makes none: the worker has no choice at once,
+// with a tick that never gives up.
+TEST(WorkerAlert, NoAlertMadeAnswersFalseAtOnce)
+{
+    const HangGuard guard("WorkerAlert with no alert made", 60s);
+    std::atomic<bool> made{false};
+    std::atomic<bool> answered{false};
+    std::atomic<bool> testFailed{false};
+    bool answer = true;
+    std::thread worker([&] {
+        answer = WorkerAlert::ask(
+            [&] {
+                made = true;
+                return WorkerAlert::Made{};
+            },
+            5ms, [&](const WorkerAlert::Touch &) { return testFailed.load(); });
+        answered = true;
+    });
+    if (!QTest::qWaitFor([&] { return answered.load(); }, kWaitMs)) {
+        testFailed = true;
+        ADD_FAILURE() << "the worker still waits";
+    }
+    worker.join();
+    EXPECT_TRUE(made);
+    EXPECT_FALSE(answer);
+}
+
 // The main thread would wait for an alert that only it can show: asking from it is refused
 // before any alert is made.
 TEST(WorkerAlert, AskingFromTheMainThreadIsRefused)
