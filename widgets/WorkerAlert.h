@@ -23,8 +23,9 @@ public:
     using Touch = std::function<void(std::function<void(HLAlert &box, QPushButton &accept)>)>;
 
     // True when the accepting button answered; false for any other button, for an alert
-    // destroyed unanswered (its parent gone), and at once for none made. While no answer has come, tick is called on the
-    // waiting thread every check; its true closes the alert unanswered, which answers false.
+    // destroyed unanswered (its parent gone), and at once for none made. While no answer has
+    // come, tick is called on the waiting thread every check; its true closes the alert
+    // unanswered, which answers false.
     static bool ask(std::function<Made()> make, std::chrono::milliseconds check,
                     const std::function<bool(const Touch &touch)> &tick);
 };
