@@ -19,6 +19,12 @@ ExportWndCtrl &ExportWindows::wCtrlExport()
     return *m_wCtrlExport;
 }
 
+ExportDVDWndCtrl &ExportWindows::wCtrlExportDVD()
+{
+    wCtrlExport();
+    return *m_wCtrlExportDVD;
+}
+
 void ExportWindows::exportMovie(const std::shared_ptr<VETimelineExportMovie> &movie)
 {
     const QString work = m_main.strWorkDirectory();

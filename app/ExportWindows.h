@@ -17,6 +17,8 @@ public:
 
     // The export window, made on first use.
     ExportWndCtrl &wCtrlExport();
+    // Its DVD tab, made with it.
+    ExportDVDWndCtrl &wCtrlExportDVD();
     // Runs the export window for one export of the main window.
     void exportMovie(const std::shared_ptr<VETimelineExportMovie> &movie);
 

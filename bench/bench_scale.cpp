@@ -10,7 +10,7 @@
 //                      until that shows the menu button's picture; both in a process of its own
 //                      that has opened the saved project, so that the first is the program's
 //                      first), the DVD tab's first showing in the first (from the click on the
-//                      tab until Start, by a heartbeat of its own), the same in such a process
+//                      tab until the picture is in, by a heartbeat of its own), the same in such a process
 //                      on two processors alone (taskset), sorter open and 20 scrubs at the
 //                      largest size
 //   ratio resave       processor time of saving the unchanged project ÷ the first save's
@@ -68,6 +68,7 @@
 #include "SourceHL/View/HLContentlineBackView.h"
 #include "SourceHL/Windows/HLSortWndCtrl.h"
 #include "app/ExportWindows.h"
+#include "dvd/ui/ExportDVDWndCtrl.h"
 #include "export/ui/ExportWndCtrl.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ProcStatus.h"
@@ -83,7 +84,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -609,9 +609,10 @@ public:
 
     // The export window opened through the main window's Export, as the program does, switched
     // to its DVD tab as a user does, and closed once the tab has the menu button's picture of this
-    // export (Start waits for it). The window and its DVD tab are made through the program's own
-    // ExportWindows on the first export, as the program makes them on its first. tab, when given,
-    // gets the part from the click on the tab until Start, by a heartbeat of its own.
+    // export and whatever else Start waits for. The window and its DVD tab are made through the
+    // program's own ExportWindows on the first export, as the program makes them on its first.
+    // tab, when given, gets the part from the click on the tab until then, by a heartbeat of its
+    // own.
     Step exportWindowOpening(Step *tab = nullptr)
     {
         Heartbeat tabHeart;
@@ -640,8 +641,8 @@ public:
                 window.typeClickAction(QStringLiteral("Export to DVD"));
                 switched = true;
             }
-            const auto *start = window.vExportDVD()->findChild<QPushButton *>(QStringLiteral("dvdStartBurnBtn"));
-            const bool shown = start && start->isEnabled();
+            // Start stays enabled while the picture is on its way (a press is taken and waits).
+            const bool shown = !m_exportWindows->wCtrlExportDVD().isPreparing();
             if (shown && tab)
                 *tab = {double(tabClock.nsecsElapsed()) / 1e9, ExportBench::cpuSeconds(RUSAGE_SELF) - tabCpu,
                         tabHeart.longestMs()};
