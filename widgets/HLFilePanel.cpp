@@ -2,9 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QShortcut>
+#include <QToolButton>
 #include <QTreeView>
 
 HLFilePanel::HLFilePanel(QWidget *window, Use use, const QString &title) : QFileDialog(window, title)
@@ -15,6 +18,7 @@ HLFilePanel::HLFilePanel(QWidget *window, Use use, const QString &title) : QFile
     // An open panel's model writes nothing: no new folder, no renaming, no drop.
     setOption(QFileDialog::ReadOnly, use == Open);
     p_keepFilesAsTheyAre();
+    p_makeFoldersOfTheirOwnName();
     p_fitColumns();
 }
 
@@ -49,6 +53,44 @@ void HLFilePanel::p_keepFilesAsTheyAre()
         // A drop on a folder would move the files dropped into it.
         view->setDragDropMode(QAbstractItemView::NoDragDrop);
     }
+}
+
+// Qt's New Folder names the folder after the disk alone. A listing that came in late may still
+// show a folder renamed since under its old name; a new folder given that name became a second row
+// of it in the model, which named nothing once one of them was renamed or went, and the next paint
+// crashed on it. Ours keeps clear of the names shown as well.
+void HLFilePanel::p_makeFoldersOfTheirOwnName()
+{
+    if (auto *button = findChild<QToolButton *>(QStringLiteral("newFolderButton"))) {
+        disconnect(button, &QToolButton::clicked, this, nullptr);
+        connect(button, &QToolButton::clicked, this, &HLFilePanel::p_makeFolder);
+    }
+    if (auto *action = findChild<QAction *>(QStringLiteral("qt_new_folder_action"))) {
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, &HLFilePanel::p_makeFolder);
+    }
+}
+
+// As Qt's New Folder does: made in the folder shown, chosen, and its name open for editing.
+void HLFilePanel::p_makeFolder()
+{
+    auto *list = findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    auto *details = findChild<QAbstractItemView *>(QStringLiteral("treeView"));
+    auto *model = list ? qobject_cast<QFileSystemModel *>(list->model()) : nullptr;
+    if (!model || !details)
+        return;
+    const QString folder = directory().absolutePath() + QLatin1Char('/');
+    const QString base = QFileDialog::tr("New Folder");
+    QString name = base;
+    for (qlonglong suffix = 2; QFileInfo::exists(folder + name) || model->index(folder + name).isValid(); ++suffix)
+        name = base + QString::number(suffix);
+    list->clearSelection();
+    const QModelIndex made = model->mkdir(list->rootIndex(), name);
+    if (!made.isValid())
+        return;
+    list->selectionModel()->select(made, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    details->setCurrentIndex(made);
+    (viewMode() == QFileDialog::Detail ? details : list)->edit(made);
 }
 
 // The size, kind and date as wide as what they show, the name taking the rest, so that none is

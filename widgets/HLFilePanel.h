@@ -19,5 +19,7 @@ public:
 
 private:
     void p_keepFilesAsTheyAre();
+    void p_makeFoldersOfTheirOwnName();
+    void p_makeFolder();
     void p_fitColumns();
 };

@@ -22,6 +22,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -149,6 +150,91 @@ protected:
                         QStringLiteral("^Slideshow$")});
     }
 
+    // Which of the program's windows a key is meant for: the main window, or the panel or alert
+    // over it (a window transient for another).
+    enum class Keyboard { OnMainWindow, OnWindowOverIt };
+
+    // Whether, by the deadline, the window manager has given the keyboard to that window of the
+    // program and the program has then answered a ping of that window. It answers from its event
+    // loop only, so whatever it was doing as the window got the keyboard (a sheet taken down in
+    // the call that titled the window, a panel's name field taking the focus as it shows) is done
+    // and the keys typed next reach that window free.
+    bool keyboardHeld(Keyboard wanted) const
+    {
+        xcb_connection_t *connection = xcb_connect(m_desktop.display().constData(), nullptr);
+        const auto property = [connection](xcb_window_t window, xcb_atom_t name) {
+            xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, window, name, XCB_ATOM_ANY, 0, 256), nullptr);
+            QByteArray value;
+            if (reply)
+                value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                                   xcb_get_property_value_length(reply));
+            std::free(reply);
+            return value;
+        };
+        const auto focused = [&]() -> xcb_window_t {
+            xcb_get_input_focus_reply_t *reply =
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+            const xcb_window_t window = reply ? reply->focus : xcb_window_t(XCB_NONE);
+            std::free(reply);
+            if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT
+                || !property(window, XCB_ATOM_WM_CLASS).toLower().contains("slideshow"))
+                return XCB_NONE;
+            const bool over = !property(window, XCB_ATOM_WM_TRANSIENT_FOR).isEmpty();
+            return over == (wanted == Keyboard::OnWindowOverIt) ? window : xcb_window_t(XCB_NONE);
+        };
+        xcb_window_t window = XCB_NONE;
+        QDeadlineTimer deadline(kKeyDeadlineMs);
+        while (!deadline.hasExpired() && (window = focused()) == XCB_NONE)
+            QTest::qWait(20);
+        const bool pinged = window != XCB_NONE && answersPing(connection, window, deadline);
+        xcb_disconnect(connection);
+        return pinged;
+    }
+
+    // Whether the program answers the window manager's ping of window by the deadline.
+    static bool answersPing(xcb_connection_t *connection, xcb_window_t window, const QDeadlineTimer &deadline)
+    {
+        const auto atom = [connection](const char *name) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return value;
+        };
+        const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+        const xcb_atom_t ping = atom("_NET_WM_PING");
+        // The answer goes to the root window, as to the window manager.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const uint32_t hear = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &hear);
+        static uint32_t pings = 0;
+        const uint32_t stamp = ++pings;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = ping;
+        message.data.data32[1] = stamp;
+        message.data.data32[2] = window;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+        xcb_flush(connection);
+        while (!deadline.hasExpired()) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                const auto *answer = reinterpret_cast<const xcb_client_message_event_t *>(event);
+                const bool ours = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && answer->type == protocols
+                                  && answer->data.data32[0] == ping && answer->data.data32[1] == stamp
+                                  && answer->data.data32[2] == window;
+                std::free(event);
+                if (ours)
+                    return true;
+            }
+            QTest::qWait(20);
+        }
+        return false;
+    }
+
     // A second launch handing project over to the running program; it ends once the project is in.
     void handOver(QProcess &second, const QString &project) const
     {
@@ -169,10 +255,11 @@ protected:
 
     void type(const QString &keys) const { ASSERT_TRUE(xdotool({QStringLiteral("key"), keys})); }
 
-    // Ctrl+O typed a second after the sheet went, as a user would: the Open panel comes.
+    // Ctrl+O typed once the sheet has gone and the window has the keyboard: the Open panel comes.
     ::testing::AssertionResult ctrlOShowsTheOpenPanel() const
     {
-        QTest::qWait(1000);
+        if (!keyboardHeld(Keyboard::OnMainWindow))
+            return ::testing::AssertionFailure() << "the window never got the keyboard";
         type(QStringLiteral("ctrl+o"));
         if (!windowTitled(QStringLiteral("^Open Project"), true, kKeyDeadlineMs))
             return ::testing::AssertionFailure() << "Ctrl+O went nowhere";
@@ -182,13 +269,14 @@ protected:
     // In the panel that is up, the package chosen by its path.
     void choose(const QString &path) const
     {
-        QTest::qWait(500); // the panel's name field takes the keys once it has drawn
+        ASSERT_TRUE(keyboardHeld(Keyboard::OnWindowOverIt)) << "the panel never got the keyboard";
         ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path}));
         type(QStringLiteral("Return"));
     }
 
     void closePanel() const
     {
+        ASSERT_TRUE(keyboardHeld(Keyboard::OnWindowOverIt)) << "the panel never got the keyboard";
         type(QStringLiteral("Escape"));
         ASSERT_TRUE(windowTitled(QStringLiteral("^Open Project"), false, kKeyDeadlineMs)) << "the Open panel stayed";
     }
@@ -204,6 +292,7 @@ protected:
     // Ctrl+Q: the program ends.
     void quit()
     {
+        ASSERT_TRUE(keyboardHeld(Keyboard::OnMainWindow)) << "the window never got the keyboard";
         type(QStringLiteral("ctrl+q"));
         ASSERT_TRUE(m_program.waitForFinished(kDeadlineMs)) << "Ctrl+Q went nowhere";
         EXPECT_EQ(m_program.exitCode(), 0);
@@ -237,6 +326,7 @@ TEST_F(KeysOnDesktop, TheWindowsShortcutsAnswerAfterEachBusySheet)
     ASSERT_TRUE(ctrlOShowsTheOpenPanel()) << "after the open handed over";
     closePanel();
 
+    ASSERT_TRUE(keyboardHeld(Keyboard::OnMainWindow)) << "the window never got the keyboard back";
     type(QStringLiteral("ctrl+shift+s"));
     ASSERT_TRUE(windowTitled(QStringLiteral("^Save Project"), true, kKeyDeadlineMs)) << "Ctrl+Shift+S went nowhere";
     choose(m_out.file(QStringLiteral("KeysC")));
@@ -245,6 +335,7 @@ TEST_F(KeysOnDesktop, TheWindowsShortcutsAnswerAfterEachBusySheet)
     closePanel();
 
     // The File menu open as a project is handed over: the open's sheet closes it.
+    ASSERT_TRUE(keyboardHeld(Keyboard::OnMainWindow)) << "the window never got the keyboard back";
     click("KeysC", 20, 10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return menuOpen(); }, kKeyDeadlineMs)) << "the click opened no menu";
     handOver(second, package("KeysB"));
@@ -261,6 +352,7 @@ TEST_F(KeysOnDesktop, TheWindowsShortcutsAnswerAfterEachBusySheet)
     const QString pdf = m_out.file(QStringLiteral("Pages.pdf"));
     writeSlowPDF(pdf, 6);
     const size_t mediaBefore = HLProjectPackage::read(package("KeysB")).resourceItems().size();
+    ASSERT_TRUE(keyboardHeld(Keyboard::OnMainWindow)) << "the window never got the keyboard back";
     click("KeysB", 47, 80);
     ASSERT_TRUE(windowTitled(QStringLiteral("^Open"), true, kKeyDeadlineMs)) << "Add Media's panel did not come";
     choose(pdf);
@@ -275,6 +367,7 @@ TEST_F(KeysOnDesktop, TheWindowsShortcutsAnswerAfterEachBusySheet)
         },
         kDeadlineMs));
     ASSERT_TRUE(alertShown()) << "the project handed over opened under the import, with no question";
+    ASSERT_TRUE(keyboardHeld(Keyboard::OnWindowOverIt)) << "the question never got the keyboard";
     type(QStringLiteral("Return"));
     ASSERT_TRUE(second.waitForFinished(kDeadlineMs));
     ASSERT_EQ(second.exitCode(), 0) << "the second launch did not hand its project over";

@@ -6,6 +6,7 @@
 #include "SourceHL/Control/HLMediaImport.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLProjectDocument.h"
+#include "SourceHL/Control/HLWindowBusy.h"
 #include "SourceHL/Model/Package/HLProjectPackage.h"
 #include "app/AppDelegate.h"
 #include "tests/app/HandOver.h"
@@ -131,7 +132,9 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
 
     const QString name = uniqueName();
     HLSingleInstance first;
+    int handedOver = 0;
     ASSERT_TRUE(first.listen(name, [&](const QString &path, const HLSingleInstance::Answer &answer) {
+        ++handedOver;
         delegate.applicationOpenFile(path, answer);
     }));
 
@@ -142,7 +145,10 @@ TEST(HLSingleInstance, AProjectHandedOverWhileADialogIsUpOpensWhenItCloses)
     dialog.open();
     ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
     const auto handed = startHandOver(name, package);
-    QTest::qWait(50);
+    // Once the project has reached the window and what that posted has run, no open has begun.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handedOver == 1; }, int(kFinishDeadline.count())));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(HLWindowBusy::of(ctrl.window()).isBusy()) << "an open began under the dialog";
     EXPECT_EQ(opened.count(), 0); // not under the dialog
     EXPECT_TRUE(ctrl.strWorkDirectory().isEmpty());
 

@@ -3,6 +3,12 @@
 #include "tests/support/PanelMischief.h"
 #include "tests/support/UserHome.h"
 
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,5 +43,66 @@ TEST(HLFilePanel, NoPanelDeletesRenamesOrMovesWhatItShows)
     for (const auto &panel : panels) {
         SCOPED_TRACE(panel.name);
         expectPanelKeepsFiles(home.other("Kept"), "beach.jpg", panel.saves, panel.run);
+    }
+}
+
+namespace {
+
+// The names of the rows the panel's model shows in folder; an empty name is a row it cannot
+// tell of.
+QStringList rowsShown(const QFileSystemModel &model, const QString &folder)
+{
+    QStringList names;
+    const QModelIndex parent = model.index(folder);
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        names << (index.internalPointer() ? model.fileName(index) : QString());
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// A listing that comes in late can show a folder renamed since under its old name, "New Folder".
+// New Folder then makes a folder of another name: two rows of one name would leave the panel a
+// row that names nothing once the new one is named, and the next paint crashed on it.
+TEST(HLFilePanel, NewFolderKeepsClearOfANameTheListingStillShows)
+{
+    UserHome home;
+    const QString newFolder = QFileDialog::tr("New Folder");
+    for (const QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
+        SCOPED_TRACE(mode == QFileDialog::List ? "list" : "details");
+        const QString folder = home.other(mode == QFileDialog::List ? "InList" : "InDetails");
+        ASSERT_TRUE(QDir(folder).mkdir(newFolder));
+        HLFilePanel panel(nullptr, HLFilePanel::Save);
+        panel.setViewMode(mode);
+        panel.setDirectory(folder);
+        panel.show();
+        auto *model = panel.findChild<QFileSystemModel *>();
+        auto *button = panel.findChild<QToolButton *>(QStringLiteral("newFolderButton"));
+        ASSERT_TRUE(model && button);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return rowsShown(*model, folder) == QStringList{newFolder} && button->isEnabled(); }, 30000));
+
+        // Renamed on the disk while the panel runs no events: it still lists the old name.
+        ASSERT_TRUE(QDir(folder).rename(newFolder, QStringLiteral("Harbour")));
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QStringList shown = rowsShown(*model, folder);
+        ASSERT_EQ(shown.size(), QSet<QString>(shown.begin(), shown.end()).size()) << qPrintable(shown.join(", "));
+
+        // Named in place, as the user names it; once the listing has caught up, the panel shows
+        // what is on the disk.
+        auto *view = panel.findChild<QAbstractItemView *>(mode == QFileDialog::List ? QStringLiteral("listView")
+                                                                                     : QStringLiteral("treeView"));
+        QLineEdit *editor = view->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor) << "New Folder opened no name editor";
+        editor->setText(QStringLiteral("Lighthouse"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QStringList onDisk{QStringLiteral("Harbour"), QStringLiteral("Lighthouse")};
+        const auto disk = [&] { return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return disk() == onDisk; }, 30000)) << qPrintable(disk().join(", "));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rowsShown(*model, folder) == onDisk; }, 30000))
+            << qPrintable(rowsShown(*model, folder).join(", "));
     }
 }
