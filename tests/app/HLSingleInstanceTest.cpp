@@ -24,7 +24,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +48,53 @@ bool saves(HLProjectDocument &document, const QString &package)
     document.p_saveProjectTo(package);
     return finishesInTime(saved, "the save") && saved.first().first().toBool();
 }
+
+// count small photos of different colours in out.
+QStringList writePhotos(const TestFolder &out, int count)
+{
+    QStringList photos;
+    for (int i = 0; i < count; ++i) {
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(i * 90, 200, 200));
+        photos << out.file(QStringLiteral("photo%1.png").arg(i));
+        if (!photo.save(photos.last()))
+            ADD_FAILURE() << "cannot write " << photos.last().toStdString();
+    }
+    return photos;
+}
+
+// Holds each file of an import until released (at the latest when it goes).
+class HeldImport
+{
+public:
+    explicit HeldImport(HLMediaImport &import) : m_import(import)
+    {
+        m_import.setFileHook([this](const QString &) {
+            std::unique_lock guard(m_lock);
+            m_changed.wait_for(guard, std::chrono::seconds(60), [this] { return m_released; });
+        });
+    }
+    ~HeldImport()
+    {
+        release();
+        m_import.setFileHook({});
+    }
+    HeldImport(const HeldImport &) = delete;
+    HeldImport &operator=(const HeldImport &) = delete;
+
+    void release()
+    {
+        std::lock_guard guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    HLMediaImport &m_import;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_released = false;
+};
 
 TEST(HLSingleInstance, ASecondLaunchHandsItsProjectToTheFirstAndHearsWhetherItWasTaken)
 {
@@ -238,26 +284,9 @@ TEST(HLSingleInstance, AProjectHandedOverDuringAnImportOpensOnceItsPhotosAreIn)
     const QString second = out.file("Second.qlbyprj");
     ASSERT_TRUE(saves(document, second));
     ASSERT_TRUE(saves(document, first));
-    QStringList photos;
-    for (int i = 0; i < 3; ++i) {
-        QImage photo(64, 48, QImage::Format_RGB32);
-        photo.fill(QColor::fromHsv(i * 90, 200, 200));
-        photos << out.file(QStringLiteral("photo%1.png").arg(i));
-        ASSERT_TRUE(photo.save(photos.last()));
-    }
+    const QStringList photos = writePhotos(out, 3);
     // The import's first file is held until the test lets it go.
-    std::mutex lock;
-    std::condition_variable changed;
-    bool released = false;
-    const auto release = [&] {
-        std::lock_guard guard(lock);
-        released = true;
-        changed.notify_all();
-    };
-    ctrl.mediaImport().setFileHook([&](const QString &) {
-        std::unique_lock guard(lock);
-        changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
-    });
+    HeldImport held(ctrl.mediaImport());
     ctrl.mediaImport().p_addVideosAndImagesOutTo(photos, QString());
 
     const QString name = uniqueName();
@@ -278,7 +307,7 @@ TEST(HLSingleInstance, AProjectHandedOverDuringAnImportOpensOnceItsPhotosAreIn)
     EXPECT_FALSE(openSheet && openSheet->isVisible()) << "an open started under the import";
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(answers.seen().empty()) << answers.said().toStdString();
-    release();
+    held.release();
     ASSERT_TRUE(arrived) << "the project was never handed over";
 
     // The window free again wakes the project waiting for it: the question comes at once.
@@ -289,7 +318,6 @@ TEST(HLSingleInstance, AProjectHandedOverDuringAnImportOpensOnceItsPhotosAreIn)
     QCoreApplication::processEvents();
     ASSERT_EQ(answers.seen().size(), 1) << "the project handed over still waits";
     EXPECT_EQ(handOverResult(handed), HandOver::Taken);
-    ctrl.mediaImport().setFileHook({});
     EXPECT_TRUE(answers.seen()[0].informativeText.startsWith("Do you want to save changes"));
     EXPECT_EQ(ctrl.strWorkDirectory(), second);
     EXPECT_EQ(HLProjectPackage::read(first).resourceItems().size(), 3) << "the photos were lost";
@@ -311,30 +339,9 @@ TEST(HLSingleInstance, AProjectHandedOverWhileTheAddPanelIsUpWaitsForTheImportCh
     ASSERT_TRUE(saves(document, first));
     QTest::mouseClick(ctrl.window()->btnAddText, Qt::LeftButton);
     ASSERT_TRUE(ctrl.window()->isWindowModified());
-    QStringList photos;
-    for (int i = 0; i < 2; ++i) {
-        QImage photo(64, 48, QImage::Format_RGB32);
-        photo.fill(QColor::fromHsv(i * 120, 200, 200));
-        photos << out.file(QStringLiteral("photo%1.png").arg(i));
-        ASSERT_TRUE(photo.save(photos.last()));
-    }
+    const QStringList photos = writePhotos(out, 2);
     // The import's files are held until the test has seen what came while they were.
-    std::mutex lock;
-    std::condition_variable changed;
-    bool released = false;
-    const auto release = [&] {
-        std::lock_guard guard(lock);
-        released = true;
-        changed.notify_all();
-    };
-    ctrl.mediaImport().setFileHook([&](const QString &) {
-        std::unique_lock guard(lock);
-        changed.wait_for(guard, std::chrono::seconds(60), [&] { return released; });
-    });
-    const auto unhook = qScopeGuard([&] {
-        release();
-        ctrl.mediaImport().setFileHook({});
-    });
+    HeldImport held(ctrl.mediaImport());
 
     std::optional<HLOpenOutcome> outcome;
     ModalWatch<QFileDialog> panel([&](QFileDialog *shown) {
@@ -351,7 +358,7 @@ TEST(HLSingleInstance, AProjectHandedOverWhileTheAddPanelIsUpWaitsForTheImportCh
     EXPECT_TRUE(ctrl.mediaImport().isImporting()) << "the files chosen in the panel were not taken first";
     EXPECT_TRUE(answers.seen().empty()) << "a question came under the import: " << answers.said().toStdString();
     EXPECT_FALSE(outcome.has_value());
-    release();
+    held.release();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, int(kFinishDeadline.count())));
     EXPECT_EQ(outcome, HLOpenOutcome::Opened);
