@@ -62,6 +62,20 @@
 
 namespace {
 
+// A small PDF at path, a page of each colour.
+void writePDF(const QString &path, const QList<QColor> &pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A7));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.fillRect(QRect(0, 0, 2000, 2000), pages[page]);
+    }
+}
+
 // A photo editor with no view of its own: the window opens it for a chosen cell.
 class PhotoEditor : public HLEditorPane
 {
@@ -865,19 +879,9 @@ TEST_F(HLStripTest, AddMediaAsksWhereWhenARowIsChosen)
 // file of another kind is passed over.
 TEST_F(HLStripTest, PDFPagesImportAsPicturesInPageOrder)
 {
-    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
     const QString pdf = folder.file(QStringLiteral("in/doc.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A7));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        for (int page = 0; page < 3; ++page) {
-            if (page > 0)
-                writer.newPage();
-            painter.fillRect(QRect(0, 0, 2000, 2000), colours[page]);
-        }
-    }
+    writePDF(pdf, colours);
     const QString text = folder.file(QStringLiteral("in/notes.txt"));
     QFile(text).open(QIODevice::WriteOnly);
     const QStringList photo = writePhotos(1);
@@ -906,17 +910,7 @@ TEST_F(HLStripTest, PDFPagesImportAsPicturesInPageOrder)
 TEST_F(HLStripTest, AnImportIsCancelledWhileAPDFsPagesAreDrawn)
 {
     const QString pdf = folder.file(QStringLiteral("in/doc.pdf"));
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A7));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        for (int page = 0; page < 3; ++page) {
-            if (page > 0)
-                writer.newPage();
-            painter.fillRect(QRect(0, 0, 2000, 2000), QColor::fromHsv(page * 100, 200, 200));
-        }
-    }
+    writePDF(pdf, {QColor::fromHsv(0, 200, 200), QColor::fromHsv(100, 200, 200), QColor::fromHsv(200, 200, 200)});
     const QStringList photo = writePhotos(1);
     HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
     QWindow *window = ctrl().window()->windowHandle();
