@@ -103,6 +103,7 @@ void HLWindowBusy::p_hold()
     if (m_holds++ > 0)
         return;
     m_window->setProperty(kHLBlockedBySheet, true);
+    m_busySince = HLWindowSystemTime::now();
     m_freedAt.reset();
     qApp->installEventFilter(this);
     // A menu opened before would act on the window behind the work's back: it goes.
@@ -250,9 +251,8 @@ bool HLWindowBusy::p_madeWhileBusy(QEvent *event)
     switch (event->type()) {
     case QEvent::ContextMenu:
     case QEvent::InputMethod:
-        // Each follows the input it came from, read just before: one made while busy, or the
-        // watch would have ended there.
-        return true;
+        // Each follows the input it came from, read just before.
+        return m_droppedLast;
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -269,15 +269,19 @@ bool HLWindowBusy::p_madeWhileBusy(QEvent *event)
         return false;
     }
     const quint64 stamp = static_cast<QInputEvent *>(event)->timestamp();
+    m_droppedLast = false;
     if (stamp == 0) // made by Qt itself (a pointer move as a widget shows), not by the user
         return false;
-    if (HLWindowSystemTime::stampedBy(stamp, *m_freedAt)) {
-        // Taken, so that no shortcut of the window runs; the press that follows is dropped too.
-        event->accept();
-        return true;
+    if (!HLWindowSystemTime::stampedBy(stamp, *m_freedAt)) {
+        // Input comes in the order it was made: nothing made while busy is left.
+        m_freedAt.reset();
+        qApp->removeEventFilter(this);
+        return false;
     }
-    // Input comes in the order it was made: nothing made while busy is left.
-    m_freedAt.reset();
-    qApp->removeEventFilter(this);
-    return false;
+    // Stamped before the window became busy: made for the free window, or stamped by a clock
+    // other than the window system's (a test's).
+    m_droppedLast = !m_busySince || HLWindowSystemTime::stampedBy(*m_busySince, stamp);
+    if (m_droppedLast)
+        event->accept(); // so that no shortcut of the window runs; the press that follows is dropped too
+    return m_droppedLast;
 }

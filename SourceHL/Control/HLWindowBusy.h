@@ -18,8 +18,8 @@ class QWidget;
 // becomes busy is closed, so none of its commands acts on a window that is busy. Input the user
 // made while the window was busy belongs to its sheets even when it is read after they have gone
 // (the main thread was finishing the work): where the window system stamps input with its own
-// clock, what it stamped before the window was freed is dropped, until the first input stamped
-// after. It emits freed as the window is free again. A window has its owner from its first
+// clock, what it stamped between the window becoming busy and its freeing is dropped, until the
+// first input stamped after. It emits freed as the window is free again. A window has its owner from its first
 // sheet or hold on; asking whether it is free makes none. The sheets (HLSheet) are panels that
 // know nothing of it: it shows them, takes them down and presses their Cancel. Main thread only.
 class HLWindowBusy : public QObject
@@ -91,7 +91,9 @@ private:
     QWidget *m_layer; // over the whole window while busy: the pointer reaches nothing under it
     QList<QPointer<HLSheet>> m_sheets; // in the order they came up
     int m_holds = 0;
-    // The window system's time as the window was last freed, while input made before may still
-    // come.
+    // The window system's time as the window last became busy, and as it was last freed while
+    // input made in between may still come.
+    std::optional<quint64> m_busySince;
     std::optional<quint64> m_freedAt;
+    bool m_droppedLast = false; // the last input read after the window was freed was dropped
 };

@@ -244,6 +244,14 @@ TEST(HLSheetOnX, KeysAndClicksMadeUnderASheetDoNothingOnceItGoes)
                          QStringLiteral("1")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1 && adds == 1; }, 20000))
         << quits << " quits, " << adds << " clicks on the button";
+
+    // A click stamped by a clock other than the X server's, as test tools make, at once after a
+    // sheet went: it was not made under the sheet, and the button answers.
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+    progress.startProgress(40, &window, {});
+    progress.stopProgress();
+    QTest::mouseClick(const_cast<QWidget *>(button), Qt::LeftButton);
+    EXPECT_EQ(adds, 2) << "a click stamped by another clock was taken for one made under the sheet";
 }
 
 } // namespace
