@@ -33,8 +33,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -153,6 +156,12 @@ int main(int argc, char **argv)
     ok = save(window->grab().toImage(), out, QStringLiteral("main-window-busy-sheet.png")) && ok;
     busy.stopBusing();
     settle(1000);
+    // As over a PDF's pages, whose drawing can be stopped.
+    busy.startBusingOn(window, [] {});
+    settle(1000);
+    ok = save(window->grab().toImage(), out, QStringLiteral("main-window-busy-sheet-cancel.png")) && ok;
+    busy.stopBusing();
+    settle(1000);
 
     HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
     progress.startProgress(12, window, [] {});
@@ -195,6 +204,26 @@ int main(int argc, char **argv)
         ok = save(tooLong.picture, out, QStringLiteral("alert-name-too-long.png")) && ok;
         ok = save(openNotesAlert(ctrl, QDir(place.path())), out, QStringLiteral("alert-open-notes.png")) && ok;
         ok = save(importSkippedAlert(ctrl, QDir(place.path())), out, QStringLiteral("alert-import-skipped.png")) && ok;
+    }
+
+    {
+        // Save asked for while photos are being added: the alert says why nothing was saved.
+        QTemporaryDir place;
+        const QString photo = place.filePath(QStringLiteral("Beach.jpg"));
+        ScreenShots::gradientPhoto(QSize(640, 480), QColor(90, 170, 230), QColor(230, 210, 150)).save(photo);
+        std::atomic<bool> go{false};
+        ctrl.mediaImport().setFileHook([&go](const QString &) {
+            while (!go)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        ctrl.mediaImport().p_addVideosAndImagesOutTo({photo}, QString());
+        AlertGrab refused;
+        ctrl.document().p_saveProjectTo(place.filePath(QStringLiteral("Holiday.qlbyprj")));
+        go = true;
+        if (!QTest::qWaitFor([&] { return !ctrl.mediaImport().isImporting(); }, 20000))
+            std::fprintf(stderr, "the import did not end\n");
+        ctrl.mediaImport().setFileHook({});
+        ok = save(refused.picture, out, QStringLiteral("alert-window-busy.png")) && ok;
     }
 
     {
