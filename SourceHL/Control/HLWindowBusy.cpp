@@ -104,7 +104,7 @@ void HLWindowBusy::p_hold()
         return;
     m_window->setProperty(kHLBlockedBySheet, true);
     m_busySince = HLWindowSystemTime::now();
-    m_freedAt.reset();
+    p_endWatch(); // a watch left from the last time: the new hold takes all input anyway
     qApp->installEventFilter(this);
     // A menu opened before would act on the window behind the work's back: it goes.
     while (QWidget *popup = QApplication::activePopupWidget()) {
@@ -124,7 +124,9 @@ void HLWindowBusy::p_release()
     // Keys and clicks made under the sheets may still wait in the queue: the filter stays on for
     // them, where the window system can tell when they were made.
     m_freedAt = HLWindowSystemTime::now();
-    if (!m_freedAt)
+    if (m_freedAt)
+        qApp->installNativeEventFilter(this);
+    else
         qApp->removeEventFilter(this);
     m_layer->hide();
     m_window->setProperty(kHLBlockedBySheet, false);
@@ -274,14 +276,36 @@ bool HLWindowBusy::p_madeWhileBusy(QEvent *event)
         return false;
     if (!HLWindowSystemTime::stampedBy(stamp, *m_freedAt)) {
         // Input comes in the order it was made: nothing made while busy is left.
-        m_freedAt.reset();
-        qApp->removeEventFilter(this);
+        p_endWatch();
         return false;
     }
     // Stamped before the window became busy: made for the free window, or stamped by a clock
     // other than the window system's (a test's).
-    m_droppedLast = !m_busySince || HLWindowSystemTime::stampedBy(*m_busySince, stamp);
+    m_droppedLast = p_stampedWhileBusy(stamp);
     if (m_droppedLast)
         event->accept(); // so that no shortcut of the window runs; the press that follows is dropped too
     return m_droppedLast;
+}
+
+bool HLWindowBusy::p_stampedWhileBusy(quint64 stamp) const
+{
+    return (!m_busySince || HLWindowSystemTime::stampedBy(*m_busySince, stamp))
+           && HLWindowSystemTime::stampedBy(stamp, *m_freedAt);
+}
+
+void HLWindowBusy::p_endWatch()
+{
+    if (!m_freedAt)
+        return;
+    m_freedAt.reset();
+    qApp->removeEventFilter(this);
+    qApp->removeNativeEventFilter(this);
+}
+
+bool HLWindowBusy::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    // Installed only while input made under the sheets may still come.
+    const std::optional<quint64> stamp =
+        HLWindowSystemTime::closeRequestStamp(eventType, message, m_window->internalWinId());
+    return stamp && m_freedAt && p_stampedWhileBusy(*stamp);
 }

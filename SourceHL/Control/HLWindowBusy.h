@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,11 +19,12 @@ class QWidget;
 // becomes busy is closed, so none of its commands acts on a window that is busy. Input the user
 // made while the window was busy belongs to its sheets even when it is read after they have gone
 // (the main thread was finishing the work): where the window system stamps input with its own
-// clock, what it stamped between the window becoming busy and its freeing is dropped, until the
-// first input stamped after. It emits freed as the window is free again. A window has its owner from its first
-// sheet or hold on; asking whether it is free makes none. The sheets (HLSheet) are panels that
-// know nothing of it: it shows them, takes them down and presses their Cancel. Main thread only.
-class HLWindowBusy : public QObject
+// clock, what it stamped between the window becoming busy and its freeing is dropped (the window
+// manager's close of the window requested then too), until the first input stamped after. It
+// emits freed as the window is free again. A window has its owner from its first sheet or hold
+// on; asking whether it is free makes none. The sheets (HLSheet) are panels that know nothing of
+// it: it shows them, takes them down and presses their Cancel. Main thread only.
+class HLWindowBusy : public QObject, private QAbstractNativeEventFilter
 {
     Q_OBJECT
 public:
@@ -71,6 +73,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The window manager's close of the window, requested while it was busy and read after.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     explicit HLWindowBusy(QWidget *window);
@@ -86,6 +90,10 @@ private:
     void p_cancel();
     // Whether event, read while the window is free, is input made before it was freed.
     bool p_madeWhileBusy(QEvent *event);
+    // Whether the window system stamped stamp while the window was busy.
+    bool p_stampedWhileBusy(quint64 stamp) const;
+    // Nothing made while the window was busy is left to come.
+    void p_endWatch();
 
     QWidget *m_window;
     QWidget *m_layer; // over the whole window while busy: the pointer reaches nothing under it

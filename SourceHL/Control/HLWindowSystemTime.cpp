@@ -70,7 +70,34 @@ private:
     bool m_sameServer = false;
 };
 
+xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
 } // namespace
+
+std::optional<quint64> HLWindowSystemTime::closeRequestStamp(const QByteArray &eventType, void *message, WId window)
+{
+    if (eventType != "xcb_generic_event_t")
+        return std::nullopt;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return std::nullopt;
+    const auto *request = reinterpret_cast<const xcb_client_message_event_t *>(event);
+    if (request->window != window || request->format != 32 || request->data.data32[1] == XCB_CURRENT_TIME)
+        return std::nullopt;
+    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    static const xcb_atom_t protocols = atomNamed(connection, "WM_PROTOCOLS");
+    static const xcb_atom_t deleteWindow = atomNamed(connection, "WM_DELETE_WINDOW");
+    if (request->type != protocols || request->data.data32[0] != deleteWindow)
+        return std::nullopt;
+    return request->data.data32[1];
+}
 
 std::optional<quint64> HLWindowSystemTime::now()
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
+#include <qwindowdefs.h>
 
 #include <optional>
 
@@ -11,6 +13,10 @@
 namespace HLWindowSystemTime {
 
 std::optional<quint64> now();
+
+// The stamp of the window manager's request to close window, where message (of eventType, as a
+// native event filter is given it) is one; none for any other message or an unstamped request.
+std::optional<quint64> closeRequestStamp(const QByteArray &eventType, void *message, WId window);
 
 // Whether the input stamped at stamp was made at or before time (both read from that clock,
 // whose 32-bit milliseconds wrap every 49 days).

@@ -8,6 +8,7 @@
 #include "tests/support/PrivateUser.h"
 #include "tests/support/XDesktop.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -43,20 +44,54 @@ xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-// What a window manager sends when the user clicks a window's close button.
-void windowManagerCloses(QWidget &window)
+// Sends the window a client message of type, its data protocol and stamp.
+void sendClientMessage(QWidget &window, const char *type, const char *protocol, quint32 stamp)
 {
     xcb_connection_t *connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = xcb_window_t(window.winId());
-    event.type = atomNamed(connection, "WM_PROTOCOLS");
-    event.data.data32[0] = atomNamed(connection, "WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
+    event.type = atomNamed(connection, type);
+    event.data.data32[0] = atomNamed(connection, protocol);
+    event.data.data32[1] = stamp;
     xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
     xcb_flush(connection);
 }
+
+// What a window manager sends when the user clicks a window's close button at stamp (when the
+// window manager tells none, as a test's own request does).
+void windowManagerCloses(QWidget &window, quint32 stamp = XCB_CURRENT_TIME)
+{
+    sendClientMessage(window, "WM_PROTOCOLS", "WM_DELETE_WINDOW", stamp);
+}
+
+// A message of no meaning sent after others: once it has been read, they have been.
+class Marker : public QAbstractNativeEventFilter
+{
+public:
+    explicit Marker(QWidget &window) : m_window(window) { qApp->installNativeEventFilter(this); }
+    ~Marker() override { qApp->removeNativeEventFilter(this); }
+    void send() { sendClientMessage(m_window, "HL_TEST_MARKER", "HL_TEST_MARKER", XCB_CURRENT_TIME); }
+    bool read = false;
+
+protected:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if (eventType != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        xcb_connection_t *connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const auto *client = reinterpret_cast<const xcb_client_message_event_t *>(event);
+        if (client->window != xcb_window_t(m_window.winId()) || client->type != atomNamed(connection, "HL_TEST_MARKER"))
+            return false;
+        read = true;
+        return true;
+    }
+
+private:
+    QWidget &m_window;
+};
 
 // Sees the window manager's close of a window arrive, before any filter installed earlier does
 // anything with it.
@@ -123,6 +158,45 @@ TEST(HLSheetOnX, TheWindowManagersCloseOfTheWindowBehindASheetStopsItsWork)
         << "the window manager's close did not close the window";
     EXPECT_EQ(window.closes, 1);
     EXPECT_EQ(cancels, 1);
+}
+
+// The window manager's close requested while a sheet is up and the main thread works, and read
+// only after the sheet has gone, was meant for the sheet: the window stays. One requested after
+// closes it.
+TEST(HLSheetOnX, TheWindowManagersCloseRequestedUnderASheetDoesNotCloseTheWindowOnceItGoes)
+{
+    ClosingWindow window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, int(kFinishDeadline.count())));
+    HLBusyWndCtrl &busy = HLBusyWndCtrl::sharedBusyWndCtrl();
+    busy.startBusingOn(&window, [] {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busy.window() && busy.window()->isVisible(); },
+                                int(kFinishDeadline.count())));
+
+    // No event is read between the request and the sheet's going.
+    const std::optional<quint64> requestedAt = HLWindowSystemTime::now();
+    ASSERT_TRUE(requestedAt) << "the X server's clock could not be read";
+    windowManagerCloses(window, quint32(*requestedAt));
+    busy.stopBusing();
+    const std::optional<quint64> wentAt = HLWindowSystemTime::now();
+    ASSERT_TRUE(wentAt);
+    Marker marker(window);
+    marker.send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marker.read; }, int(kFinishDeadline.count())));
+    EXPECT_EQ(window.closes, 0) << "the close requested under the sheet closed the window";
+    EXPECT_TRUE(window.isVisible());
+
+    // Requested once the server's clock has moved on from the sheet's going.
+    std::optional<quint64> later;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        later = HLWindowSystemTime::now();
+        return later && !HLWindowSystemTime::stampedBy(*later, *wentAt);
+    }));
+    windowManagerCloses(window, quint32(*later));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, int(kFinishDeadline.count())))
+        << "the window manager's close after the sheet did not close the window";
+    EXPECT_EQ(window.closes, 1);
 }
 
 // Ctrl+O typed on the desktop's keyboard, into whichever window the window manager gave it to.
