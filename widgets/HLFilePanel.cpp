@@ -1,5 +1,7 @@
 #include "widgets/HLFilePanel.h"
 
+#include "widgets/HLAlert.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <cerrno>
 
 HLFilePanel::HLFilePanel(QWidget *window, Use use, const QString &title) : QFileDialog(window, title)
 {
@@ -86,8 +90,14 @@ void HLFilePanel::p_makeFolder()
         name = base + QString::number(suffix);
     list->clearSelection();
     const QModelIndex made = model->mkdir(list->rootIndex(), name);
-    if (!made.isValid())
+    if (!made.isValid()) {
+        const QString reason = qt_error_string(errno); // of the mkdir, the model's last call
+        HLAlert alert(QMessageBox::Warning, windowTitle(),
+                      tr("A new folder cannot be made in “%1”.").arg(directory().dirName()), QMessageBox::Ok, this);
+        alert.setInformation(reason);
+        alert.exec();
         return;
+    }
     list->selectionModel()->select(made, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     details->setCurrentIndex(made);
     (viewMode() == QFileDialog::Detail ? details : list)->edit(made);

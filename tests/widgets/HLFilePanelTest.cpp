@@ -1,8 +1,11 @@
 #include "widgets/HLFilePanel.h"
 #include "widgets/HLAddPanel.h"
+#include "tests/support/AlertAnswers.h"
 #include "tests/support/PanelMischief.h"
 #include "tests/support/UserHome.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QSet>
@@ -105,4 +108,27 @@ TEST(HLFilePanel, NewFolderKeepsClearOfANameTheListingStillShows)
         EXPECT_TRUE(QTest::qWaitFor([&] { return rowsShown(*model, folder) == onDisk; }, 30000))
             << qPrintable(rowsShown(*model, folder).join(", "));
     }
+}
+
+// New Folder where no folder can be made (the folder shown has gone from the disk) says so and
+// why, instead of doing nothing.
+TEST(HLFilePanel, NewFolderThatCannotBeMadeSaysWhy)
+{
+    UserHome home;
+    const QString folder = home.other("Gone");
+    HLFilePanel panel(nullptr, HLFilePanel::Save);
+    panel.setDirectory(folder);
+    panel.show();
+    auto *button = panel.findChild<QToolButton *>(QStringLiteral("newFolderButton"));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 30000));
+
+    // Removed while the panel runs no events: it still shows the folder.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    AlertAnswers answers({"OK"});
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(answers.seen().size(), 1) << "New Folder said nothing";
+    EXPECT_EQ(answers.seen()[0].text, QStringLiteral("A new folder cannot be made in “Gone”."));
+    EXPECT_EQ(answers.seen()[0].informativeText, QStringLiteral("No such file or directory"));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
