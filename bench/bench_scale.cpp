@@ -10,9 +10,9 @@
 //                      until that shows the menu button's picture; both in a process of its own
 //                      that has opened the saved project, so that the first is the program's
 //                      first), the DVD tab's first showing in the first (from the click on the
-//                      tab until the picture is in, by a heartbeat of its own), the same in such a process
-//                      on two processors alone (taskset), sorter open and 20 scrubs at the
-//                      largest size
+//                      tab until the picture is in, by a heartbeat of its own), the same in such
+//                      a process on two processors alone (taskset), sorter open and 20 scrubs at
+//                      the largest size
 //   ratio resave       processor time of saving the unchanged project ÷ the first save's
 //   ratio save growth  marginal save processor time per photo between the two largest sizes
 //                      ÷ between the smallest and the middle one, (cpu₂₀₀₀ − cpu₅₀₀)/1500 ÷

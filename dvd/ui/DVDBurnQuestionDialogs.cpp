@@ -1,9 +1,9 @@
 #include "dvd/ui/DVDBurnQuestionDialogs.h"
 
-#include "widgets/WorkerAlert.h"
 #include "Frameworks/Trevanel/DVDBurn.h"
 #include "SourceHL/Common/HLUndrawnPhotos.h"
 #include "widgets/HLAlert.h"
+#include "widgets/WorkerAlert.h"
 
 #include <QMessageBox>
 #include <QPushButton>

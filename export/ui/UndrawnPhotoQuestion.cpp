@@ -1,9 +1,9 @@
 #include "export/ui/UndrawnPhotoQuestion.h"
 
-#include "widgets/WorkerAlert.h"
 #include "Platform/Foundation/HLJob.h"
 #include "Platform/Foundation/HLQuoted.h"
 #include "widgets/HLAlert.h"
+#include "widgets/WorkerAlert.h"
 
 #include <QPushButton>
 

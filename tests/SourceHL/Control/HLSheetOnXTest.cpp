@@ -44,6 +44,20 @@ xcb_atom_t atomNamed(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
+// The X server's time once its clock has moved on from the time it is when asked, so that what
+// is stamped with it is not stamped with that very millisecond; none when it cannot be read.
+std::optional<quint64> serverTimeAfterNow()
+{
+    const std::optional<quint64> now = HLWindowSystemTime::now();
+    std::optional<quint64> later;
+    if (!now || !QTest::qWaitFor([&] {
+            later = HLWindowSystemTime::now();
+            return later && !HLWindowSystemTime::stampedBy(*later, *now);
+        }))
+        return std::nullopt;
+    return later;
+}
+
 // Sends the window a client message of type, its data protocol and stamp.
 void sendClientMessage(QWidget &window, const char *type, const char *protocol, quint32 stamp)
 {
@@ -179,8 +193,6 @@ TEST(HLSheetOnX, TheWindowManagersCloseRequestedUnderASheetDoesNotCloseTheWindow
     ASSERT_TRUE(requestedAt) << "the X server's clock could not be read";
     windowManagerCloses(window, quint32(*requestedAt));
     busy.stopBusing();
-    const std::optional<quint64> wentAt = HLWindowSystemTime::now();
-    ASSERT_TRUE(wentAt);
     Marker marker(window);
     marker.send();
     ASSERT_TRUE(QTest::qWaitFor([&] { return marker.read; }, int(kFinishDeadline.count())));
@@ -188,11 +200,8 @@ TEST(HLSheetOnX, TheWindowManagersCloseRequestedUnderASheetDoesNotCloseTheWindow
     EXPECT_TRUE(window.isVisible());
 
     // Requested once the server's clock has moved on from the sheet's going.
-    std::optional<quint64> later;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        later = HLWindowSystemTime::now();
-        return later && !HLWindowSystemTime::stampedBy(*later, *wentAt);
-    }));
+    const std::optional<quint64> later = serverTimeAfterNow();
+    ASSERT_TRUE(later) << "the X server's clock could not be read";
     windowManagerCloses(window, quint32(*later));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, int(kFinishDeadline.count())))
         << "the window manager's close after the sheet did not close the window";
@@ -258,6 +267,14 @@ bool xdotool(const QStringList &arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
+// Ctrl+Q typed on the desktop's keyboard, and a click of its pointer at "at" in window.
+bool quitAndClick(const QWidget &window, QPoint at)
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")})
+           && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.winId()),
+                       QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // Ctrl+Q and a click on a tool bar button made while a sheet is up and the main thread works (as
 // it does while an import's items go in) are read only after the sheet has gone: they were meant
 // for the sheet, and neither the window's Quit nor the button runs.
@@ -290,20 +307,13 @@ TEST(HLSheetOnX, KeysAndClicksMadeUnderASheetDoNothingOnceItGoes)
         HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
         progress.startProgress(40, &window, cancellable ? std::function<void()>([] {}) : std::function<void()>());
         ASSERT_TRUE(progress.window()->isVisible());
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
-        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.winId()),
-                             QString::number(onButton.x()), QString::number(onButton.y()), QStringLiteral("click"),
-                             QStringLiteral("1")}));
+        ASSERT_TRUE(quitAndClick(window, onButton));
         progress.stopProgress();
 
         // A key typed after the sheet went comes after them: once it is in, they have been read.
         // It is typed once the server's clock has moved on, so that it is not stamped with the
         // very millisecond the sheet went in.
-        const std::optional<quint64> wentAt = HLWindowSystemTime::now();
-        ASSERT_TRUE(wentAt) << "the X server's clock could not be read";
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return !HLWindowSystemTime::stampedBy(HLWindowSystemTime::now().value_or(*wentAt), *wentAt);
-        }));
+        ASSERT_TRUE(serverTimeAfterNow()) << "the X server's clock could not be read";
         field->clear();
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == QStringLiteral("x"); }, 20000))
@@ -312,10 +322,7 @@ TEST(HLSheetOnX, KeysAndClicksMadeUnderASheetDoNothingOnceItGoes)
         EXPECT_EQ(adds, 0) << "the click made under the sheet pressed the tool bar's button";
     }
     // The window's own keys and buttons answer again.
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")}));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.winId()),
-                         QString::number(onButton.x()), QString::number(onButton.y()), QStringLiteral("click"),
-                         QStringLiteral("1")}));
+    ASSERT_TRUE(quitAndClick(window, onButton));
     EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1 && adds == 1; }, 20000))
         << quits << " quits, " << adds << " clicks on the button";
 
