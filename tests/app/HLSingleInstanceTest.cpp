@@ -12,15 +12,15 @@
 #include "tests/app/HandOver.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/FinishWait.h"
-#include "tests/support/PlistBytes.h"
 #include "tests/support/ModalWatch.h"
+#include "tests/support/PlistBytes.h"
 #include "tests/support/TestFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -49,7 +49,7 @@ bool saves(HLProjectDocument &document, const QString &package)
     return finishesInTime(saved, "the save") && saved.first().first().toBool();
 }
 
-// count small photos of different colours in out.
+// Writes count small photos of different colours into out.
 QStringList writePhotos(const TestFolder &out, int count)
 {
     QStringList photos;
