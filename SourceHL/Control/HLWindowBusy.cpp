@@ -2,8 +2,8 @@
 
 #include "Platform/Foundation/HLAssert.h"
 #include "Platform/Foundation/HLDispatch.h"
+#include "SourceHL/Control/HLInputAfterBusy.h"
 #include "SourceHL/Control/HLSheet.h"
-#include "SourceHL/Control/HLWindowSystemTime.h"
 #include "widgets/HLViewHelper.h"
 
 #include <QApplication>
@@ -45,7 +45,8 @@ void HLWindowBusy::Hold::release()
         owner->p_release();
 }
 
-HLWindowBusy::HLWindowBusy(QWidget *window) : QObject(window), m_window(window), m_layer(new QWidget(window))
+HLWindowBusy::HLWindowBusy(QWidget *window)
+    : QObject(window), m_window(window), m_layer(new QWidget(window)), m_inputAfterBusy(new HLInputAfterBusy(window))
 {
     m_layer->setObjectName(QStringLiteral("HLWindowBusyLayer"));
     m_layer->setFocusPolicy(Qt::NoFocus);
@@ -103,8 +104,7 @@ void HLWindowBusy::p_hold()
     if (m_holds++ > 0)
         return;
     m_window->setProperty(kHLBlockedBySheet, true);
-    m_busySince = HLWindowSystemTime::now();
-    p_endWatch(); // a watch left from the last time: the new hold takes all input anyway
+    m_inputAfterBusy->busy();
     qApp->installEventFilter(this);
     // A menu opened before would act on the window behind the work's back: it goes.
     while (QWidget *popup = QApplication::activePopupWidget()) {
@@ -121,15 +121,10 @@ void HLWindowBusy::p_release()
     HL_ASSERT(m_holds > 0, "wrong state");
     if (--m_holds > 0)
         return;
-    // Keys and clicks made under the sheets may still wait in the queue: the filter stays on for
-    // them, where the window system can tell when they were made.
-    m_freedAt = HLWindowSystemTime::now();
-    if (m_freedAt)
-        qApp->installNativeEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
+    qApp->removeEventFilter(this);
     m_layer->hide();
     m_window->setProperty(kHLBlockedBySheet, false);
+    m_inputAfterBusy->freed();
     emit freed();
 }
 
@@ -215,8 +210,6 @@ bool HLWindowBusy::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || widget->window() != m_window)
         return false;
-    if (!isBusy())
-        return p_madeWhileBusy(event);
     switch (type) {
     case QEvent::Resize:
         if (widget == m_window)
@@ -246,66 +239,4 @@ bool HLWindowBusy::eventFilter(QObject *watched, QEvent *event)
         // The pointer reaches the sheets' own controls only.
         return widget == m_layer || !m_layer->isAncestorOf(widget);
     }
-}
-
-bool HLWindowBusy::p_madeWhileBusy(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod:
-        // Each follows the input it came from, read just before.
-        return m_droppedLast;
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        break;
-    default:
-        return false;
-    }
-    const quint64 stamp = static_cast<QInputEvent *>(event)->timestamp();
-    m_droppedLast = false;
-    if (stamp == 0) // made by Qt itself (a pointer move as a widget shows), not by the user
-        return false;
-    if (!HLWindowSystemTime::stampedBy(stamp, *m_freedAt)) {
-        // Input comes in the order it was made: nothing made while busy is left.
-        p_endWatch();
-        return false;
-    }
-    // Stamped before the window became busy: made for the free window, or stamped by a clock
-    // other than the window system's (a test's).
-    m_droppedLast = p_stampedWhileBusy(stamp);
-    if (m_droppedLast)
-        event->accept(); // so that no shortcut of the window runs; the press that follows is dropped too
-    return m_droppedLast;
-}
-
-bool HLWindowBusy::p_stampedWhileBusy(quint64 stamp) const
-{
-    return (!m_busySince || HLWindowSystemTime::stampedBy(*m_busySince, stamp))
-           && HLWindowSystemTime::stampedBy(stamp, *m_freedAt);
-}
-
-void HLWindowBusy::p_endWatch()
-{
-    if (!m_freedAt)
-        return;
-    m_freedAt.reset();
-    qApp->removeEventFilter(this);
-    qApp->removeNativeEventFilter(this);
-}
-
-bool HLWindowBusy::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
-{
-    // Installed only while input made under the sheets may still come.
-    const std::optional<quint64> stamp =
-        HLWindowSystemTime::closeRequestStamp(eventType, message, m_window->internalWinId());
-    return stamp && m_freedAt && p_stampedWhileBusy(*stamp);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 
-#include <optional>
 #include <utility>
 
+class HLInputAfterBusy;
 class HLSheet;
 class QWidget;
 
@@ -16,15 +15,12 @@ class QWidget;
 // import from its start until its items are in). While busy it takes no input but its sheets'
 // pointer: keys and shortcuts are swallowed, and Escape, the Quit keys and the window manager's
 // close press the Cancel of the latest sheet that has one to press. A menu or popup open as it
-// becomes busy is closed, so none of its commands acts on a window that is busy. Input the user
-// made while the window was busy belongs to its sheets even when it is read after they have gone
-// (the main thread was finishing the work): where the window system stamps input with its own
-// clock, what it stamped between the window becoming busy and its freeing is dropped (the window
-// manager's close of the window requested then too), until the first input stamped after. It
+// becomes busy is closed, so none of its commands acts on a window that is busy. Input made while
+// the window was busy and read after it was freed goes with the sheets too (HLInputAfterBusy). It
 // emits freed as the window is free again. A window has its owner from its first sheet or hold
 // on; asking whether it is free makes none. The sheets (HLSheet) are panels that know nothing of
 // it: it shows them, takes them down and presses their Cancel. Main thread only.
-class HLWindowBusy : public QObject, private QAbstractNativeEventFilter
+class HLWindowBusy : public QObject
 {
     Q_OBJECT
 public:
@@ -73,8 +69,6 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The window manager's close of the window, requested while it was busy and read after.
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     explicit HLWindowBusy(QWidget *window);
@@ -88,20 +82,10 @@ private:
     void p_place();
     // Presses the Cancel of the latest sheet that has one to press.
     void p_cancel();
-    // Whether event, read while the window is free, is input made before it was freed.
-    bool p_madeWhileBusy(QEvent *event);
-    // Whether the window system stamped stamp while the window was busy.
-    bool p_stampedWhileBusy(quint64 stamp) const;
-    // Nothing made while the window was busy is left to come.
-    void p_endWatch();
 
     QWidget *m_window;
     QWidget *m_layer; // over the whole window while busy: the pointer reaches nothing under it
     QList<QPointer<HLSheet>> m_sheets; // in the order they came up
+    HLInputAfterBusy *m_inputAfterBusy;
     int m_holds = 0;
-    // The window system's time as the window last became busy, and as it was last freed while
-    // input made in between may still come.
-    std::optional<quint64> m_busySince;
-    std::optional<quint64> m_freedAt;
-    bool m_droppedLast = false; // the last input read after the window was freed was dropped
 };

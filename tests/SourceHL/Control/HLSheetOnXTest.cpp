@@ -1,9 +1,9 @@
 // The sheets on a desktop of their own (Xvfb and openbox), where the window manager's requests
 // and the keys arrive as the X events a desktop sends and the window manager decides which window
 // has the keyboard: only a real one shows what the program does with them.
+#include "Platform/Foundation/HLWindowSystemTime.h"
 #include "SourceHL/Control/HLBusyWndCtrl.h"
 #include "SourceHL/Control/HLProgressWndCtrl.h"
-#include "SourceHL/Control/HLWindowSystemTime.h"
 #include "tests/support/FinishWait.h"
 #include "tests/support/PrivateUser.h"
 #include "tests/support/XDesktop.h"
@@ -13,18 +13,22 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -267,73 +271,204 @@ bool xdotool(const QStringList &arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
-// Ctrl+Q typed on the desktop's keyboard, and a click of its pointer at "at" in window.
-bool quitAndClick(const QWidget &window, QPoint at)
+// What the X server shows of window in rect: the screen as the user sees it.
+QImage onScreen(const QWidget &window, const QRect &rect)
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")})
-           && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window.winId()),
-                       QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    xcb_connection_t *connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window.winId()),
+                                          int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                                          uint16_t(rect.height()), ~0u),
+                            nullptr),
+        &std::free);
+    if (!image || xcb_get_image_data_length(image.get()) < rect.width() * rect.height() * 4)
+        return {};
+    return QImage(xcb_get_image_data(image.get()), rect.width(), rect.height(), QImage::Format_RGB32).copy();
 }
 
-// Ctrl+Q and a click on a tool bar button made while a sheet is up and the main thread works (as
-// it does while an import's items go in) are read only after the sheet has gone: they were meant
-// for the sheet, and neither the window's Quit nor the button runs.
-TEST(HLSheetOnX, KeysAndClicksMadeUnderASheetDoNothingOnceItGoes)
+// Where sheet lies in window.
+QRect placeIn(const QWidget &window, const QWidget &sheet)
+{
+    return QRect(sheet.mapTo(&window, QPoint(0, 0)), sheet.size());
+}
+
+// Waits until what the screen shows in rect of window is no longer shown.
+bool goneFromScreen(const QWidget &window, const QRect &rect, const QImage &shown)
+{
+    return QTest::qWaitFor([&] { return onScreen(window, rect) != shown; }, int(kFinishDeadline.count()));
+}
+
+// A window with a Quit key, a tool bar button, a field to type into and a place that counts
+// the wheel's turns and the context menus asked for over it.
+class InputWindow : public QMainWindow
+{
+public:
+    InputWindow()
+    {
+        resize(500, 400);
+        quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QObject::connect(&quit, &QAction::triggered, [this] { ++quits; });
+        addAction(&quit);
+        QToolBar *tools = addToolBar(QStringLiteral("Tools"));
+        QAction *add = tools->addAction(QStringLiteral("Add Media"));
+        QObject::connect(add, &QAction::triggered, [this] { ++adds; });
+        auto *content = new QWidget;
+        field = new QLineEdit(content);
+        field->setGeometry(10, 10, 300, 30);
+        wheelPlace = new WheelPlace(content);
+        wheelPlace->setGeometry(10, 60, 300, 200);
+        setCentralWidget(content);
+        show();
+        activateWindow();
+        button = tools->widgetForAction(add);
+    }
+
+    QPoint onButton() const { return button->mapTo(this, button->rect().center()); }
+    QPoint onWheelPlace() const { return wheelPlace->mapTo(this, wheelPlace->rect().center()); }
+    int wheels() const { return wheelPlace->turns; }
+    int menus() const { return wheelPlace->menus; }
+    QWidget *place() const { return wheelPlace; }
+
+    QAction quit;
+    int quits = 0;
+    int adds = 0;
+    QLineEdit *field;
+    QWidget *button;
+
+private:
+    class WheelPlace : public QWidget
+    {
+    public:
+        using QWidget::QWidget;
+        int turns = 0;
+        int menus = 0;
+
+    protected:
+        void wheelEvent(QWheelEvent *event) override
+        {
+            ++turns;
+            event->accept();
+        }
+        void contextMenuEvent(QContextMenuEvent *event) override
+        {
+            ++menus;
+            event->accept();
+        }
+    };
+    WheelPlace *wheelPlace;
+};
+
+// Ctrl+Q typed on the desktop's keyboard, a click of its pointer on the tool bar's button and a
+// turn of its wheel over the window.
+bool quitClickAndTurn(const InputWindow &window)
+{
+    const QString id = QString::number(window.winId());
+    const QPoint onButton = window.onButton();
+    const QPoint onWheelPlace = window.onWheelPlace();
+    return xdotool({QStringLiteral("key"), QStringLiteral("ctrl+q")})
+           && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(onButton.x()),
+                       QString::number(onButton.y()), QStringLiteral("click"), QStringLiteral("1")})
+           && xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id,
+                       QString::number(onWheelPlace.x()), QString::number(onWheelPlace.y()), QStringLiteral("click"),
+                       QStringLiteral("4")});
+}
+
+// A key typed once the sheet has gone from the screen comes after what was made before: once it
+// is in, they have been read. It is typed once the server's clock has moved on, so that it is not
+// stamped with the very millisecond the sheet went.
+void typeXOnceTheSheetIsGone(InputWindow &window, const QRect &sheet, const QImage &withSheet)
+{
+    ASSERT_TRUE(goneFromScreen(window, sheet, withSheet)) << "the sheet stayed on the screen";
+    ASSERT_TRUE(serverTimeAfterNow()) << "the X server's clock could not be read";
+    window.field->clear();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.field->text() == QStringLiteral("x"); }, 20000))
+        << "the key typed after the sheet went did not come: " << window.field->text().toStdString();
+}
+
+// Ctrl+Q, a click on a tool bar button and a turn of the wheel, made while a sheet is on the
+// screen, are read only after the sheet has gone: they were meant for the sheet, and neither
+// the window's Quit nor the button nor the wheel acts. This holds whether the main thread had
+// freed the window before the input was made or after (it was still finishing the work: the
+// sheet is gone from the screen only once the window is painted again).
+TEST(HLSheetOnX, InputMadeWhileASheetIsOnScreenDoesNothingOnceItGoes)
 {
     if (!windowManaged)
         GTEST_SKIP() << "no window manager (openbox) or xdotool to run under; scripts/install-deps installs them";
-    QMainWindow window;
-    window.resize(500, 300);
-    int quits = 0;
-    QAction quit;
-    quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    QObject::connect(&quit, &QAction::triggered, [&quits] { ++quits; });
-    window.addAction(&quit);
-    int adds = 0;
-    QToolBar *tools = window.addToolBar(QStringLiteral("Tools"));
-    QAction *add = tools->addAction(QStringLiteral("Add Media"));
-    QObject::connect(add, &QAction::triggered, [&adds] { ++adds; });
-    auto *field = new QLineEdit;
-    window.setCentralWidget(field);
-    window.show();
-    window.activateWindow();
+    InputWindow window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, int(kFinishDeadline.count())));
-    field->setFocus();
-    const QWidget *button = tools->widgetForAction(add);
-    const QPoint onButton = button->mapTo(&window, button->rect().center());
+    window.field->setFocus();
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
 
-    for (const bool cancellable : {true, false}) {
-        SCOPED_TRACE(cancellable ? "with Cancel" : "without Cancel");
-        HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
-        progress.startProgress(40, &window, cancellable ? std::function<void()>([] {}) : std::function<void()>());
-        ASSERT_TRUE(progress.window()->isVisible());
-        ASSERT_TRUE(quitAndClick(window, onButton));
-        progress.stopProgress();
+    for (const bool freedFirst : {false, true}) {
+        for (const bool cancellable : {true, false}) {
+            SCOPED_TRACE(freedFirst ? "made once the window was freed" : "made before the window was freed");
+            SCOPED_TRACE(cancellable ? "with Cancel" : "without Cancel");
+            progress.startProgress(40, &window, cancellable ? std::function<void()>([] {}) : std::function<void()>());
+            const QRect sheet = placeIn(window, *progress.window());
+            const QImage before = onScreen(window, sheet);
+            ASSERT_TRUE(goneFromScreen(window, sheet, before)) << "the sheet never reached the screen";
+            const QImage withSheet = onScreen(window, sheet);
 
-        // A key typed after the sheet went comes after them: once it is in, they have been read.
-        // It is typed once the server's clock has moved on, so that it is not stamped with the
-        // very millisecond the sheet went in.
-        ASSERT_TRUE(serverTimeAfterNow()) << "the X server's clock could not be read";
-        field->clear();
-        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return field->text() == QStringLiteral("x"); }, 20000))
-            << "the key typed after the sheet went did not come";
-        EXPECT_EQ(quits, 0) << "Ctrl+Q made under the sheet quit the window";
-        EXPECT_EQ(adds, 0) << "the click made under the sheet pressed the tool bar's button";
+            if (freedFirst)
+                progress.stopProgress();
+            ASSERT_TRUE(quitClickAndTurn(window));
+            ASSERT_EQ(onScreen(window, sheet), withSheet) << "the sheet had gone as the input was made";
+            if (!freedFirst)
+                progress.stopProgress();
+
+            typeXOnceTheSheetIsGone(window, sheet, withSheet);
+            EXPECT_EQ(window.quits, 0) << "Ctrl+Q made under the sheet quit the window";
+            EXPECT_EQ(window.adds, 0) << "the click made under the sheet pressed the tool bar's button";
+            EXPECT_EQ(window.wheels(), 0) << "the wheel turned under the sheet reached the window";
+        }
     }
-    // The window's own keys and buttons answer again.
-    ASSERT_TRUE(quitAndClick(window, onButton));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quits == 1 && adds == 1; }, 20000))
-        << quits << " quits, " << adds << " clicks on the button";
+    // The window's own keys, buttons and wheel answer again.
+    ASSERT_TRUE(quitClickAndTurn(window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.quits == 1 && window.adds == 1 && window.wheels() > 0; }, 20000))
+        << window.quits << " quits, " << window.adds << " clicks on the button, " << window.wheels() << " turns";
 
     // A click stamped by a clock other than the X server's, as test tools make, at once after a
     // sheet went: it was not made under the sheet, and the button answers.
-    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
     progress.startProgress(40, &window, {});
     progress.stopProgress();
-    QTest::mouseClick(const_cast<QWidget *>(button), Qt::LeftButton);
-    EXPECT_EQ(adds, 2) << "a click stamped by another clock was taken for one made under the sheet";
+    QTest::mouseClick(window.button, Qt::LeftButton);
+    EXPECT_EQ(window.adds, 2) << "a click stamped by another clock was taken for one made under the sheet";
 }
+
+// Input made under one sheet and dropped once it went says nothing of what comes after the next
+// sheet: a context menu asked for then, with nothing stamped before it, opens.
+TEST(HLSheetOnX, WhatWasDroppedAfterOneSheetIsForgottenByTheNext)
+{
+    if (!windowManaged)
+        GTEST_SKIP() << "no window manager (openbox) or xdotool to run under; scripts/install-deps installs them";
+    InputWindow window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, int(kFinishDeadline.count())));
+    window.field->setFocus();
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+    progress.startProgress(40, &window, {});
+    const QRect sheet = placeIn(window, *progress.window());
+    const QImage before = onScreen(window, sheet);
+    ASSERT_TRUE(goneFromScreen(window, sheet, before)) << "the sheet never reached the screen";
+    const QImage withSheet = onScreen(window, sheet);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
+    progress.stopProgress();
+    {
+        Marker marker(window);
+        marker.send();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return marker.read; }, int(kFinishDeadline.count())));
+    }
+    ASSERT_TRUE(window.field->text().isEmpty()) << "the key typed under the sheet was not dropped";
+
+    progress.startProgress(40, &window, {});
+    progress.stopProgress();
+    QCoreApplication::processEvents();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), window.place()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(window.place(), &menu);
+    EXPECT_EQ(window.menus(), 1) << "the context menu was taken for input made under the first sheet";
+}
+
 
 } // namespace
 

@@ -2,7 +2,6 @@
 #include "SourceHL/Control/HLProgressWndCtrl.h"
 #include "SourceHL/Control/HLSheet.h"
 #include "SourceHL/Control/HLWindowBusy.h"
-#include "SourceHL/Control/HLWindowSystemTime.h"
 #include "tests/support/NamedControl.h"
 #include "widgets/HLViewHelper.h"
 
@@ -431,28 +430,6 @@ TEST_F(HLSheetsTest, ASheetMovesToTheWindowItIsShownOver)
     busy.stopBusing();
     EXPECT_TRUE(HLWindowBusy::isFree(&other));
     EXPECT_EQ(frees, 1) << "the first window was freed as the sheet left it, and only then";
-}
-
-// The window system's clock counts 32-bit milliseconds: a key stamped just after it wrapped was
-// made after a time read just before, and one stamped just before it wrapped was not.
-TEST(HLWindowSystemTime, StampsCompareAcrossTheClocksWrap)
-{
-    const struct
-    {
-        quint64 stamp;
-        quint64 time;
-        bool madeBy;
-    } cases[] = {
-        {1000, 1000, true},
-        {999, 1000, true},
-        {1001, 1000, false},
-        {0xFFFFFFF0u, 0xFFFFFFF0u, true},
-        {0x00000010u, 0xFFFFFFF0u, false}, // after the wrap
-        {0xFFFFFFE0u, 0x00000010u, true},  // before it
-        {0x80000000u, 0x00000001u, false},
-    };
-    for (const auto &[stamp, time, madeBy] : cases)
-        EXPECT_EQ(HLWindowSystemTime::stampedBy(stamp, time), madeBy) << stamp << " against " << time;
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 #include <optional>
 
 // The clock the window system stamps input with (QInputEvent::timestamp), read by a round trip
-// to it: input it stamped at or before the time read was made before the call, however late the
-// main thread reads it. None where the program runs on no window system of its own (offscreen):
-// there no input waits in a queue of one. Main thread only.
+// to it. The time read is later than everything the program sent the window system before the
+// call (what it drew included), and input stamped at or before it was made before the call,
+// however late the main thread reads it. None where there is no such clock to read: the program
+// runs on no X server (offscreen, even with DISPLAY naming one), or the server cannot be reached,
+// answers with an error or does not answer within a bounded wait; from then on the clock stays
+// off, so a call never crashes nor hangs the program. Main thread only.
 namespace HLWindowSystemTime {
 
 std::optional<quint64> now();
