@@ -4,9 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QToolButton>
@@ -23,6 +25,7 @@ HLFilePanel::HLFilePanel(QWidget *window, Use use, const QString &title) : QFile
     setOption(QFileDialog::ReadOnly, use == Open);
     p_keepFilesAsTheyAre();
     p_makeFoldersOfTheirOwnName();
+    p_endNamesOnReturnOnly();
     p_fitColumns();
 }
 
@@ -101,6 +104,32 @@ void HLFilePanel::p_makeFolder()
     list->selectionModel()->select(made, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     details->setCurrentIndex(made);
     (viewMode() == QFileDialog::Detail ? details : list)->edit(made);
+}
+
+// The Return that ends a name typed in place goes on from its editor to the view, which enters
+// the folder chosen unless it knows it is editing. A row leaving the listing meanwhile (the disk's
+// changes are read in late) makes it forget, and the same Return entered the folder by its name
+// from before the editor's commit renamed it. A Return the editor had first goes no further.
+void HLFilePanel::p_endNamesOnReturnOnly()
+{
+    for (const QLatin1String name : {QLatin1String("listView"), QLatin1String("treeView")})
+        if (auto *view = findChild<QAbstractItemView *>(name))
+            view->installEventFilter(this);
+}
+
+bool HLFilePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        QWidget *focus = QApplication::focusWidget();
+        const bool inEditor = view && focus && focus != view->viewport() && view->viewport()->isAncestorOf(focus);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && inEditor) {
+            event->accept();
+            return true;
+        }
+    }
+    return QFileDialog::eventFilter(watched, event);
 }
 
 // The size, kind and date as wide as what they show, the name taking the rest, so that none is

@@ -17,9 +17,13 @@ public:
     // Runs an open panel for one existing file; the file, or empty when the user cancels.
     static QString openFile(QWidget *window, const QString &title);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void p_keepFilesAsTheyAre();
     void p_makeFoldersOfTheirOwnName();
+    void p_endNamesOnReturnOnly();
     void p_makeFolder();
     void p_fitColumns();
 };

@@ -132,3 +132,56 @@ TEST(HLFilePanel, NewFolderThatCannotBeMadeSaysWhy)
     EXPECT_EQ(answers.seen()[0].informativeText, QStringLiteral("No such file or directory"));
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
+
+// The Return that ends a new folder's name only ends it, even when a row has left the listing
+// while the name was typed (a change on the disk read in late), which once let the same Return
+// enter the folder by its name before the renaming. A Return on a folder chosen still enters it,
+// and one in the file name still saves.
+TEST(HLFilePanel, ReturnEndingANameOnlyEndsIt)
+{
+    UserHome home;
+    const QString newFolder = QFileDialog::tr("New Folder");
+    for (const QFileDialog::ViewMode mode : {QFileDialog::List, QFileDialog::Detail}) {
+        SCOPED_TRACE(mode == QFileDialog::List ? "list" : "details");
+        const QString folder = home.other(mode == QFileDialog::List ? "InList" : "InDetails");
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("Harbour")));
+        HLFilePanel panel(nullptr, HLFilePanel::Save);
+        panel.setAcceptMode(QFileDialog::AcceptSave);
+        panel.setViewMode(mode);
+        panel.setDirectory(folder);
+        panel.show();
+        auto *model = panel.findChild<QFileSystemModel *>();
+        auto *button = panel.findChild<QToolButton *>(QStringLiteral("newFolderButton"));
+        ASSERT_TRUE(model && button);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return rowsShown(*model, folder) == QStringList{QStringLiteral("Harbour")} && button->isEnabled(); },
+            30000));
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *view = panel.findChild<QAbstractItemView *>(mode == QFileDialog::List ? QStringLiteral("listView")
+                                                                                     : QStringLiteral("treeView"));
+        QLineEdit *editor = view->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(editor) << "New Folder opened no name editor";
+
+        // Gone from the disk while the name is typed, and from the listing once it has caught up.
+        ASSERT_TRUE(QDir(folder).rmdir(QStringLiteral("Harbour")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rowsShown(*model, folder) == QStringList{newFolder}; }, 30000))
+            << qPrintable(rowsShown(*model, folder).join(", "));
+        editor->setText(QStringLiteral("Lighthouse"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QStringList named{QStringLiteral("Lighthouse")};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rowsShown(*model, folder) == named; }, 30000))
+            << qPrintable(rowsShown(*model, folder).join(", "));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), named);
+        EXPECT_EQ(panel.directory().absolutePath().toStdString(), folder.toStdString());
+
+        QTest::keyClick(view, Qt::Key_Return);
+        const QString lighthouse = folder + QStringLiteral("/Lighthouse");
+        EXPECT_EQ(panel.directory().absolutePath().toStdString(), lighthouse.toStdString());
+        auto *fileName = panel.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(fileName);
+        fileName->setText(QStringLiteral("Tour"));
+        QTest::keyClick(fileName, Qt::Key_Return);
+        EXPECT_EQ(panel.result(), QDialog::Accepted);
+        EXPECT_EQ(panel.selectedFiles().join(", ").toStdString(), (lighthouse + QStringLiteral("/Tour")).toStdString());
+    }
+}
