@@ -192,7 +192,8 @@ void HLMediaImport::p_addVideosAndImages(const QStringList &paths, Feedback feed
             // Its Cancel stops the drawing of the pages as the progress sheet's stops the files.
             busy.startBusingOn(host, cancel);
             const auto down = qScopeGuard([&busy] { busy.stopBusing(); });
-            return HLPDFPages::expandPaths(paths, pdfFolder, renderSize, state.cancelToken(), skipped.get(), fileHook);
+            return HLPDFPages::expandPaths(paths, pdfFolder, renderSize, [&state] { return state.isCancelled(); },
+                                           skipped.get(), fileHook);
         };
         // Const, because the files' threads read it at once: a mutable QList shared with paths
         // would detach (reallocate) in each thread's operator[] and free the others' strings.

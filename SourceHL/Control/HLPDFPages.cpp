@@ -14,6 +14,23 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The cancel, no more asked once it has said yes: all that follows sees the same answer, so a
+// page whose drawing it stopped is never taken for a drawn one.
+std::function<bool()> latched(const std::function<bool()> &cancelled)
+{
+    return [&cancelled, yes = false]() mutable { return yes || (yes = cancelled()); };
+}
+
+// Poppler's question along a page's drawing; payload holds the latched cancel.
+bool shouldStopDrawing(const QVariant &payload)
+{
+    return (*payload.value<std::function<bool()> *>())();
+}
+
+} // namespace
+
 QSize HLPDFPages::pixelSizeOf(QSizeF pageSize, QSizeF renderSize)
 {
     if (!(pageSize.width() > 0) || !(pageSize.height() > 0) || !(renderSize.width() > 0) ||
@@ -27,8 +44,9 @@ QSize HLPDFPages::pixelSizeOf(QSizeF pageSize, QSizeF renderSize)
 }
 
 QStringList HLPDFPages::writePages(const QString &pdfPath, const QString &folder, QSizeF renderSize,
-                                   const std::atomic<bool> &cancelled, QString *reason)
+                                   const std::function<bool()> &cancelled, QString *reason)
 {
+    std::function<bool()> stopped = latched(cancelled);
     QStringList written;
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
     if (!document) {
@@ -45,7 +63,7 @@ QStringList HLPDFPages::writePages(const QString &pdfPath, const QString &folder
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
     const QString base = QFileInfo(pdfPath).completeBaseName();
     const int count = document->numPages();
-    for (int index = 0; index < count && !cancelled; ++index) {
+    for (int index = 0; index < count && !stopped(); ++index) {
         std::unique_ptr<Poppler::Page> page = document->page(index);
         if (!page)
             continue;
@@ -54,8 +72,11 @@ QStringList HLPDFPages::writePages(const QString &pdfPath, const QString &folder
         // Resolution in dots per inch: 72 points to the inch.
         const double xres = 72.0 * pixels.width() / std::max(points.width(), 1e-6);
         const double yres = 72.0 * pixels.height() / std::max(points.height(), 1e-6);
-        QImage image = page->renderToImage(xres, yres, 0, 0, pixels.width(), pixels.height());
-        if (image.isNull())
+        // A heavy page takes long to draw: the cancel is asked along it, not only after it.
+        QImage image = page->renderToImage(xres, yres, 0, 0, pixels.width(), pixels.height(), Poppler::Page::Rotate0,
+                                           nullptr, nullptr, shouldStopDrawing, QVariant::fromValue(&stopped));
+        // A stopped drawing may still give the part drawn so far.
+        if (image.isNull() || stopped())
             continue;
         const QString path =
             QDir(folder).filePath(QStringLiteral("%1_%2.tiff").arg(base, HLMachTime::machTimeID()));
@@ -70,12 +91,13 @@ QStringList HLPDFPages::writePages(const QString &pdfPath, const QString &folder
 }
 
 QStringList HLPDFPages::expandPaths(const QStringList &paths, const QString &folder, QSizeF renderSize,
-                                    const std::atomic<bool> &cancelled, QStringList *skipped,
+                                    const std::function<bool()> &cancelled, QStringList *skipped,
                                     const std::function<void(const QString &path)> &taking)
 {
+    const std::function<bool()> stopped = latched(cancelled);
     QStringList expanded;
     for (const QString &path : paths) {
-        if (cancelled)
+        if (stopped())
             break;
         if (!HLResourceItem::isKindOfPDF(path)) {
             expanded.append(path);
@@ -84,9 +106,9 @@ QStringList HLPDFPages::expandPaths(const QStringList &paths, const QString &fol
         if (taking)
             taking(path);
         QString reason;
-        const QStringList pages = writePages(path, folder, renderSize, cancelled, &reason);
+        const QStringList pages = writePages(path, folder, renderSize, stopped, &reason);
         // A PDF stopped by the cancel is not one the import skipped.
-        if (pages.isEmpty() && skipped && !cancelled) {
+        if (pages.isEmpty() && skipped && !stopped()) {
             if (reason.isEmpty())
                 reason = QObject::tr("The PDF document has no page that could be drawn.");
             skipped->append(hl_importLine(path, reason));

@@ -34,6 +34,27 @@ QString writeThreePages(const TestFolder &folder)
     return path;
 }
 
+// A plain page, then one of many thousands of crossing lines, long to draw.
+QString writePlainThenHeavy(const TestFolder &folder)
+{
+    const QString path = folder.file(QStringLiteral("in/Plans.pdf"));
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF());
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    painter.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::darkCyan);
+    writer.newPage();
+    for (int i = 0; i < 5000; ++i) {
+        painter.setPen(QPen(QColor::fromHsv((i * 7) % 360, 200, 200, 120), 1.5));
+        const int x = (i * 37) % 560;
+        const int y = (i * 53) % 780;
+        painter.drawLine(x, y, (x * 7 + 91) % 560, (y * 11 + 13) % 780);
+    }
+    painter.end();
+    return path;
+}
+
 // A one-page PDF written by hand: a page of any size, or one locked with a password that
 // an empty password does not open.
 QString writeHandmade(const TestFolder &folder, const QString &name, double width, double height, bool locked)
@@ -78,7 +99,8 @@ protected:
     QString pages() const { return folder.file(QStringLiteral("PDFs")); }
 
     TestFolder folder;
-    std::atomic<bool> cancelled{false};
+    bool cancel = false;
+    const std::function<bool()> cancelled = [this] { return cancel; };
     const QSizeF renderSize{1280, 960};
 };
 
@@ -169,8 +191,36 @@ TEST_F(HLPDFPagesTest, LockedBrokenAndHugePdfs)
     ASSERT_EQ(paths.size(), 1);
     EXPECT_EQ(QImage(paths[0]).size(), QSize(960, 960));
     // Cancelled before it starts: nothing is written.
-    cancelled = true;
+    cancel = true;
     EXPECT_TRUE(HLPDFPages::expandPaths({huge}, pages(), renderSize, cancelled, &skipped).isEmpty());
+}
+
+// Cancel stops a PDF within the page being drawn, as it stops a photo within its decode: the
+// drawing asks it all along and ends at the first yes. That page is left out, the pages drawn
+// before it stay, and the PDF is not said to be left out.
+TEST_F(HLPDFPagesTest, CancelStopsWithinThePageBeingDrawn)
+{
+    const QString pdf = writePlainThenHeavy(folder);
+    QStringList skipped;
+    int asks = 0;
+    const QStringList whole =
+        HLPDFPages::expandPaths({pdf}, pages(), renderSize, [&asks] { return ++asks < 0; }, &skipped);
+    ASSERT_EQ(whole.size(), 2);
+    const int all = asks;
+    ASSERT_GE(all, 100) << "asked along the drawing";
+    for (const QString &page : whole)
+        ASSERT_TRUE(QFile::remove(page));
+
+    // Midway through the heavy page: the plain one took a handful of asks.
+    const int at = all / 2;
+    asks = 0;
+    const QStringList stopped =
+        HLPDFPages::expandPaths({pdf}, pages(), renderSize, [&asks, at] { return ++asks >= at; }, &skipped);
+    EXPECT_EQ(asks, at) << "the drawing went on after the cancel";
+    ASSERT_EQ(stopped.size(), 1);
+    EXPECT_EQ(QImage(stopped[0]).pixelColor(371, 480), QColor(Qt::darkCyan));
+    EXPECT_EQ(QDir(pages()).entryList(QDir::Files), QStringList{QFileInfo(stopped[0]).fileName()});
+    EXPECT_TRUE(skipped.isEmpty()) << qPrintable(skipped.join(QStringLiteral("; ")));
 }
 
 } // namespace
