@@ -281,8 +281,8 @@ private:
         return true;
     }
 
-    // A 16-byte integer the readers' 64 bits hold: its high half empty (libplist writes so an
-    // unsigned value past 2^63, and the archiver a negative one) or the sign of a negative low
+    // A 16-byte integer the readers' 64 bits hold: its high half empty (as libplist writes some
+    // unsigned values, the archiver's negative ones among them) or the sign of a negative low
     // half. Both readers take its low half alone.
     static bool holds64Bits(const uchar *bytes)
     {
