@@ -27,7 +27,8 @@ public:
             value = (value << 8) | bytes[i];
         return value;
     }
-    // The value of a UID of size bytes at start: as libplist, the last 8 of a longer one.
+    // The value of a UID of size bytes at start: as libplist, the last 8 of a longer one (whose
+    // other bytes the check found empty).
     static quint64 uidValue(const uchar *start, quint64 size)
     {
         const int read = int(std::min<quint64>(size, 8));
@@ -38,8 +39,8 @@ public:
     Type type(Index object) const;
 
     bool boolean(Index object) const;
-    // Unsigned, as stored; of a 16-byte integer, its low 8 bytes. Signed values are stored as
-    // their 64-bit pattern.
+    // Unsigned, as stored; of a 16-byte integer (whose high half the check found empty or a
+    // sign), its low 8 bytes. Signed values are stored as their 64-bit pattern.
     quint64 integer(Index object) const;
     double real(Index object) const;
     QByteArray data(Index object) const;

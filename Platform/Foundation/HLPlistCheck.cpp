@@ -281,6 +281,15 @@ private:
         return true;
     }
 
+    // A 16-byte integer the readers' 64 bits hold: its high half empty (as libplist writes some
+    // unsigned values, the archiver's negative ones among them) or the sign of a negative low
+    // half. Both readers take its low half alone.
+    static bool holds64Bits(const uchar *bytes)
+    {
+        const quint64 high = HLBinaryPlist::bigEndian(bytes, 8);
+        return high == 0 || (high == ~quint64(0) && (bytes[8] & 0x80) != 0);
+    }
+
     static bool isAscii(const uchar *bytes, quint64 length)
     {
         return std::all_of(bytes, bytes + length, [](uchar byte) { return byte < 0x80; });
@@ -310,9 +319,15 @@ private:
                 return true;
             break;
         case 0x1:
-            if (low <= 4)
-                return fits(position, quint64(1) << low, 1, error);
-            break;
+            if (low > 4)
+                break;
+            if (!fits(position, quint64(1) << low, 1, error))
+                return false;
+            if (low == 4 && !holds64Bits(m_bytes + position)) {
+                error = QStringLiteral("damaged property list (integer past 64 bits)");
+                return false;
+            }
+            return true;
         case 0x2:
             if (low == 2 || low == 3)
                 return fits(position, quint64(1) << low, 1, error);
@@ -352,8 +367,10 @@ private:
             const quint64 size = quint64(low) + 1;
             if (!fits(position, size, 1, error))
                 return false;
-            // libplist refuses one past 32 bits.
-            if (HLBinaryPlist::uidValue(m_bytes + position, size) > 0xFFFFFFFFu) {
+            // libplist refuses one past 32 bits; it reads only the last 8 bytes of a longer one.
+            if (size > 4 && std::any_of(m_bytes + position, m_bytes + position + size - 4, [](uchar byte) {
+                    return byte != 0;
+                })) {
                 error = QStringLiteral("damaged property list (reference out of range)");
                 return false;
             }

@@ -69,6 +69,13 @@ public:
 
     using More = std::function<std::pair<quint64, quint64>(Writer &)>;
 
+    // The integer node is written in 16 bytes, its value the low half and highHalf the high.
+    void widen(plist_t node, quint64 highHalf)
+    {
+        m_widened = node;
+        m_highHalf = highHalf;
+    }
+
     // Strings equal to text are stored marked ASCII, their Latin-1 bytes as they are.
     void markAscii(const QString &text) { m_markedAscii = text; }
     // The array list is written as count references to one copy of its item at index.
@@ -92,6 +99,8 @@ public:
         case PLIST_UINT: {
             uint64_t value = 0;
             plist_get_uint_val(node, &value);
+            if (node == m_widened)
+                return add(QByteArray(1, char(0x14)) + bigEndian(m_highHalf, 8) + bigEndian(value, 8));
             return add(QByteArray(1, char(0x13)) + bigEndian(value, 8));
         }
         case PLIST_REAL: {
@@ -213,6 +222,8 @@ private:
     plist_t m_repeated = nullptr;
     uint32_t m_repeatedIndex = 0;
     quint64 m_repeats = 0;
+    plist_t m_widened = nullptr;
+    quint64 m_highHalf = 0;
 };
 
 using Node = std::unique_ptr<void, void (*)(plist_t)>;
@@ -539,6 +550,14 @@ QByteArray withClassName(const QByteArray &archive, const QString &name)
     if (record && plist_get_node_type(record) == PLIST_DICT)
         plist_dict_set_item(record, "$class", plist_new_string(name.toUtf8().constData()));
     Writer writer;
+    return writer.write(writer.copy(root.get()));
+}
+
+QByteArray withWideVersion(const QByteArray &archive, quint64 highHalf)
+{
+    const Node root = parse(archive);
+    Writer writer;
+    writer.widen(plist_dict_get_item(root.get(), "$version"), highHalf);
     return writer.write(writer.copy(root.get()));
 }
 

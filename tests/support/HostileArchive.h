@@ -52,6 +52,8 @@ QByteArray withEditedValues(const QByteArray &archive,
 // Every slideshow item naming a template of its own that no program has ("Gone 1", "Gone 2" …)
 // with a bit of its picture flipped: one note each at the open. named counts them.
 QByteArray withGoneTemplatesOfDamagedPictures(const QByteArray &archive, int *named);
+// The "$version" written as a 16-byte integer, its value the low half and highHalf the high.
+QByteArray withWideVersion(const QByteArray &archive, quint64 highHalf);
 // The "$class" of the first record in "$top" replaced by name.
 QByteArray withClassName(const QByteArray &archive, const QString &name);
 // Every string equal to text (keys among them) stored marked ASCII with its Latin-1 bytes, as

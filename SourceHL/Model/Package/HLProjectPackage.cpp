@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -277,6 +278,14 @@ HLKeyedUnarchiver::Options openOptions(const std::atomic<bool> *cancelled, const
 const QString kOpenAnotherCopy =
     QStringLiteral(" Open a copy of it saved elsewhere, or its recovered copy if one is beside it.");
 
+// A package a newer version of the program wrote: nothing is wrong with it, and this version
+// leaves it and what is beside it as they are.
+class NewerPackage : public HLPackageError
+{
+public:
+    using HLPackageError::HLPackageError;
+};
+
 // The project in data, the project data of package, decoded with every check of an open.
 HLProjectContents decodedContents(const QString &package, const QByteArray &data, const std::atomic<bool> *cancelled,
                                   const Limits &limits)
@@ -288,9 +297,9 @@ HLProjectContents decodedContents(const QString &package, const QByteArray &data
         stopIfCancelled(cancelled);
         qWarning("Cannot open the project %s: %s", qPrintable(package), error.what());
         // Nothing is wrong with it, and another copy would be as new.
-        throw HLPackageError(QStringLiteral("The project “%1” cannot be opened: it was saved by a newer version of "
-                                            "this program, and this version cannot open it.")
-                                 .arg(displayName(package)));
+        throw NewerPackage(QStringLiteral("The project “%1” cannot be opened: it was saved by a newer version of "
+                                          "this program, and this version cannot open it.")
+                               .arg(displayName(package)));
     } catch (const HLArchiveError &error) {
         stopIfCancelled(cancelled);
         // Where in the archive it failed tells us, not the user, what went wrong.
@@ -363,32 +372,37 @@ void checkSavable(const HLProjectContents &contents, const QString &package, con
                                                                    .arg(past, largestOf(measure.largest))));
 }
 
-HLProjectContents checkedContents(const QString &package, const QByteArray &data, QStringList *notes,
-                                  const std::atomic<bool> *cancelled, const Limits &limits)
+// The project decoded from package, checked as an open checks it.
+void checkDecoded(const HLProjectContents &contents, const QString &package, QStringList *notes,
+                  const std::atomic<bool> *cancelled, const Limits &limits)
 {
-    HLProjectContents contents = decodedContents(package, data, cancelled, limits);
     checkContents(contents, package, notes, cancelled);
     stopIfCancelled(cancelled);
     checkSavable(contents, package, limits);
-    return contents;
 }
 
 HLProjectContents readChecked(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled,
                               const Limits &limits)
 {
-    return checkedContents(package, readData(package, limits), notes, cancelled, limits);
+    HLProjectContents contents = decodedContents(package, readData(package, limits), cancelled, limits);
+    checkDecoded(contents, package, notes, cancelled, limits);
+    return contents;
 }
 
-// A package whose project data reads and checks.
-bool isComplete(const QString &package, const std::atomic<bool> *cancelled, const Limits &limits)
+// What a package left by a save holds, as this version can tell.
+enum class Held { Complete, NewerFormat, Damaged };
+
+Held heldIn(const QString &package, const std::atomic<bool> *cancelled, const Limits &limits)
 {
     try {
         readChecked(package, nullptr, cancelled, limits);
-        return true;
+        return Held::Complete;
+    } catch (const NewerPackage &) {
+        return Held::NewerFormat;
     } catch (const HLPackageError &) {
         // Cut short, it says nothing of the package, which must not be cleared for it.
         stopIfCancelled(cancelled);
-        return false;
+        return Held::Damaged;
     }
 }
 
@@ -439,7 +453,8 @@ void step(const WriteHooks &hooks, Step which)
 }
 
 // Keeps the complete project in folder as the one recovered copy beside package, unless the
-// copy there is newer: a save cut short again and again leaves one copy, the newest.
+// copy there is newer: a save cut short again and again leaves one copy, the newest. A copy
+// there that a newer version wrote is never replaced: this one cannot tell what it holds.
 void keepRecovered(const QString &package, const QString &folder, QStringList *notes,
                    const std::atomic<bool> *cancelled, const Limits &limits, const WriteHooks &hooks)
 {
@@ -451,7 +466,12 @@ void keepRecovered(const QString &package, const QString &folder, QStringList *n
             HLPackageFiles::moveIntoPlace(folder, kept);
         } else if (!isPackage(kept)) {
             throw HLPackageError(QStringLiteral("“%1” is already there and is not a project").arg(kept), EEXIST);
-        } else if (!isComplete(kept, cancelled, limits) || dataTime(folder) > dataTime(kept)) {
+        } else if (const Held there = heldIn(kept, cancelled, limits);
+                   there == Held::Damaged || dataTime(folder) > dataTime(kept)) {
+            if (there == Held::NewerFormat)
+                throw HLPackageError(QStringLiteral("“%1” is already there, saved by a newer version of this program")
+                                         .arg(kept),
+                                     EEXIST);
             HLPackageFiles::exchange(folder, kept);
             HLPackageFiles::removeTree(folder); // now the older copy
         } else {
@@ -490,14 +510,18 @@ bool sameData(const QString &folder, const QString &package, const Limits &limit
 
 // Saves cut short leave their staging folders beside the package; those no running program
 // owns are cleared. One that holds a complete project newer than the package and unlike it
-// is the user's latest work: it is kept under a visible name, and said in notes.
+// is the user's latest work: it is kept under a visible name, and said in notes. One a newer
+// version left is that version's to keep or clear: this one cannot read it, and leaves it.
 void clearCutSaves(const QString &package, QStringList *notes, const std::atomic<bool> *cancelled,
                    const Limits &limits, const WriteHooks &hooks = {})
 {
     const QDateTime current = dataTime(package);
     HLPackageFiles::forEachAbandonedFolder(package, kStaging, [&](const QString &folder) {
         stopIfCancelled(cancelled);
-        if ((!current.isValid() || dataTime(folder) > current) && isComplete(folder, cancelled, limits)
+        const Held held = heldIn(folder, cancelled, limits);
+        if (held == Held::NewerFormat)
+            return;
+        if (held == Held::Complete && (!current.isValid() || dataTime(folder) > current)
             && !sameData(folder, package, limits))
             keepRecovered(package, folder, notes, cancelled, limits, hooks);
         else
@@ -808,8 +832,23 @@ HLProjectContents read(const QString &path, QStringList *notes, const std::atomi
                                  .arg(displayName(package), package));
     if (!info.isDir())
         throw HLPackageError(QStringLiteral("“%1” is not a project.").arg(info.fileName()));
+    // Decoded before anything beside it is cleared: a newer version's package is refused with
+    // all beside it left as it is. Refused for anything else, its cut saves are cleared first,
+    // the newest kept for the user.
+    std::optional<HLProjectContents> contents;
+    std::exception_ptr refused;
+    try {
+        contents = decodedContents(package, readData(package, limits), cancelled, limits);
+    } catch (const NewerPackage &) {
+        throw;
+    } catch (const HLPackageError &) {
+        refused = std::current_exception();
+    }
     clearCutSaves(package, notes, cancelled, limits);
-    return readChecked(package, notes, cancelled, limits);
+    if (refused)
+        std::rethrow_exception(refused);
+    checkDecoded(*contents, package, notes, cancelled, limits);
+    return std::move(*contents);
 }
 
 std::vector<Media> mediaOf(const std::vector<std::shared_ptr<HLResourceItem>> &resources)

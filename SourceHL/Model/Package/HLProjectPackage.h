@@ -87,7 +87,9 @@ QString kindFolder(qint64 kind);
 // decoded (each decodes when first shown); a damaged thumbnail is made again from its media,
 // and so is a photo's preview file larger than the import writes (known from its header,
 // written again in the package). The staging folders of saves cut short beside it are cleared
-// first (a newer complete one is kept as the one recovered copy, "… (recovered)", beside it).
+// first (a newer complete one is kept as the one recovered copy, "… (recovered)", beside it;
+// one a newer version of the program wrote is left as it is). A package of a newer format is
+// refused with nothing beside it touched.
 // What the user should hear of (a picture made again, a copy kept and where) goes to notes.
 // Once cancelled is set the read stops at its next step with HLPackageError, having removed
 // nothing it would keep.

@@ -202,7 +202,10 @@ TEST(HLBinaryPlist, ReadsEveryCheckedFileAsLibplistDoes)
         {"an archive the program writes", writtenArchive()},
         {"every value libplist writes", libplistValues()},
         {"4-byte real", handMade({bytes({0x22, 0x3f, 0xc0, 0x00, 0x00})})},
-        {"16-byte integer", handMade({bytes({0x14, 1, 2, 3, 4, 5, 6, 7, 8, 0x80, 0, 0, 0, 0, 0, 0, 9})})},
+        {"16-byte integer", handMade({bytes({0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 9})})},
+        {"16-byte negative integer",
+         handMade({bytes({0x14, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,  // the sign
+                          0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xfe})})}, // -2
         {"ASCII with a NUL", handMade({bytes({0x55, 'a', 'b', 0, 'c', 'd'})})},
         {"ASCII with bytes past 127", handMade({bytes({0x53, 'a', 0xff, 0xc3})})},
         {"UTF-16 pair", handMade({utf16({0xd83d, 0xde00})})},
@@ -213,7 +216,7 @@ TEST(HLBinaryPlist, ReadsEveryCheckedFileAsLibplistDoes)
         {"UTF-16 empty", handMade({utf16({})})},
         {"large reference", handMade({bytes({0x87, 1, 2, 3, 4, 5, 6, 7, 8})})},
         {"reference of 4 bytes", handMade({bytes({0x83, 0xff, 0xff, 0xff, 0xff})})},
-        {"reference of 16 bytes", handMade({bytes({0x8f, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 9})})},
+        {"reference of 16 bytes", handMade({bytes({0x8f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9})})},
         {"large reference of 16 bytes", handMade({bytes({0x8f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0})})},
         {"reference of 3 bytes", handMade({bytes({0x82, 0xff, 0xff, 0xff})})},
         {"dictionary of a repeated key",
@@ -238,5 +241,32 @@ TEST(HLBinaryPlist, ReadsEveryCheckedFileAsLibplistDoes)
         ASSERT_EQ(problem, QString());
         const HLBinaryPlist plist(each.data);
         EXPECT_EQ(ourReading(plist, plist.top()), libplistReading(parsed));
+    }
+}
+
+// libplist reads the low half of a 16-byte integer and the last 8 bytes of a long reference:
+// 2^64 + 2 would be 2. What no 64 bits hold is damage, never another value.
+TEST(HLBinaryPlist, AnIntegerOrReferenceNo64BitsHoldIsDamaged)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        const char *problem;
+    } cases[] = {
+        {"2^64 + 2", handMade({bytes({0x14, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2})}), "integer past 64 bits"},
+        {"-2^64 + 2",
+         handMade({bytes({0x14, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 2})}),
+         "integer past 64 bits"},
+        {"a high half neither empty nor a sign",
+         handMade({bytes({0x14, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xfe})}),
+         "integer past 64 bits"},
+        {"reference 2^64 + 2 of 16 bytes",
+         handMade({bytes({0x8f, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2})}), "reference out of range"},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(HLPlistCheck::checkBinary(each.data, HLPlistCheck::Limits()),
+                  QStringLiteral("damaged property list (%1)").arg(QLatin1String(each.problem)));
     }
 }

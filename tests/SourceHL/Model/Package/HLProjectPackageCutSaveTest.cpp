@@ -33,6 +33,21 @@ void setDataTime(const QString &package, const QDateTime &time)
     ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
+// The package's project data as a newer version of the program would write it: a later format.
+void makeNewerFormat(const QString &package)
+{
+    QFile file(QDir(package).filePath("ProjectData"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray bytes = file.readAll();
+    plist_t root = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    ASSERT_TRUE(root);
+    plist_dict_set_item(root, "$version", plist_new_uint(3));
+    const QByteArray newer = binaryPlistOf(root);
+    ASSERT_TRUE(file.resize(0));
+    ASSERT_EQ(file.write(newer), newer.size());
+}
+
 class CutSave : public PackageTest
 {
 protected:
@@ -301,6 +316,82 @@ TEST_F(CutSave, ACutSaveOfTheEarlierNamingIsRecovered)
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes.front().contains(kept)) << notes.front().toStdString();
     EXPECT_TRUE(leftovers(out.path()).isEmpty()) << leftovers(out.path()).join(",").toStdString();
+}
+
+// A cut save a newer version of the program left holds its user's latest work, which this
+// version cannot read: an open and a save leave it as it is, whether it is newer than the
+// package or not, and keep no copy of it.
+TEST_F(CutSave, ACutSaveOfANewerVersionIsLeftAsItIs)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const bool opening : {true, false}) {
+        for (const int age : {0, 7200}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 s old").arg(opening ? "open" : "save").arg(age).toStdString());
+            setDataTime(package, now.addSecs(-3600));
+            cutSaveAt(Step::Swap);
+            cutSavesBack();
+            const QStringList cut = leftovers(out.path());
+            ASSERT_EQ(cut.size(), 1);
+            const QString folder = out.file(cut.front());
+            makeNewerFormat(folder);
+            setDataTime(folder, now.addSecs(-age));
+            const auto before = treeOf(folder);
+            QStringList notes;
+            if (opening)
+                ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
+            else
+                ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package, {}, &notes));
+            EXPECT_TRUE(notes.isEmpty()) << notes.join("\n").toStdString();
+            EXPECT_EQ(leftovers(out.path()), cut);
+            EXPECT_EQ(treeOf(folder), before);
+            EXPECT_FALSE(QFileInfo::exists(out.file("Holiday (recovered).qlbyprj")));
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+    }
+}
+
+// An open refused because the package is of a newer format writes and removes nothing: the
+// cut saves beside it, a complete newer one and one cut before anything was made in it, stay
+// where they are.
+TEST_F(CutSave, AnOpenRefusedAsNewerLeavesWhatIsBesideIt)
+{
+    setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
+    cutSaveAt(Step::Swap);
+    cutSavesBack();
+    HLPackageFiles::makeFolderBeside(package, "saving");
+    makeNewerFormat(package);
+    setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
+    const auto before = treeOf(out.path());
+    QStringList notes;
+    try {
+        HLProjectPackage::read(package, &notes);
+        ADD_FAILURE() << "opened";
+    } catch (const HLPackageError &error) {
+        EXPECT_TRUE(error.message().contains("saved by a newer version of this program")) << error.what();
+    }
+    EXPECT_TRUE(notes.isEmpty()) << notes.join("\n").toStdString();
+    EXPECT_EQ(treeOf(out.path()), before);
+}
+
+// A recovered copy a newer version of the program kept is never replaced by a newer cut save
+// of this one: the cut save waits hidden, and the note says what is in the way.
+TEST_F(CutSave, ARecoveredCopyOfANewerVersionIsNeverReplaced)
+{
+    const QString kept = out.file("Holiday (recovered).qlbyprj");
+    ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), kept));
+    makeNewerFormat(kept);
+    setDataTime(kept, QDateTime::currentDateTime().addSecs(-7200));
+    setDataTime(package, QDateTime::currentDateTime().addSecs(-3600));
+    cutSaveAt(Step::Swap);
+    cutSavesBack();
+    const auto keptBefore = treeOf(kept);
+    QStringList notes;
+    ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
+    EXPECT_EQ(treeOf(kept), keptBefore);
+    EXPECT_EQ(leftovers(out.path()).size(), 1);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().endsWith("Move or rename what is in the way and open the project again."))
+        << notes.front().toStdString();
 }
 
 TEST_F(CutSave, TheNextSaveClearsCutSaves)
