@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <libheif/heif.h>
 #include <zlib.h>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -192,6 +194,59 @@ TEST(PhotoReader, InksStoredUninvertedReadInTheirColours)
         ASSERT_FALSE(image.isNull()) << error.toStdString();
         EXPECT_TRUE(reddish(image.pixel(image.width() / 4, image.height() / 2)));
         EXPECT_TRUE(bluish(image.pixel(image.width() * 3 / 4, image.height() / 2)));
+    }
+}
+
+// A progressive photo read reduced by a reader that keeps the whole picture is averaged down
+// from its full size as its rows come. At sides no multiple of the reduction (read at the
+// preview's size, a quarter of the photo rounded up, then fitted) its last row and column
+// average the pixels left over at the edge, as a smooth scale of Qt's whole decode shows them,
+// and nothing of it is see-through.
+TEST(PhotoReader, AProgressivePhotoOfOddSidesAveragesDownToItsLastRowAndColumn)
+{
+    TestFolder folder;
+    for (const QSize stored : {QSize(1603, 1203), QSize(1601, 1202)}) {
+        SCOPED_TRACE(testing::Message() << stored.width() << " x " << stored.height());
+        const QString path = folder.file(QStringLiteral("%1.jpg").arg(stored.width()));
+        QImage picture(stored, QImage::Format_RGB32);
+        {
+            QPainter painter(&picture);
+            QLinearGradient gradient(0, 0, stored.width(), stored.height());
+            gradient.setColorAt(0, QColor(230, 200, 40));
+            gradient.setColorAt(1, QColor(40, 90, 220));
+            painter.fillRect(picture.rect(), gradient);
+        }
+        QImageWriter writer(path, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(picture));
+        PhotoReader reader(path);
+        reader.setLimit(QSize(400, 300));
+        reader.setKeepWhole(true);
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_TRUE(reader.warning().isEmpty()) << reader.warning().toStdString();
+        ASSERT_EQ(image.size(), stored.scaled(400, 300, Qt::KeepAspectRatio));
+        const QImage expected = QImage(path)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int seeThrough = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                seeThrough += qAlpha(image.pixel(x, y)) != 255 ? 1 : 0;
+        }
+        EXPECT_EQ(seeThrough, 0);
+        // The mean difference of a channel along a line of pixels.
+        const auto meanDifference = [&](int count, const std::function<QPoint(int)> &at) {
+            qint64 total = 0;
+            for (int i = 0; i < count; ++i) {
+                const QRgb a = image.pixel(at(i)), b = expected.pixel(at(i));
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+            return double(total) / (3.0 * count);
+        };
+        const int right = image.width() - 1, bottom = image.height() - 1;
+        EXPECT_LE(meanDifference(image.width(), [&](int x) { return QPoint(x, bottom); }), 1.0) << "last row";
+        EXPECT_LE(meanDifference(image.height(), [&](int y) { return QPoint(right, y); }), 1.0) << "last column";
     }
 }
 
