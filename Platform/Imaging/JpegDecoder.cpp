@@ -30,8 +30,8 @@ constexpr qint64 kPixelsPerRun = 128 * 1024;
 
 // Stops a decode between rows and between the passes over a progressive file's scans: when
 // cancel says so, or at the first warning, whose picture is left to Qt's reader anyway. A file
-// of several scans is never left to it (see leftToQt): its damage is passed over, as Qt's
-// reader passes over it.
+// of several scans or of inks is never left to it (see leftToQt): its damage is passed over, as
+// Qt's reader passes over it.
 struct Watch
 {
     jpeg_progress_mgr progress{}; // first: the library hands back its address
@@ -127,6 +127,25 @@ unsigned int reductionFor(const jpeg_decompress_struct &info, const QSize &size)
     return 1;
 }
 
+// Whether a header-read JPEG is stored in inks (CMYK, or YCCK, which the library turns to CMYK).
+bool ofInks(const jpeg_decompress_struct &info)
+{
+    return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+}
+
+// Turns a row the library decoded in inks into pixels, in place. Adobe's writers, which mark
+// their files, store inks inverted (0 is full ink), as Qt's reader takes every file to be.
+void inksToPixels(const jpeg_decompress_struct &info, uchar *row)
+{
+    const bool inverted = info.saw_Adobe_marker;
+    auto *pixel = reinterpret_cast<QRgb *>(row);
+    for (const uchar *ink = row, *end = row + qsizetype(info.output_width) * 4; ink != end; ink += 4, ++pixel) {
+        const int c = inverted ? ink[0] : 255 - ink[0], m = inverted ? ink[1] : 255 - ink[1];
+        const int y = inverted ? ink[2] : 255 - ink[2], k = inverted ? ink[3] : 255 - ink[3];
+        *pixel = qRgb(k * c / 255, k * m / 255, k * y / 255);
+    }
+}
+
 // Reads the header of the JPEG in data and sets its output: colour order and the decoder's own
 // reduction. Keeps no object with a destructor in this frame: an error leaves it by longjmp.
 // False when the library failed, or for colours this decoder leaves to Qt's reader.
@@ -139,12 +158,12 @@ bool readHeader(jpeg_decompress_struct *info, JpegErrors *errors, const uchar *d
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
         return false;
     if (info->jpeg_color_space != JCS_YCbCr && info->jpeg_color_space != JCS_RGB
-        && info->jpeg_color_space != JCS_GRAYSCALE)
+        && info->jpeg_color_space != JCS_GRAYSCALE && !ofInks(*info))
         return false;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    info->out_color_space = JCS_EXT_BGRA;
+    info->out_color_space = ofInks(*info) ? JCS_CMYK : JCS_EXT_BGRA;
 #else
-    info->out_color_space = JCS_EXT_ARGB;
+    info->out_color_space = ofInks(*info) ? JCS_CMYK : JCS_EXT_ARGB;
 #endif
     info->scale_num = 1;
     info->scale_denom = reduction != 0 ? reduction : reductionFor(*info, *size);
@@ -162,11 +181,12 @@ bool reducedMuchFurther(const jpeg_decompress_struct &info, const QSize &size)
 // quarter, or the picture is larger than a preview's: its reader scales the rows as they come,
 // where this would hold the whole larger picture first (the export's workers would hold one
 // each). Not a file of several scans: Qt's reader would hold its coefficients as well, could
-// not be stopped, and takes many times as long over a damaged one.
+// not be stopped, and takes many times as long over a damaged one. Nor one of inks: Qt's reader
+// says nothing when its data runs out, and takes every file's inks to be Adobe's.
 bool leftToQt(const jpeg_decompress_struct &info, const QSize &size)
 {
     const bool reduced = !size.isEmpty() && QSize(int(info.output_width), int(info.output_height)) != size;
-    return reduced && !severalScans(info)
+    return reduced && !severalScans(info) && !ofInks(info)
            && (reducedMuchFurther(info, size) || qint64(info.output_width) * info.output_height > kLargestReduced);
 }
 
@@ -207,6 +227,8 @@ bool readRows(jpeg_decompress_struct *info, JpegErrors *errors, int skip, int ro
         JSAMPROW line = row < skip ? scratch : first + qsizetype(row - skip) * stride;
         if (jpeg_read_scanlines(info, &line, 1) != 1)
             return false;
+        if (row >= skip && info->out_color_space == JCS_CMYK)
+            inksToPixels(*info, line);
     }
     if (info->output_scanline == info->output_height)
         jpeg_finish_decompress(info);
@@ -229,6 +251,8 @@ bool readRowsAveraged(jpeg_decompress_struct *info, JpegErrors *errors, int by, 
         JSAMPROW line = row;
         if (jpeg_read_scanlines(info, &line, 1) != 1)
             return false;
+        if (info->out_color_space == JCS_CMYK)
+            inksToPixels(*info, line);
         for (int x = 0; x < width; x += by) {
             quint32 *sum = sums + x / by * 4;
             for (const uchar *pixel = row + x * 4, *end = row + std::min(width, x + by) * 4; pixel != end; pixel += 4) {
@@ -385,9 +409,10 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel 
     bool smoothly = false;
     if (readHeader(&info, &errors, data, length, &size, 0) && !leftToQt(info, size)) {
         smoothly = reducedMuchFurther(info, size);
-        watch.passOverDamage = severalScans(info);
+        const bool several = severalScans(info);
+        watch.passOverDamage = several || ofInks(info);
         const int by = int(info.scale_denom);
-        if (wholeWhenCut && watch.passOverDamage && by > 1) {
+        if (wholeWhenCut && several && by > 1) {
             // Its scans are all read before a row comes: at its full size, its picture is made
             // whole when its data ran out, else averaged down as the rows come.
             if (setFullSize(&info, &errors) && startDecode(&info, &errors)) {
@@ -432,8 +457,9 @@ QImage JpegDecoder::decode(const QString &path, const QSize &size, const Cancel 
     }
     const QSize stored(int(info.image_width), int(info.image_height));
     jpeg_destroy_decompress(&info);
-    // A file of several scans cut short gives what decoded, the rest grey, at its own size, or
-    // where it was decoded at its own size for another, as the whole picture asked for.
+    // A file of several scans or of inks cut short gives what decoded, the rest its fill, at its
+    // own size, or where it was decoded at its own size for another, as the whole picture asked
+    // for.
     if (said == Outcome::CutShort && !picture.isNull() && watch.passOverDamage && picture.size() == stored) {
         if (size.isEmpty() || size == stored)
             return answer(said, picture);

@@ -37,16 +37,17 @@ public:
     enum class Outcome { Decoded, LeftToQt, Damaged, CutShort, Cancelled };
 
     // The picture in path fitted to size (the stored size when empty). A null image for what
-    // this decoder leaves to Qt's reader (larger reductions of files of one scan, CMYK files:
-    // outcome LeftToQt), for data the library cannot decode, a file of one scan that warned or
-    // what would hold more than PhotoBounds allow (Damaged), when a scan's data ran out before
+    // this decoder leaves to Qt's reader (larger reductions of files of one scan in colour or
+    // grey: outcome LeftToQt), for data the library cannot decode, a file of one scan that warned
+    // or what would hold more than PhotoBounds allow (Damaged), when a scan's data ran out before
     // its picture was whole, whatever the file ends with (CutShort), and when cancel stopped it
-    // (Cancelled). A file of several scans that warned gives what decoded, as Qt's reader does;
-    // one cut short only at its stored size, its missing part grey. Given wholeWhenCut, a file of
-    // several scans asked for reduced is decoded at its stored size, its rows averaged down as
-    // they come (all its scans are read before its first row, which tells whether its data ran
-    // out): one cut short then gives its whole picture there, its missing part grey, for the
-    // caller to cut and reduce, and answers a null image (CutShort), decoded once.
+    // (Cancelled). A file of several scans or of inks (CMYK, YCCK) that warned gives what decoded,
+    // as Qt's reader does; one cut short only at its stored size, its missing part the fill
+    // JpegIntegrity::Data names. Given wholeWhenCut, a file of several scans asked for reduced
+    // is decoded at its stored size, its rows averaged down as they come (all its scans are read
+    // before its first row, which tells whether its data ran out): one cut short then gives its
+    // whole picture there, its missing part filled, for the caller to cut and reduce, and answers
+    // a null image (CutShort), decoded once.
     static QImage decode(const QString &path, const QSize &size = {}, const Cancel &cancel = {},
                          Outcome *outcome = nullptr, QImage *wholeWhenCut = nullptr);
 

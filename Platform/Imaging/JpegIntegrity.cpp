@@ -167,6 +167,7 @@ JpegIntegrity::Data walk(const uchar *data, qint64 size)
         if (isFrame(code) && !frameSeen) {
             frameSeen = true;
             frame.read(code, segment, length - 2);
+            found.inks = length >= 8 && segment[5] == 4;
         }
         if (code != kStartOfScan)
             continue;
@@ -189,10 +190,10 @@ JpegIntegrity::Data walk(const uchar *data, qint64 size)
     return ended(true);
 }
 
-bool isFill(QRgb pixel)
+bool isFill(QRgb pixel, QRgb fill)
 {
-    // Missing blocks decode to mid grey.
-    return std::abs(qRed(pixel) - 128) <= 2 && std::abs(qGreen(pixel) - 128) <= 2 && std::abs(qBlue(pixel) - 128) <= 2;
+    return std::abs(qRed(pixel) - qRed(fill)) <= 2 && std::abs(qGreen(pixel) - qGreen(fill)) <= 2
+           && std::abs(qBlue(pixel) - qBlue(fill)) <= 2;
 }
 
 // Lines parallel to one side, counted inward from it.
@@ -209,14 +210,14 @@ QRgb pixelOf(const QImage &picture, const Side &side, int line, int along)
     return side.horizontal ? picture.pixel(along, index) : picture.pixel(index, along);
 }
 
-int fillDepth(const QImage &picture, const Side &side)
+int fillDepth(const QImage &picture, const Side &side, QRgb fill)
 {
     const int extent = side.horizontal ? picture.height() : picture.width();
     const int length = side.horizontal ? picture.width() : picture.height();
     int depth = 0;
     for (; depth < extent; ++depth) {
         for (int along = 0; along < length; ++along) {
-            if (!isFill(pixelOf(picture, side, depth, along)))
+            if (!isFill(pixelOf(picture, side, depth, along), fill))
                 return depth;
         }
     }
@@ -239,7 +240,7 @@ JpegIntegrity::Data JpegIntegrity::dataOf(const QString &path)
     return found;
 }
 
-QRect JpegIntegrity::intactRect(const QImage &picture)
+QRect JpegIntegrity::intactRect(const QImage &picture, QRgb fill)
 {
     const QRect whole = picture.rect();
     if (picture.isNull())
@@ -248,7 +249,7 @@ QRect JpegIntegrity::intactRect(const QImage &picture)
     Side filled{};
     int depth = 0;
     for (const Side &side : sides) {
-        const int found = fillDepth(picture, side);
+        const int found = fillDepth(picture, side, fill);
         if (found > depth) {
             depth = found;
             filled = side;
@@ -260,7 +261,8 @@ QRect JpegIntegrity::intactRect(const QImage &picture)
     const int extent = filled.horizontal ? picture.height() : picture.width();
     const int length = filled.horizontal ? picture.width() : picture.height();
     while (depth < extent
-           && (isFill(pixelOf(picture, filled, depth, 0)) || isFill(pixelOf(picture, filled, depth, length - 1))))
+           && (isFill(pixelOf(picture, filled, depth, 0), fill)
+               || isFill(pixelOf(picture, filled, depth, length - 1), fill)))
         ++depth;
     if (filled.horizontal)
         return filled.fromEnd ? whole.adjusted(0, 0, 0, -depth) : whole.adjusted(0, depth, 0, 0);

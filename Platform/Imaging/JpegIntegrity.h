@@ -10,6 +10,10 @@
 class JpegIntegrity
 {
 public:
+    // What the decoder fills the part it never got with: mid grey, or in inks (CMYK, YCCK) the
+    // dark grey their mid-grey inks make (63 or 64, stored inverted or not).
+    static constexpr QRgb kGreyFill = qRgb(128, 128, 128), kInkFill = qRgb(64, 64, 64);
+
     // What a JPEG file's data holds, from its segments and the lengths of its scans alone.
     struct Data
     {
@@ -22,13 +26,17 @@ public:
         // is 1 where that cannot be told (arithmetic coding, a file this does not understand).
         double mostCovered = 1.0;
 
+        // Its frame holds four components, inks (CMYK or YCCK).
+        bool inks = false;
+
         bool cutShort() const { return endsEarly || mostCovered < 1.0; }
+        QRgb fill() const { return inks ? kInkFill : kGreyFill; }
     };
     // Walks every byte of the file (some milliseconds for a camera's photo of several MB):
     // callers check a file once and pass what it found along.
     static Data dataOf(const QString &path);
-    // The part of a decoded picture left when the grey fill along one of its sides (the
-    // bottom as stored, wherever turning the picture upright put it) is cut away; the whole
-    // picture when there is none.
-    static QRect intactRect(const QImage &picture);
+    // The part of a decoded picture left when the fill along one of its sides (the bottom as
+    // stored, wherever turning the picture upright put it) is cut away; the whole picture when
+    // there is none.
+    static QRect intactRect(const QImage &picture, QRgb fill = kGreyFill);
 };

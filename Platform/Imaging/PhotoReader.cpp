@@ -292,7 +292,7 @@ QSize PhotoReader::uprightSize(const QString &path)
 
 QRect PhotoReader::intactRectOf(const QImage &picture)
 {
-    const QRect intact = JpegIntegrity::intactRect(picture);
+    const QRect intact = JpegIntegrity::intactRect(picture, m_integrity.value_or(JpegIntegrity::Data()).fill());
     const double share = double(intact.width()) * intact.height() / (double(picture.width()) * picture.height());
     const int missing = int(std::lround((1.0 - share) * 100));
     if (share < kIntactShare) {
@@ -413,6 +413,10 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     const JpegIntegrity::Data data = jpeg ? *m_integrity : JpegIntegrity::Data();
     if (data.mostCovered < kIntactShare)
         return failed(incomplete(m_path));
+    // Qt's reader says nothing when the data of a file of inks runs out, and takes every such
+    // file's inks to be Adobe's: only the bounded decoder reads them, as it reads files of
+    // several scans.
+    const auto byDecoder = [&] { return data.inks || severalScans(); };
     const QImageIOHandler::Transformations turn = reader.transformation();
     if (stored.isValid() && tooLarge(stored)) {
         if (jpeg)
@@ -439,9 +443,10 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     // with is found and left out before any cut.
     const bool cutShort = data.cutShort() || m_dataRanOut;
     // A region is in upright terms; the decoder clips before it turns, so turned photos are
-    // read whole and cut afterwards.
-    if (!stored.isValid() || cutShort || (!m_region.isEmpty() && turn != QImageIOHandler::TransformationNone)) {
-        QImage image = readWhole(reader, severalScans(), turn);
+    // read whole and cut afterwards, as are photos of inks.
+    if (!stored.isValid() || cutShort
+        || (!m_region.isEmpty() && (turn != QImageIOHandler::TransformationNone || data.inks))) {
+        QImage image = readWhole(reader, byDecoder(), turn);
         if (image.isNull())
             return image;
         return partOfWhole(std::move(image), cutShort);
@@ -449,18 +454,18 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     // The limit applies to the upright picture; the decoder scales before it turns.
     const QSize limit = turn.testFlag(QImageIOHandler::TransformationRotate90) ? m_limit.transposed() : m_limit;
     if (jpeg && m_region.isEmpty()) {
-        // A file of several scans that the library cannot decode is not handed to Qt's reader,
-        // which would be as long failing on it. One found cut short only by its decode gives a
-        // reader that keeps the whole picture that decode's whole, not a decode more.
+        // A file of several scans or of inks the library cannot decode is not handed to Qt's
+        // reader, which would be as long failing on it. One found cut short only by its decode
+        // gives a reader that keeps the whole picture that decode's whole, not a decode more.
         QImage whole;
         const std::optional<QImage> decoded =
-            decodeJpeg(fittedInside(stored, limit), turn, severalScans, m_keepWhole ? &whole : nullptr);
+            decodeJpeg(fittedInside(stored, limit), turn, byDecoder, m_keepWhole ? &whole : nullptr);
         if (!decoded)
             return {};
         if (!whole.isNull())
             return partOfWhole(std::move(whole), true);
-        // At its stored size the decode gives a file of several scans cut short whole, its
-        // missing part grey: that picture is the one to cut, not a decode more.
+        // At its stored size the decode gives a file of several scans or of inks cut short whole,
+        // its missing part filled: that picture is the one to cut, not a decode more.
         if (!decoded->isNull() && m_dataRanOut)
             return partOfWhole(*decoded, true);
         if (!decoded->isNull())
@@ -487,9 +492,9 @@ QImage PhotoReader::readWithQt(QIODevice &file)
     return image;
 }
 
-QImage PhotoReader::readWhole(QImageReader &reader, bool severalScans, QImageIOHandler::Transformations turn)
+QImage PhotoReader::readWhole(QImageReader &reader, bool byDecoder, QImageIOHandler::Transformations turn)
 {
-    if (severalScans) {
+    if (byDecoder) {
         const std::optional<QImage> decoded = decodeJpeg({}, turn);
         if (!decoded)
             return {};

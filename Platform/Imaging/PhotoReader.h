@@ -29,8 +29,8 @@ public:
     // photo already inside it is read at its own size. An empty limit reads the full size.
     void setLimit(const QSize &limit);
     // Reads only this part of the upright photo (pixels, y down), clipped to the photo; the
-    // limit then applies to the part. JPEG decodes just the rows and columns it covers. An
-    // empty region reads the whole photo.
+    // limit then applies to the part. JPEG decodes just the rows and columns it covers (one in
+    // inks, CMYK, is decoded whole). An empty region reads the whole photo.
     void setRegion(const QRect &region);
     // What JpegIntegrity found of the file, when its caller has checked it already: the reads
     // take it rather than walk the file again. Reads of a file it does not fit (one changed
@@ -56,9 +56,9 @@ public:
 
     // While one lives, reads on its thread ask cancelled between the rows of a JPEG's decode
     // (and between a progressive JPEG's passes) and stop when it answers true; other formats,
-    // and the JPEGs left to Qt's reader (regions and large reductions of files of one scan,
-    // CMYK), ask it on each read of the file and stop there. HEIC is read in one go. It may
-    // be asked from several threads at once.
+    // and the JPEGs left to Qt's reader (regions and large reductions of files of one scan in
+    // colour or grey), ask it on each read of the file and stop there. HEIC is read in one go.
+    // It may be asked from several threads at once.
     class CancelScope
     {
     public:
@@ -101,16 +101,17 @@ private:
     QImage cancelled();
     // The JPEG fitted to size (empty: stored size) by the bounded decoder and turned upright;
     // a null image for one it leaves to Qt's reader, or for one cut short (m_dataRanOut set)
-    // but at its stored size, when it has several scans. Nothing, the read failed with the reason,
-    // when cancelled or when its data is damaged, unless damageEnds answers false, which
-    // leaves the damage to Qt's reader too. Given wholeWhenCut, one of several scans cut short
+    // but at its stored size, when it has several scans or inks. Nothing, the read failed with
+    // the reason, when cancelled or when its data is damaged, unless damageEnds answers false,
+    // which leaves the damage to Qt's reader too. Given wholeWhenCut, one of several scans cut short
     // gives its whole upright picture there instead (JpegDecoder::decode).
     std::optional<QImage> decodeJpeg(const QSize &size, QImageIOHandler::Transformations turn,
                                      const std::function<bool()> &damageEnds = {}, QImage *wholeWhenCut = nullptr);
     // The whole upright picture, as a JPEG cut short or a turned photo's region needs it. A JPEG
-    // of several scans is decoded by the bounded decoder: Qt's reader could not be stopped and
-    // takes many times as long over a damaged one. Null, the reason set, when it fails.
-    QImage readWhole(QImageReader &reader, bool severalScans, QImageIOHandler::Transformations turn);
+    // of several scans is decoded by the bounded decoder (byDecoder): Qt's reader could not be
+    // stopped and takes many times as long over a damaged one; so is one of inks, whose cut Qt's
+    // reader would not tell. Null, the reason set, when it fails.
+    QImage readWhole(QImageReader &reader, bool byDecoder, QImageIOHandler::Transformations turn);
     // A JPEG of more than the most pixels decoded: reduced by its decoder to at most that, or
     // to the size asked for where that is less; refused when cut short.
     QImage readLargeJpeg(const QSize &stored, QImageIOHandler::Transformations turn, bool cutShort);

@@ -107,8 +107,17 @@ TiffStrips::Found TiffStrips::of(const QString &path)
         if (type != kShort && type != kLong && type != kLong8)
             continue;
         const int width = type == kShort ? 2 : type == kLong ? 4 : 8;
+        // Values too wide for the entry's field (one LONG8 of a classic TIFF) are at the offset
+        // it holds instead.
+        const auto valuesOf = [&](quint64 count) {
+            return count * width <= quint64(layout.offsetWidth)
+                       ? QByteArray(inside, layout.offsetWidth)
+                       : bytes.at(bytes.number(inside, layout.offsetWidth), count * width);
+        };
         if (tag == kCompression) {
-            compressed = bytes.number(inside, width) != kUncompressed;
+            const QByteArray held = valuesOf(1);
+            if (!held.isEmpty())
+                compressed = bytes.number(held.constData(), width) != kUncompressed;
             continue;
         }
         QList<quint64> *list = tag == kStripOffsets || tag == kTileOffsets         ? &offsets
@@ -116,9 +125,7 @@ TiffStrips::Found TiffStrips::of(const QString &path)
                                                                                    : nullptr;
         if (!list || values == 0 || values > kMostCounts)
             continue;
-        const QByteArray held = values * width <= quint64(layout.offsetWidth)
-                                    ? QByteArray(inside, layout.offsetWidth)
-                                    : bytes.at(bytes.number(inside, layout.offsetWidth), values * width);
+        const QByteArray held = valuesOf(values);
         for (quint64 v = 0; v < values && !held.isEmpty(); ++v)
             list->append(bytes.number(held.constData() + v * width, width));
     }

@@ -212,6 +212,8 @@ struct JpegFailure
 struct JpegShape
 {
     J_COLOR_SPACE space = JCS_RGB;
+    J_COLOR_SPACE stored = JCS_UNKNOWN; // libjpeg's choice for space when unknown
+    bool adobeMarker = true;            // where libjpeg writes one (CMYK, YCCK)
     int components = 3;
     int quality = 75;
     bool progressive = false;
@@ -227,6 +229,9 @@ bool encodeRows(jpeg_compress_struct *info, JpegFailure *failure, unsigned char 
         return false;
     jpeg_mem_dest(info, bytes, length);
     jpeg_set_defaults(info);
+    if (shape.stored != JCS_UNKNOWN)
+        jpeg_set_colorspace(info, shape.stored);
+    info->write_Adobe_marker = info->write_Adobe_marker && shape.adobeMarker;
     jpeg_set_quality(info, shape.quality, TRUE);
     if (shape.progressive)
         jpeg_simple_progression(info);
@@ -304,16 +309,20 @@ QByteArray scanPerComponentJpeg(QSize size, const QColor &colour)
     return encodedJpeg(size, shape, [&row](int) { return row.data(); });
 }
 
-QByteArray cmykJpeg(const QImage &image)
+QByteArray cmykJpeg(const QImage &image, Inks inks)
 {
     std::vector<JSAMPLE> row(size_t(image.width()) * 4);
     JpegShape shape;
     shape.space = JCS_CMYK;
+    shape.stored = inks == Inks::InvertedYcck ? JCS_YCCK : JCS_CMYK;
+    shape.adobeMarker = inks != Inks::Plain;
     shape.components = 4;
+    // Cyan takes red away, magenta green and yellow blue; inverted, a sample is the colour left.
+    const auto stored = [inks](int left) { return JSAMPLE(inks == Inks::Plain ? 255 - left : left); };
     return encodedJpeg(image.size(), shape, [&](int y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
-            const JSAMPLE ink[] = {JSAMPLE(qRed(p)), JSAMPLE(qGreen(p)), JSAMPLE(qBlue(p)), JSAMPLE(255)};
+            const JSAMPLE ink[] = {stored(qRed(p)), stored(qGreen(p)), stored(qBlue(p)), stored(255)};
             std::copy(std::begin(ink), std::end(ink), row.begin() + x * 4);
         }
         return row.data();

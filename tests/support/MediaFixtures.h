@@ -70,9 +70,11 @@ QByteArray flatJpeg(QSize size, const QColor &colour, bool progressive = false);
 // A sequential JPEG of size in one colour stored a scan a colour component (Y, then Cb, then
 // Cr), as some writers store them.
 QByteArray scanPerComponentJpeg(QSize size, const QColor &colour);
-// A JPEG in CMYK whose inks are image's red, green and blue, black left out; the photo reader
-// leaves such files to Qt's reader.
-QByteArray cmykJpeg(const QImage &image);
+// How a JPEG in CMYK stores its inks: inverted (0 is full ink) and marked so, as Adobe's writers
+// store them and libjpeg marks them, in CMYK or YCCK; or as they are, unmarked.
+enum class Inks { Inverted, InvertedYcck, Plain };
+// A JPEG of image in CMYK, black left out, its inks stored as inks says.
+QByteArray cmykJpeg(const QImage &image, Inks inks = Inks::Inverted);
 // A JPEG whose frame header claims width × height over 16 × 16 pixels of data, as a damaged or
 // forged file does; progressive when asked, its colour kept at full size (4:4:4) when asked
 // rather than halved both ways.

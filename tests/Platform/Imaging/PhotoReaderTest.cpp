@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <libheif/heif.h>
 #include <zlib.h>
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -101,12 +103,26 @@ TEST(PhotoReader, CameraOrientationArrivesUpright)
 }
 
 // JPEG is decoded by libjpeg-turbo straight into the picture's format; it must give what Qt's
-// own reader gives, in every orientation a camera records, whole and reduced, colour and grey.
+// own reader gives, in every orientation a camera records, whole and reduced, colour, grey and
+// Adobe's inverted inks (CMYK and YCCK, which Qt's reader takes every file of inks to be).
 TEST(PhotoReader, JpegsDecodeAsQtsReaderDecodesThem)
 {
     TestFolder folder;
     const QImage colour = MediaFixtures::texturedPhoto(96, 64);
     const QImage grey = colour.convertToFormat(QImage::Format_Grayscale8);
+    // Reduced inks differ more along the picture's edge on this grain, Qt's own reduced read of
+    // them by up to 32.
+    const struct
+    {
+        const char *name;
+        QByteArray jpeg;
+        int worstReduced;
+    } kinds[] = {
+        {"colour", MediaFixtures::jpegWithOrientation(colour, 0), 24},
+        {"grey", MediaFixtures::jpegWithOrientation(grey, 0), 24},
+        {"cmyk", MediaFixtures::cmykJpeg(colour), 48},
+        {"ycck", MediaFixtures::cmykJpeg(colour, MediaFixtures::Inks::InvertedYcck), 48},
+    };
     const auto qtsPicture = [](const QString &path, const QSize &limit) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
@@ -115,11 +131,11 @@ TEST(PhotoReader, JpegsDecodeAsQtsReaderDecodesThem)
                                : image.scaled(image.size().scaled(limit, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
                                               Qt::SmoothTransformation);
     };
-    for (const bool isGrey : {false, true}) {
+    for (const auto &kind : kinds) {
         for (quint16 orientation = 1; orientation <= 8; ++orientation) {
-            SCOPED_TRACE(testing::Message() << (isGrey ? "grey" : "colour") << ", orientation " << orientation);
-            const QString path = folder.file(QStringLiteral("o%1%2.jpg").arg(orientation).arg(isGrey));
-            writeFile(path, jpegWithOrientation(isGrey ? grey : colour, orientation));
+            SCOPED_TRACE(testing::Message() << kind.name << ", orientation " << orientation);
+            const QString path = folder.file(QStringLiteral("o%1%2.jpg").arg(orientation).arg(kind.name));
+            writeFile(path, MediaFixtures::withOrientation(kind.jpeg, orientation));
             const QImage whole = PhotoReader::load(path);
             ASSERT_EQ(whole.format(), QImage::Format_ARGB32_Premultiplied);
             EXPECT_EQ(whole, qtsPicture(path, {})); // the same pixels
@@ -133,15 +149,19 @@ TEST(PhotoReader, JpegsDecodeAsQtsReaderDecodesThem)
                 const QImage expected = qtsPicture(path, limit);
                 ASSERT_EQ(reduced.size(), expected.size());
                 int worst = 0;
+                qint64 total = 0;
                 for (int y = 0; y < reduced.height(); ++y) {
                     for (int x = 0; x < reduced.width(); ++x) {
                         const QRgb a = reduced.pixel(x, y);
                         const QRgb b = expected.pixel(x, y);
-                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                          std::abs(qBlue(a) - qBlue(b))});
+                        const int red = std::abs(qRed(a) - qRed(b)), green = std::abs(qGreen(a) - qGreen(b));
+                        const int blue = std::abs(qBlue(a) - qBlue(b));
+                        worst = std::max({worst, red, green, blue});
+                        total += red + green + blue;
                     }
                 }
-                EXPECT_LE(worst, 24) << limit.width();
+                EXPECT_LE(worst, kind.worstReduced) << limit.width();
+                EXPECT_LE(double(total) / (3.0 * reduced.width() * reduced.height()), 4.0) << limit.width();
             }
         }
     }
@@ -157,6 +177,76 @@ TEST(PhotoReader, JpegsDecodeReducedToHalvingsOfOddSides)
     for (const QSize size : {QSize(32, 23), QSize(16, 12), QSize(8, 6)}) {
         const QImage reduced = JpegDecoder::decode(path, size);
         EXPECT_EQ(reduced.size(), size) << size.width();
+    }
+}
+
+// Inks stored as they are, in a file without Adobe's mark, are read in their own colours,
+// whole and at sizes the decoder reduces to and past, not inverted as Qt's reader takes them.
+TEST(PhotoReader, InksStoredUninvertedReadInTheirColours)
+{
+    TestFolder folder;
+    const QString path = folder.file("plain inks.jpg");
+    writeFile(path, MediaFixtures::cmykJpeg(halves(256, 128), MediaFixtures::Inks::Plain));
+    for (const QSize limit : {QSize(), QSize(64, 64), QSize(20, 20)}) {
+        SCOPED_TRACE(limit.width());
+        QString error;
+        const QImage image = PhotoReader::load(path, limit, &error);
+        ASSERT_FALSE(image.isNull()) << error.toStdString();
+        EXPECT_TRUE(reddish(image.pixel(image.width() / 4, image.height() / 2)));
+        EXPECT_TRUE(bluish(image.pixel(image.width() * 3 / 4, image.height() / 2)));
+    }
+}
+
+// A progressive photo read reduced by a reader that keeps the whole picture is averaged down
+// from its full size as its rows come. At sides no multiple of the reduction (read at the
+// preview's size, a quarter of the photo rounded up, then fitted) its last row and column
+// average the pixels left over at the edge, as a smooth scale of Qt's whole decode shows them,
+// and nothing of it is see-through.
+TEST(PhotoReader, AProgressivePhotoOfOddSidesAveragesDownToItsLastRowAndColumn)
+{
+    TestFolder folder;
+    for (const QSize stored : {QSize(1603, 1203), QSize(1601, 1202)}) {
+        SCOPED_TRACE(testing::Message() << stored.width() << " x " << stored.height());
+        const QString path = folder.file(QStringLiteral("%1.jpg").arg(stored.width()));
+        QImage picture(stored, QImage::Format_RGB32);
+        {
+            QPainter painter(&picture);
+            QLinearGradient gradient(0, 0, stored.width(), stored.height());
+            gradient.setColorAt(0, QColor(230, 200, 40));
+            gradient.setColorAt(1, QColor(40, 90, 220));
+            painter.fillRect(picture.rect(), gradient);
+        }
+        QImageWriter writer(path, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(picture));
+        PhotoReader reader(path);
+        reader.setLimit(QSize(400, 300));
+        reader.setKeepWhole(true);
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_TRUE(reader.warning().isEmpty()) << reader.warning().toStdString();
+        ASSERT_EQ(image.size(), stored.scaled(400, 300, Qt::KeepAspectRatio));
+        const QImage expected = QImage(path)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int seeThrough = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                seeThrough += qAlpha(image.pixel(x, y)) != 255 ? 1 : 0;
+        }
+        EXPECT_EQ(seeThrough, 0);
+        // The mean difference of a channel along a line of pixels.
+        const auto meanDifference = [&](int count, const std::function<QPoint(int)> &at) {
+            qint64 total = 0;
+            for (int i = 0; i < count; ++i) {
+                const QRgb a = image.pixel(at(i)), b = expected.pixel(at(i));
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+            return double(total) / (3.0 * count);
+        };
+        const int right = image.width() - 1, bottom = image.height() - 1;
+        EXPECT_LE(meanDifference(image.width(), [&](int x) { return QPoint(x, bottom); }), 1.0) << "last row";
+        EXPECT_LE(meanDifference(image.height(), [&](int y) { return QPoint(right, y); }), 1.0) << "last column";
     }
 }
 
@@ -182,6 +272,9 @@ TEST(PhotoReader, RegionIsCutBeforeTheLimit)
     writeFile(turned, jpegWithOrientation(halves(256, 128), 6)); // upright 128 × 256, red on top
     const QString png = folder.file("halves.png");
     writeFile(png, encoded(halves(256, 128), "PNG"));
+    // Inks stored as they are, which Qt's reader would invert.
+    const QString inks = folder.file("plain inks.jpg");
+    writeFile(inks, MediaFixtures::cmykJpeg(halves(256, 128), MediaFixtures::Inks::Plain));
     const struct
     {
         const QString &path;
@@ -196,6 +289,8 @@ TEST(PhotoReader, RegionIsCutBeforeTheLimit)
         {turned, {0, 0, 128, 128}, {}, {128, 128}, true},
         {turned, {0, 128, 128, 128}, {16, 16}, {16, 16}, false},
         {png, {200, 0, 100, 128}, {}, {56, 128}, false}, // clipped to the photo
+        {inks, {128, 0, 128, 128}, {}, {128, 128}, false},
+        {inks, {0, 0, 128, 128}, {32, 32}, {32, 32}, true},
     };
     for (const auto &c : cases) {
         QString error;
@@ -524,6 +619,7 @@ TEST(PhotoReader, CancelStopsTheDecodeOfALargePhotoWithinIt)
         // Read whole to find what is missing: by the same decoder, not Qt's.
         {"progressive cut short.jpg", MediaFixtures::flatJpeg(QSize(3000, 2000), Qt::darkCyan, true).chopped(2), {}},
         {"large.jpg", MediaFixtures::flatJpeg(QSize(12000, 9000), Qt::darkCyan), QSize(1200, 900)},
+        {"cmyk.jpg", MediaFixtures::cmykJpeg(MediaFixtures::texturedPhoto(1600, 1200)), {}},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
@@ -581,9 +677,9 @@ int readsOf(const QString &path)
 }
 
 // Qt's reader cannot be stopped within a decode, so the photos it reads (PNG, TIFF, those of
-// 16 bits a channel, CMYK JPEGs) are read through a file whose reads fail once cancelled: the
-// cancel is asked along the decode, and the read stops at the first yes, well before its end,
-// and says it was cancelled.
+// 16 bits a channel) are read through a file whose reads fail once cancelled: the cancel is
+// asked along the decode, and the read stops at the first yes, well before its end, and says
+// it was cancelled.
 TEST(PhotoReader, CancelStopsQtsReaderWithinAPhoto)
 {
     TestFolder folder;
@@ -598,7 +694,6 @@ TEST(PhotoReader, CancelStopsQtsReaderWithinAPhoto)
         {"strips.tif", TiffFixture::bytesOf({.size = photo.size(), .rowsPerStrip = 16},
                                             QList<QByteArray>(photo.height() / 16, QByteArray(photo.width() * 3 * 16, '\x50')))},
         {"16-bit.png", encoded(photo.convertToFormat(QImage::Format_RGBX64), "PNG")},
-        {"cmyk.jpg", MediaFixtures::cmykJpeg(photo)},
     };
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
@@ -697,18 +792,31 @@ TEST(PhotoReader, PicturesCutShortSaySo)
     }
 }
 
-bool greyFill(QRgb p)
+// Whether p is the grey of fill a decoder gives the blocks it never got.
+bool filledBy(QRgb p, int fill)
 {
-    return std::abs(qRed(p) - 128) <= 2 && std::abs(qGreen(p) - 128) <= 2 && std::abs(qBlue(p) - 128) <= 2;
+    return std::abs(qRed(p) - fill) <= 2 && std::abs(qGreen(p) - fill) <= 2 && std::abs(qBlue(p) - fill) <= 2;
 }
 
 // A JPEG cut short, as a failed copy leaves it: most of it is kept without the grey the
 // decoder fills the rest with, and a warning says so; too little of it is refused. So too when
-// the end-of-image marker closes what is left, read at any size.
+// the end-of-image marker closes what is left, read at any size, by a reader that keeps the
+// whole picture or not, and whether it is stored in colour or in inks, whose missing part is
+// dark grey.
 TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
 {
     TestFolder folder;
     const QImage picture = MediaFixtures::texturedPhoto(320, 240);
+    const struct
+    {
+        const char *name;
+        QByteArray jpeg;
+        int fill;
+    } kinds[] = {
+        {"", MediaFixtures::jpegWithOrientation(picture, 0), 128},
+        {"cmyk ", MediaFixtures::cmykJpeg(picture), 64},
+        {"ycck ", MediaFixtures::cmykJpeg(picture, MediaFixtures::Inks::InvertedYcck), 64},
+    };
     const struct
     {
         const char *name;
@@ -728,39 +836,46 @@ TEST(PhotoReader, AJpegCutShortKeepsWhatDecodedOrIsRefused)
         {"turned tail cut closed.jpg", 6, 0.9, true, true},
         {"half closed.jpg", 1, 0.5, false, true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QByteArray jpeg = jpegWithOrientation(picture, c.orientation);
-        writeFile(folder.file(c.name),
-                  jpeg.left(qsizetype(jpeg.size() * c.kept)) + (c.closed ? QByteArray("\xFF\xD9", 2) : QByteArray()));
-        for (const QSize limit : {QSize(), QSize(160, 160)}) {
-            SCOPED_TRACE(limit.width());
-            QString error, warning;
-            const QImage image = PhotoReader::load(folder.file(c.name), limit, &error, {}, &warning);
-            if (!c.taken) {
-                EXPECT_TRUE(image.isNull());
-                EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
-                EXPECT_TRUE(error.contains(folder.file(c.name))) << error.toStdString();
-                continue;
+    for (const auto &[kind, uncut, fill] : kinds) {
+        for (const auto &c : cases) {
+            const QString path = folder.file(QString::fromUtf8(kind) + QString::fromUtf8(c.name));
+            SCOPED_TRACE(path.toStdString());
+            const QByteArray jpeg = MediaFixtures::withOrientation(uncut, c.orientation);
+            const QByteArray end = c.closed ? QByteArray("\xFF\xD9", 2) : QByteArray();
+            writeFile(path, jpeg.left(qsizetype(jpeg.size() * c.kept)) + end);
+            for (const auto &[limit, keepWhole] : {std::pair{QSize(), false}, std::pair{QSize(160, 160), false},
+                                                   std::pair{QSize(160, 160), true}}) {
+                SCOPED_TRACE(testing::Message() << limit.width() << (keepWhole ? " kept whole" : ""));
+                PhotoReader reader(path);
+                reader.setLimit(limit);
+                reader.setKeepWhole(keepWhole);
+                const QImage image = reader.read();
+                const QString error = reader.errorString(), warning = reader.warning();
+                if (!c.taken) {
+                    EXPECT_TRUE(image.isNull());
+                    EXPECT_TRUE(error.contains("cut short")) << error.toStdString();
+                    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+                    continue;
+                }
+                ASSERT_FALSE(image.isNull()) << error.toStdString();
+                const QSize whole = c.orientation == 6 ? QSize(240, 320) : QSize(320, 240);
+                const QSize upright = limit.isEmpty() ? whole : whole.scaled(limit, Qt::KeepAspectRatio);
+                if (c.kept == 1.0) {
+                    EXPECT_EQ(image.size(), upright);
+                    EXPECT_TRUE(warning.isEmpty());
+                    continue;
+                }
+                EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
+                EXPECT_TRUE(warning.contains(path)) << warning.toStdString();
+                EXPECT_LT(image.width() * image.height(), upright.width() * upright.height());
+                EXPECT_GE(image.width() * image.height(), upright.width() * upright.height() * 3 / 4);
+                int grey = 0;
+                for (int y = 0; y < image.height(); ++y) {
+                    for (int x = 0; x < image.width(); ++x)
+                        grey += filledBy(image.pixel(x, y), fill) ? 1 : 0;
+                }
+                EXPECT_EQ(grey, 0) << "the missing part's grey is left out";
             }
-            ASSERT_FALSE(image.isNull()) << error.toStdString();
-            const QSize whole = c.orientation == 6 ? QSize(240, 320) : QSize(320, 240);
-            const QSize upright = limit.isEmpty() ? whole : whole.scaled(limit, Qt::KeepAspectRatio);
-            if (c.kept == 1.0) {
-                EXPECT_EQ(image.size(), upright);
-                EXPECT_TRUE(warning.isEmpty());
-                continue;
-            }
-            EXPECT_TRUE(warning.contains("cut short")) << warning.toStdString();
-            EXPECT_TRUE(warning.contains(folder.file(c.name))) << warning.toStdString();
-            EXPECT_LT(image.width() * image.height(), upright.width() * upright.height());
-            EXPECT_GE(image.width() * image.height(), upright.width() * upright.height() * 3 / 4);
-            int grey = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x)
-                    grey += greyFill(image.pixel(x, y)) ? 1 : 0;
-            }
-            EXPECT_EQ(grey, 0) << "the missing part's grey is left out";
         }
     }
     // A progressive photo whose later scans are missing, closed with the marker, is taken with

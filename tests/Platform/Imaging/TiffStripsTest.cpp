@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -119,6 +120,61 @@ TEST(TiffStrips, ADirectoryClaimingMoreEntriesThanTheFileHoldsIsNotRead)
         const TiffStrips::Found found = TiffStrips::of(path);
         EXPECT_EQ(found.largestCompressed, f.largestCompressed);
         EXPECT_FALSE(found.pastTheEnd);
+    }
+}
+
+// A classic TIFF of three entries, the last its compression typed LONG8, whose 8 bytes cannot
+// be held in a classic entry's 4: its field holds their offset, at the end of the file where
+// compression is given, past it where it is not (a file of 46 bytes). Its one strip claims
+// 2,000,000,000 bytes.
+QByteArray classicWithWideCompression(std::optional<quint64> compression)
+{
+    QByteArray bytes;
+    const auto put = [&bytes](quint64 value, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes.append(char(value >> (8 * i) & 0xFF));
+    };
+    bytes.append("II");
+    put(42, 2);
+    put(8, 4); // the directory follows
+    put(3, 2);
+    const quint64 valueAt = 8 + 2 + 3 * 12 + 4; // after the entries and the next directory's offset
+    for (const auto &[tag, type, value] :
+         {std::tuple{273, 4, quint64(8)}, std::tuple{279, 4, quint64(2'000'000'000)}, std::tuple{259, 16, valueAt}}) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(value, 4);
+    }
+    if (compression) {
+        put(0, 4); // no next directory
+        put(*compression, 8);
+    }
+    return bytes;
+}
+
+// A value wider than a classic entry's field is read at the offset the field holds, never
+// from the field and the bytes after it, which past the last entry are not the file's.
+TEST(TiffStrips, AClassicEntrysEightByteValueIsReadAtItsOffset)
+{
+    TestFolder folder;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        qint64 largestCompressed;
+    } files[] = {
+        {"uncompressed", classicWithWideCompression(1), 0},
+        {"deflated", classicWithWideCompression(8), 2'000'000'000},
+        {"its value past the end", classicWithWideCompression(std::nullopt), 0},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const QString path = folder.file(QString::fromUtf8(f.name) + ".tif");
+        ASSERT_TRUE(MediaFixtures::writeBytes(path, f.bytes));
+        const TiffStrips::Found found = TiffStrips::of(path);
+        EXPECT_EQ(found.largestCompressed, f.largestCompressed);
+        EXPECT_TRUE(found.pastTheEnd);
     }
 }
 

@@ -413,6 +413,59 @@ TEST_F(HLImageValidate, AProgressivePhotoIsDecodedOnceWholeOrCutShort)
     }
 }
 
+// A photo in inks (CMYK, or YCCK) cut short is imported by the rule of any other, whether its
+// end marker closes what is left or not: most of it is kept without the dark grey its missing
+// part decodes to, and says so; too little of it is refused, and nothing is written.
+TEST_F(HLImageValidate, APhotoInInksCutShortIsKeptInPartOrRefused)
+{
+    const QImage photo = MediaFixtures::texturedPhoto(400, 300);
+    const QByteArray end("\xFF\xD9", 2);
+    for (const auto inks : {MediaFixtures::Inks::Inverted, MediaFixtures::Inks::InvertedYcck}) {
+        const QByteArray jpeg = MediaFixtures::cmykJpeg(photo, inks);
+        const struct
+        {
+            const char *name;
+            QByteArray bytes;
+            bool kept;
+        } photos[] = {
+            {"tail cut.jpg", jpeg.left(jpeg.size() * 9 / 10), true},
+            {"tail cut closed.jpg", jpeg.left(jpeg.size() * 9 / 10) + end, true},
+            {"half.jpg", jpeg.left(jpeg.size() / 2), false},
+            {"half closed.jpg", jpeg.left(jpeg.size() / 2) + end, false},
+        };
+        for (const auto &p : photos) {
+            const QString name = QStringLiteral("%1 %2").arg(int(inks)).arg(QString::fromUtf8(p.name));
+            SCOPED_TRACE(name.toStdString());
+            const QString path = folder.file(name);
+            ASSERT_TRUE(MediaFixtures::writeBytes(path, p.bytes));
+            QString error, warning;
+            const QSizeF size = validate(path, {120, 90}, &error, &warning);
+            const QString source = folder.file(QStringLiteral("Source/") + name);
+            if (!p.kept) {
+                EXPECT_EQ(size, QSizeF(0, 0));
+                EXPECT_TRUE(error.contains(QStringLiteral("Cannot read %1: the file is cut short").arg(path)))
+                    << error.toStdString();
+                EXPECT_FALSE(QFile::exists(source));
+                continue;
+            }
+            EXPECT_TRUE(warning.contains(QStringLiteral("%1 is cut short").arg(path))) << warning.toStdString();
+            EXPECT_EQ(size.width(), 400);
+            EXPECT_LT(size.height(), 300);
+            EXPECT_GE(size.height(), 300 * 3 / 4);
+            const QImage kept(source);
+            ASSERT_EQ(kept.size(), size.toSize());
+            // Its last row is the photo's, not the decoder's dark grey.
+            const auto darkGrey = [](QRgb p) {
+                return std::abs(qRed(p) - 64) <= 4 && std::abs(qGreen(p) - 64) <= 4 && std::abs(qBlue(p) - 64) <= 4;
+            };
+            int grey = 0;
+            for (int x = 0; x < kept.width(); ++x)
+                grey += darkGrey(kept.pixel(x, kept.height() - 1)) ? 1 : 0;
+            EXPECT_LT(grey, kept.width() / 10);
+        }
+    }
+}
+
 TEST_F(HLImageValidate, KeepsTransparencyAsPng)
 {
     QImage clear(400, 300, QImage::Format_ARGB32);
