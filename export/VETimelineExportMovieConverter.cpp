@@ -123,7 +123,10 @@ bool VETimelineExportMovieConverter::p_run(HLJobState &state)
         m_moviePass->setKeepCheck([this, &state] {
             if (m_beforeKeeping)
                 m_beforeKeeping();
-            return state.commit();
+            const bool keep = state.commit();
+            if (keep && m_afterKeeping)
+                m_afterKeeping();
+            return keep;
         });
         ok = runPass(stages, m_moviePass);
         m_moviePass->setKeepCheck(nullptr);

@@ -53,9 +53,11 @@ public:
     QString errorString() const { return m_job.state().errorString(); }
     // The export as a job, for a caller that runs it as one stage of its own.
     std::shared_ptr<HLJobState> jobState() const { return m_job.sharedState(); }
-    // The tests' seam: runs on the job's thread once the movie is complete, just before the job
-    // decides whether to put it in place.
+    // The tests' seams, on the job's thread: before runs once the movie is complete, just before
+    // the job decides whether to put it in place; after, once it has committed to it, before the
+    // movie is moved into place and the job ends.
     void setBeforeKeeping(std::function<void()> hook) { m_beforeKeeping = std::move(hook); }
+    void setAfterKeeping(std::function<void()> hook) { m_afterKeeping = std::move(hook); }
 
     // The converter of the movie pass: the movie source as its only segment.
     static std::shared_ptr<ZKVideoConverter> convert_movie(const std::shared_ptr<VETimelineExportMovie> &movie,
@@ -84,6 +86,7 @@ private:
     QString m_outputPath;
     QString m_startError;
     std::function<void()> m_beforeKeeping;
+    std::function<void()> m_afterKeeping;
 
     HLJob m_job;
 };

@@ -368,6 +368,34 @@ TEST(HLSingleInstance, AProjectHandedOverWhileTheAddPanelIsUpWaitsForTheImportCh
     EXPECT_EQ(HLProjectPackage::read(first).resourceItems().size(), 2) << "the photos were not saved";
 }
 
+// A project handed over while another window has the keyboard opens with its window brought to
+// the front, where the user sees what came of it.
+TEST(HLSingleInstance, AProjectHandedOverBringsItsWindowToTheFront)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HLMainWndCtrl &ctrl = delegate.wCtrlMain();
+    TestFolder out;
+    const QString package = out.file("Trip.qlbyprj");
+    ASSERT_TRUE(saves(ctrl.document(), package));
+    ctrl.document().p_new();
+    const QString name = uniqueName();
+    HLSingleInstance instance;
+    ASSERT_TRUE(instance.listen(name, [&](const QString &path, const HLSingleInstance::Answer &answer) {
+        delegate.applicationOpenFile(path, answer);
+    }));
+    // Another program's window, as far as the window system of the test goes.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    EXPECT_EQ(handOverBeside(name, package), HandOver::Taken);
+    EXPECT_EQ(ctrl.strWorkDirectory(), package);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(ctrl.window())) << "the window did not come to the front";
+}
+
 // A hand-over that has to wait for a panel leaves the keyboard in the panel, so that the user's
 // Return still answers it; the window comes to the front once it takes the project. A launch
 // with no project, which only raises the window, leaves the keyboard in the panel too.

@@ -256,6 +256,79 @@ TEST(VETimelineExportMovieConverter, ACancelAfterTheMoviePassKeepsNoMovie)
     }
 }
 
+// A Stop that comes once the job has committed to the movie, before the job ends, comes too
+// late: the whole movie is in place (over an older file of the name) and the job says it
+// succeeded, nothing of a cancel; whether the job runs on its own thread or as a caller's job,
+// and whether the Stop comes at once or after the export has returned into the caller's job.
+TEST(VETimelineExportMovieConverter, AStopAfterTheCommitComesTooLate)
+{
+    TestFolder folder;
+    const struct
+    {
+        const char *name;
+        bool ownThread;
+        bool olderFile;
+        bool afterReturn;
+    } cases[] = {
+        {"its own thread", true, false, false},
+        {"its own thread, over an older file", true, true, false},
+        {"a caller's job", false, false, false},
+        {"a caller's job, over an older file", false, true, false},
+        {"a caller's job, once the export has returned", false, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file("movie.mp4");
+        if (c.olderFile) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("an older movie of the name");
+        }
+        VETimelineExportMovieConverter converter;
+        converter.setTimeline(movieOf(1.0, std::make_shared<WaveSource>(5, WaveSource::sine(0.5f))));
+        converter.setMovieOutputFormat(smallFormat());
+        converter.setPath(path);
+        int stops = 0;
+        HLJob callers([&](HLJobState &state) {
+            const bool ok = converter.run(state);
+            if (c.afterReturn) {
+                ++stops;
+                state.cancel();
+            }
+            return ok;
+        });
+        const auto stop = [&] { (c.ownThread ? converter.jobState() : callers.sharedState())->cancel(); };
+        converter.setAfterKeeping([&] {
+            if (!c.afterReturn) {
+                ++stops;
+                stop();
+            }
+        });
+        if (c.ownThread) {
+            converter.startConvert();
+            ASSERT_TRUE(waitFinished(converter));
+            EXPECT_FALSE(converter.isCancelled());
+            EXPECT_EQ(converter.errorString(), QString());
+        } else {
+            callers.start();
+            callers.wait();
+        }
+        const HLJobState &state = c.ownThread ? *converter.jobState() : callers.state();
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(state.outcome(), HLJobState::Outcome::Succeeded);
+        EXPECT_FALSE(state.isCancelled());
+        EXPECT_EQ(state.errorString(), QString());
+        const auto file = ZKFFMovie::open(path);
+        ASSERT_TRUE(file) << "no movie in place";
+        EXPECT_TRUE(file->hasVideo());
+        EXPECT_TRUE(file->hasAudio());
+        EXPECT_NEAR(zk_ff_time_to_double(file->duration()), 1.0, 0.1);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"movie.mp4"});
+        EXPECT_TRUE(leftoverSoundFiles().isEmpty());
+        EXPECT_TRUE(QFile::remove(path));
+    }
+}
+
 TEST(VETimelineExportMovieConverter, AFailureSaysWhyAndLeavesNoFile)
 {
     TestFolder folder;

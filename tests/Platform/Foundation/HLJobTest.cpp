@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +74,52 @@ TEST(HLJob, outcomesAndReasonsReachTheFinishOnTheMainThread)
         EXPECT_EQ(seenError, c.error);
         EXPECT_EQ(job.state().progress(), c.outcome == HLJobState::Outcome::Succeeded ? 1.0 : job.state().progress());
     }
+}
+
+// A cancel on one thread and the commit on another, round after round at slightly different
+// moments: one of them decides, so a job never ends cancelled with its result kept. The two
+// meet within a few instructions, which a loaded machine lines up less often; ThreadSanitizer
+// sees at once a commit that does not wait for a cancel under way.
+TEST(HLJob, aCancelAndTheCommitOnTwoThreadsNeverBothTakeEffect)
+{
+    constexpr int kRounds = 20000;
+    std::vector<HLJobState> states(kRounds);
+    std::vector<char> committed(kRounds);
+    std::atomic<int> go{-1};
+    std::atomic<int> done{-1};
+    // Each side waits for the other hot, so that both act within the same instant, and
+    // lets its processor go now and then on a loaded machine.
+    const auto waitFor = [](const std::atomic<int> &round, int i) {
+        for (int spins = 0; round.load() < i; ++spins) {
+            if (spins > 4096)
+                std::this_thread::yield();
+        }
+    };
+    // The side that holds back each round, and for how long, sweeps across the window.
+    const auto holdBack = [](int i, int side) {
+        std::atomic<int> held{0};
+        while (i % 2 == side && held.fetch_add(1, std::memory_order_relaxed) < i / 2 % 128) {
+        }
+    };
+    std::thread canceller([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            waitFor(go, i);
+            holdBack(i, 1);
+            states[size_t(i)].cancel();
+            done = i;
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        go = i;
+        holdBack(i, 0);
+        committed[size_t(i)] = states[size_t(i)].commit();
+        waitFor(done, i);
+    }
+    canceller.join();
+    int both = 0;
+    for (int i = 0; i < kRounds; ++i)
+        both += committed[size_t(i)] && states[size_t(i)].isCancelled();
+    EXPECT_EQ(both, 0) << "rounds that ended cancelled with their result kept";
 }
 
 TEST(HLJob, progressOnlyGrowsAndStaysWithinZeroAndOne)

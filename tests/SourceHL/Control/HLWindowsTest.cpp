@@ -15,14 +15,17 @@
 #include "SourceHL/Windows/HLSortWndCtrl.h"
 #include "tests/SourceHL/Control/StripFixture.h"
 #include "tests/support/NamedControl.h"
+#include "tests/support/WindowAnswers.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <functional>
 
@@ -127,6 +130,67 @@ TEST_F(HLWindowsTest, TheStripFollowsTheSorterWhileItIsOpen)
         EXPECT_FALSE(ctrl().bIsSorting());
         EXPECT_EQ(stripCells(), hashes());
         EXPECT_GT(ctrl().oLastOperateQueue()->iTimestamp(), offered) << "the preview follows once the sorter closes";
+        ctrl().gate().perform(HLChange::Structure, [&] { ctrl().oTimeline()->remove(ssids()); });
+    }
+}
+
+// The sorter's Add and the files dropped on it go through the window's own import, held over
+// the sorter while it is up: the photos land where they were put, and nothing says the window
+// was busy.
+TEST_F(HLWindowsTest, TheSortersAddAndDropsImportWhileItIsOpen)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(HLSortWndCtrl &sorter, const QStringList &photos)> add;
+        QList<qsizetype> sizes; // the slideshow items' photos after it
+    };
+    const auto dropped = [](const QStringList &photos) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString &photo : photos)
+            urls << QUrl::fromLocalFile(photo);
+        data->setUrls(urls);
+        return data;
+    };
+    const Case cases[] = {
+        {"Add, through its panel",
+         [](HLSortWndCtrl &sorter, const QStringList &photos) {
+             const PanelAnswer panel(photos);
+             QTest::mouseClick(sorter.btnAdd(), Qt::LeftButton);
+             EXPECT_TRUE(panel.answered());
+         },
+         {2, 2, 1}},
+        {"dropped on a tile",
+         [&](HLSortWndCtrl &sorter, const QStringList &photos) {
+             EXPECT_TRUE(dropOn(sorter.slidViews().at(0), QPoint(200, 60), dropped(photos).get()));
+         },
+         {3, 2}},
+        {"dropped between two tiles",
+         [&](HLSortWndCtrl &sorter, const QStringList &photos) {
+             const QPoint gap(100, sorter.slidViews().at(1)->geometry().top() - 7);
+             EXPECT_TRUE(dropOn(sorter.backView(), gap, dropped(photos).get()));
+         },
+         {2, 1, 2}},
+    };
+    HLSortWndCtrl *sorter = namedControl<HLSortWndCtrl>(&ctrl(), "HLSortWndCtrl");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        addItems({2, 2});
+        const QStringList photos = writePhotos(1);
+        whileOpen(ctrl().window()->btnSort, sorter->window(), [&] {
+            c.add(*sorter, photos);
+            waitForImport();
+            QList<qsizetype> sizes;
+            for (const QStringList &item : hashes())
+                sizes << item.size();
+            EXPECT_EQ(sizes, c.sizes);
+            EXPECT_EQ(sorter->slidViews().size(), c.sizes.size()) << "the storyboard did not follow";
+            if (auto *said = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << said->text().toStdString() << " " << said->informativeText().toStdString();
+                said->close();
+            }
+        });
         ctrl().gate().perform(HLChange::Structure, [&] { ctrl().oTimeline()->remove(ssids()); });
     }
 }

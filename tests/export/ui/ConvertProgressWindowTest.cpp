@@ -2,6 +2,7 @@
 #include "export/ui/ConvertProgressFlow.h"
 #include "export/ui/ConvertProgressWindowController.h"
 #include "ExportWindowTestMovie.h"
+#include "Frameworks/Korvane/ZKFFMovie.h"
 #include "Platform/Foundation/HLJob.h"
 #include "tests/support/AlertAnswers.h"
 #include "tests/support/TestFolder.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -156,6 +159,51 @@ TEST(ConvertProgressWindow, CancelHalfWayLeavesTheTargetAsItWas)
         // No half-written file beside the target either.
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), olderFile ? 1 : 0);
     }
+}
+
+// Cancel pressed once the export has committed to its movie, before its job has ended, comes
+// too late: the movie is in place and the window announces it, as for any written movie.
+TEST(ConvertProgressWindow, ACancelOnceTheMovieIsCommittedComesTooLate)
+{
+    TestFolder folder;
+    const QString target = folder.path() + "/movie.mp4";
+    ConvertProgressWindowController ctrl;
+    ctrl.setRevealer({});
+    auto converter = std::make_shared<VETimelineExportMovieConverter>();
+    converter->setTimeline(windowTestMovie(1));
+    converter->setPath(target);
+    // The job, committed, waits for the Cancel (a hang guard at most).
+    std::mutex lock;
+    std::condition_variable changed;
+    bool committed = false;
+    bool pressed = false;
+    converter->setAfterKeeping([&] {
+        std::unique_lock guard(lock);
+        committed = true;
+        changed.wait_for(guard, 60s, [&] { return pressed; });
+    });
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        {
+            const std::lock_guard guard(lock);
+            if (!committed || pressed)
+                return;
+        }
+        QTest::mouseClick(ctrl.cancelButton(), Qt::LeftButton);
+        const std::lock_guard guard(lock);
+        pressed = true;
+        changed.notify_all();
+    });
+    press.start(5);
+    AlertAnswers answers(QStringList{QStringLiteral("OK")});
+    ctrl.convertVideoWithConverter(converter);
+    press.stop();
+    EXPECT_TRUE(pressed);
+    ASSERT_EQ(answers.seen().size(), 1) << answers.said().toStdString();
+    EXPECT_EQ(answers.seen().first().text, "The movie is written.");
+    const auto movie = ZKFFMovie::open(target);
+    ASSERT_TRUE(movie);
+    EXPECT_NEAR(zk_ff_time_to_double(movie->duration()), 1.0, 0.1);
 }
 
 // A finished result is announced with where it is; the file manager shows it only when asked
