@@ -37,6 +37,9 @@ public:
     // Starts the server and, with windowManager, openbox managing it; false when either failed.
     bool start(bool windowManager)
     {
+        // A server that lost its display to another started at once goes as it is asked whether
+        // it answers: the write to it fails instead of ending the test.
+        std::signal(SIGPIPE, SIG_IGN);
         for (int attempt = 0; attempt < 5 && m_display < 0; ++attempt)
             startAnsweringServer();
         if (m_display < 0)
