@@ -387,29 +387,47 @@ void typeXOnceTheSheetIsGone(InputWindow &window, const QRect &sheet, const QIma
         << "the key typed after the sheet went did not come: " << window.field->text().toStdString();
 }
 
+// The input window on a desktop with a window manager, the keyboard in its field.
+class HLSheetOnXInput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!windowManaged)
+            GTEST_SKIP() << "no window manager (openbox) or xdotool to run under; scripts/install-deps installs them";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, int(kFinishDeadline.count())));
+        window.field->setFocus();
+    }
+
+    // Shows the progress sheet over the window and waits until it is on the screen; what the
+    // screen shows where it lies (sheet).
+    QImage sheetOnScreen(const std::function<void()> &cancel, QRect *sheet)
+    {
+        progress.startProgress(40, &window, cancel);
+        *sheet = placeIn(window, *progress.window());
+        const QImage before = onScreen(window, *sheet);
+        EXPECT_TRUE(goneFromScreen(window, *sheet, before)) << "the sheet never reached the screen";
+        return onScreen(window, *sheet);
+    }
+
+    InputWindow window;
+    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
+};
+
 // Ctrl+Q, a click on a tool bar button and a turn of the wheel, made while a sheet is on the
 // screen, are read only after the sheet has gone: they were meant for the sheet, and neither
 // the window's Quit nor the button nor the wheel acts. This holds whether the main thread had
 // freed the window before the input was made or after (it was still finishing the work: the
 // sheet is gone from the screen only once the window is painted again).
-TEST(HLSheetOnX, InputMadeWhileASheetIsOnScreenDoesNothingOnceItGoes)
+TEST_F(HLSheetOnXInput, InputMadeWhileASheetIsOnScreenDoesNothingOnceItGoes)
 {
-    if (!windowManaged)
-        GTEST_SKIP() << "no window manager (openbox) or xdotool to run under; scripts/install-deps installs them";
-    InputWindow window;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, int(kFinishDeadline.count())));
-    window.field->setFocus();
-    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
-
     for (const bool freedFirst : {false, true}) {
         for (const bool cancellable : {true, false}) {
             SCOPED_TRACE(freedFirst ? "made once the window was freed" : "made before the window was freed");
             SCOPED_TRACE(cancellable ? "with Cancel" : "without Cancel");
-            progress.startProgress(40, &window, cancellable ? std::function<void()>([] {}) : std::function<void()>());
-            const QRect sheet = placeIn(window, *progress.window());
-            const QImage before = onScreen(window, sheet);
-            ASSERT_TRUE(goneFromScreen(window, sheet, before)) << "the sheet never reached the screen";
-            const QImage withSheet = onScreen(window, sheet);
+            QRect sheet;
+            const QImage withSheet =
+                sheetOnScreen(cancellable ? std::function<void()>([] {}) : std::function<void()>(), &sheet);
 
             if (freedFirst)
                 progress.stopProgress();
@@ -439,19 +457,10 @@ TEST(HLSheetOnX, InputMadeWhileASheetIsOnScreenDoesNothingOnceItGoes)
 
 // Input made under one sheet and dropped once it went says nothing of what comes after the next
 // sheet: a context menu asked for then, with nothing stamped before it, opens.
-TEST(HLSheetOnX, WhatWasDroppedAfterOneSheetIsForgottenByTheNext)
+TEST_F(HLSheetOnXInput, WhatWasDroppedAfterOneSheetIsForgottenByTheNext)
 {
-    if (!windowManaged)
-        GTEST_SKIP() << "no window manager (openbox) or xdotool to run under; scripts/install-deps installs them";
-    InputWindow window;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, int(kFinishDeadline.count())));
-    window.field->setFocus();
-    HLProgressWndCtrl &progress = HLProgressWndCtrl::sharedProgressWndCtrl();
-    progress.startProgress(40, &window, {});
-    const QRect sheet = placeIn(window, *progress.window());
-    const QImage before = onScreen(window, sheet);
-    ASSERT_TRUE(goneFromScreen(window, sheet, before)) << "the sheet never reached the screen";
-    const QImage withSheet = onScreen(window, sheet);
+    QRect sheet;
+    sheetOnScreen({}, &sheet);
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("x")}));
     progress.stopProgress();
     {
@@ -468,7 +477,6 @@ TEST(HLSheetOnX, WhatWasDroppedAfterOneSheetIsForgottenByTheNext)
     QCoreApplication::sendEvent(window.place(), &menu);
     EXPECT_EQ(window.menus(), 1) << "the context menu was taken for input made under the first sheet";
 }
-
 
 } // namespace
 
