@@ -66,6 +66,13 @@ public:
         sync();
     }
 
+    // Closes the connection of the program that made window, as xkill does.
+    void killOwner(xcb_window_t window)
+    {
+        xcb_kill_client(m_connection, window);
+        sync();
+    }
+
 private:
     xcb_atom_t atom(const char *name)
     {
@@ -103,6 +110,18 @@ TEST(HLWindowSystemTimeOnX, AnotherProgramsChangesToTheClockWindowNeverHangThePr
 
     other.destroy(clock);
     EXPECT_FALSE(HLWindowSystemTime::now()) << "a time was read with no clock window";
+    EXPECT_FALSE(HLWindowSystemTime::now()) << "the clock came back on";
+}
+
+// The clock's own connection lost (the server closed it): no time, the program goes on.
+TEST(HLWindowSystemTimeOnX, TheClocksConnectionClosedByTheServerTurnsTheClockOff)
+{
+    ASSERT_TRUE(HLWindowSystemTime::now()) << "the X server's clock could not be read";
+    OtherClient other;
+    const xcb_window_t clock = other.clockWindow();
+    ASSERT_NE(clock, xcb_window_t(XCB_WINDOW_NONE)) << "the clock's window was not found";
+    other.killOwner(clock);
+    EXPECT_FALSE(HLWindowSystemTime::now()) << "a time was read on a closed connection";
     EXPECT_FALSE(HLWindowSystemTime::now()) << "the clock came back on";
 }
 
