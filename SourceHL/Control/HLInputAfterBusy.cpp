@@ -8,11 +8,6 @@
 
 HLInputAfterBusy::HLInputAfterBusy(QWidget *window) : QObject(window), m_window(window) {}
 
-HLInputAfterBusy::~HLInputAfterBusy()
-{
-    p_end();
-}
-
 void HLInputAfterBusy::busy()
 {
     p_end();

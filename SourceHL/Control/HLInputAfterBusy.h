@@ -17,8 +17,8 @@ class QWidget;
 class HLInputAfterBusy : public QObject, private QAbstractNativeEventFilter
 {
 public:
+    // Its filters go with it.
     explicit HLInputAfterBusy(QWidget *window);
-    ~HLInputAfterBusy() override;
 
     // The window became busy: nothing made before is left to come.
     void busy();
