@@ -107,19 +107,24 @@ public:
                     continue; // of the mark, or of an earlier call given up on
                 if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
                     return reinterpret_cast<const xcb_property_notify_event_t *>(event)->time;
-                if (event->response_type == 0)
-                    return off(); // the window was destroyed by another client, or the like
+                if (event->response_type == 0) // the window was destroyed by another client, or the like
+                    return off("the server answered with an error");
             }
-            if (xcb_connection_has_error(m_connection) || deadline.hasExpired())
-                return off();
+            if (xcb_connection_has_error(m_connection))
+                return off("its connection was lost");
+            if (deadline.hasExpired())
+                return off("the server did not answer");
             pollfd answer{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             ::poll(&answer, 1, int(deadline.remainingTime()));
         }
     }
 
 private:
-    std::optional<quint64> off()
+    std::optional<quint64> off(const char *why)
     {
+        qWarning("The X server's clock is off from now on (%s): input made under a sheet is no longer told from "
+                 "input made after it.",
+                 why);
         m_on = false;
         return std::nullopt;
     }
