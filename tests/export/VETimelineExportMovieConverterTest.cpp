@@ -193,6 +193,20 @@ TEST(VETimelineExportMovieConverter, CancelStopsSoonAndLeavesNoFile)
     }
 }
 
+// The export of a second of movie with sound to path, over a file of the name holding older
+// where it is not empty.
+void oneSecondTo(VETimelineExportMovieConverter &converter, const QString &path, const QByteArray &older = {})
+{
+    if (!older.isEmpty()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(older), older.size());
+    }
+    converter.setTimeline(movieOf(1.0, std::make_shared<WaveSource>(5, WaveSource::sine(0.5f))));
+    converter.setMovieOutputFormat(smallFormat());
+    converter.setPath(path);
+}
+
 // A cancel that comes once the movie is complete, just before the job puts it in place, keeps
 // nothing: no movie at the destination (an older file of the name as it was), no file of the
 // job's left, the job cancelled; whether the job runs on its own thread or as a caller's job.
@@ -214,15 +228,8 @@ TEST(VETimelineExportMovieConverter, ACancelAfterTheMoviePassKeepsNoMovie)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.file("movie.mp4");
-        if (c.olderFile) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(older);
-        }
         VETimelineExportMovieConverter converter;
-        converter.setTimeline(movieOf(1.0, std::make_shared<WaveSource>(5, WaveSource::sine(0.5f))));
-        converter.setMovieOutputFormat(smallFormat());
-        converter.setPath(path);
+        oneSecondTo(converter, path, c.olderFile ? older : QByteArray());
         HLJob callers([&](HLJobState &state) { return converter.run(state); });
         int hooked = 0;
         converter.setBeforeKeeping([&] {
@@ -279,15 +286,8 @@ TEST(VETimelineExportMovieConverter, AStopAfterTheCommitComesTooLate)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.file("movie.mp4");
-        if (c.olderFile) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("an older movie of the name");
-        }
         VETimelineExportMovieConverter converter;
-        converter.setTimeline(movieOf(1.0, std::make_shared<WaveSource>(5, WaveSource::sine(0.5f))));
-        converter.setMovieOutputFormat(smallFormat());
-        converter.setPath(path);
+        oneSecondTo(converter, path, c.olderFile ? QByteArray("an older movie of the name") : QByteArray());
         int stops = 0;
         HLJob callers([&](HLJobState &state) {
             const bool ok = converter.run(state);

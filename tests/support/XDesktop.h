@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,21 @@ public:
 
     // ":N", for DISPLAY.
     QByteArray display() const { return ":" + QByteArray::number(m_display); }
+
+    // Starts it as the display the test's application opens on platform ("xcb", or "offscreen"
+    // with DISPLAY naming it, as from a desktop's terminal); false, said on the error output,
+    // when it could not start.
+    bool startAsDisplay(bool windowManager, const char *platform = "xcb")
+    {
+        if (!canStart(windowManager) || !start(windowManager)) {
+            std::fprintf(stderr, "no X server (Xvfb)%s could be started for the test\n",
+                         windowManager ? " or window manager (openbox)" : "");
+            return false;
+        }
+        ::setenv("DISPLAY", display().constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", platform, 1);
+        return true;
+    }
 
 private:
     static void stop(pid_t &process)

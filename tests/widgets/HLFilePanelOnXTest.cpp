@@ -18,9 +18,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,12 +102,8 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     XDesktop desktop;
-    if (!XDesktop::canStart(false) || !desktop.start(false)) {
-        std::fprintf(stderr, "no X server (Xvfb) could be started for the test\n");
+    if (!desktop.startAsDisplay(false))
         return 1;
-    }
-    ::setenv("DISPLAY", desktop.display().constData(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

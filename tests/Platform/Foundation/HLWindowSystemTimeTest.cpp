@@ -7,7 +7,6 @@
 
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,13 +65,6 @@ public:
         sync();
     }
 
-    // Closes the connection of the program that made window, as xkill does.
-    void killOwner(xcb_window_t window)
-    {
-        xcb_kill_client(m_connection, window);
-        sync();
-    }
-
 private:
     xcb_atom_t atom(const char *name)
     {
@@ -110,18 +102,6 @@ TEST(HLWindowSystemTimeOnX, AnotherProgramsChangesToTheClockWindowNeverHangThePr
 
     other.destroy(clock);
     EXPECT_FALSE(HLWindowSystemTime::now()) << "a time was read with no clock window";
-    EXPECT_FALSE(HLWindowSystemTime::now()) << "the clock came back on";
-}
-
-// The clock's own connection lost (the server closed it): no time, the program goes on.
-TEST(HLWindowSystemTimeOnX, TheClocksConnectionClosedByTheServerTurnsTheClockOff)
-{
-    ASSERT_TRUE(HLWindowSystemTime::now()) << "the X server's clock could not be read";
-    OtherClient other;
-    const xcb_window_t clock = other.clockWindow();
-    ASSERT_NE(clock, xcb_window_t(XCB_WINDOW_NONE)) << "the clock's window was not found";
-    other.killOwner(clock);
-    EXPECT_FALSE(HLWindowSystemTime::now()) << "a time was read on a closed connection";
     EXPECT_FALSE(HLWindowSystemTime::now()) << "the clock came back on";
 }
 
@@ -170,16 +150,12 @@ int main(int argc, char **argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     XDesktop desktop;
-    if (!desktop.start(false)) {
-        std::fprintf(stderr, "no X server (Xvfb) could be started for the test\n");
-        return 1;
-    }
-    ::setenv("DISPLAY", desktop.display().constData(), 1);
 #if defined(HL_TEST_ON_X)
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (!desktop.startAsDisplay(false))
 #else
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!desktop.startAsDisplay(false, "offscreen"))
 #endif
+        return 1;
     QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,49 +10,54 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const QColor kPageColors[] = {Qt::red, Qt::green, Qt::blue};
 
-// Three letter-size pages, each filled with its own colour.
-QString writeThreePages(const TestFolder &folder)
+// A PDF of letter-size pages, no margins, a point a pixel, drawn by draw.
+QString writePdf(const TestFolder &folder, const QString &name,
+                 const std::function<void(QPdfWriter &writer, QPainter &painter)> &draw)
 {
-    const QString path = folder.file(QStringLiteral("in/Report.pdf"));
+    const QString path = folder.file(QStringLiteral("in/") + name);
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     writer.setPageMargins(QMarginsF());
     writer.setResolution(72);
     QPainter painter(&writer);
-    for (int page = 0; page < 3; ++page) {
-        if (page > 0)
-            writer.newPage();
-        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), kPageColors[page]);
-    }
+    draw(writer, painter);
     painter.end();
     return path;
+}
+
+// Three pages, each filled with its own colour.
+QString writeThreePages(const TestFolder &folder)
+{
+    return writePdf(folder, QStringLiteral("Report.pdf"), [](QPdfWriter &writer, QPainter &painter) {
+        for (int page = 0; page < 3; ++page) {
+            if (page > 0)
+                writer.newPage();
+            painter.fillRect(QRect(0, 0, writer.width(), writer.height()), kPageColors[page]);
+        }
+    });
 }
 
 // A plain page, then one of many thousands of crossing lines, long to draw.
 QString writePlainThenHeavy(const TestFolder &folder)
 {
-    const QString path = folder.file(QStringLiteral("in/Plans.pdf"));
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageMargins(QMarginsF());
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    painter.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::darkCyan);
-    writer.newPage();
-    for (int i = 0; i < 5000; ++i) {
-        painter.setPen(QPen(QColor::fromHsv((i * 7) % 360, 200, 200, 120), 1.5));
-        const int x = (i * 37) % 560;
-        const int y = (i * 53) % 780;
-        painter.drawLine(x, y, (x * 7 + 91) % 560, (y * 11 + 13) % 780);
-    }
-    painter.end();
-    return path;
+    return writePdf(folder, QStringLiteral("Plans.pdf"), [](QPdfWriter &writer, QPainter &painter) {
+        painter.fillRect(QRect(0, 0, writer.width(), writer.height()), Qt::darkCyan);
+        writer.newPage();
+        for (int i = 0; i < 5000; ++i) {
+            painter.setPen(QPen(QColor::fromHsv((i * 7) % 360, 200, 200, 120), 1.5));
+            const int x = (i * 37) % 560;
+            const int y = (i * 53) % 780;
+            painter.drawLine(x, y, (x * 7 + 91) % 560, (y * 11 + 13) % 780);
+        }
+    });
 }
 
 // A one-page PDF written by hand: a page of any size, or one locked with a password that

@@ -24,7 +24,6 @@
 #include <QWheelEvent>
 #include <QWidget>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -489,13 +488,9 @@ int main(int argc, char **argv)
     const bool managed =
         XDesktop::canStart(true) && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
     XDesktop desktop;
-    if (!desktop.start(managed)) {
-        std::fprintf(stderr, "no X server (Xvfb) or window manager (openbox) could be started for the test\n");
+    if (!desktop.startAsDisplay(managed))
         return 1;
-    }
     windowManaged = managed;
-    ::setenv("DISPLAY", desktop.display().constData(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
