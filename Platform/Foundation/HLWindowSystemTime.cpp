@@ -76,9 +76,9 @@ public:
                             uint32_t(mark.size()), mark.constData());
         sync(m_connection);
         xcb_generic_error_t *unknown = nullptr; // no such window there
-        const Reply read(xcb_get_property_reply(
-                             program, xcb_get_property(program, 0, m_window, m_property, XCB_ATOM_STRING, 0, 64), &unknown),
-                         &std::free);
+        const xcb_get_property_cookie_t asked =
+            xcb_get_property(program, 0, m_window, m_property, XCB_ATOM_STRING, 0, 64);
+        const Reply read(xcb_get_property_reply(program, asked, &unknown), &std::free);
         std::free(unknown);
         const auto *value = static_cast<xcb_get_property_reply_t *>(read.get());
         m_on = value && xcb_get_property_value_length(value) == mark.size()
@@ -96,8 +96,8 @@ public:
         sync(program);
         // Replaced, not appended to: whatever another client made of the property, the change
         // is one the server takes.
-        const xcb_void_cookie_t change =
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, m_property, XCB_ATOM_STRING, 8, 0, nullptr);
+        const xcb_void_cookie_t change = xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window,
+                                                             m_property, XCB_ATOM_STRING, 8, 0, nullptr);
         xcb_flush(m_connection);
         const QDeadlineTimer deadline(kAnswerWithinMs);
         for (;;) {

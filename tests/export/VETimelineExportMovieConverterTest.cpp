@@ -229,7 +229,7 @@ TEST(VETimelineExportMovieConverter, ACancelAfterTheMoviePassKeepsNoMovie)
         SCOPED_TRACE(c.name);
         const QString path = folder.file("movie.mp4");
         VETimelineExportMovieConverter converter;
-        oneSecondTo(converter, path, c.olderFile ? older : QByteArray());
+        ASSERT_NO_FATAL_FAILURE(oneSecondTo(converter, path, c.olderFile ? older : QByteArray()));
         HLJob callers([&](HLJobState &state) { return converter.run(state); });
         int hooked = 0;
         converter.setBeforeKeeping([&] {
@@ -287,7 +287,8 @@ TEST(VETimelineExportMovieConverter, AStopAfterTheCommitComesTooLate)
         SCOPED_TRACE(c.name);
         const QString path = folder.file("movie.mp4");
         VETimelineExportMovieConverter converter;
-        oneSecondTo(converter, path, c.olderFile ? QByteArray("an older movie of the name") : QByteArray());
+        const QByteArray older = c.olderFile ? QByteArray("an older movie of the name") : QByteArray();
+        ASSERT_NO_FATAL_FAILURE(oneSecondTo(converter, path, older));
         int stops = 0;
         HLJob callers([&](HLJobState &state) {
             const bool ok = converter.run(state);

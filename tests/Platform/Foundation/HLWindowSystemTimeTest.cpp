@@ -39,11 +39,10 @@ public:
             return XCB_WINDOW_NONE;
         const xcb_window_t *children = xcb_query_tree_children(tree.get());
         for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            const xcb_get_property_cookie_t asked =
+                xcb_get_property(m_connection, 0, children[i], property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
             const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> held(
-                xcb_get_property_reply(
-                    m_connection, xcb_get_property(m_connection, 0, children[i], property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0),
-                    nullptr),
-                &std::free);
+                xcb_get_property_reply(m_connection, asked, nullptr), &std::free);
             if (held && held->type != XCB_ATOM_NONE)
                 return children[i];
         }

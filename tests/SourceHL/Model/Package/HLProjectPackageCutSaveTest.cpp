@@ -83,6 +83,14 @@ protected:
         for (const QString &name : QDir(aside.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
             ASSERT_TRUE(QDir().rename(aside.file(name), out.file(name)));
     }
+    // Opens the package, or saves the project over it, which each clear what saves cut short left.
+    void openOrSave(bool opening, QStringList *notes)
+    {
+        if (opening)
+            ASSERT_NO_THROW(HLProjectPackage::read(package, notes));
+        else
+            ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package, {}, notes));
+    }
 
     TestFolder aside;
     QString package = out.file("Holiday.qlbyprj");
@@ -186,10 +194,7 @@ TEST_F(CutSave, ACutSaveOfWhatThePackageHoldsKeepsNoCopy)
         cutSaveAt(Step::Swap, unchanged);
         cutSavesBack();
         QStringList notes;
-        if (opening)
-            ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
-        else
-            ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package, {}, &notes));
+        ASSERT_NO_FATAL_FAILURE(openOrSave(opening, &notes));
         EXPECT_TRUE(notes.isEmpty()) << notes.join("\n").toStdString();
         EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                   QStringList{"Holiday.qlbyprj"});
@@ -337,10 +342,7 @@ TEST_F(CutSave, ACutSaveOfANewerVersionIsLeftAsItIs)
             setDataTime(folder, now.addSecs(-age));
             const auto before = treeOf(folder);
             QStringList notes;
-            if (opening)
-                ASSERT_NO_THROW(HLProjectPackage::read(package, &notes));
-            else
-                ASSERT_NO_THROW(HLProjectPackage::write(project.archivedData(), package, {}, &notes));
+            ASSERT_NO_FATAL_FAILURE(openOrSave(opening, &notes));
             EXPECT_TRUE(notes.isEmpty()) << notes.join("\n").toStdString();
             EXPECT_EQ(leftovers(out.path()), cut);
             EXPECT_EQ(treeOf(folder), before);
